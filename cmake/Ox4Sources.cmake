@@ -1,0 +1,49 @@
+# The instrument's own libraries, one per layer, each made of the sources of its folders.
+# Files named *Avx.cpp hold the eight-lane kernels and alone are compiled with -mavx
+# (no AVX2, no FMA); everything else runs on the x86-64 baseline.
+
+function(ox4_glob_sources out_var)
+    set(result)
+    foreach(dir IN LISTS ARGN)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+            "${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp"
+            "${PROJECT_SOURCE_DIR}/src/${dir}/*.h")
+        list(APPEND result ${found})
+    endforeach()
+    foreach(file IN LISTS result)
+        if(file MATCHES "Avx\\.cpp$")
+            set_source_files_properties(${file} PROPERTIES COMPILE_OPTIONS "-mavx")
+        endif()
+    endforeach()
+    set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+function(ox4_library name)
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DIRS;FILES;LINK" ${ARGN})
+    ox4_glob_sources(sources ${ARG_DIRS})
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
+    list(TRANSFORM ARG_FILES PREPEND "${PROJECT_SOURCE_DIR}/src/")
+    add_library(${name} STATIC ${sources} ${ARG_FILES} "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${ARG_LINK})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    set_target_properties(${name} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+find_package(Threads REQUIRED)
+
+# The voice engine: plain C++ without JUCE, so that it builds and tests on its own. It reads
+# its parameters through ParamPointers, the one JUCE-free piece of the parameter model.
+set(OX4_JUCE_FREE_PARAMS params/ParamPointers.h params/ParamPointers.cpp)
+ox4_library(ox4_engine DIRS engine FILES ${OX4_JUCE_FREE_PARAMS} LINK Threads::Threads)
+# The parameter model: identifiers, definitions, catalogue, parameter classes and host layout.
+ox4_library(ox4_params DIRS params EXCLUDE "/params/ParamPointers\\.(h|cpp)$" LINK ox4_engine ox4_juce)
+# Everything above the engine: effects, bank, processor, cloud client, editor, platform layers.
+ox4_library(ox4_core
+    DIRS fx bank processor cloud platform ui
+    LINK ox4_params ox4_engine ox4_juce PkgConfig::SODIUM)
