@@ -32,8 +32,8 @@ target_link_libraries(ox4_juce
     PUBLIC
         juce::juce_recommended_config_flags)
 
-pkg_check_modules(OX4_CURL REQUIRED IMPORTED_TARGET libcurl)
-target_link_libraries(ox4_juce PUBLIC PkgConfig::OX4_CURL)
+# Debian's JUCE decodes images with the system libpng and libjpeg; web streams use libcurl.
+target_link_libraries(ox4_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
 
 target_compile_definitions(ox4_juce
     PUBLIC ${OX4_JUCE_DEFINITIONS}

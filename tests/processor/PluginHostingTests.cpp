@@ -1,0 +1,184 @@
+// Loads the built OX-4.vst3 through JUCE's own VST3 hosting, as a host would, and checks what
+// the host sees: identity, buses, the 213 host parameters, state round trip and note playing.
+
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int kHostParameterCount = 213;
+
+class PluginHostingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        formats = std::make_unique<juce::AudioPluginFormatManager>();
+        formats->addDefaultFormats();
+
+        juce::VST3PluginFormat vst3;
+        juce::OwnedArray<juce::PluginDescription> found;
+        vst3.findAllTypesForFile (found, OX4_VST3_BUNDLE);
+        ASSERT_EQ (found.size(), 1) << "no plug-in found in " << OX4_VST3_BUNDLE;
+        description = std::make_unique<juce::PluginDescription> (*found[0]);
+
+        juce::String error;
+        plugin = formats->createPluginInstance (*description, 48000.0, 256, error);
+        ASSERT_NE (plugin, nullptr) << error;
+    }
+
+    static void TearDownTestSuite()
+    {
+        plugin.reset();
+        description.reset();
+        formats.reset();
+        gui.reset();
+    }
+
+    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+    static inline std::unique_ptr<juce::AudioPluginFormatManager> formats;
+    static inline std::unique_ptr<juce::PluginDescription> description;
+    static inline std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+
+TEST_F (PluginHostingTest, DescriptionCarriesTheModuleIdentity)
+{
+    EXPECT_EQ (description->name, "OX-4");
+    EXPECT_EQ (description->descriptiveName, "OX-4");
+    EXPECT_EQ (description->manufacturerName, "Korr Audio");
+    EXPECT_EQ (description->version, "1.0.2");
+    EXPECT_EQ (description->category, "Instrument|Synth");
+    EXPECT_EQ (description->pluginFormatName, "VST3");
+    EXPECT_TRUE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 0);
+    EXPECT_EQ (description->numOutputChannels, 2);
+    EXPECT_EQ (plugin->getName(), "OX-4");
+    EXPECT_TRUE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+}
+
+TEST_F (PluginHostingTest, HasAMainOutputAndSixteenDisabledPartOutputs)
+{
+    EXPECT_EQ (plugin->getBusCount (true), 0);
+    ASSERT_EQ (plugin->getBusCount (false), 17);
+
+    const auto* main = plugin->getBus (false, 0);
+    EXPECT_EQ (main->getName(), "Output");
+    EXPECT_TRUE (main->isEnabled());
+    EXPECT_EQ (main->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    for (int part = 1; part <= 16; ++part)
+    {
+        const auto* bus = plugin->getBus (false, part);
+        EXPECT_EQ (bus->getName(), "Part " + juce::String (part));
+        EXPECT_FALSE (bus->isEnabled()) << "part bus " << part;
+        EXPECT_EQ (bus->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    }
+}
+
+TEST_F (PluginHostingTest, HostParametersMatchTheInstrumentsOwnLayoutByIndex)
+{
+    // The instrument's own processor, built in this process, is the reference: the host must see
+    // the same 213 parameters, in the same order, with the same names, defaults and texts.
+    OrvexSynthAudioProcessor reference;
+    const auto& expected = reference.getParameters();
+    ASSERT_EQ (expected.size(), kHostParameterCount);
+
+    const auto& hosted = plugin->getParameters();
+    // JUCE's VST3 wrapper appends its MIDI-controller parameters after the instrument's own.
+    ASSERT_GE (hosted.size(), kHostParameterCount);
+
+    for (int i = 0; i < kHostParameterCount; ++i)
+    {
+        SCOPED_TRACE ("host parameter " + std::to_string (i));
+        auto* mine = expected[i];
+        auto* theirs = hosted[i];
+        EXPECT_EQ (theirs->getName (128), mine->getName (128));
+        EXPECT_NEAR (theirs->getDefaultValue(), mine->getDefaultValue(), 1.0e-6f);
+        EXPECT_EQ (theirs->getText (theirs->getDefaultValue(), 128), mine->getText (mine->getDefaultValue(), 128));
+        EXPECT_EQ (theirs->getNumSteps(), mine->getNumSteps());
+    }
+
+    const auto name = [&] (int index) { return hosted[index]->getName (128); };
+    EXPECT_TRUE (name (213).startsWith ("MIDI CC")) << name (213);
+
+    // Identifier order at the seams of the layout.
+    const auto id = [&] (int index)
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (expected[index]);
+        return withId != nullptr ? withId->paramID : juce::String();
+    };
+    EXPECT_EQ (id (0), "masterVolume");
+    EXPECT_EQ (id (2), "hostBypass");
+    EXPECT_EQ (id (4), "mpeEnabled");
+    EXPECT_EQ (id (5), "part1Level");
+    EXPECT_EQ (id (84), "part16Output");
+    EXPECT_EQ (id (85), "part1QC1");
+    EXPECT_EQ (id (212), "part16QC8");
+}
+
+TEST_F (PluginHostingTest, BypassIsTheHostBypassParameter)
+{
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getParameterIndex(), 2);
+}
+
+TEST_F (PluginHostingTest, PlaysNotesIntoFiniteOutput)
+{
+    plugin->setPlayConfigDetails (0, 2, 48000.0, 256);
+    plugin->prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    float peak = 0.0f;
+    bool finite = true;
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 17);
+        }
+        if (block == 30)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const float s = buffer.getSample (ch, i);
+                finite = finite && std::isfinite (s);
+                peak = std::max (peak, std::abs (s));
+            }
+    }
+    plugin->releaseResources();
+
+    EXPECT_TRUE (finite);
+    EXPECT_LE (peak, 1.0f);
+}
+
+TEST_F (PluginHostingTest, StateRoundTripsThroughTheHost)
+{
+    auto* level = plugin->getParameters()[5];
+    const float original = level->getValue();
+    level->setValueNotifyingHost (0.25f);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    level->setValueNotifyingHost (0.9f);
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (level->getValue(), 0.25f, 1.0e-4f);
+
+    level->setValueNotifyingHost (original);
+}
+} // namespace
