@@ -1,7 +1,6 @@
 #include "params/ParamPointers.h"
 
-#include <array>
-#include <cassert>
+#include <cstddef>
 
 namespace
 {
@@ -57,18 +56,23 @@ constexpr int kFxParamCount = 8 * 12;
 constexpr int kFxOnFirst = kFxParamFirst + kFxParamCount;
 } // namespace
 
+// The record is 336 packed pointers (checked by the static_assert in the header), so the field
+// at a position lives at that many pointer widths from the start of the object. The address is
+// formed from the object's bytes rather than by indexing past the first member.
 ParamPointers::Ptr ParamPointers::at (int position) const noexcept
 {
     if (position < 0 || position >= kCount)
         return nullptr;
-    return reinterpret_cast<const Ptr*> (this)[position];
+    return *reinterpret_cast<const Ptr*> (reinterpret_cast<const char*> (this)
+                                          + static_cast<std::size_t> (position) * sizeof (Ptr));
 }
 
 ParamPointers::Ptr* ParamPointers::slotAt (int position) noexcept
 {
     if (position < 0 || position >= kCount)
         return nullptr;
-    return reinterpret_cast<Ptr*> (this) + position;
+    return reinterpret_cast<Ptr*> (reinterpret_cast<char*> (this)
+                                   + static_cast<std::size_t> (position) * sizeof (Ptr));
 }
 
 std::string ParamPointers::identifierAt (int position)
@@ -99,7 +103,8 @@ std::string ParamPointers::identifierAt (int position)
 
 void bindParamPointers (ParamPointers& set, const ParamPointerLookup& lookup)
 {
-    assert (lookup && "binding needs a lookup");
+    // Binding without a lookup is a caller's mistake; it leaves every field unbound (the engine
+    // then plays its defaults) instead of throwing from the empty function.
     for (int position = 0; position < ParamPointers::kCount; ++position)
-        *set.slotAt (position) = lookup (ParamPointers::identifierAt (position));
+        *set.slotAt (position) = lookup ? lookup (ParamPointers::identifierAt (position)) : nullptr;
 }

@@ -100,4 +100,5 @@ inline float hostParamValue (const float* p, float fallback) noexcept
 using ParamPointerLookup = std::function<const float* (const std::string& identifier)>;
 
 // Fills every field with the lookup's result for that field's identifier (null included).
+// An empty lookup leaves every field null.
 void bindParamPointers (ParamPointers& set, const ParamPointerLookup& lookup);
