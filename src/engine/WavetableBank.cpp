@@ -1,0 +1,178 @@
+#include "engine/WavetableBank.h"
+
+#include <cmath>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+// Every buffer of a frame is the running sum, in harmonic order, of A[m] sin(i w_m + P[m]) over
+// the harmonics the level keeps, times the frame's loudness gain. The builder produces exactly
+// those float operations while doing far less work than summing each level on its own:
+//  - the harmonics of level L are a prefix (1 .. 1024 >> L) of those of level L - 1, and the
+//    sums run in harmonic order, so one pass over the 1024 harmonics per frame yields every
+//    level: each level is a snapshot of the running sum when its last harmonic has been added;
+//  - the sine row of a harmonic depends only on the harmonic and its phase, and most frames
+//    share a few phases (0, -pi/2, pi), so each distinct row is computed once per harmonic and
+//    added into every frame that uses it.
+// Frames are processed together, one stretch of samples at a time, so that the running sums of
+// all frames stay in cache. The stretches are independent of each other and are shared out to a
+// few threads: the bank is built while a host opens the plug-in, where time is short.
+
+namespace
+{
+constexpr int kFrameCount = kWavetableCount * kWavetableFrames;
+constexpr int kStretch = 256;
+constexpr int kStretchCount = kWavetableSize / kStretch;
+constexpr float kHarmonicStep = 0.0030679617f; // 2 pi / 2048 in single precision
+constexpr float kMinAmplitude = 0.000001f;
+
+uint32_t floatBits (float x) noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+// Level whose last harmonic is m, or -1 when m is not a power of two.
+int levelEndingAt (int m) noexcept
+{
+    for (int level = 0; level < kWavetableMipLevels; ++level)
+        if ((kWavetableHarmonics >> level) == m)
+            return level;
+    return -1;
+}
+
+// Recipes and loudness gains of all frames, in bank order (table-major).
+struct FramePlans
+{
+    std::vector<WavetableRecipe> recipes = std::vector<WavetableRecipe> (kFrameCount);
+    float gains[kFrameCount] {};
+
+    FramePlans()
+    {
+        for (int frame = 0; frame < kFrameCount; ++frame)
+        {
+            WavetableRecipe& recipe = recipes[static_cast<size_t> (frame)];
+            fillWavetableRecipe (frame / kWavetableFrames, frame % kWavetableFrames, recipe);
+            gains[frame] = wavetableLoudnessGain (recipe);
+        }
+    }
+};
+
+// Scratch of one thread: the running sums of all frames over one stretch, and the distinct sine
+// rows of the current harmonic over that stretch, found by their phase.
+class StretchBuilder
+{
+public:
+    StretchBuilder (const FramePlans& p, float* bankSamples)
+        : plans (p), samples (bankSamples) {}
+
+    void build (int start) noexcept
+    {
+        std::fill (sums.begin(), sums.end(), 0.0f);
+        for (int m = 1; m <= kWavetableHarmonics; ++m)
+        {
+            const float w = static_cast<float> (m) * kHarmonicStep;
+            rowCount = 0;
+            const int level = levelEndingAt (m);
+            for (int frame = 0; frame < kFrameCount; ++frame)
+            {
+                float* sum = &sums[static_cast<size_t> (frame) * kStretch];
+                const WavetableRecipe& recipe = plans.recipes[static_cast<size_t> (frame)];
+                const float a = recipe.amplitude[m];
+                if (a >= kMinAmplitude)
+                {
+                    const float* row = sineRow (w, recipe.phase[m], start);
+                    for (int i = 0; i < kStretch; ++i)
+                        sum[i] += a * row[i];
+                }
+                if (level >= 0)
+                {
+                    float* out = samples + static_cast<size_t> (frame * kWavetableMipLevels + level) * kWavetableSize + start;
+                    const float gain = plans.gains[frame];
+                    for (int i = 0; i < kStretch; ++i)
+                        out[i] = sum[i] * gain;
+                }
+            }
+        }
+    }
+
+    // Builds the stretches first, first + step, ... of the cycle.
+    void buildEvery (int first, int step) noexcept
+    {
+        for (int s = first; s < kStretchCount; s += step)
+            build (s * kStretch);
+    }
+
+private:
+    const float* sineRow (float w, float phase, int start) noexcept
+    {
+        const uint32_t bits = floatBits (phase);
+        for (int r = 0; r < rowCount; ++r)
+            if (rowPhaseBits[r] == bits)
+                return &rows[static_cast<size_t> (r) * kStretch];
+        float* row = &rows[static_cast<size_t> (rowCount) * kStretch];
+        rowPhaseBits[rowCount++] = bits;
+        for (int i = 0; i < kStretch; ++i)
+            row[i] = std::sin (static_cast<float> (start + i) * w + phase);
+        return row;
+    }
+
+    const FramePlans& plans;
+    float* samples;
+    std::vector<float> sums = std::vector<float> (static_cast<size_t> (kFrameCount) * kStretch);
+    std::vector<float> rows = std::vector<float> (static_cast<size_t> (kFrameCount) * kStretch);
+    uint32_t rowPhaseBits[kFrameCount] {};
+    int rowCount = 0;
+};
+
+// Runs the stretches on up to kStretchCount threads, the calling thread included. All scratch is
+// allocated before any thread starts, so an allocation failure reaches the caller; when a thread
+// cannot be started its share is built on the calling thread.
+void buildStretches (const FramePlans& plans, float* samples)
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const int workers = std::clamp (static_cast<int> (hardware), 1, kStretchCount);
+    std::vector<StretchBuilder> builders;
+    builders.reserve (static_cast<size_t> (workers));
+    for (int w = 0; w < workers; ++w)
+        builders.emplace_back (plans, samples);
+
+    std::vector<std::thread> threads;
+    threads.reserve (static_cast<size_t> (workers));
+    int started = 1;
+    try
+    {
+        for (; started < workers; ++started)
+            threads.emplace_back ([&builders, started, workers] { builders[static_cast<size_t> (started)].buildEvery (started, workers); });
+    }
+    catch (const std::system_error&)
+    {
+    }
+    builders[0].buildEvery (0, workers);
+    for (int w = started; w < workers; ++w)
+        builders[0].buildEvery (w, workers);
+    for (std::thread& t : threads)
+        t.join();
+}
+} // namespace
+
+WavetableBank buildWavetableBank()
+{
+    WavetableBank bank;
+    bank.tables.reset (new float[WavetableBank::kSampleCount]);
+    buildStretches (FramePlans(), bank.tables.get());
+
+    float peak = 0.0f;
+    for (size_t i = 0; i < WavetableBank::kSampleCount; ++i)
+        peak = std::max (peak, std::fabs (bank.tables[i]));
+    bank.peak = peak;
+    return bank;
+}
+
+const WavetableBank& getWavetableBank()
+{
+    static const WavetableBank bank = buildWavetableBank();
+    return bank;
+}
