@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+
+// The sixteen sine oscillators of the additive engine, advanced one sample at a time in SIMD
+// lanes: four at a time with SSE (AdditiveEngine.cpp) or eight at a time with AVX
+// (AdditiveEngineAvx.cpp). Both forms run the one lane-generic body below, so every partial
+// sees the same single-precision operations in the same order and the two give the same
+// samples bit for bit. This header includes nothing but <cstdint>, so that the AVX translation
+// unit compiles no shared inline code with AVX encodings.
+
+constexpr int kAdditivePartials = 16;
+
+// Shimmer moves the phases of partials 9 to 16 only.
+alignas (32) inline constexpr float kAdditiveShimmerWeights[kAdditivePartials] = {
+    0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+    1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f
+};
+
+// Per-sample step of each partial's drift sawtooth: (k + 1) x 0.0001 in single precision, so
+// every partial wanders at its own rate.
+struct AdditiveDriftIncrements
+{
+    alignas (32) float values[kAdditivePartials] {};
+
+    constexpr AdditiveDriftIncrements()
+    {
+        for (int k = 0; k < kAdditivePartials; ++k)
+            values[k] = static_cast<float> (k + 1) * 0.0001f;
+    }
+};
+
+inline constexpr AdditiveDriftIncrements kAdditiveDriftIncrements {};
+
+// Advances the sixteen partials by one sample and returns the sum of their outputs, added in
+// partial order. phases and driftStates are updated in place.
+//   phase' = p - trunc(p), p = phase + normFreq x ratio x (1 + driftDepth x drift)
+//   out    = fastSin2Pi(phase' + shimmerOffset x shimmerWeight) x level
+//   drift' = drift + increment, minus 2 above 1
+float renderAdditivePartialsSse (float* phases, float* driftStates, const float* ratios,
+                                 const float* levels, const float* shimmerWeights,
+                                 const float* driftIncrements, float normFreq, float driftDepth,
+                                 float shimmerOffset) noexcept;
+
+// Only to be called while useAvxKernels is set.
+float renderAdditivePartialsAvx (float* phases, float* driftStates, const float* ratios,
+                                 const float* levels, const float* shimmerWeights,
+                                 const float* driftIncrements, float normFreq, float driftDepth,
+                                 float shimmerOffset) noexcept;
+
+// The lane-generic body. Lanes supplies the register type and the operations:
+//   Reg, kWidth, load, store, splat, add, sub, mul, truncate (toward zero, via int32),
+//   greater (a > b as a lane mask), select (mask ? a : b), abs, halfWithSignOf (+-0.5 with r's sign).
+template <typename Lanes>
+inline typename Lanes::Reg additiveFastSin2Pi (typename Lanes::Reg x) noexcept
+{
+    using L = Lanes;
+    const auto magic = L::splat (12582912.0f);
+    const auto n = L::sub (L::add (x, magic), magic);
+    auto r = L::sub (x, n);
+    const auto folded = L::sub (L::halfWithSignOf (r), r);
+    r = L::select (L::greater (L::abs (r), L::splat (0.25f)), folded, r);
+    const auto s = L::mul (r, r);
+    auto p = L::add (L::splat (-76.54978f), L::mul (s, L::splat (39.536694f)));
+    p = L::add (L::splat (81.601006f), L::mul (s, p));
+    p = L::add (L::splat (-41.341656f), L::mul (s, p));
+    p = L::add (L::splat (6.283185f), L::mul (s, p));
+    return L::mul (r, p);
+}
+
+template <typename Lanes>
+inline float renderAdditivePartialLanes (float* phases, float* driftStates, const float* ratios,
+                                         const float* levels, const float* shimmerWeights,
+                                         const float* driftIncrements, float normFreq,
+                                         float driftDepth, float shimmerOffset) noexcept
+{
+    using L = Lanes;
+    static_assert (kAdditivePartials % L::kWidth == 0, "lanes must divide the partial count");
+
+    alignas (32) float outputs[kAdditivePartials];
+    const auto x = L::splat (normFreq);
+    const auto depth = L::splat (driftDepth);
+    const auto shimmer = L::splat (shimmerOffset);
+    const auto one = L::splat (1.0f);
+    const auto two = L::splat (2.0f);
+
+    for (int k = 0; k < kAdditivePartials; k += L::kWidth)
+    {
+        const auto drift = L::load (driftStates + k);
+        const auto step = L::mul (L::mul (x, L::load (ratios + k)), L::add (one, L::mul (depth, drift)));
+        const auto p = L::add (L::load (phases + k), step);
+        const auto phase = L::sub (p, L::truncate (p));
+        L::store (phases + k, phase);
+
+        const auto shifted = L::add (phase, L::mul (shimmer, L::load (shimmerWeights + k)));
+        L::store (outputs + k, L::mul (additiveFastSin2Pi<L> (shifted), L::load (levels + k)));
+
+        const auto advanced = L::add (drift, L::load (driftIncrements + k));
+        const auto wrapped = L::sub (advanced, two);
+        L::store (driftStates + k, L::select (L::greater (advanced, one), wrapped, advanced));
+    }
+
+    float sum = 0.0f;
+    for (int k = 0; k < kAdditivePartials; ++k)
+        sum += outputs[k];
+    return sum;
+}
