@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+// Batched rendering of a part's deferred FM blocks: voices with the same sample count and FM
+// oversampling factor are rendered four (SSE) or eight (AVX) at a time, each lane giving the
+// same samples and end state as FMVoice::renderJob on its own.
+//
+// This header is shared with the AVX kernel file, so it holds only plain data and
+// declarations: nothing here may compile to code that a non-AVX caller could pick up.
+
+struct FmJob;
+
+constexpr int kMaxFmJobs = 16;
+
+// Working state of one lane group, structure-of-arrays: [op][lane] holds one value per operator
+// and lane. Masks are all-ones or zero words.
+template <int L>
+struct alignas (32) FmLaneBlock
+{
+    static constexpr int kLanes = L;
+
+    double phase[6][L];
+    double sampleRate[6][L];
+    float history[6][8][L]; // rotated: slot 0 is the oldest entry, the kernel writes from slot 0
+    float ratio[6][L];
+    float fixedHz[6][L];
+    float level[6][L];
+    float feedbackAmount[6][L];
+    float noteFreq[6][L];
+    float envLevel[6][L];
+    float attackCoef[6][L];
+    float decayCoef[6][L];
+    float sustain[6][L];
+    float releaseCoef[6][L];
+    float lastOut[6][L];
+    uint32_t fixedMask[6][L];
+    uint32_t averageTwoMask[6][L];
+    uint32_t carrierMask[6][L];
+    uint32_t stageMask[4][6][L];    // envelope stages attack, decay, sustain, release; idle has none
+    uint32_t modulatorMask[6][6][L]; // [op][source op][lane]
+    float outputScale[L];
+    float feedbackMod[L];
+    float feedback[L];
+    float secondStage[5][L];        // stateA1, stateA2, stateB1, stateB2, delayedB
+    float firstStage[3][L];         // A, B, delay
+    int32_t stageBits[4][6];        // result: bit l set when lane l's operator ends in that stage
+    const float* frequency[L];
+    const float* feedbackModBuffer[L];
+    const uint8_t* frequencyChanged[L];
+    float* out[L];
+};
+
+// Lane kernels: render count output samples of every lane at factor 1, 2 or 4, update the
+// block in place, write each lane's out buffer and fill stageBits. renderFmLanes8 uses AVX and
+// may only be called when useAvxKernels is set.
+void renderFmLanes4 (FmLaneBlock<4>& block, int count, int factor) noexcept;
+void renderFmLanes8 (FmLaneBlock<8>& block, int count, int factor) noexcept;
+
+// Whether job a sorts before job b: lower count first, then lower FM factor, then lower index.
+bool fmJobLess (const FmJob* jobs, int a, int b) noexcept;
+
+// A stretch of the order array rendered together: 8 or 4 lanes, or 1 job on the scalar path.
+struct FmJobGroup
+{
+    int first = 0; // position in the order array
+    int size = 0;
+};
+
+// Orders the jobs (order receives job indices) and cuts them into groups: runs of equal count
+// and factor, split into eights (when avx is set), then fours, then single jobs. Returns the
+// number of groups written (at most kMaxFmJobs); jobCount is limited to 0..kMaxFmJobs.
+int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJobGroup* groups) noexcept;
+
+// Renders every job (jobCount 0..kMaxFmJobs) into its out buffer; order is scratch space for
+// at least jobCount ints.
+void processFmJobs (FmJob* jobs, int jobCount, int* order) noexcept;
