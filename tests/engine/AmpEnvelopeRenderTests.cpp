@@ -217,7 +217,7 @@ TEST (Glide, CoefficientFromTheGlideTime)
         { 0.5f, 1000.0, 1.0f - std::exp (-1.0f) }, // shorter than a sample
     };
     for (const auto& c : cases)
-        EXPECT_EQ (glideCoefficient (c.ms, c.rate), c.expected) << c.ms << " ms at " << c.rate;
+        EXPECT_FLOAT_EQ (glideCoefficient (c.ms, c.rate), c.expected) << c.ms << " ms at " << c.rate;
 }
 
 TEST (Glide, AdvanceReachesTheTargetOnlyAsymptotically)

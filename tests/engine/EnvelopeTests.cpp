@@ -46,7 +46,8 @@ TEST (EnvelopeCoef, TimesToCoefficients)
         { INFINITY, 48000.0, 0.0f },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (envelopeCoef (c.seconds, c.rate), c.expected) << c.seconds << " s at " << c.rate;
+        // Build-time and run-time expf may round differently in the last place.
+        EXPECT_FLOAT_EQ (envelopeCoef (c.seconds, c.rate), c.expected) << c.seconds << " s at " << c.rate;
 }
 
 TEST (EnvelopeCoef, FollowsTheTimeConstantFormula)
@@ -134,7 +135,7 @@ TEST (Envelope, SustainChangeTakesEffectAtOnce)
 TEST (Envelope, AttackTimeOfZeroIsOneSample)
 {
     Envelope e = preparedEnvelope (0.0f, 0.0f, 0.5f, 0.0f);
-    EXPECT_EQ (e.attackCoef, 1.0f - std::exp (-1.0f));
+    EXPECT_FLOAT_EQ (e.attackCoef, 1.0f - std::exp (-1.0f));
     e.gateOn();
     int k = samplesInStage (e, Envelope::Attack);
     EXPECT_EQ (k, 2); // 1.2 (1 - e^-1) = 0.76, then 1.2 (1 - e^-2) = 1.04
