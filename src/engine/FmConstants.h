@@ -5,10 +5,11 @@
 // Constants of the FM operator step and its decimators, shared by the scalar renderer and the
 // lane kernels (which must reproduce it bit for bit). Plain data only.
 
-// Output gain of the carrier sum: 1/sqrt(n) for n carriers, so that stacking carriers keeps the
-// loudness roughly even. Indexed by the carrier count; a single carrier is left unchanged.
+// Output gain of the carrier sum: 1/sqrt(n) for n carriers (rounded from double precision), so
+// that stacking carriers keeps the loudness roughly even. Indexed by the carrier count; a single
+// carrier is left unchanged.
 constexpr float kFmCarrierScale[kFmOperatorCount + 1] = {
-    1.0f, 1.0f, 0.70710678f, 0.57735027f, 0.5f, 0.44721360f, 0.40824829f
+    1.0f, 1.0f, 0.70710678f, 0.57735027f, 0.5f, 0.44721360f, 0.40824831f
 };
 
 // 2 pi and 1/(2 pi) as the operator step uses them: the phase shift of one unit of modulator
