@@ -123,6 +123,35 @@ TEST_F (PluginHostingTest, HostParametersMatchTheInstrumentsOwnLayoutByIndex)
     EXPECT_EQ (id (212), "part16QC8");
 }
 
+TEST_F (PluginHostingTest, HostSeesTheInstrumentsTitlesDefaultsAndTexts)
+{
+    struct Row { int index; const char* name; const char* defaultText; const char* label; };
+    const Row rows[] = {
+        { 0, "Master Volume", "0.0", "dB" },
+        { 1, "Oversampling", "2x", "" },
+        { 2, "Bypass", "Off", "" },
+        { 3, "Transpose", "0", "semi" },
+        { 4, "MPE Enabled", "Off", "" },
+        { 5, "P1 Level", "0.0 dB", "" },
+        { 6, "P1 Pan", "0.00", "" },
+        { 7, "P1 Mute", "Off", "" },
+        { 8, "P1 Solo", "Off", "" },
+        { 9, "P1 Output", "Main", "" },
+        { 84, "P16 Output", "Main", "" },
+        { 85, "P1 QC1", "0.0000", "" },
+        { 212, "P16 QC8", "0.0000", "" },
+    };
+    const auto& hosted = plugin->getParameters();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ("host parameter " + std::to_string (row.index));
+        auto* p = hosted[row.index];
+        EXPECT_EQ (p->getName (128), row.name);
+        EXPECT_EQ (p->getText (p->getDefaultValue(), 128), row.defaultText);
+        EXPECT_EQ (p->getLabel(), row.label);
+    }
+}
+
 TEST_F (PluginHostingTest, BypassIsTheHostBypassParameter)
 {
     auto* bypass = plugin->getBypassParameter();
