@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cmath>
+
+// Keeps a phase accumulator in 0..1 after an advance. For increments below one cycle this is
+// the plain "minus 1 when it reaches 1"; a larger increment (a frequency above the sample rate)
+// wraps by whole cycles instead of letting the phase grow and lose precision.
+inline double wrapUnitPhase (double phase) noexcept
+{
+    if (phase >= 1.0)
+    {
+        phase -= 1.0;
+        if (phase >= 1.0)
+            phase -= std::floor (phase);
+    }
+    return phase;
+}
