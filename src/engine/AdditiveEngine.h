@@ -65,6 +65,7 @@ struct AdditiveEngine
     float templateLevels[kPartials] {};             // the preset's levels
     float morphed[kPartials] {};                    // templateLevels reshaped by Peak and Shift
     float weights[kPartials] {};                    // brightness, even/odd and low-cut weights
+    PartialWeighting weighting[kPartials] {};       // the three factors of each weight
 
     float peakTarget = 0.0f, shiftTarget = 0.0f;    // as last written by the voice
     float peakSmoothed = 0.0f, shiftSmoothed = 0.0f;
@@ -170,6 +171,7 @@ struct AdditiveEngine
             const float w = pw.tilt * pw.evenOdd * pw.lowCut;
             changed = changed || (w != weights[k]);
             weights[k] = w;
+            weighting[k] = pw;
         }
         if (changed)
         {
@@ -250,7 +252,7 @@ struct AdditiveEngine
             if (! memoValid[k] || memoMorphed[k] != morphed[k] || memoBrightness[k] != brightness
                 || memoEvenOdd[k] != evenOdd || memoLowCut[k] != lowCut)
             {
-                const PartialWeighting pw = partialWeighting (n, brightness, evenOdd, lowCut);
+                const PartialWeighting& pw = weighting[k]; // kept current by updateWeights
                 levels[k] = clampOrLow (morphed[k] * pw.tilt * pw.evenOdd * pw.lowCut, 0.0f, 2.0f);
                 memoMorphed[k] = morphed[k];
                 memoBrightness[k] = brightness;

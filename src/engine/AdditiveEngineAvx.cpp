@@ -21,7 +21,10 @@ struct AvxLanes
     // Through int32, exactly as the four-lane form truncates.
     static Reg truncate (Reg v) noexcept { return _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (v)); }
     static Reg greater (Reg a, Reg b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GT_OQ); }
-    static Reg select (Reg mask, Reg a, Reg b) noexcept { return _mm256_blendv_ps (b, a, mask); }
+    static Reg select (Reg mask, Reg a, Reg b) noexcept
+    {
+        return _mm256_or_ps (_mm256_and_ps (mask, a), _mm256_andnot_ps (mask, b));
+    }
     static Reg abs (Reg v) noexcept { return _mm256_andnot_ps (_mm256_set1_ps (-0.0f), v); }
     static Reg halfWithSignOf (Reg v) noexcept
     {

@@ -27,31 +27,51 @@ const float ModalEngine::kRatios[kStructureCount][kMaxModes] = {
 const float ModalEngine::kDecayScale[kMaterialCount] = { 0.35f, 2.6f, 1.8f, 0.55f, 0.22f };
 const float ModalEngine::kDampingScale[kMaterialCount] = { 1.6f, 0.45f, 0.3f, 2.2f, 1.9f };
 
-void ModalEngine::computeModes() noexcept
+void ModalEngine::computeModeShapes() noexcept
 {
     const float* ratios = kRatios[structure];
     const float c = kDecayScale[material];
     const float b = kDampingScale[material];
     const float baseDecay = (decay * decay * 7.95f + 0.05f) * c; // seconds
-    const float top = sampleRate * 0.5f * 0.98f;
     const float decayExponent = -((damping * 2.2f + 0.3f) * b);
     const float gainExponent = -(2.2f - 1.9f * brightness);
 
+    for (int j = 0; j < modeCount; ++j)
+    {
+        const float m = static_cast<float> (j + 1);
+        const float l = (ratios[j] - m) * inharmonic + m;
+        modeRatio[j] = l;
+        // A fixed pseudo-random detune of up to 6 % at full spread.
+        modeDetune[j] = std::sin (static_cast<float> (j) * 12.9898f) * spread * 0.06f + 1.0f;
+
+        // Higher modes die faster, more so with damping and for materials with a larger b.
+        const float t = std::pow (l, decayExponent) * baseDecay;
+        const float r = std::exp (-1.0f / (std::max (t, 0.002f) * sampleRate));
+        modeRadius[j] = r;
+        modeBowTerm[j] = 2.0f * std::sqrt (std::max (1.0f - r * r, 1e-12f));
+        modeShapeGain[j] = std::fabs (std::sin (l * 3.1415927f * excitePos)) * std::pow (l, gainExponent);
+    }
+    shapedExcitePos = excitePos;
+    shapeDirty = 0;
+}
+
+void ModalEngine::computeModes() noexcept
+{
+    if (shapeDirty || shapedExcitePos != excitePos)
+        computeModeShapes();
+
+    const float top = sampleRate * 0.5f * 0.98f;
     float gainSum = 0.0f;
     float bowSum = 0.0f;
     int32_t active = 0;
     for (int j = 0; j < kMaxModes; ++j)
     {
-        const float m = static_cast<float> (j + 1);
-        const float l = (ratios[j] - m) * inharmonic + m;
-        // A fixed pseudo-random detune of up to 6 % at full spread.
-        const float f = (std::sin (static_cast<float> (j) * 12.9898f) * spread * 0.06f + 1.0f) * (l * frequency);
-
         // Modes at or above 0.49 of the sample rate (or without a usable frequency) are switched
         // off rather than alias or go unstable. Modes beyond the mode count are silenced too, so
         // that no stale energy is kept in them: it would hold off the silence test and come back
         // when the count is raised again.
-        if (j >= modeCount || ! (f > 0.0f && f < top))
+        const float f = j < modeCount ? modeDetune[j] * (modeRatio[j] * frequency) : 0.0f;
+        if (! (f > 0.0f && f < top))
         {
             inputGain[j] = 0.0f;
             feedback1[j] = 0.0f;
@@ -62,17 +82,15 @@ void ModalEngine::computeModes() noexcept
             continue;
         }
 
-        // Higher modes die faster, more so with damping and for materials with a larger b.
-        const float t = std::pow (l, decayExponent) * baseDecay;
-        const float r = std::exp (-1.0f / (std::max (t, 0.002f) * sampleRate));
+        const float r = modeRadius[j];
         const float w = f * 6.2831855f / sampleRate;
         feedback1[j] = 2.0f * r * std::cos (w);
         feedback2[j] = -(r * r);
         inputGain[j] = std::sin (w);
-        modeGain[j] = std::fabs (std::sin (l * 3.1415927f * excitePos)) * std::pow (l, gainExponent);
+        modeGain[j] = modeShapeGain[j];
 
         gainSum += modeGain[j];
-        bowSum += 2.0f * std::sqrt (std::max (1.0f - r * r, 1e-12f));
+        bowSum += modeBowTerm[j];
         ++active;
     }
 

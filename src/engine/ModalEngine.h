@@ -65,6 +65,16 @@ struct ModalEngine
     int32_t noteKey = -1;
     uint64_t strikeRandom = kSeed;
 
+    // The part of each mode that does not depend on the note frequency, kept so that a pitch
+    // change (every sample of a bend or vibrato) recomputes only the tuning.
+    float modeRatio[kMaxModes] {};                // l: the body's ratio pulled toward m
+    float modeDetune[kMaxModes] {};               // spread detune factor
+    float modeRadius[kMaxModes] {};               // pole radius r
+    float modeShapeGain[kMaxModes] {};            // output weight while the mode is on
+    float modeBowTerm[kMaxModes] {};              // 2 sqrt(1 - r^2), the mode's share of bowGain
+    float shapedExcitePos = -1.0f;                // the strike position modeShapeGain is for
+    uint8_t shapeDirty = 1;                       // the frequency-independent part is stale
+
     // a and b within a relative tolerance of one float epsilon (or an absolute one of the
     // smallest normal float); non-finite values are equal only when identical.
     static bool approximatelyEqual (float a, float b) noexcept
@@ -91,6 +101,7 @@ struct ModalEngine
             state2[j] = 0.0f;
         }
         dirty = 1;
+        shapeDirty = 1;
         burstRemaining = 0;
         bowNoise = 0.0f;
         prevSum = 0.0f;
@@ -113,6 +124,7 @@ struct ModalEngine
         {
             spread = sp;
             dirty = 1;
+            shapeDirty = 1;
         }
 
         const float d = clampOrLow (paramValue (p.modalDecay, 0.5f), 0.0f, 1.0f);
@@ -133,6 +145,7 @@ struct ModalEngine
         inharmonic = ih;
         brightness = br;
         dirty = 1;
+        shapeDirty = 1;
     }
 
     void setFrequency (float f) noexcept
@@ -177,7 +190,11 @@ struct ModalEngine
             burstRemaining = 0;
     }
 
+    // Coefficients, gains and normalisation of the modes from the parameters and the frequency.
     void computeModes() noexcept;
+
+    // The frequency-independent part of computeModes.
+    void computeModeShapes() noexcept;
 
     float nextSample() noexcept
     {

@@ -426,6 +426,40 @@ TEST (ModalParameters, OnlyRealChangesMarkTheModesForRecomputation)
     EXPECT_EQ (e.activeExciter, ModalEngine::Bow);
 }
 
+TEST (ModalParameters, StrikePositionTakesEffectAtTheNextRecomputation)
+{
+    ModalParams p;
+    p.structure = String;
+    ModalEngine e;
+    startNote (e, p, 220.0f);
+    e.nextSample();
+    const float before = e.modeGain[3]; // mode 4 at position 0.25: a node
+    p.excitePos = 0.125f;
+    e.setParameters (p.pointers);
+    e.nextSample();
+    EXPECT_EQ (e.modeGain[3], before);
+
+    // A pitch change alone recomputes the modes, and with them the new position.
+    e.setFrequency (221.0f);
+    e.nextSample();
+    EXPECT_NEAR (e.modeGain[3], std::pow (4.0, -1.25), 1e-6);
+    EXPECT_LT (before, 1e-6f);
+}
+
+TEST (ModalParameters, NewSampleRateRetunesAndRescalesTheDecay)
+{
+    ModalParams p;
+    p.structure = Tube;
+    ModalEngine e;
+    startNote (e, p, 220.0f);
+    e.nextSample();
+    e.prepare (96000.0);
+    e.setParameters (p.pointers);
+    e.nextSample();
+    EXPECT_NEAR (modeRadius (e, 0), std::exp (-1.0 / (2.0375 * 0.35 * 96000.0)), 2e-7);
+    EXPECT_NEAR (modeAngle (e, 0), 220.0 * kTwoPi / 96000.0, 1e-6);
+}
+
 TEST (ModalParameters, FrequencyRetunesOnlyWhenItChanges)
 {
     ModalParams p;
