@@ -180,7 +180,11 @@ TEST (FmVoiceStep, AllParallelIsTheScaledSumOfSixSines)
     {
         float expected = 0.0f;
         for (int j = 5; j >= 0; --j)
+        {
+            ASSERT_GE (v.ops[j].phase, 0.0);
+            ASSERT_LT (v.ops[j].phase, 1.0); // one wrap per step keeps it below a cycle
             expected += fastSin2Pi (static_cast<float> (v.ops[j].phase));
+        }
         expected *= 0.40824831f;
         ASSERT_EQ (bitsOf (v.nextSample()), bitsOf (expected)) << "sample " << i;
     }
@@ -547,6 +551,51 @@ TEST (FmVoiceOversampling, DecimatorsAreReseededFromTheLastOutput)
     }
 }
 
+// The output at 2x and 4x is the operator-rate stream through the half-band stages: at 4x the
+// light stage turns each pair into one 2x sample, then the 2x stage makes one base-rate sample.
+TEST (FmVoiceOversampling, DecimationOfTheOperatorStream)
+{
+    for (int setting : { 2, 4 })
+    {
+        const double rate = setting == 2 ? 96000.0 : 48000.0;
+        FmParams p;
+        p.algo = 1.0f;
+        p.feedback = 0.3f;
+        FMVoice v = playingVoice (p, setting, 700.0f, rate);
+        FMVoice reference = v;
+        const int factor = v.oversampling;
+        ASSERT_EQ (factor, setting);
+
+        float a = 0.0f, b = 0.0f, c = 0.0f;
+        HalfbandDecimator second;
+        for (int i = 0; i < 300; ++i)
+        {
+            const float y = v.nextSample();
+            float s[4] {};
+            for (int k = 0; k < factor; ++k)
+                s[k] = renderFmSample (reference);
+            float x0 = s[0], x1 = s[1];
+            if (factor == 4)
+            {
+                float pair[2];
+                for (int h = 0; h < 2; ++h)
+                {
+                    const float u0 = s[2 * h], u1 = s[2 * h + 1];
+                    const float ya = u0 * 0.12701027f + a;
+                    a = u0 - ya * 0.12701027f;
+                    const float yb = u1 * 0.5664591f + b;
+                    b = u1 - yb * 0.5664591f;
+                    pair[h] = (ya + c) * 0.5f;
+                    c = yb;
+                }
+                x0 = pair[0];
+                x1 = pair[1];
+            }
+            ASSERT_EQ (bitsOf (y), bitsOf (second.process (x0, x1))) << "factor " << factor << " sample " << i;
+        }
+    }
+}
+
 TEST (FmVoiceOversampling, SwitchingToOneXDropsThePriming)
 {
     FMVoice v = playingVoice (FmParams {}, 4, 330.0f);
@@ -592,7 +641,9 @@ TEST (FmVoiceOversampling, FeedbackHistoryKeepsItsTaps)
             EXPECT_NEAR (op.history[(0 - to) & 7], r[j], 1e-6f) << "operator " << j + 1;
             EXPECT_NEAR (op.history[(0 - 2 * to) & 7], t[j], 1e-6f) << "operator " << j + 1;
             if (to == 4) // half-way between the two taps
+            {
                 EXPECT_NEAR (op.history[(0 - 6) & 7], 0.5f * (r[j] + t[j]), 1e-6f);
+            }
         }
     }
 }
