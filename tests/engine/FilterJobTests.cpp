@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 using namespace filtertest;
@@ -20,6 +21,11 @@ struct GroupCase
     bool eightLanes;
     std::vector<int32_t> groups;
 };
+
+void PrintTo (const GroupCase& c, std::ostream* os)
+{
+    *os << c.jobs << " jobs of kernel " << c.kernel << (c.eightLanes ? " with" : " without") << " eight lanes";
+}
 
 class FilterGroupSizes : public ::testing::TestWithParam<GroupCase>
 {
@@ -61,6 +67,8 @@ struct KernelCase
     int32_t partFactor;
     int32_t kernel;
 };
+
+void PrintTo (const KernelCase& c, std::ostream* os) { *os << "type " << c.type << ", factor " << c.partFactor; }
 
 class FilterKernelNumbers : public ::testing::TestWithParam<KernelCase>
 {
