@@ -1,0 +1,111 @@
+// Sixteen FM voices of one part at 48 kHz, one 256-sample block per iteration, at each quality
+// factor: every voice through FMVoice::renderJob, or the part's jobs through processFmJobs with
+// the four-lane or (where the processor has AVX) the eight-lane kernels.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "engine/DspPrimitives.h"
+#include "engine/FMVoice.h"
+#include "engine/FmBatch.h"
+#include "engine/KernelSelection.h"
+#include "params/ParamPointers.h"
+
+namespace
+{
+constexpr int kVoices = 16;
+constexpr int kBlock = 256;
+constexpr double kRate = 48000.0;
+
+enum Path
+{
+    SingleVoice = 0,
+    FourLane = 1,
+    EightLane = 2,
+};
+
+struct FmPart
+{
+    FMVoice voices[kVoices];
+    float frequency[kVoices][kBlock] {};
+    float feedbackMod[kVoices][kBlock] {};
+    uint8_t changed[kVoices][kBlock] {};
+    float out[kVoices][kBlock] {};
+    FmJob jobs[kVoices];
+    int order[kVoices] {};
+
+    explicit FmPart (int quality)
+    {
+        // A bright stack with feedback and slow envelopes, so every voice keeps sounding.
+        float algo = 0.0f, feedback = 0.5f, fixedOff = 0.0f, hz = 440.0f;
+        float ratio[6] = { 1.0f, 2.0f, 3.0f, 1.5f, 0.5f, 7.0f };
+        float level[6] = { 1.0f, 0.7f, 0.5f, 0.4f, 0.3f, 0.2f };
+        float attack = 0.01f, decay = 30.0f, sustain = 0.8f, release = 1.0f;
+        ParamPointers p;
+        p.fmAlgo = &algo;
+        p.fmFeedback = &feedback;
+        for (int n = 0; n < 6; ++n)
+        {
+            p.fmOpFixed[n] = &fixedOff;
+            p.fmOpFixedHz[n] = &hz;
+            p.fmOpRatio[n] = &ratio[n];
+            p.fmOpLevel[n] = &level[n];
+            p.fmOpA[n] = &attack;
+            p.fmOpD[n] = &decay;
+            p.fmOpS[n] = &sustain;
+            p.fmOpR[n] = &release;
+        }
+        const int effective = oversamplingFactor (quality, kRate);
+        for (int v = 0; v < kVoices; ++v)
+        {
+            FMVoice& voice = voices[v];
+            voice.prepare (kRate, effective);
+            voice.readParameters (p);
+            for (FmOperator& op : voice.ops)
+            {
+                op.noteFreq = 110.0f * static_cast<float> (v + 1);
+                op.env.gateOn();
+            }
+            jobs[v] = { &voice, frequency[v], feedbackMod[v], changed[v], out[v], kBlock };
+        }
+    }
+};
+
+void BM_FmPart (benchmark::State& state)
+{
+    const int quality = static_cast<int> (state.range (0));
+    const int path = static_cast<int> (state.range (1));
+    if (path == EightLane && ! cpuSupportsAvx())
+    {
+        state.SkipWithError ("no AVX on this processor");
+        return;
+    }
+    const bool savedFlag = useAvxKernels;
+    useAvxKernels = path == EightLane;
+
+    FmPart part (quality);
+    for (auto _ : state)
+    {
+        if (path == SingleVoice)
+            for (FmJob& job : part.jobs)
+                job.voice->renderJob (job);
+        else
+            processFmJobs (part.jobs, kVoices, part.order);
+        benchmark::DoNotOptimize (part.out);
+        benchmark::ClobberMemory();
+    }
+    useAvxKernels = savedFlag;
+
+    const double blockSeconds = kBlock / kRate;
+    state.counters["fmFactor"] = part.voices[0].oversampling;
+    state.counters["voiceSamplesPerSecond"] =
+        benchmark::Counter (static_cast<double> (kVoices * kBlock), benchmark::Counter::kIsIterationInvariantRate);
+    // Audio seconds of the whole part rendered per CPU second.
+    state.counters["realTimeFactor"] = benchmark::Counter (blockSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+} // namespace
+
+BENCHMARK (BM_FmPart)
+    ->ArgNames ({ "quality", "path" })
+    ->ArgsProduct ({ { 1, 2, 4 }, { SingleVoice, FourLane, EightLane } });
