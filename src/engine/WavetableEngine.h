@@ -238,7 +238,8 @@ inline void renderLayer (WavetableEngine& engine, const WavetableBank& bank, int
     float copyFreq[kWavetableEngineMaxBlock], readFreq[kWavetableEngineMaxBlock], copy[kWavetableEngineMaxBlock];
     for (int i = 0; i < engine.unison; ++i)
     {
-        const double offset = engine.copyPosition (i) * engine.spread * 0.5f;
+        // The copies' read phases are spread evenly over +-spread/4 of a cycle.
+        const double offset = engine.copyPosition (i) * engine.spread * 0.25f;
         double phase = phases[i];
         for (int k = 0; k < n; ++k)
         {
