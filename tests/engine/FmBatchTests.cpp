@@ -213,13 +213,19 @@ TEST (FmBatchJobs, EmptyAndNonPositiveJobsLeaveOutputUntouched)
         fillInputs (buf[j], j, 0);
         jobs[j] = buf[j].job (&voices[j], j == 0 ? -1 : 0);
     }
-    const FMVoice before = voices[0];
+    std::vector<FMVoice> before (voices, voices + 5);
     processFmJobs (jobs, 0, order); // nothing at all
     processFmJobs (jobs, 5, order); // one four-lane group of count 0, one scalar job of count -1
     for (int j = 0; j < 5; ++j)
+    {
         for (int i = 0; i < JobBuffers::kSize; ++i)
             ASSERT_EQ (buf[j].out[i], 99.0f);
-    EXPECT_TRUE (sameRenderState (voices[0], before));
+        // The scalar job is skipped outright; the lane group only primes its decimators and
+        // re-bases the histories, which read the same.
+        if (j > 0)
+            before[j].primeDecimators();
+        EXPECT_TRUE (sameRenderState (voices[j], before[j])) << "voice " << j;
+    }
 }
 
 // A pitch change in one lane lands at its sample and leaves the other lanes alone.
