@@ -1,0 +1,83 @@
+// The wavetable bank's build time (it runs while a host opens the plug-in) and the real-time
+// factor of sixteen voices of the wavetable engine at 48 kHz.
+
+#include "RateCounters.h"
+
+#include "engine/WavetableBank.h"
+#include "engine/WavetableEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int kBlock = 256;
+constexpr double kSampleRate = 48000.0;
+constexpr int kVoices = 16;
+
+void BM_WavetableBankBuild (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        WavetableBank bank = buildWavetableBank();
+        benchmark::DoNotOptimize (bank.peak);
+    }
+    state.counters["builds/s"] = benchmark::Counter (static_cast<double> (state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_WavetableBankBuild)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Sixteen voices playing a chord, rendered span by span as the voice does. Arguments: unison
+// choice (0..3 for 1, 3, 5, 7 copies), layer B on (0/1), formant shift on (0/1).
+void BM_WavetableEngine16Voices (benchmark::State& state)
+{
+    float tableA = 10, posA = 0.3f, levelA = 1, tableB = 5, posB = 0.6f, tuneB = 7;
+    float levelB = state.range (1) != 0 ? 0.7f : 0.0f;
+    float unison = static_cast<float> (state.range (0)), detune = 0.3f, spread = 0.6f;
+    float formant = state.range (2) != 0 ? 0.65f : 0.5f, warp = 0.6f;
+    float morphEnvAmt = 0.4f, morphRate = 0.7f, morphDepth = 0.3f;
+    ParamPointers p;
+    p.wtTableA = &tableA;
+    p.wtPosA = &posA;
+    p.wtLevelA = &levelA;
+    p.wtTableB = &tableB;
+    p.wtPosB = &posB;
+    p.wtTuneB = &tuneB;
+    p.wtLevelB = &levelB;
+    p.wtUnison = &unison;
+    p.wtDetune = &detune;
+    p.wtSpread = &spread;
+    p.wtFormant = &formant;
+    p.wtWarp = &warp;
+    p.wtMorphEnvAmt = &morphEnvAmt;
+    p.wtMorphRate = &morphRate;
+    p.wtMorphDepth = &morphDepth;
+
+    std::vector<WavetableEngine> voices (kVoices);
+    float frequencies[kVoices];
+    for (int v = 0; v < kVoices; ++v)
+    {
+        voices[static_cast<size_t> (v)].prepare (kSampleRate);
+        voices[static_cast<size_t> (v)].updateParameters (p);
+        voices[static_cast<size_t> (v)].noteOn (true);
+        frequencies[v] = 110.0f * std::pow (2.0f, static_cast<float> (v * 5 % 36) / 12.0f);
+    }
+    const float modA = 0.05f, modB = -0.05f;
+    float out[kBlock];
+    for (auto _ : state)
+    {
+        for (int v = 0; v < kVoices; ++v)
+        {
+            WavetableEngine& voice = voices[static_cast<size_t> (v)];
+            voice.updateParameters (p);
+            voice.render (kBlock, &frequencies[v], false, &modA, &modB, false, out);
+            benchmark::DoNotOptimize (out);
+        }
+        benchmark::ClobberMemory();
+    }
+    // Audio time is counted once per block of the part, not per voice.
+    reportAudioRate (state, kBlock);
+}
+BENCHMARK (BM_WavetableEngine16Voices)->ArgsProduct ({ { 0, 1, 3 }, { 0, 1 }, { 0, 1 } });
+} // namespace
