@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -97,6 +98,11 @@ struct PresetLevelCase
     double expected;
 };
 
+void PrintTo (const PresetLevelCase& c, std::ostream* os)
+{
+    *os << "preset " << c.preset << " partial " << c.n;
+}
+
 class AdditivePresetLevels : public ::testing::TestWithParam<PresetLevelCase> {};
 
 TEST_P (AdditivePresetLevels, TemplateLevelOfPartial)
@@ -149,6 +155,11 @@ struct WeightingCase
     float preset, evenOdd, lowCut;
     float factor[kN]; // expected level / template level (ignored where the template is 0)
 };
+
+void PrintTo (const WeightingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AdditiveWeighting : public ::testing::TestWithParam<WeightingCase> {};
 
@@ -330,6 +341,11 @@ struct PeakCase
     int top;                     // partial raised the most
     float topFactor;
 };
+
+void PrintTo (const PeakCase& c, std::ostream* os)
+{
+    *os << "peak " << c.peak;
+}
 
 class AdditivePeak : public ::testing::TestWithParam<PeakCase> {};
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -100,6 +101,11 @@ struct TuningCase
     int mode;       // mode number, 1..32
     double ratio;   // expected frequency / note frequency
 };
+
+void PrintTo (const TuningCase& c, std::ostream* os)
+{
+    *os << "structure " << c.structure << " inharmonic " << c.inharmonic << " mode " << c.mode;
+}
 
 class ModalTuning : public ::testing::TestWithParam<TuningCase> {};
 
@@ -224,6 +230,11 @@ struct DecayCase
     int mode;        // Tube mode number
     double seconds;  // expected decay time of that mode
 };
+
+void PrintTo (const DecayCase& c, std::ostream* os)
+{
+    *os << "material " << c.material << " decay " << c.decay << " damping " << c.damping << " mode " << c.mode;
+}
 
 class ModalDecay : public ::testing::TestWithParam<DecayCase> {};
 
@@ -498,6 +509,11 @@ struct BurstCase
     double rate;
     int32_t length; // -1 continuous
 };
+
+void PrintTo (const BurstCase& c, std::ostream* os)
+{
+    *os << "exciter " << c.exciter << " at " << c.rate << " Hz";
+}
 
 class ModalBurst : public ::testing::TestWithParam<BurstCase> {};
 
