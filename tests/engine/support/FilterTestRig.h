@@ -102,6 +102,8 @@ inline void expectSameWorld (const World& reference, const World& other, const c
     }
 }
 
+inline void summariseFlags (Channel& ch);
+
 // A deterministic generator: the same seed does the same to any world whose filters hold the
 // same coefficients, so copies stay identical however they are rendered.
 class ScenarioBuilder
@@ -201,33 +203,41 @@ private:
     void fillFlags (std::mt19937& rng, Channel& ch) const
     {
         ch.hasFlags = chance (rng, shape.flagChance);
-        ch.active = 1;
-        ch.reset = 0;
-        if (! ch.hasFlags)
-            return;
-        // Runs of processed and skipped samples: a side channel that starts, stops and restarts.
-        bool on = chance (rng, 0.5);
-        int32_t run = 0;
-        ch.active = 0;
-        for (int32_t i = 0; i < kFilterMaxSamples; ++i)
+        if (ch.hasFlags)
         {
-            if (run-- <= 0)
+            // Runs of processed and skipped samples: a side channel that starts, stops and
+            // restarts.
+            bool on = chance (rng, 0.5);
+            int32_t run = 0;
+            for (uint8_t& f : ch.flags)
             {
-                on = ! on;
-                run = static_cast<int32_t> (rng() % 64);
-            }
-            uint8_t f = on ? kFilterFlagProcess : 0;
-            if (chance (rng, shape.resetChance))
-                f |= kFilterFlagUnprime;
-            ch.flags[i] = f;
-            if (i < ch.count)
-            {
-                ch.active |= f & kFilterFlagProcess;
-                ch.reset |= (f & kFilterFlagUnprime) != 0 ? 1 : 0;
+                if (run-- <= 0)
+                {
+                    on = ! on;
+                    run = static_cast<int32_t> (rng() % 64);
+                }
+                f = on ? kFilterFlagProcess : 0;
+                if (chance (rng, shape.resetChance))
+                    f |= kFilterFlagUnprime;
             }
         }
+        summariseFlags (ch);
     }
 };
+
+// The job summary of a channel's flags, as the voice pool gives it.
+inline void summariseFlags (Channel& ch)
+{
+    ch.active = ch.hasFlags ? 0 : 1;
+    ch.reset = 0;
+    if (! ch.hasFlags)
+        return;
+    for (int32_t i = 0; i < ch.count; ++i)
+    {
+        ch.active |= ch.flags[i] & kFilterFlagProcess;
+        ch.reset |= (ch.flags[i] & kFilterFlagUnprime) != 0 ? 1 : 0;
+    }
+}
 
 inline std::vector<FilterJob> jobsOf (World& world)
 {
