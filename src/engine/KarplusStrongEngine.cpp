@@ -102,6 +102,12 @@ void KarplusStrongEngine::updateCoefficients() noexcept
     dampingCoef = 1.0f - std::pow (1.0f - x, rateRatio);
     loopCoef = dampingCoef;
 
+    // 60 dB decay time at the reference pitch (410.9832 = 2 pi x 65.41): the per-loop gain
+    // there, raised to a per-second gain.
+    const float ref = lowpassMagnitude (dampingCoef, 410.9832f / sampleRate) * (0.9f + 0.099f * decay);
+    const float perSecond = std::pow (clampOrLow (ref, 0.0001f, 0.99999f), kReferencePitch);
+    referenceDecayTime = -3.0f / std::log10 (clampOrLow (perSecond, 1e-30f, 0.999f));
+
     const float a = std::max (dampingCoef, 0.001f);
     filterDelay = (1.0f - a) / a;
     if (std::fabs (tension) > 0.001f)
@@ -130,18 +136,30 @@ float KarplusStrongEngine::clampDelay (float d) const noexcept
     return std::min (d, static_cast<float> (std::max (lineLength - 2, 2)));
 }
 
-float KarplusStrongEngine::phaseDelay (float coefficient, float w) const noexcept
+KarplusStrongEngine::LoopAngle KarplusStrongEngine::loopAngle (float w) const noexcept
 {
-    const float c = 1.0f - std::max (coefficient, 0.001f);
-    float p = std::atan2 (c * std::sin (w), 1.0f - c * std::cos (w)) / w;
+    LoopAngle a { w, std::sin (w), std::cos (w), 0.0f };
     if (std::fabs (tension) > 0.001f)
     {
+        // Phase delay of the tension all-pass (t + z^-1) / (1 + t z^-1).
         const float t = tension;
-        p += (std::atan2 (-t * std::sin (w), 1.0f + t * std::cos (w))
-              - std::atan2 (-std::sin (w), t + std::cos (w)))
-             / w;
+        a.tensionDelay = (std::atan2 (-t * a.sinW, 1.0f + t * a.cosW) - std::atan2 (-a.sinW, t + a.cosW)) / w;
     }
+    return a;
+}
+
+float KarplusStrongEngine::phaseDelay (float coefficient, const LoopAngle& a) const noexcept
+{
+    const float c = 1.0f - std::max (coefficient, 0.001f);
+    float p = std::atan2 (c * a.sinW, 1.0f - c * a.cosW) / a.w;
+    if (std::fabs (tension) > 0.001f)
+        p += a.tensionDelay;
     return p;
+}
+
+float KarplusStrongEngine::phaseDelay (float coefficient, float w) const noexcept
+{
+    return phaseDelay (coefficient, loopAngle (w));
 }
 
 float KarplusStrongEngine::loopMagnitude (float coefficient, float frequency) const noexcept
@@ -149,21 +167,25 @@ float KarplusStrongEngine::loopMagnitude (float coefficient, float frequency) co
     return lowpassMagnitude (coefficient, kTwoPi * std::min (0.49f * sampleRate, frequency) / sampleRate);
 }
 
+float KarplusStrongEngine::loopFrequency (float delaySamples) const noexcept
+{
+    return delaySamples > 0.5f ? sampleRate / delaySamples : kDefaultPitch;
+}
+
+float KarplusStrongEngine::perLoopTarget (float frequency) const noexcept
+{
+    // The reference decay time, shortened for higher pitches by the fourth root of the pitch
+    // ratio, as a gain per pass of the loop.
+    const float F = std::max (frequency, 1.0f);
+    const float T = referenceDecayTime * std::pow (kReferencePitch / F, 0.25f);
+    const float perLoop = clampOrLow (std::pow (10.0f, -3.0f / std::max (T, 0.001f)), 1e-30f, 0.999999f);
+    return std::pow (perLoop, 1.0f / F);
+}
+
 float KarplusStrongEngine::loopGainFor (float delaySamples, float coefficient, float* perLoopOut) const noexcept
 {
-    const float f = delaySamples > 0.5f ? sampleRate / delaySamples : kDefaultPitch;
-    const float F = std::max (f, 1.0f);
-
-    // Per-loop gain at the reference pitch (410.9832 = 2 pi x 65.41), then per second.
-    const float ref = lowpassMagnitude (dampingCoef, 410.9832f / sampleRate) * (0.9f + 0.099f * decay);
-    const float perSecond = std::pow (clampOrLow (ref, 0.0001f, 0.99999f), kReferencePitch);
-
-    // 60 dB decay time at the reference, shortened by the fourth root of the pitch ratio.
-    const float T = -3.0f / std::log10 (clampOrLow (perSecond, 1e-30f, 0.999f))
-                    * std::pow (kReferencePitch / F, 0.25f);
-
-    const float perLoop = clampOrLow (std::pow (10.0f, -3.0f / std::max (T, 0.001f)), 1e-30f, 0.999999f);
-    const float target = std::pow (perLoop, 1.0f / F);
+    const float f = loopFrequency (delaySamples);
+    const float target = perLoopTarget (f);
     if (perLoopOut != nullptr)
         *perLoopOut = target;
     return target / std::max (loopMagnitude (coefficient, f), 0.0001f);
@@ -180,13 +202,23 @@ KarplusStrongEngine::LoopGains KarplusStrongEngine::cachedLoopGain (float delayS
     return { gainMemo.capped, gainMemo.uncapped };
 }
 
+KarplusStrongEngine::LoopAngle KarplusStrongEngine::fundamentalAngle (float clampedFrequency) const noexcept
+{
+    return loopAngle (std::min (kTwoPi * clampedFrequency / sampleRate, 3.0f));
+}
+
 KarplusStrongEngine::TuningProbe KarplusStrongEngine::tuningError (float coefficient, float clampedFrequency) const noexcept
 {
+    return tuningError (coefficient, clampedFrequency, fundamentalAngle (clampedFrequency));
+}
+
+KarplusStrongEngine::TuningProbe KarplusStrongEngine::tuningError (float coefficient, float clampedFrequency,
+                                                                    const LoopAngle& angle) const noexcept
+{
     TuningProbe probe;
-    const float w = std::min (kTwoPi * clampedFrequency / sampleRate, 3.0f);
-    probe.delay = clampDelay (sampleRate / clampedFrequency - phaseDelay (coefficient, w));
-    loopGainFor (probe.delay, coefficient, &probe.target);
-    const float f = probe.delay > 0.5f ? sampleRate / probe.delay : kDefaultPitch;
+    probe.delay = clampDelay (sampleRate / clampedFrequency - phaseDelay (coefficient, angle));
+    const float f = loopFrequency (probe.delay);
+    probe.target = perLoopTarget (f);
     probe.magnitude = loopMagnitude (coefficient, f);
     probe.error = probe.magnitude * kGainCap - probe.target;
     return probe;
@@ -206,15 +238,18 @@ KsTuning KarplusStrongEngine::tune (float frequency) noexcept
         && tuningMemo.sampleRate == sampleRate && tuningMemo.tension == tension && tuningMemo.gainCap == kGainCap)
         return tuningMemo.result;
 
+    // The fundamental's angle, and the tension all-pass's delay there, are the same for every
+    // coefficient tried.
+    const LoopAngle angle = fundamentalAngle (f0);
     float k = 1.0f;
-    if (tuningError (1.0f, f0).error >= 0.0f)
+    if (tuningError (1.0f, f0, angle).error >= 0.0f)
     {
         float lo = dampingCoef;
         float hi = 1.0f;
         for (int step = 0; step < 14; ++step)
         {
             const float mid = (lo + hi) / 2.0f;
-            if (tuningError (mid, f0).error >= 0.0f)
+            if (tuningError (mid, f0, angle).error >= 0.0f)
                 hi = mid;
             else
                 lo = mid;
@@ -222,7 +257,7 @@ KsTuning KarplusStrongEngine::tune (float frequency) noexcept
         k = hi;
     }
 
-    const TuningProbe probe = tuningError (k, f0);
+    const TuningProbe probe = tuningError (k, f0, angle);
     const KsTuning result { probe.delay, k, std::min (probe.target / probe.magnitude, kGainCap), 1 };
     tuningMemo = { f0, dampingCoef, decay, sampleRate, tension, kGainCap, result };
     return result;

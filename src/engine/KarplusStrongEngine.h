@@ -68,6 +68,16 @@ struct KarplusStrongEngine
         float magnitude = 1.0f;   // loop low-pass magnitude at the loop frequency
     };
 
+    // An angle of the loop (radians per sample) with the values that do not depend on the loop
+    // low-pass coefficient.
+    struct LoopAngle
+    {
+        float w = 0.0f;
+        float sinW = 0.0f;
+        float cosW = 1.0f;
+        float tensionDelay = 0.0f;   // phase delay of the tension all-pass at w
+    };
+
     struct LoopGains
     {
         float capped = 0.0f;
@@ -76,6 +86,7 @@ struct KarplusStrongEngine
 
     TuningMemo tuningMemo;
     GainMemo gainMemo;
+    float referenceDecayTime = 1.0f;   // 60 dB time at 65.41 Hz for dampingCoef, decay and rate
     float sampleRate = 48000.0f;
     float rateRatio = 1.0f;
     std::vector<float> excitation;
@@ -167,6 +178,15 @@ private:
     float clampDelay (float d) const noexcept;
     // Loop low-pass magnitude at a frequency in Hz (at most 0.49 of the rate).
     float loopMagnitude (float coefficient, float frequency) const noexcept;
+    // Frequency of a loop delay (the default pitch for a delay of at most half a sample).
+    float loopFrequency (float delaySamples) const noexcept;
+    // Per-loop gain that decays 60 dB in the wanted time at a loop frequency.
+    float perLoopTarget (float frequency) const noexcept;
+    LoopAngle loopAngle (float w) const noexcept;
+    // The angle of a frequency, at most 3 radians per sample.
+    LoopAngle fundamentalAngle (float clampedFrequency) const noexcept;
+    float phaseDelay (float coefficient, const LoopAngle& angle) const noexcept;
+    TuningProbe tuningError (float coefficient, float clampedFrequency, const LoopAngle& angle) const noexcept;
     float allpassCoefficient (float dfrac, bool tensionOn) const noexcept;
     void fillExcitation (int32_t n) noexcept;
 };

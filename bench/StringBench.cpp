@@ -1,0 +1,89 @@
+// Sixteen Karplus-Strong strings at 48 kHz: samples per second (of all voices together) and the
+// real-time factor (rendered audio seconds per CPU second). Strings are re-struck about once a
+// second so that the burst, the re-strike crossfade and the ringing loop all count.
+
+#include "engine/KarplusStrongEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int kVoices = 16;
+constexpr int kBlock = 256;
+constexpr double kSampleRate = 48000.0;
+constexpr int kBlocksPerStrike = 188;   // about one second
+
+// Arguments: exciter (0 Noise, 1 Pluck, 2 Bow), decay in hundredths (1.0 makes high notes search
+// for their loop filter and read out through the all-pass), pitch (0 steady, 1 vibrato: the
+// tuning runs every sample).
+void BM_StringVoices (benchmark::State& state)
+{
+    float excite = static_cast<float> (state.range (0));
+    float decay = static_cast<float> (state.range (1)) / 100.0f;
+    const bool moving = state.range (2) != 0;
+    float damping = 0.65f, brightness = 0.5f, body = 0.3f, tension = 0.7f, harmonics = 0.3f;
+    ParamPointers params;
+    params.ksExcite = &excite;
+    params.ksDecay = &decay;
+    params.ksDamping = &damping;
+    params.ksBrightness = &brightness;
+    params.ksBodyMix = &body;
+    params.ksTension = &tension;
+    params.ksHarmonics = &harmonics;
+
+    static KarplusStrongEngine voices[kVoices];
+    float baseFrequency[kVoices];
+    for (int v = 0; v < kVoices; ++v)
+    {
+        const int key = 36 + 3 * v;
+        baseFrequency[v] = static_cast<float> (440.0 * std::pow (2.0, (key - 69) / 12.0));
+        voices[v].prepare (kSampleRate);
+        voices[v].reset();
+        voices[v].setParameters (params);
+        voices[v].noteOnSetup (baseFrequency[v]);
+        voices[v].strike (key, false);
+    }
+
+    float out[kBlock];
+    float frequencies[kBlock];
+    int64_t block = 0;
+    for (auto _ : state)
+    {
+        const bool strike = ++block % kBlocksPerStrike == 0;
+        for (int v = 0; v < kVoices; ++v)
+        {
+            KarplusStrongEngine& ks = voices[v];
+            ks.setParameters (params); // once per block, as the voice reads its parameters
+            if (moving)
+                for (int i = 0; i < kBlock; ++i)
+                    frequencies[i] = baseFrequency[v]
+                                     * (1.0f + 0.01f * std::sin (static_cast<float> ((block * kBlock + i) % 9600) * 0.0032724923f));
+            else
+                frequencies[0] = baseFrequency[v];
+            if (strike)
+            {
+                ks.noteOnSetup (frequencies[0]);
+                ks.strike (36 + 3 * v, true);
+            }
+            ks.render (kBlock, frequencies, moving, out);
+            benchmark::DoNotOptimize (out);
+        }
+        benchmark::ClobberMemory();
+    }
+
+    const double frames = static_cast<double> (state.iterations() * kBlock);
+    state.counters["samples/s"] = benchmark::Counter (frames * kVoices, benchmark::Counter::kIsRate);
+    state.counters["realtime@48k"] = benchmark::Counter (frames / kSampleRate, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (BM_StringVoices)
+    ->ArgNames ({ "exciter", "decay", "vibrato" })
+    ->Args ({ 1, 85, 0 })
+    ->Args ({ 1, 85, 1 })
+    ->Args ({ 1, 100, 0 })
+    ->Args ({ 1, 100, 1 })
+    ->Args ({ 2, 85, 0 })
+    ->Args ({ 0, 50, 0 });
