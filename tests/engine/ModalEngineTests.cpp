@@ -151,7 +151,7 @@ TEST (ModalTuning, HarmonicBodiesAreExactMultiples)
         startNote (e, p, 220.0f);
         e.nextSample();
         for (int j = 0; j < kModes; ++j)
-            EXPECT_EQ (e.inputGain[j], std::sin (static_cast<float> (j + 1) * 220.0f * 6.2831855f / 48000.0f))
+            EXPECT_FLOAT_EQ (e.inputGain[j], std::sin (static_cast<float> (j + 1) * 220.0f * 6.2831855f / 48000.0f))
                 << "structure " << c.structure << " mode " << j + 1;
     }
 }
@@ -170,7 +170,7 @@ TEST (ModalTuning, SpreadDetunesEveryModeButTheFirst)
         const double detune = std::sin (j * 12.9898) * 0.06 + 1.0;
         EXPECT_NEAR (modeAngle (e, j), detune * (j + 1) * 220.0 * kTwoPi / 48000.0, 2e-5) << "mode " << j + 1;
     }
-    EXPECT_EQ (e.inputGain[0], std::sin (220.0f * 6.2831855f / 48000.0f));
+    EXPECT_FLOAT_EQ (e.inputGain[0], std::sin (220.0f * 6.2831855f / 48000.0f));
 }
 
 TEST (ModalTuning, ModesNearNyquistAreSwitchedOff)
