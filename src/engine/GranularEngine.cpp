@@ -199,6 +199,14 @@ void GranularEngine::renderGrains (int begin, int end, float* sum, float* weight
 
 void GranularEngine::render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept
 {
+    // The run buffers hold one block; a longer call is rendered block by block.
+    for (int offset = 0; offset < count; offset += kMaxBlock)
+        renderBlock (std::min (kMaxBlock, count - offset), frequencyMoves ? frequencies + offset : frequencies,
+                     frequencyMoves, out + offset);
+}
+
+void GranularEngine::renderBlock (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept
+{
     if (bank == nullptr)
     {
         for (int k = 0; k < count; ++k)

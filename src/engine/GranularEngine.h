@@ -151,8 +151,8 @@ struct GranularEngine
     // Starts one grain in the lowest free slot, or in place of the grain closest to its end.
     void spawnGrain() noexcept;
 
-    // Renders count samples (count <= 256). frequencies holds one frequency per sample; only
-    // frequencies[0] is read when frequencyMoves is false.
+    // Renders count samples (a span holds at most 256). frequencies holds one frequency per
+    // sample; only frequencies[0] is read when frequencyMoves is false.
     void render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept;
 
 private:
@@ -162,6 +162,7 @@ private:
         return v >= lo ? (v <= hi ? v : hi) : lo;
     }
 
+    void renderBlock (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept;
     // Adds the active grains' samples begin..end-1 to sum and their windows to weight.
     void renderGrains (int begin, int end, float* sum, float* weight) noexcept;
     void renderGrain (Grain& g, int slot, int begin, int end, float* sum, float* weight) noexcept;

@@ -410,14 +410,18 @@ TEST (GranularEngine, RenderingInRunsMatchesSampleBySample)
         GrainRig whole (c.params);
         GrainRig single (c.params);
         GrainRig uneven (c.params);
+        GrainRig oversized (c.params);
         whole.start (57, c.frequency);
         single.start (57, c.frequency);
         uneven.start (57, c.frequency);
+        oversized.start (57, c.frequency);
         const std::vector<float> a = whole.play (c.frequency, 24000, 256);
         const std::vector<float> b = single.play (c.frequency, 24000, 1);
         const std::vector<float> d = uneven.play (c.frequency, 24000, 37);
+        const std::vector<float> e = oversized.play (c.frequency, 24000, 1000);   // longer than a span
         ASSERT_EQ (a, b) << c.frequency;
         ASSERT_EQ (a, d) << c.frequency;
+        ASSERT_EQ (a, e) << c.frequency;
 
         // A frequency that is flagged as moving but stays the same gives the same output too.
         GrainRig moving (c.params);
