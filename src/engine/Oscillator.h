@@ -54,6 +54,8 @@ struct Oscillator
     // Per copy, the sync correction carried into the next block.
     bool syncPending[kOscillatorMaxUnison] {};
     float syncCarry[kOscillatorMaxUnison] {};
+    // Per copy, the part of a synced Triangle's restart step still to come on the next sample.
+    float triangleStepCarry[kOscillatorMaxUnison] {};
     uint64_t driftRng = kDriftSeed;
 
     static constexpr uint64_t kDriftSeed = 0x4F58340501ULL;
@@ -73,9 +75,16 @@ struct Oscillator
         {
             phase[j] = j * 0.01;
             triangleState[j] = 0.0f;
-            syncCarry[j] = 0.0f;
-            syncPending[j] = false;
+            clearSyncState (j);
         }
+    }
+
+    // Drops the sync corrections a copy carries into its next samples.
+    void clearSyncState (int j) noexcept
+    {
+        syncCarry[j] = 0.0f;
+        syncPending[j] = false;
+        triangleStepCarry[j] = 0.0f;
     }
 
     // Scatters the copies' start phases by a hash of the key (so a key always starts the same
@@ -92,8 +101,7 @@ struct Oscillator
             {
                 phase[j] = static_cast<double> (hash (stream + static_cast<uint64_t> (j)) >> 11) * 0x1.0p-53;
                 triangleState[j] = 0.0f;
-                syncCarry[j] = 0.0f;
-                syncPending[j] = false;
+                clearSyncState (j);
             }
         }
         if (reseedDrift)
@@ -108,10 +116,7 @@ struct Oscillator
         unisonCount = std::clamp (count, 1, kOscillatorMaxUnison);
         spreadCents = std::clamp (spread, 0.0f, 30.0f);
         for (int j = unisonCount; j < kOscillatorMaxUnison; ++j)
-        {
-            syncCarry[j] = 0.0f;
-            syncPending[j] = false;
-        }
+            clearSyncState (j);
     }
 
     // Spreads the copies evenly in cents between -spreadCents and +spreadCents.
@@ -158,6 +163,15 @@ struct CopyValues
 
 // Value of a Saw, Pulse or Triangle step function before band-limiting, at phase x.
 inline float squareValue (double x, float pw) noexcept { return x < pw ? 1.0f : -1.0f; }
+
+// The centred Triangle of width pw at phase x: rising from -4 pw (1 - pw) at the wrap to
+// +4 pw (1 - pw) at pw, then falling back (the integral of the centred pulse).
+inline float triangleValue (double x, float pw) noexcept
+{
+    const double p = pw;
+    const double peak = 4.0 * p * (1.0 - p);
+    return static_cast<float> (x < p ? -peak + 8.0 * (1.0 - p) * x : peak - 8.0 * p * (x - p));
+}
 
 // Step height that a sync reset from phase q to phase r causes in the wave.
 inline float syncStep (const Oscillator& osc, int wave, const BlockValues& b, const CopyValues& c, int k,
@@ -311,7 +325,12 @@ inline void renderWave (Oscillator& osc, int wave, int j, int n, const BlockValu
         case Oscillator::waveTriangle:
         {
             // A leaky integral of the (centred) pulse: the width skews the triangle.
+            // A sync reset also moves the integrator by the triangle's own step from the phase
+            // it left to the phase it restarts at (band-limited like the other steps): without
+            // it the cut-short cycles would pile up into a DC offset many times the wave's size.
             float state = osc.triangleState[j];
+            float stepCarry = osc.triangleStepCarry[j];
+            const double restart = j * 0.01;
             for (int k = 0; k < n; ++k)
             {
                 float s = pulseBlep (c.before[k], c.inc[k], b.pw[k]);
@@ -320,9 +339,20 @@ inline void renderWave (Oscillator& osc, int wave, int j, int n, const BlockValu
                 if (b.pw[k] != 0.5f)
                     s -= 2.0f * b.pw[k] - 1.0f;
                 state = static_cast<float> (4.0 * c.inc[k]) * s + 0.999f * state;
-                c.wave[k] = state;
+                float y = state + stepCarry;
+                stepCarry = 0.0f;
+                if (c.marker[k] >= 0.0f)
+                {
+                    const float V = c.marker[k];
+                    const float step = triangleValue (restart, b.pw[k]) - triangleValue (c.preReset[k], b.pw[k]);
+                    state += step;
+                    y += V * V * step / 2.0f;
+                    stepCarry = -((1.0f - V) * (1.0f - V)) * step / 2.0f;
+                }
+                c.wave[k] = y;
             }
             osc.triangleState[j] = state;
+            osc.triangleStepCarry[j] = stepCarry;
             break;
         }
         default:

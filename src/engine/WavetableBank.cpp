@@ -171,8 +171,24 @@ WavetableBank buildWavetableBank()
     return bank;
 }
 
+void destroyWavetableBank (WavetableBank& bank) noexcept
+{
+    bank.tables.reset();
+    bank.peak = 0.0f;
+}
+
+namespace
+{
+// Holder of the shared bank; the exit-time destructors release its buffers.
+struct SharedWavetableBank
+{
+    WavetableBank bank = buildWavetableBank();
+    ~SharedWavetableBank() { destroyWavetableBank (bank); }
+};
+} // namespace
+
 const WavetableBank& getWavetableBank()
 {
-    static const WavetableBank bank = buildWavetableBank();
-    return bank;
+    static SharedWavetableBank shared;
+    return shared.bank;
 }

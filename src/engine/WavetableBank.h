@@ -40,8 +40,11 @@ WavetableBank buildWavetableBank();
 
 // The shared bank, built on the first call under thread-safe static initialisation (a second
 // caller waits) and read-only afterwards. An allocation failure propagates to the caller and the
-// next call tries again. Released by the exit-time destructors.
+// next call tries again. Released through destroyWavetableBank by the exit-time destructors.
 const WavetableBank& getWavetableBank();
+
+// Releases a bank's buffers (the bank then holds none).
+void destroyWavetableBank (WavetableBank& bank) noexcept;
 
 // Mip level for a playing frequency: the lowest level whose harmonics all fit below Nyquist.
 inline int32_t wavetableMipLevel (float frequency, double sampleRate) noexcept

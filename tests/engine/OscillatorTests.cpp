@@ -593,6 +593,28 @@ TEST (OscillatorSync, SyncedWavesAliasFarLessThanNaiveSync)
     }
 }
 
+TEST (OscillatorSync, SyncedTriangleStaysCentred)
+{
+    // Each reset cuts a cycle of the integrated pulse short; the triangle restarts from its own
+    // value at the restart phase, so the cut cycles do not pile up into a DC offset.
+    for (float masterFrequency : { 100.0f, 1000.0f })
+        for (float ratio : { 0.5f, 1.3f, 1.7f, 3.1f })
+            for (float pw : { 0.3f, 0.5f })
+            {
+                Oscillator master = makeOscillator (Oscillator::waveSaw), slave = makeOscillator (Oscillator::waveTriangle);
+                const std::vector<float> out = renderSynced (master, slave, 96000, masterFrequency, masterFrequency * ratio, pw);
+                double mean = 0.0, peak = 0.0;
+                for (size_t k = 48000; k < out.size(); ++k)
+                {
+                    mean += out[k];
+                    peak = std::max (peak, static_cast<double> (std::fabs (out[k])));
+                }
+                mean /= 48000.0;
+                EXPECT_LT (std::fabs (mean), 0.1) << masterFrequency << " Hz, ratio " << ratio << ", width " << pw;
+                EXPECT_LT (peak, 1.2) << masterFrequency << " Hz, ratio " << ratio << ", width " << pw;
+            }
+}
+
 TEST (OscillatorSync, CarriedCorrectionIsAppliedInTheNextBlock)
 {
     // A reset on the last sample of a block leaves half of its step correction for the first
@@ -639,9 +661,10 @@ TEST (OscillatorExtremes, OutputStaysFiniteAndBounded)
                         out = renderSynced (master, osc, 2048, 17000.0f, frequency, pw);
                     else
                         out = render (osc, 2048, frequency, pw).main;
-                    // A synced Triangle integrates a pulse whose cycles the resets cut short, so it
-                    // may sit on a DC offset (up to the integrator's gain, 4 x 0.46 / (1 - 0.999),
-                    // times the pulse) that the voice's DC blocker removes.
+                    // Near Nyquist the band-limited pulse of a synced Triangle no longer integrates
+                    // to the ideal shape between resets, and the leaky integrator (gain up to
+                    // 4 x 0.46 / (1 - 0.999)) turns the small difference into a DC offset, which
+                    // the voice's DC blocker removes.
                     const float bound = sync && wave == Oscillator::waveTriangle ? 4.0f * 0.46f / 0.001f * 3.0f : 20.0f;
                     for (float s : out)
                         ASSERT_TRUE (std::isfinite (s) && std::fabs (s) < bound)

@@ -130,6 +130,15 @@ TEST (WavetableBankBuild, FreshBuildEqualsTheSharedBank)
     EXPECT_EQ (fresh.peak, shared.peak);
 }
 
+TEST (WavetableBankBuild, DestroyReleasesTheBuffers)
+{
+    WavetableBank bank = buildWavetableBank();
+    destroyWavetableBank (bank);
+    EXPECT_EQ (nullptr, bank.tables.get());
+    EXPECT_EQ (0.0f, bank.peak);
+    destroyWavetableBank (bank); // a second release is harmless
+}
+
 TEST (WavetableBankBuild, ConcurrentFirstCallersShareOneBank)
 {
     std::vector<const WavetableBank*> seen (8, nullptr);
