@@ -231,12 +231,16 @@ void GranularEngine::renderBlock (int count, const float* frequencies, bool freq
         if (k == 0 || frequencyMoves)
             frequency = clampOrLow (frequencies[k], 20.0f, 20000.0f);
 
+        // One wrap per sample suffices at every audio rate; below 20480 Hz a 20 kHz note could
+        // step further, and fmod keeps the phase in its cycle.
         masterPhase += frequency * 2048.0f / std::max (sampleRate, 1.0f);
         if (masterPhase >= 2048.0f)
             masterPhase = masterPhase - 2048.0f < 2048.0f ? masterPhase - 2048.0f : std::fmod (masterPhase, 2048.0f);
 
         if (gate != 0)
         {
+            // The sample rate is floored at 1 so that an unset rate cannot make the accumulator
+            // infinite and the spawn loop endless.
             spawnAccumulator += spawnRate() / std::max (sampleRate, 1.0f);
             if (spawnAccumulator >= 1.0f)
             {

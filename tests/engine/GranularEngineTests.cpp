@@ -580,3 +580,20 @@ TEST (GranularEngine, StaysFiniteAndBoundedAtTheExtremesOfItsParameters)
                     ASSERT_TRUE (std::isfinite (x) && std::fabs (x) <= 1.0f) << sampleRate << " " << f << " " << x;
             }
 }
+
+TEST (GranularEngine, DegenerateSampleRatesNeitherHangNorBlowUp)
+{
+    // An unset rate must not make the spawn loop endless, and a rate below 20480 Hz lets a
+    // 20 kHz note step the master phase by more than a cycle.
+    for (double sampleRate : { 0.0, 8000.0 })
+    {
+        GrainParams v;
+        v.density = 80.0f;
+        GrainRig rig (v, sampleRate);
+        rig.start (60, 20000.0f);
+        for (const float x : rig.play (20000.0f, 2048))
+            ASSERT_TRUE (std::isfinite (x) && std::fabs (x) <= 1.0f) << sampleRate;
+        EXPECT_GE (rig.engine.masterPhase, 0.0f);
+        EXPECT_LT (rig.engine.masterPhase, 2048.0f);
+    }
+}
