@@ -110,14 +110,23 @@ void gatherVoiceLanes (FilterLaneBlock8& block, FilterJob* const* jobs, int32_t 
     block.setup (jobs, n);
 }
 
+// More jobs than lanes run as several groups rather than being dropped.
 void runFilterGroup4 (int32_t kernel, FilterJob* const* jobs, int32_t n) noexcept
 {
-    runFilterGroup<4> (kernel, jobs, n);
+    for (int32_t first = 0; first < n; first += 4)
+        runFilterGroup<4> (kernel, jobs + first, n - first < 4 ? n - first : 4);
 }
 
 void runFilterGroup8 (int32_t kernel, FilterJob* const* jobs, int32_t n) noexcept
 {
-    runFilterGroup<8> (kernel, jobs, n);
+    // The state-variable kernels exist at four lanes only.
+    if (! isSaturatingFilterType (filterKernelType (kernel)))
+    {
+        runFilterGroup4 (kernel, jobs, n);
+        return;
+    }
+    for (int32_t first = 0; first < n; first += 8)
+        runFilterGroup<8> (kernel, jobs + first, n - first < 8 ? n - first : 8);
 }
 
 void processFilterJobs (FilterJob* jobs, int32_t jobCount, int32_t* indexScratch) noexcept

@@ -44,12 +44,12 @@ constexpr int32_t filterGroupSize (int32_t kernel, int32_t jobsLeft, bool eightL
     return jobsLeft < 4 ? jobsLeft : 4;
 }
 
-// Runs n jobs (1 to 4) of one kernel as one four-lane group: gathers the filters' states into a
-// lane block, runs the kernel and writes the states back.
+// Runs n jobs of one kernel as a four-lane group (more than four as several groups): gathers
+// the filters' states into a lane block, runs the kernel and writes the states back.
 void runFilterGroup4 (int32_t kernel, FilterJob* const* jobs, int32_t n) noexcept;
 
-// The same with eight lanes (1 to 8 jobs) for the saturating kernels 5 to 10. Needs AVX; the
-// caller checks useAvxKernels.
+// The same with eight lanes for the saturating kernels 5 to 10 (the state-variable kernels run
+// at four lanes). Needs AVX; the caller checks useAvxKernels.
 void runFilterGroup8 (int32_t kernel, FilterJob* const* jobs, int32_t n) noexcept;
 
 // Renders every active job of the list; an inactive job with reset only loses its 2x priming.

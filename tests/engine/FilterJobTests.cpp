@@ -169,6 +169,34 @@ TEST (FilterJobBatching, IndexScratchHoldsActiveJobsSortedByKernelInListOrder)
         EXPECT_EQ (scratch[i], expected[i]) << i;
 }
 
+TEST (FilterJobBatching, GroupRunnersTakeMoreJobsThanLanesAndStateVariableKernelsAtEight)
+{
+    struct Run
+    {
+        int32_t type, factor, jobs;
+        bool eight;
+    };
+    for (const Run r : { Run { 3, 1, 6, false }, Run { 6, 2, 11, false }, Run { 1, 1, 7, true }, Run { 7, 1, 19, true } })
+    {
+        if (r.eight && ! cpuSupportsAvx())
+            continue;
+        SCOPED_TRACE (::testing::Message() << r.jobs << " jobs of type " << r.type << (r.eight ? " at eight lanes" : " at four lanes"));
+        World scalar = makeWorld ({ r.type }, r.factor, r.jobs, 50 + static_cast<uint32_t> (r.jobs));
+        World grouped = scalar;
+        renderScalar (scalar);
+        std::vector<FilterJob> jobs = jobsOf (grouped);
+        std::vector<FilterJob*> pointers;
+        for (FilterJob& j : jobs)
+            pointers.push_back (&j);
+        const int32_t kernel = jobs[0].filter->kernelIndex();
+        if (r.eight)
+            runFilterGroup8 (kernel, pointers.data(), r.jobs);
+        else
+            runFilterGroup4 (kernel, pointers.data(), r.jobs);
+        expectSameWorld (scalar, grouped, "group runner");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Every path gives the scalar routine's samples and states, bit for bit
 
