@@ -104,7 +104,8 @@ SynthVoice::SynthVoice()
 
 void SynthVoice::prepare (double newSampleRate, int32_t newVoiceIndex)
 {
-    sampleRate = newSampleRate;
+    // A host that reports no usable rate gets the default rather than infinite increments.
+    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : 48000.0;
     getWavetableBank();
     osc1.prepare (sampleRate);
     osc2.prepare (sampleRate);
@@ -243,7 +244,10 @@ void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
     if (currentFreq <= 0.0f || glideCoef >= 1.0f)
         currentFreq = targetFreq;
 
-    if (legato && keyStack.size() != 1)
+    // Legato continues a sounding note with another key still held. A voice whose amp
+    // envelope has already ended (a voice-limit kill while keys were held) starts the note
+    // properly instead of "continuing" silence.
+    if (legato && keyStack.size() != 1 && ! wasIdle)
         return;
 
     const int32_t k = keyStack.back();

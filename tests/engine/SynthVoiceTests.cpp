@@ -126,6 +126,20 @@ TEST_P (SynthVoicePrepare, SeedsFromTheVoiceIndexAndSetsRateConstants)
     EXPECT_TRUE (v->keyStack.empty());
 }
 
+TEST (SynthVoiceLifecycle, UnusableRateFallsBackTo48k)
+{
+    for (double rate : { 0.0, -44100.0, std::nan ("") })
+    {
+        auto v = makeVoice (0, rate);
+        EXPECT_EQ (v->sampleRate, 48000.0) << rate;
+        EXPECT_FLOAT_EQ (v->peakDecay, static_cast<float> (std::exp (-1.0 / 2400.0))) << rate;
+        VoiceParams p;
+        v->readParameters (p.pointers);
+        v->noteOn (60, 1.0f, false);
+        EXPECT_TRUE (allFinite (renderMid (*v, p, 1024))) << rate;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (RatesAndIndices, SynthVoicePrepare,
                           ::testing::Values (PrepareCase { 48000.0, 0 }, PrepareCase { 44100.0, 7 },
                                              PrepareCase { 96000.0, 15 }));
@@ -334,6 +348,26 @@ TEST (SynthVoiceNotes, LegatoMovesOnlyThePitchAndReturnsToTheHeldKey)
     v->releaseKey (60);
     EXPECT_EQ (v->ampEnv.state, Envelope::Release);
     EXPECT_EQ (v->filterEnv.state, Envelope::Release);
+}
+
+TEST (SynthVoiceNotes, LegatoKeyOnAVoiceWhoseEnvelopeEndedStartsTheNote)
+{
+    VoiceParams p;
+    auto v = makeVoice();
+    v->readParameters (p.pointers);
+    v->noteOn (60, 1.0f, true);
+    playFor (*v, p, 1000);
+    // The voice limit kills the voice while its key is still held.
+    v->kill();
+    playFor (*v, p, 19200);
+    ASSERT_EQ (v->ampEnv.state, Envelope::Idle);
+    ASSERT_EQ (v->keyStack.size(), 1);
+
+    v->noteOn (62, 1.0f, true);
+    EXPECT_EQ (v->ampEnv.state, Envelope::Attack);
+    EXPECT_FALSE (v->ampEnv.killed);
+    EXPECT_EQ (v->currentNote, 62);
+    EXPECT_GT (rms (renderMid (*v, p, 512).data(), 512), 0.01);
 }
 
 // ---------------------------------------------------------------------------------------------
