@@ -99,8 +99,8 @@ struct FilterEventList
     FilterCoeffs rows[kFilterMaxSamples];
 
     // Records the span [start, start + length) right after filter.setParams: a ramp over the
-    // whole span becomes one event while there is room, anything else per-sample rows. The
-    // filter's ramp has completed by the end of the span either way.
+    // whole span becomes one event while there is room, anything else per-sample rows. A span
+    // as long as its ramp leaves the ramp completed either way.
     void recordSpan (VoiceFilter& filter, int32_t start, int32_t length) noexcept;
 };
 
