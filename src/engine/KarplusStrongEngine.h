@@ -145,6 +145,7 @@ struct KarplusStrongEngine
     // Derives the loop, body and DC coefficients from the parameters and the rate.
     void updateCoefficients() noexcept;
 
+    // Delay, loop coefficient, loop gain and read-out for a frequency (clamped to 20..8000 Hz).
     KsTuning tune (float frequency) noexcept;
     // Loop gain for a delay and a loop coefficient; writes the per-loop target gain to
     // perLoopOut when given.
@@ -160,8 +161,8 @@ struct KarplusStrongEngine
     // Writes the excitation burst into the string. key is the newest held key or -1;
     // wasSounding says the voice was still sounding, which asks for the re-strike crossfade.
     void strike (int32_t key, bool wasSounding) noexcept;
-    // Renders count samples (count <= 256). frequencies holds one frequency per sample; only
-    // frequencies[0] is read when frequencyMoves is false.
+    // Renders count samples (a span, at most 256). frequencies holds one frequency per sample;
+    // only frequencies[0] is read when frequencyMoves is false.
     void render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept;
 
     void stopBowing() noexcept
