@@ -62,17 +62,28 @@ std::vector<float> render (WavetableEngine& engine, int total, float frequency, 
 // The engine's output stage for a plain (unshifted, unwarped) mix.
 float outputStage (const WavetableEngine& engine, float mix) { return softClip (mix * engine.outputGain); }
 
-// Every buffer holds a ramp 0 .. 2047/2048, so a layer read returns its read phases.
+// A bank whose every buffer holds shape(i / 2048).
+WavetableBank makeShapeBank (float (*shape) (float))
+{
+    WavetableBank b;
+    b.tables.reset (new float[WavetableBank::kSampleCount]);
+    for (size_t i = 0; i < WavetableBank::kSampleCount; ++i)
+        b.tables[i] = shape (static_cast<float> (i % kWavetableSize) / 2048.0f);
+    b.peak = 1.0f;
+    return b;
+}
+
+// Ramps 0 .. 2047/2048: a layer read returns its read phases.
 const WavetableBank& rampBank()
 {
-    static const WavetableBank bank = [] {
-        WavetableBank b;
-        b.tables.reset (new float[WavetableBank::kSampleCount]);
-        for (size_t i = 0; i < WavetableBank::kSampleCount; ++i)
-            b.tables[i] = static_cast<float> (i % kWavetableSize) / 2048.0f;
-        b.peak = 1.0f;
-        return b;
-    }();
+    static const WavetableBank bank = makeShapeBank ([] (float x) { return x; });
+    return bank;
+}
+
+// Squared ramps: a sum of reads also shows how far the read phases lie from their mean.
+const WavetableBank& squareBank()
+{
+    static const WavetableBank bank = makeShapeBank ([] (float x) { return x * x; });
     return bank;
 }
 } // namespace
@@ -192,6 +203,18 @@ TEST (WavetableEngine, LayerReadsAtSpreadAndFormantShiftedPhases)
     renderLayer (engine, rampBank(), 0, &position, &frequency, 1, phases, 1.0f, &out);
     EXPECT_NEAR ((0.051 + 0.301 + 0.551) / std::sqrt (3.0), out, 1e-5);
     EXPECT_NEAR (0.301, phases[0], 1e-12);
+
+    // Seven copies at spread 1 read evenly over -0.25..+0.25 of a cycle around the phase.
+    engine.unison = 7;
+    double sevenPhases[7] = { 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5 };
+    renderLayer (engine, squareBank(), 0, &position, &frequency, 1, sevenPhases, 1.0f, &out);
+    double expected = 0.0;
+    for (int i = 0; i < 7; ++i)
+    {
+        const double read = 0.501 + (-1.0 + i / 3.0) * 0.25;
+        expected += read * read;
+    }
+    EXPECT_NEAR (expected / std::sqrt (7.0), out, 1e-5);
 
     // One copy at formant ratio 1.75: the read phase is frac(1.75 x base).
     engine.unison = 1;
