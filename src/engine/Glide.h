@@ -14,11 +14,15 @@ inline float glideCoefficient (float glideTimeMs, double sampleRate) noexcept
     return envelopeCoef (static_cast<double> (t) * 0.001, sampleRate);
 }
 
-// Slides a frequency toward its target for a number of samples (a one-pole approach).
+// Slides a frequency toward its target for a number of samples (a one-pole approach). In
+// single precision the last steps of a slow glide round to nothing and the pitch would stay a
+// few cents short of the key for as long as the note lasts; once a step no longer moves the
+// frequency, it lands on the target.
 inline void advanceGlide (float& currentFreq, float targetFreq, float glideCoef, int32_t samples) noexcept
 {
-    if (currentFreq == targetFreq)
-        return;
-    for (int32_t i = 0; i < samples; ++i)
-        currentFreq += (targetFreq - currentFreq) * glideCoef;
+    for (int32_t i = 0; i < samples && currentFreq != targetFreq; ++i)
+    {
+        const float next = currentFreq + (targetFreq - currentFreq) * glideCoef;
+        currentFreq = next == currentFreq ? targetFreq : next;
+    }
 }

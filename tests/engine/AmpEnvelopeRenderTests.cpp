@@ -233,3 +233,16 @@ TEST (Glide, AdvanceReachesTheTargetOnlyAsymptotically)
     advanceGlide (g, 300.0f, 0.5f, 100);
     EXPECT_EQ (g, 300.0f);
 }
+
+TEST (Glide, SlowGlidesLandOnTheKeyInsteadOfStallingShort)
+{
+    // With the longest glide the single-precision steps round to nothing a few cents below the
+    // key; the glide must still end exactly on it, upward and downward.
+    const float coef = glideCoefficient (500.0f, 48000.0);
+    for (const auto [from, to] : { std::pair { 220.0f, 261.62558f }, std::pair { 1760.0f, 1046.5023f } })
+    {
+        float f = from;
+        advanceGlide (f, to, coef, 48000 * 20);
+        EXPECT_EQ (f, to) << from << " -> " << to;
+    }
+}
