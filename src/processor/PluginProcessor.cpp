@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "params/ParamCatalogue.h"
 #include "params/ParameterLayout.h"
 
 namespace
@@ -21,6 +22,48 @@ OrvexSynthAudioProcessor::OrvexSynthAudioProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
       parameters (*this, nullptr, kStateType, createParameterLayout())
 {
+    createPartEngines();
+}
+
+void OrvexSynthAudioProcessor::createPartEngines()
+{
+    const auto identifiers = patchParamIds();
+    for (auto& engine : partEngines)
+    {
+        engine = std::make_unique<PartEngine>();
+        for (const auto& identifier : identifiers)
+            engine->paramIndex.addIdentifier (identifier.toStdString());
+
+        // Until a sound is loaded, every part holds the per-part parameter defaults.
+        for (const auto& definition : patchParamDefinitions)
+        {
+            const int column = engine->paramIndex.columnOf (definition->getParameterID().toStdString());
+            if (column >= 0)
+                engine->paramIndex.values[(size_t) column] = definition->convertFrom0to1 (definition->getDefaultValue());
+        }
+
+        engine->pool.ageCounter = &noteAgeCounter;
+        auto& bound = *engine;
+        bindParamPointers (engine->params,
+                           [this, &bound] (const std::string& identifier) { return findParameterPointer (identifier, bound); });
+    }
+}
+
+PartEngine* OrvexSynthAudioProcessor::getPartEngine (int part) noexcept
+{
+    return part >= 0 && part < kNumParts ? partEngines[(size_t) part].get() : nullptr;
+}
+
+const float* OrvexSynthAudioProcessor::findParameterPointer (const std::string& identifier, PartEngine& engine) const
+{
+    const juce::String id (identifier);
+    if (hostParamIds().contains (id))
+    {
+        // The host parameter's value is an atomic float that host automation writes.
+        const auto* value = parameters.getRawParameterValue (id);
+        return value != nullptr ? reinterpret_cast<const float*> (value) : nullptr;
+    }
+    return engine.paramIndex.valueFor (identifier);
 }
 
 OrvexSynthAudioProcessor::~OrvexSynthAudioProcessor() = default;
@@ -38,7 +81,11 @@ juce::RangedAudioParameter* OrvexSynthAudioProcessor::findPatchParam (const juce
 
 const juce::String OrvexSynthAudioProcessor::getName() const { return "OX-4"; }
 
-void OrvexSynthAudioProcessor::prepareToPlay (double, int) {}
+void OrvexSynthAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    for (auto& engine : partEngines)
+        engine->prepare (sampleRate);
+}
 
 void OrvexSynthAudioProcessor::releaseResources() {}
 

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "engine/PartEngine.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The instrument's audio processor: sixteen parts behind one VST3 component. It owns the
@@ -50,13 +56,30 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 
+    // The synthesis engine of a part (0..15), or null outside that range.
+    PartEngine* getPartEngine (int part) noexcept;
+
+    // The lookup that binds a part engine's parameter pointers: the three instrument-wide
+    // parameters resolve to the host parameters' values, every per-part sound parameter to
+    // the engine's own value column, anything else to null.
+    const float* findParameterPointer (const std::string& identifier, PartEngine& engine) const;
+
+    // The instrument-wide voice limit (8..256).
+    int getMaxVoices() const noexcept { return maxVoices; }
+
 private:
     static BusesProperties makeBusesProperties();
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    void createPartEngines();
 
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> patchParamDefinitions;
     std::map<juce::String, juce::RangedAudioParameter*> patchParamById;
     juce::AudioProcessorValueTreeState parameters;
+
+    // One note-age counter shared by every part's voice pool, so that ages compare across parts.
+    std::atomic<uint64_t> noteAgeCounter { 0 };
+    std::array<std::unique_ptr<PartEngine>, kNumParts> partEngines;
+    int maxVoices = 32;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvexSynthAudioProcessor)
 };
