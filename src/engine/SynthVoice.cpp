@@ -195,6 +195,7 @@ void SynthVoice::reset() noexcept
     additive.reset();
     additive.peakSmoothed = additive.peakTarget;
     additive.shiftSmoothed = additive.shiftTarget;
+    additive.shimmerPhase = 0.0f; // runs freely across notes, restarts only here
     modal.reset();
     wavetable.reset();
     dcState = 0.0f;
@@ -303,6 +304,7 @@ void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
     strikeKey = k;
     wasSounding = wasIdle ? 0 : 1;
     ks.strike (strikeKey, wasSounding != 0);
+    wasSounding = 0; // consumed by the strike
     granular.noteStart (k);
     if (wasIdle)
     {

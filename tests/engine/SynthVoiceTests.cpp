@@ -175,6 +175,25 @@ TEST (SynthVoiceLifecycle, ResetSilencesAndClearsTheNoteState)
     EXPECT_EQ (v->randomState, v->baseSeed + 6);
 }
 
+TEST (SynthVoiceLifecycle, ResetRestartsTheAdditiveShimmerWhichRunsFreelyAcrossNotes)
+{
+    VoiceParams p;
+    p["engine"] = 4.0f;
+    p["addShimmer"] = 1.0f;
+    auto v = makeVoice (0);
+    v->readParameters (p.pointers);
+    v->noteOn (60, 0.8f, false);
+    playFor (*v, p, 2000);
+    const float running = v->additive.shimmerPhase;
+    ASSERT_GT (running, 0.0f);
+
+    v->noteOn (62, 0.8f, false);
+    EXPECT_EQ (v->additive.shimmerPhase, running);
+
+    v->reset();
+    EXPECT_EQ (v->additive.shimmerPhase, 0.0f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Note-on
 
