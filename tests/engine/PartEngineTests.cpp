@@ -236,6 +236,30 @@ TEST (PartBatching, VoiceInTheBatchMatchesTheVoiceAlone)
     }
 }
 
+// A segment runs both filter slots: in series the part hears filter 2's output.
+TEST (PartSegment, RendersBothFilterSlots)
+{
+    PartRig rig;
+    rig.set ("filterRouting", 1.0f);
+    rig.set ("filter2Type", 0.0f);
+    rig.set ("filter2Cutoff", 300.0f);
+    rig.beginBlock();
+    rig.pool().noteOn (57, 0.8f);
+    rig.run (1024);
+    rig.beginBlock();
+    float l[256];
+    rig->renderSegment (256, l);
+    const SynthVoice& v = rig.voice (0);
+    ASSERT_EQ (v.renderedCount, 256);
+    float energy = 0.0f;
+    for (int i = 0; i < 256; ++i)
+    {
+        ASSERT_EQ (v.filter1MidOut[i], v.filter2MidOut[i]);
+        energy += std::fabs (v.filter2MidOut[i]);
+    }
+    EXPECT_GT (energy, 0.01f);
+}
+
 // Nothing on the render path allocates or frees: a block of notes, steals, pedals, controllers
 // and releases through every engine.
 TEST (PartRenderPath, AllocatesNothingAfterPrepare)
@@ -289,6 +313,8 @@ TEST (PartBlockSetUp, TempoSyncedLfoRates)
         { 1.0f, 3.0f, 120.0, 2.0f },      // 1/4 at 120 BPM
         { 1.0f, 0.0f, 120.0, 8.0f },      // 1/16
         { 1.0f, 2.0f, 90.0, 2.0f },       // 1/8 dotted at 90
+        { 1.0f, 4.0f, 120.0, 4.0f / 3.0f },  // 1/4 dotted
+        { 1.0f, 1.0f, 150.0, 5.0f },      // 1/8
         { 1.0f, 5.0f, 1.0, 0.01f },       // 1/2 at 1 BPM: held at the slowest rate
         { 1.0f, 0.0f, 600.0, 40.0f },     // exactly the fastest rate
         { 1.0f, 0.0f, 1200.0, 40.0f },    // held at the fastest rate
@@ -688,7 +714,12 @@ TEST (PartSkipping, SilentVoicesStillRunOutTheirReleaseWhileThePartIsSkipped)
     ASSERT_EQ (rig.voice (0).ampEnv.state, Envelope::Release);
     ASSERT_EQ (rig.voice (0).silent, 1);
     ASSERT_TRUE (rig->voicesAtRest());
+    const float level = rig->level;
+    rig->level = 1e-6f;   // the follower still hears the part
+    EXPECT_FALSE (rig->voicesAtRest());
+    rig->level = level;
 
+    rig.voice (0).snap = 0;
     int blocks = 0;
     while (rig.voice (0).ampEnv.state != Envelope::Idle && blocks < 2000)
     {
