@@ -40,15 +40,17 @@ float lfoSyncRate (double tempo, float noteValue) noexcept
     return rate < 40.0 ? static_cast<float> (rate) : 40.0f;
 }
 
-void PartEngine::prepare (double sampleRate)
+void PartEngine::prepare (double hostSampleRate)
 {
+    // A rate that is not positive would fill every coefficient with NaN and keep the part mute;
+    // such a host gets the default rate, as the block set-up does.
+    const double sampleRate = hostSampleRate > 0.0 ? hostSampleRate : 48000.0;
     for (int32_t i = 0; i < kPoolVoices; ++i)
         pool.voices[i].prepare (sampleRate, i);
 
     pool.ownAgeCounter.store (0, std::memory_order_relaxed);
     pool.sampleClock = 0;
-    if (sampleRate > 0.0)
-        pool.sampleRate = sampleRate;
+    pool.sampleRate = sampleRate;
     pool.setSampleRate (sampleRate);
 
     followerSampleRate = sampleRate;
@@ -58,10 +60,10 @@ void PartEngine::prepare (double sampleRate)
     releaseCoef = followerCoef (releaseMs, sampleRate);
     level = 0.0f;
 
-    arp.sampleRate = sampleRate > 1.0 ? sampleRate : 48000.0;
+    arp.sampleRate = sampleRate;
     arp.restart();
 
-    fade.setSampleRate (arp.sampleRate);
+    fade.setSampleRate (sampleRate);
     fade.settle();
 }
 

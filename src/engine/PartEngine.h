@@ -171,8 +171,9 @@ struct PartEngine
     PartEngine (const PartEngine&) = delete;
     PartEngine& operator= (const PartEngine&) = delete;
 
-    // Prepares the voices, the pool and the follower for the host rate; may allocate.
-    void prepare (double sampleRate);
+    // Prepares the voices, the pool and the follower for the host rate (48 kHz when the rate is
+    // not positive); may allocate.
+    void prepare (double hostSampleRate);
     // Silences the part and clears its working state.
     void reset (double sampleRate) noexcept;
 

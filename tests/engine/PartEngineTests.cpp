@@ -617,9 +617,24 @@ TEST (PartLifecycle, PrepareSetsTheFollowerArpeggiatorAndFade)
         EXPECT_EQ (part->pool.voices[i].voiceIndex, i);
     }
 
-    // A rate that is not positive leaves the arpeggiator at 48 kHz.
-    part->prepare (0.0);
-    EXPECT_EQ (part->arp.sampleRate, 48000.0);
+}
+
+// A host that reports no rate gets the default one instead of a part full of NaN coefficients.
+TEST (PartLifecycle, PrepareWithoutARateUsesTheDefaultRate)
+{
+    PartRig rig (0.0, 1);
+    EXPECT_EQ (rig->arp.sampleRate, 48000.0);
+    EXPECT_EQ (rig->followerSampleRate, 48000.0);
+    EXPECT_EQ (rig.pool().retriggerWindow, 960u);
+    EXPECT_EQ (rig.voice (3).sampleRate, 48000.0);
+    rig.context.sampleRate = 48000.0;
+    rig.beginBlock();
+    rig.pool().noteOn (60, 0.8f);
+    const std::vector<float> out = rig.run (4096);
+    for (float x : out)
+        ASSERT_TRUE (std::isfinite (x));
+    EXPECT_GT (peakOf (out), 0.01f);
+    EXPECT_EQ (rig->requests, 0u);
 }
 
 TEST (PartLifecycle, ResetSilencesThePartAndClearsItsWorkingState)
