@@ -29,8 +29,9 @@ float followerCoef (float ms, double sampleRate) noexcept
 {
     return static_cast<float> (1.0 - std::exp (-1.0 / (static_cast<double> (ms) * sampleRate * 0.001)));
 }
-} // namespace
 
+// Rate in Hz of an LFO synced to a note value (0..5: 1/16, 1/8, 1/8D, 1/4, 1/4D, 1/2) at a tempo
+// in beats per minute, held to 0.01..40 Hz.
 float lfoSyncRate (double tempo, float noteValue) noexcept
 {
     const double rate = (tempo / 60.0) / kSyncNoteBeats[choice (noteValue, 5)];
@@ -39,6 +40,7 @@ float lfoSyncRate (double tempo, float noteValue) noexcept
         return 0.01f;
     return rate < 40.0 ? static_cast<float> (rate) : 40.0f;
 }
+} // namespace
 
 void PartEngine::prepare (double hostSampleRate)
 {

@@ -205,7 +205,3 @@ private:
     void applyArpSwitch() noexcept;
     void applyMpeSwitch() noexcept;
 };
-
-// Rate in Hz of an LFO synced to a note value (0..5: 1/16, 1/8, 1/8D, 1/4, 1/4D, 1/2) at a tempo
-// in beats per minute, held to 0.01..40 Hz.
-float lfoSyncRate (double tempo, float noteValue) noexcept;
