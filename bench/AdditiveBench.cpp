@@ -1,7 +1,9 @@
-// Sixteen additive voices at 48 kHz: samples per second (of all voices together) and the
-// real-time factor (rendered audio seconds per CPU second). The engine runs at the voice rate
-// at every quality setting (it has no oversampled stage), so the factor is listed only to line
-// the figures up with the other engines'.
+// Sixteen additive voices at 48 kHz: samples per second (of the part and of all voices together)
+// and the real-time factor. The engine runs at the voice rate at every quality setting (it has
+// no oversampled stage), so the quality factor is listed only to line the figures up with the
+// other engines'.
+
+#include "RateCounters.h"
 
 #include "engine/AdditiveEngine.h"
 
@@ -11,10 +13,6 @@
 
 namespace
 {
-constexpr int kVoices = 16;
-constexpr int kBlock = 256;
-constexpr double kSampleRate = 48000.0;
-
 // Arguments: quality factor, kernel (8 = eight lanes when the machine has them, 4 = four
 // lanes), morph (0 = Peak and Shift held, 1 = Peak swept every sample, the costly case).
 void BM_AdditiveVoices (benchmark::State& state)
@@ -36,24 +34,25 @@ void BM_AdditiveVoices (benchmark::State& state)
     params.addShimmer = &shimmer;
     params.addPartialSpread = &spread;
 
-    static AdditiveEngine voices[kVoices];
-    for (int v = 0; v < kVoices; ++v)
+    static AdditiveEngine voices[kBenchVoices];
+    for (int v = 0; v < kBenchVoices; ++v)
     {
-        voices[v].prepare (kSampleRate);
+        voices[v].prepare (kBenchSampleRate);
         voices[v].setParameters (params);
         voices[v].reset();
         voices[v].frequency = 110.0f * std::pow (2.0f, static_cast<float> (v) / 7.0f);
         voices[v].peakTarget = voices[v].peakSmoothed = 0.3f;
     }
 
-    float out[kBlock];
+    float out[kBenchBlock];
     float sweep = 0.0f;
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         for (auto& engine : voices)
         {
             engine.setParameters (params); // once per block, as the voice reads its parameters
-            for (int i = 0; i < kBlock; ++i)
+            for (int i = 0; i < kBenchBlock; ++i)
             {
                 if (moving)
                 {
@@ -67,10 +66,7 @@ void BM_AdditiveVoices (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     useAvxKernels = savedFlag;
-
-    const double frames = static_cast<double> (state.iterations() * kBlock);
-    state.counters["samples/s"] = benchmark::Counter (frames * kVoices, benchmark::Counter::kIsRate);
-    state.counters["realtime@48k"] = benchmark::Counter (frames / kSampleRate, benchmark::Counter::kIsRate);
+    reportAudioRate (state, cpu, kBenchBlock, kBenchVoices);
 }
 } // namespace
 

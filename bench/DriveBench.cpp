@@ -1,5 +1,7 @@
 // Throughput of the voice drive stage at each oversampling factor: samples per second and the
-// real-time factor of one drive at 48 kHz (rendered audio seconds per CPU second).
+// real-time factor of one drive at 48 kHz.
+
+#include "RateCounters.h"
 
 #include "engine/DriveStage.h"
 #include "engine/Random48.h"
@@ -11,32 +13,30 @@
 
 namespace
 {
-constexpr int kBlock = 256;
-constexpr double kSampleRate = 48000.0;
-
 // Arguments: oversampling factor, drive type, fold (0 off, 1 on).
 void BM_VoiceDrive (benchmark::State& state)
 {
     const int32_t factor = static_cast<int32_t> (state.range (0));
     VoiceDrive drive;
-    drive.prepare (kSampleRate);
+    drive.prepare (kBenchSampleRate);
     drive.type = static_cast<int32_t> (state.range (1));
     drive.tone = 0.65f;
     drive.setOversampling (factor);
     drive.setAmount (0.6f, 0);
     const float foldThreshold = state.range (2) != 0 ? 0.7f : 0.0f;
 
-    float in[kBlock];
-    for (int i = 0; i < kBlock; ++i)
-        in[i] = 0.8f * std::sin (6.2831855f * 3.0f * static_cast<float> (i) / kBlock);
-    float out[kBlock];
+    float in[kBenchBlock];
+    for (int i = 0; i < kBenchBlock; ++i)
+        in[i] = 0.8f * std::sin (6.2831855f * 3.0f * static_cast<float> (i) / kBenchBlock);
+    float out[kBenchBlock];
     float amount = 0.6f;
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         // A new amount every span, as the voice hands it in, ramped over the span.
         amount = amount > 0.5f ? 0.45f : 0.7f;
-        drive.setAmount (amount, kBlock);
-        for (int i = 0; i < kBlock; ++i)
+        drive.setAmount (amount, kBenchBlock);
+        for (int i = 0; i < kBenchBlock; ++i)
         {
             drive.stepRamp();
             out[i] = drive.process (in[i], foldThreshold, 2);
@@ -44,19 +44,18 @@ void BM_VoiceDrive (benchmark::State& state)
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    const double samples = static_cast<double> (state.iterations() * kBlock);
-    state.counters["samples/s"] = benchmark::Counter (samples, benchmark::Counter::kIsRate);
-    state.counters["realtime@48k"] = benchmark::Counter (samples / kSampleRate, benchmark::Counter::kIsRate);
+    reportAudioRate (state, cpu, kBenchBlock);
 }
 
 // The idle case: amount 0, flat tone, 1x.
 void BM_VoiceDriveBypass (benchmark::State& state)
 {
     VoiceDrive drive;
-    drive.prepare (kSampleRate);
-    float buffer[kBlock];
-    for (int i = 0; i < kBlock; ++i)
+    drive.prepare (kBenchSampleRate);
+    float buffer[kBenchBlock];
+    for (int i = 0; i < kBenchBlock; ++i)
         buffer[i] = 0.001f * static_cast<float> (i);
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         benchmark::DoNotOptimize (drive);
@@ -65,9 +64,7 @@ void BM_VoiceDriveBypass (benchmark::State& state)
         benchmark::DoNotOptimize (buffer);
         benchmark::ClobberMemory();
     }
-    const double samples = static_cast<double> (state.iterations() * kBlock);
-    state.counters["samples/s"] = benchmark::Counter (samples, benchmark::Counter::kIsRate);
-    state.counters["realtime@48k"] = benchmark::Counter (samples / kSampleRate, benchmark::Counter::kIsRate);
+    reportAudioRate (state, cpu, kBenchBlock);
 }
 } // namespace
 

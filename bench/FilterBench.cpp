@@ -1,7 +1,7 @@
 // Throughput of the voice filter for one part of sixteen voices, per filter type and rate:
 // every voice alone through the scalar routine, in four-lane groups and in eight-lane groups.
-// "samples/s" and "realtime@48k" count the part's audio (256 samples per render call, all
-// sixteen voices filtered); "voice-samples/s" counts filtered samples of single voices.
+// "samples/s" and "rtf" count the part's audio (256 samples per render call, all sixteen voices
+// filtered); "voice-samples/s" counts filtered samples of single voices.
 
 #include "RateCounters.h"
 
@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr int32_t kVoices = 16;
 constexpr int32_t kBlock = kFilterMaxSamples;
 
 enum Path
@@ -28,18 +27,18 @@ enum Path
 
 struct BenchPart
 {
-    VoiceFilter filters[kVoices];
-    FilterEventList events[kVoices];
-    float input[kVoices][kBlock];
-    float output[kVoices][kBlock];
-    FilterJob jobs[kVoices];
-    FilterJob* pointers[kVoices];
+    VoiceFilter filters[kBenchVoices];
+    FilterEventList events[kBenchVoices];
+    float input[kBenchVoices][kBlock];
+    float output[kBenchVoices][kBlock];
+    FilterJob jobs[kBenchVoices];
+    FilterJob* pointers[kBenchVoices];
 
     BenchPart (int32_t type, int32_t factor)
     {
-        for (int32_t v = 0; v < kVoices; ++v)
+        for (int32_t v = 0; v < kBenchVoices; ++v)
         {
-            filters[v].prepare (48000.0);
+            filters[v].prepare (kBenchSampleRate);
             filters[v].setType (type);
             filters[v].setOversampling (factor);
             filters[v].setParams (400.0f + 150.0f * static_cast<float> (v), 0.5f, 1.0f, 1);
@@ -53,7 +52,7 @@ struct BenchPart
     // What the voices record in one render call: one ramp per voice to a new cutoff.
     void recordBlock (bool up)
     {
-        for (int32_t v = 0; v < kVoices; ++v)
+        for (int32_t v = 0; v < kBenchVoices; ++v)
         {
             const float cutoff = (up ? 2.0f : 1.0f) * (400.0f + 150.0f * static_cast<float> (v));
             filters[v].setParams (cutoff, 0.5f, 1.0f, kBlock);
@@ -77,6 +76,7 @@ void BM_VoiceFilters (benchmark::State& state)
     auto part = std::make_unique<BenchPart> (type, factor);
     const int32_t kernel = part->filters[0].kernelIndex();
     bool up = false;
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         up = ! up;
@@ -88,20 +88,18 @@ void BM_VoiceFilters (benchmark::State& state)
                     processFilterJobScalar (*j.filter, j.input, *j.events, j.sampleFlags, j.output, j.count);
                 break;
             case FourLanes:
-                for (int32_t g = 0; g < kVoices; g += 4)
+                for (int32_t g = 0; g < kBenchVoices; g += 4)
                     runFilterGroup4 (kernel, part->pointers + g, 4);
                 break;
             case EightLanes:
-                for (int32_t g = 0; g < kVoices; g += 8)
+                for (int32_t g = 0; g < kBenchVoices; g += 8)
                     runFilterGroup8 (kernel, part->pointers + g, 8);
                 break;
         }
         benchmark::DoNotOptimize (part->output);
         benchmark::ClobberMemory();
     }
-    reportAudioRate (state, kBlock);
-    state.counters["voice-samples/s"] = benchmark::Counter (static_cast<double> (state.iterations()) * kBlock * kVoices,
-                                                            benchmark::Counter::kIsRate);
+    reportAudioRate (state, cpu, kBlock, kBenchVoices);
 }
 
 void filterCases (benchmark::internal::Benchmark* b)

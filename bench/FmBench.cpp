@@ -2,9 +2,7 @@
 // factor: every voice through FMVoice::renderJob, or the part's jobs through processFmJobs with
 // the four-lane or (where the processor has AVX) the eight-lane kernels.
 
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
+#include "RateCounters.h"
 
 #include "engine/DspPrimitives.h"
 #include "engine/FMVoice.h"
@@ -12,12 +10,12 @@
 #include "engine/KernelSelection.h"
 #include "params/ParamPointers.h"
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
 namespace
 {
-constexpr int kVoices = 16;
-constexpr int kBlock = 256;
-constexpr double kRate = 48000.0;
-
 enum Path
 {
     SingleVoice = 0,
@@ -27,13 +25,13 @@ enum Path
 
 struct FmPart
 {
-    FMVoice voices[kVoices];
-    float frequency[kVoices][kBlock] {};
-    float feedbackMod[kVoices][kBlock] {};
-    uint8_t changed[kVoices][kBlock] {};
-    float out[kVoices][kBlock] {};
-    FmJob jobs[kVoices];
-    int order[kVoices] {};
+    FMVoice voices[kBenchVoices];
+    float frequency[kBenchVoices][kBenchBlock] {};
+    float feedbackMod[kBenchVoices][kBenchBlock] {};
+    uint8_t changed[kBenchVoices][kBenchBlock] {};
+    float out[kBenchVoices][kBenchBlock] {};
+    FmJob jobs[kBenchVoices];
+    int order[kBenchVoices] {};
 
     explicit FmPart (int quality)
     {
@@ -56,18 +54,18 @@ struct FmPart
             p.fmOpS[n] = &sustain;
             p.fmOpR[n] = &release;
         }
-        const int effective = oversamplingFactor (quality, kRate);
-        for (int v = 0; v < kVoices; ++v)
+        const int effective = oversamplingFactor (quality, kBenchSampleRate);
+        for (int v = 0; v < kBenchVoices; ++v)
         {
             FMVoice& voice = voices[v];
-            voice.prepare (kRate, effective);
+            voice.prepare (kBenchSampleRate, effective);
             voice.readParameters (p);
             for (FmOperator& op : voice.ops)
             {
                 op.noteFreq = 110.0f * static_cast<float> (v + 1);
                 op.env.gateOn();
             }
-            jobs[v] = { &voice, frequency[v], feedbackMod[v], changed[v], out[v], kBlock };
+            jobs[v] = { &voice, frequency[v], feedbackMod[v], changed[v], out[v], kBenchBlock };
         }
     }
 };
@@ -85,24 +83,21 @@ void BM_FmPart (benchmark::State& state)
     useAvxKernels = path == EightLane;
 
     FmPart part (quality);
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         if (path == SingleVoice)
             for (FmJob& job : part.jobs)
                 job.voice->renderJob (job);
         else
-            processFmJobs (part.jobs, kVoices, part.order);
+            processFmJobs (part.jobs, kBenchVoices, part.order);
         benchmark::DoNotOptimize (part.out);
         benchmark::ClobberMemory();
     }
     useAvxKernels = savedFlag;
 
-    const double blockSeconds = kBlock / kRate;
+    reportAudioRate (state, cpu, kBenchBlock, kBenchVoices);
     state.counters["fmFactor"] = part.voices[0].oversampling;
-    state.counters["voiceSamplesPerSecond"] =
-        benchmark::Counter (static_cast<double> (kVoices * kBlock), benchmark::Counter::kIsIterationInvariantRate);
-    // Audio seconds of the whole part rendered per CPU second.
-    state.counters["realTimeFactor"] = benchmark::Counter (blockSeconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 } // namespace
 

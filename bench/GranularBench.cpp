@@ -1,19 +1,17 @@
-// Sixteen granular voices at 48 kHz: samples per second (of all voices together) and the
-// real-time factor (rendered audio seconds per CPU second); and the build time of the shared
-// granular source bank, which the first prepare of the process pays.
+// Sixteen granular voices at 48 kHz: samples per second (of the part and of all voices together)
+// and the real-time factor; and the build time of the shared granular source bank, which the
+// first prepare of the process pays.
+
+#include "RateCounters.h"
 
 #include "engine/GranularEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <cstdint>
 
 namespace
 {
-constexpr int kVoices = 16;
-constexpr int kBlock = 256;
-constexpr double kSampleRate = 48000.0;
-
 // Arguments: grain size in ms, density in grains per second, pitch (0 steady, 1 vibrato).
 // Size 500 at density 80 keeps about 40 grains per voice playing.
 void BM_GranularVoices (benchmark::State& state)
@@ -30,13 +28,13 @@ void BM_GranularVoices (benchmark::State& state)
     params.grPositionJitter = &jitter;
     params.grPitchSpread = &spread;
 
-    static GranularEngine voices[kVoices];
-    float baseFrequency[kVoices];
-    for (int v = 0; v < kVoices; ++v)
+    static GranularEngine voices[kBenchVoices];
+    float baseFrequency[kBenchVoices];
+    for (int v = 0; v < kBenchVoices; ++v)
     {
         const int key = 36 + 3 * v;
-        baseFrequency[v] = static_cast<float> (440.0 * std::pow (2.0, (key - 69) / 12.0));
-        voices[v].prepare (kSampleRate);
+        baseFrequency[v] = benchKeyFrequency (key);
+        voices[v].prepare (kBenchSampleRate);
         voices[v].setParameters (params);
         voices[v].frequency = baseFrequency[v];
         voices[v].reset();
@@ -44,35 +42,28 @@ void BM_GranularVoices (benchmark::State& state)
     }
 
     // Let the clouds fill up before measuring.
-    float out[kBlock];
+    float out[kBenchBlock];
     for (int b = 0; b < 200; ++b)
-        for (int v = 0; v < kVoices; ++v)
-            voices[v].render (kBlock, &baseFrequency[v], false, out);
+        for (int v = 0; v < kBenchVoices; ++v)
+            voices[v].render (kBenchBlock, &baseFrequency[v], false, out);
 
-    float frequencies[kBlock];
+    float frequencies[kBenchBlock];
     int64_t block = 0;
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         ++block;
-        for (int v = 0; v < kVoices; ++v)
+        for (int v = 0; v < kBenchVoices; ++v)
         {
             GranularEngine& engine = voices[v];
             engine.setParameters (params); // once per block, as the voice reads its parameters
-            if (moving)
-                for (int i = 0; i < kBlock; ++i)
-                    frequencies[i] = baseFrequency[v]
-                                     * (1.0f + 0.01f * std::sin (static_cast<float> ((block * kBlock + i) % 9600) * 0.0032724923f));
-            else
-                frequencies[0] = baseFrequency[v];
-            engine.render (kBlock, frequencies, moving, out);
+            fillBenchVibrato (frequencies, baseFrequency[v], block, moving);
+            engine.render (kBenchBlock, frequencies, moving, out);
             benchmark::DoNotOptimize (out);
         }
         benchmark::ClobberMemory();
     }
-
-    const double frames = static_cast<double> (state.iterations() * kBlock);
-    state.counters["samples/s"] = benchmark::Counter (frames * kVoices, benchmark::Counter::kIsRate);
-    state.counters["realtime@48k"] = benchmark::Counter (frames / kSampleRate, benchmark::Counter::kIsRate);
+    reportAudioRate (state, cpu, kBenchBlock, kBenchVoices);
 }
 
 // A fresh bank each time, so the figure includes touching its 10.4 MB for the first time.

@@ -1,7 +1,9 @@
-// Sixteen modal voices at 48 kHz: samples per second (of all voices together) and the
-// real-time factor (rendered audio seconds per CPU second). The engine runs at the voice rate
-// at every quality setting (it has no oversampled stage), so the factor is listed only to line
-// the figures up with the other engines'.
+// Sixteen modal voices at 48 kHz: samples per second (of the part and of all voices together)
+// and the real-time factor. The engine runs at the voice rate at every quality setting (it has
+// no oversampled stage), so the quality factor is listed only to line the figures up with the
+// other engines'.
+
+#include "RateCounters.h"
 
 #include "engine/ModalEngine.h"
 
@@ -11,10 +13,6 @@
 
 namespace
 {
-constexpr int kVoices = 16;
-constexpr int kBlock = 256;
-constexpr double kSampleRate = 48000.0;
-
 // Arguments: quality factor, mode count, exciter (0 Strike .. 3 Blow), bend (1 = the pitch moves
 // every sample, so the modes are recomputed every sample: the costly case).
 void BM_ModalVoices (benchmark::State& state)
@@ -29,29 +27,30 @@ void BM_ModalVoices (benchmark::State& state)
     params.modalStructure = &structure;
     params.modalMaterial = &material;
 
-    static ModalEngine voices[kVoices];
-    float base[kVoices];
-    for (int v = 0; v < kVoices; ++v)
+    static ModalEngine voices[kBenchVoices];
+    float base[kBenchVoices];
+    for (int v = 0; v < kBenchVoices; ++v)
     {
         base[v] = 65.0f * std::pow (2.0f, static_cast<float> (v) / 5.0f);
-        voices[v].prepare (kSampleRate);
+        voices[v].prepare (kBenchSampleRate);
         voices[v].setParameters (params);
         voices[v].setFrequency (base[v]);
         voices[v].reset();
         voices[v].startExciter (36 + v);
     }
 
-    float out[kBlock];
+    float out[kBenchBlock];
     float bend = 1.0f;
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
-        for (int v = 0; v < kVoices; ++v)
+        for (int v = 0; v < kBenchVoices; ++v)
         {
             ModalEngine& engine = voices[v];
             engine.setParameters (params); // once per block, as the voice reads its parameters
             if (exciter < 2.0f)
                 engine.startExciter (36 + v); // keep the struck voices ringing
-            for (int i = 0; i < kBlock; ++i)
+            for (int i = 0; i < kBenchBlock; ++i)
             {
                 if (bending)
                 {
@@ -64,10 +63,7 @@ void BM_ModalVoices (benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-
-    const double frames = static_cast<double> (state.iterations() * kBlock);
-    state.counters["samples/s"] = benchmark::Counter (frames * kVoices, benchmark::Counter::kIsRate);
-    state.counters["realtime@48k"] = benchmark::Counter (frames / kSampleRate, benchmark::Counter::kIsRate);
+    reportAudioRate (state, cpu, kBenchBlock, kBenchVoices);
 }
 } // namespace
 

@@ -13,29 +13,27 @@
 
 namespace
 {
-constexpr int kBlock = 256;
-constexpr double kSampleRate = 48000.0;
-
 // Arguments: wave (0 Saw, 1 Pulse, 2 Triangle, 3 Wavetable), unison copies.
 void BM_Oscillator (benchmark::State& state)
 {
     Oscillator osc;
-    osc.prepare (kSampleRate);
+    osc.prepare (kBenchSampleRate);
     osc.wave = static_cast<int32_t> (state.range (0));
     osc.table = 10;
     osc.position = 0.4f;
     osc.stereoWidth = 0.7f;
     osc.setUnison (static_cast<int32_t> (state.range (1)), 18.0f);
     const float frequency = 220.0f, width = 0.37f;
-    float out[kBlock], side[kBlock];
+    float out[kBenchBlock], side[kBenchBlock];
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
-        renderOscillatorBlock (osc, kBlock, &frequency, &width, nullptr, false, nullptr, out, side, nullptr, nullptr, nullptr);
+        renderOscillatorBlock (osc, kBenchBlock, &frequency, &width, nullptr, false, nullptr, out, side, nullptr, nullptr, nullptr);
         benchmark::DoNotOptimize (out);
         benchmark::DoNotOptimize (side);
         benchmark::ClobberMemory();
     }
-    reportAudioRate (state, kBlock);
+    reportAudioRate (state, cpu, kBenchBlock);
     state.SetLabel (osc.wave == 0 ? "saw" : osc.wave == 1 ? "pulse" : osc.wave == 2 ? "triangle" : "wavetable");
 }
 BENCHMARK (BM_Oscillator)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 7 } });
@@ -44,29 +42,31 @@ BENCHMARK (BM_Oscillator)->ArgsProduct ({ { 0, 1, 2, 3 }, { 1, 7 } });
 void BM_OscillatorSyncPair (benchmark::State& state)
 {
     Oscillator master, slave;
-    master.prepare (kSampleRate);
-    slave.prepare (kSampleRate);
+    master.prepare (kBenchSampleRate);
+    slave.prepare (kBenchSampleRate);
     slave.wave = static_cast<int32_t> (state.range (0));
     const float masterFrequency = 220.0f, slaveFrequency = 377.0f, width = 0.5f;
-    float masterOut[kBlock], out[kBlock], side[kBlock], fractions[kBlock];
-    uint8_t flags[kBlock];
+    float masterOut[kBenchBlock], out[kBenchBlock], side[kBenchBlock], fractions[kBenchBlock];
+    uint8_t flags[kBenchBlock];
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
-        renderOscillatorBlock (master, kBlock, &masterFrequency, &width, nullptr, false, nullptr, masterOut, side, flags, fractions, nullptr);
-        renderOscillatorBlock (slave, kBlock, &slaveFrequency, &width, nullptr, false, flags, out, side, nullptr, nullptr, fractions);
+        renderOscillatorBlock (master, kBenchBlock, &masterFrequency, &width, nullptr, false, nullptr, masterOut, side, flags, fractions, nullptr);
+        renderOscillatorBlock (slave, kBenchBlock, &slaveFrequency, &width, nullptr, false, flags, out, side, nullptr, nullptr, fractions);
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportAudioRate (state, kBlock);
+    reportAudioRate (state, cpu, kBenchBlock);
 }
 BENCHMARK (BM_OscillatorSyncPair)->DenseRange (0, 3);
 
 void BM_SubOscillator (benchmark::State& state)
 {
     SubOscillator sub;
-    sub.prepare (kSampleRate);
+    sub.prepare (kBenchSampleRate);
     sub.frequency = 220.0f;
-    double out[kBlock];
+    double out[kBenchBlock];
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         for (double& s : out)
@@ -74,7 +74,7 @@ void BM_SubOscillator (benchmark::State& state)
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportAudioRate (state, kBlock);
+    reportAudioRate (state, cpu, kBenchBlock);
 }
 BENCHMARK (BM_SubOscillator);
 
@@ -82,16 +82,17 @@ BENCHMARK (BM_SubOscillator);
 void BM_Noise (benchmark::State& state)
 {
     NoiseGenerator noise;
-    noise.prepare (kSampleRate);
+    noise.prepare (kBenchSampleRate);
     noise.reset();
     noise.color = static_cast<int32_t> (state.range (0));
-    float input[kBlock], out[kBlock];
-    for (int i = 0; i < kBlock; ++i)
-        input[i] = std::sin (6.2831855f * 220.0f * static_cast<float> (i) / static_cast<float> (kSampleRate));
+    float input[kBenchBlock], out[kBenchBlock];
+    for (int i = 0; i < kBenchBlock; ++i)
+        input[i] = std::sin (6.2831855f * 220.0f * static_cast<float> (i) / static_cast<float> (kBenchSampleRate));
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         if (noise.color == NoiseGenerator::colorBreath)
-            for (int i = 0; i < kBlock; ++i)
+            for (int i = 0; i < kBenchBlock; ++i)
                 out[i] = noise.nextBreath (input[i]);
         else
             for (float& s : out)
@@ -99,7 +100,7 @@ void BM_Noise (benchmark::State& state)
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportAudioRate (state, kBlock);
+    reportAudioRate (state, cpu, kBenchBlock);
     state.SetLabel (noise.color == 0 ? "white" : noise.color == 1 ? "pink" : "breath");
 }
 BENCHMARK (BM_Noise)->DenseRange (0, 2);

@@ -1,5 +1,7 @@
 // Throughput of the engine's numeric primitives, envelopes and LFOs, in samples per second.
 
+#include "RateCounters.h"
+
 #include "engine/AmpEnvelopeRender.h"
 #include "engine/DspPrimitives.h"
 #include "engine/Envelope.h"
@@ -12,12 +14,10 @@
 
 namespace
 {
-constexpr int kBlock = 256;
-
 // A block of inputs spread over -range..range, as a voice would feed them.
 struct InputBlock
 {
-    float x[kBlock];
+    float x[kBenchBlock];
 
     explicit InputBlock (float range)
     {
@@ -27,25 +27,19 @@ struct InputBlock
     }
 };
 
-void reportSamples (benchmark::State& state, int64_t samplesPerIteration)
-{
-    state.counters["samples/s"] = benchmark::Counter (static_cast<double> (state.iterations() * samplesPerIteration),
-                                                      benchmark::Counter::kIsRate);
-}
-
 template <float (*Fn) (float)>
 void benchFloatFunction (benchmark::State& state, float range)
 {
     const InputBlock in (range);
-    float out[kBlock];
+    float out[kBenchBlock];
     for (auto _ : state)
     {
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < kBenchBlock; ++i)
             out[i] = Fn (in.x[i]);
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 
 void BM_SoftClip (benchmark::State& state) { benchFloatFunction<softClip> (state, 1.5f); }
@@ -57,31 +51,31 @@ void BM_FastAtan (benchmark::State& state) { benchFloatFunction<fastAtan> (state
 void BM_Sin2Pi (benchmark::State& state)
 {
     const InputBlock in (4.0f);
-    double out[kBlock];
+    double out[kBenchBlock];
     for (auto _ : state)
     {
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < kBenchBlock; ++i)
             out[i] = sin2Pi (static_cast<double> (in.x[i]));
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 
 void BM_GatedDcBlocker (benchmark::State& state)
 {
     const InputBlock in (1.0f);
-    const float c = dcBlockerCoef (48000.0);
+    const float c = dcBlockerCoef (kBenchSampleRate);
     GatedDcBlocker blocker;
-    float out[kBlock];
+    float out[kBenchBlock];
     for (auto _ : state)
     {
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < kBenchBlock; ++i)
             out[i] = blocker.process (in.x[i] + 0.2f, true, c);
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 
 // Output samples (at the lower rate) of the decimator and input samples of the up-sampler.
@@ -89,30 +83,30 @@ void BM_HalfbandDecimator (benchmark::State& state)
 {
     const InputBlock in (1.0f);
     HalfbandDecimator decimator;
-    float out[kBlock / 2];
+    float out[kBenchBlock / 2];
     for (auto _ : state)
     {
-        for (int i = 0; i < kBlock / 2; ++i)
+        for (int i = 0; i < kBenchBlock / 2; ++i)
             out[i] = decimator.process (in.x[2 * i], in.x[2 * i + 1]);
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportSamples (state, kBlock / 2);
+    reportSampleRate (state, kBenchBlock / 2);
 }
 
 void BM_HalfbandUpsampler (benchmark::State& state)
 {
     const InputBlock in (1.0f);
     float upsampler[4] = {};
-    float out[2 * kBlock];
+    float out[2 * kBenchBlock];
     for (auto _ : state)
     {
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < kBenchBlock; ++i)
             halfbandUpsample (upsampler, in.x[i], out[2 * i], out[2 * i + 1]);
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 
 void BM_BiquadMagnitude (benchmark::State& state)
@@ -122,17 +116,17 @@ void BM_BiquadMagnitude (benchmark::State& state)
     double sum = 0.0;
     for (auto _ : state)
     {
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < kBenchBlock; ++i)
             sum += biquadMagnitude (0.01 * i, b, a);
         benchmark::DoNotOptimize (sum);
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 
 void BM_Random48Bipolar (benchmark::State& state)
 {
     uint64_t rng = 0x4F58340502;
-    float out[kBlock];
+    float out[kBenchBlock];
     for (auto _ : state)
     {
         for (float& v : out)
@@ -140,7 +134,7 @@ void BM_Random48Bipolar (benchmark::State& state)
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 
 void BM_Mix64 (benchmark::State& state)
@@ -148,19 +142,19 @@ void BM_Mix64 (benchmark::State& state)
     uint64_t z = 0;
     for (auto _ : state)
     {
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < kBenchBlock; ++i)
             z = mix64 (z + 0x9E3779B97F4A7C15ULL);
         benchmark::DoNotOptimize (z);
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 
 void BM_EnvelopeNext (benchmark::State& state)
 {
     Envelope env;
-    env.prepare (48000.0);
+    env.prepare (kBenchSampleRate);
     env.setTimes (0.01f, 0.3f, 0.5f, 0.2f);
-    float out[kBlock];
+    float out[kBenchBlock];
     int64_t block = 0;
     for (auto _ : state)
     {
@@ -175,23 +169,23 @@ void BM_EnvelopeNext (benchmark::State& state)
         benchmark::DoNotOptimize (out);
         benchmark::ClobberMemory();
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 
 void BM_LfoAdvance (benchmark::State& state)
 {
     Lfo lfo;
-    lfo.prepare (48000.0);
+    lfo.prepare (kBenchSampleRate);
     lfo.shape = static_cast<int32_t> (state.range (0));
     lfo.setRate (5.0f);
     float value = 0.0f;
     for (auto _ : state)
     {
-        lfo.advance (kBlock);
+        lfo.advance (kBenchBlock);
         value += lfo.shapeValue();
         benchmark::DoNotOptimize (value);
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 
 // The fields of a voice that the amp-envelope span render works on.
@@ -209,22 +203,22 @@ void BM_AmpEnvelopeSpan (benchmark::State& state)
     BenchVoice voice;
     for (Envelope* e : { &voice.filterEnv, &voice.ampEnv, &voice.env3 })
     {
-        e->prepare (48000.0);
+        e->prepare (kBenchSampleRate);
         e->setTimes (0.01f, 0.3f, 0.5f, 0.2f);
         e->gateOn();
     }
-    voice.lfo1.prepare (48000.0);
-    voice.lfo2.prepare (48000.0);
-    float gain[kBlock];
+    voice.lfo1.prepare (kBenchSampleRate);
+    voice.lfo2.prepare (kBenchSampleRate);
+    float gain[kBenchBlock];
     float levels[3];
     for (auto _ : state)
     {
         if (! voice.ampEnv.isActive())
             voice.ampEnv.gateOn();
-        benchmark::DoNotOptimize (renderVoiceAmpEnvelope (voice, kBlock, gain, levels));
+        benchmark::DoNotOptimize (renderVoiceAmpEnvelope (voice, kBenchBlock, gain, levels));
         benchmark::ClobberMemory();
     }
-    reportSamples (state, kBlock);
+    reportSampleRate (state, kBenchBlock);
 }
 } // namespace
 

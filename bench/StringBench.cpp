@@ -1,18 +1,17 @@
-// Sixteen Karplus-Strong strings at 48 kHz: samples per second (of all voices together) and the
-// real-time factor (rendered audio seconds per CPU second). Strings are re-struck about once a
-// second so that the burst, the re-strike crossfade and the ringing loop all count.
+// Sixteen Karplus-Strong strings at 48 kHz: samples per second (of the part and of all voices
+// together) and the real-time factor. Strings are re-struck about once a second so that the
+// burst, the re-strike crossfade and the ringing loop all count.
+
+#include "RateCounters.h"
 
 #include "engine/KarplusStrongEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <cstdint>
 
 namespace
 {
-constexpr int kVoices = 16;
-constexpr int kBlock = 256;
-constexpr double kSampleRate = 48000.0;
 constexpr int kBlocksPerStrike = 188;   // about one second
 
 // Arguments: exciter (0 Noise, 1 Pluck, 2 Bow), decay in hundredths (1.0 makes high notes search
@@ -33,49 +32,42 @@ void BM_StringVoices (benchmark::State& state)
     params.ksTension = &tension;
     params.ksHarmonics = &harmonics;
 
-    static KarplusStrongEngine voices[kVoices];
-    float baseFrequency[kVoices];
-    for (int v = 0; v < kVoices; ++v)
+    static KarplusStrongEngine voices[kBenchVoices];
+    float baseFrequency[kBenchVoices];
+    for (int v = 0; v < kBenchVoices; ++v)
     {
         const int key = 36 + 3 * v;
-        baseFrequency[v] = static_cast<float> (440.0 * std::pow (2.0, (key - 69) / 12.0));
-        voices[v].prepare (kSampleRate);
+        baseFrequency[v] = benchKeyFrequency (key);
+        voices[v].prepare (kBenchSampleRate);
         voices[v].reset();
         voices[v].setParameters (params);
         voices[v].noteOnSetup (baseFrequency[v]);
         voices[v].strike (key, false);
     }
 
-    float out[kBlock];
-    float frequencies[kBlock];
+    float out[kBenchBlock];
+    float frequencies[kBenchBlock];
     int64_t block = 0;
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         const bool strike = ++block % kBlocksPerStrike == 0;
-        for (int v = 0; v < kVoices; ++v)
+        for (int v = 0; v < kBenchVoices; ++v)
         {
             KarplusStrongEngine& ks = voices[v];
             ks.setParameters (params); // once per block, as the voice reads its parameters
-            if (moving)
-                for (int i = 0; i < kBlock; ++i)
-                    frequencies[i] = baseFrequency[v]
-                                     * (1.0f + 0.01f * std::sin (static_cast<float> ((block * kBlock + i) % 9600) * 0.0032724923f));
-            else
-                frequencies[0] = baseFrequency[v];
+            fillBenchVibrato (frequencies, baseFrequency[v], block, moving);
             if (strike)
             {
                 ks.noteOnSetup (frequencies[0]);
                 ks.strike (36 + 3 * v, true);
             }
-            ks.render (kBlock, frequencies, moving, out);
+            ks.render (kBenchBlock, frequencies, moving, out);
             benchmark::DoNotOptimize (out);
         }
         benchmark::ClobberMemory();
     }
-
-    const double frames = static_cast<double> (state.iterations() * kBlock);
-    state.counters["samples/s"] = benchmark::Counter (frames * kVoices, benchmark::Counter::kIsRate);
-    state.counters["realtime@48k"] = benchmark::Counter (frames / kSampleRate, benchmark::Counter::kIsRate);
+    reportAudioRate (state, cpu, kBenchBlock, kBenchVoices);
 }
 } // namespace
 

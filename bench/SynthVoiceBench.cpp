@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr int kSegment = 256;
-
 // A plain sound with an LFO on the pitch so that every span carries moving ramps.
 struct BenchParams
 {
@@ -79,8 +77,8 @@ void renderHeldSegment (SynthVoice& v)
     v.filter1SideEvents.count = v.filter2SideEvents.count = 0;
     v.filter2MidJob = v.filter1SideJob = v.filter2SideJob = 0;
     int32_t sum = 0;
-    while (sum < kSegment && v.ampEnv.state != Envelope::Idle)
-        sum += v.renderVoice (v.snap != 0 ? 1 : kSegment - sum, sum);
+    while (sum < kBenchBlock && v.ampEnv.state != Envelope::Idle)
+        sum += v.renderVoice (v.snap != 0 ? 1 : kBenchBlock - sum, sum);
     if (v.fmSpanBegin < v.fmSpanEnd)
         v.renderFmSpan (v.fmSpanBegin, v.fmSpanEnd);
 }
@@ -90,9 +88,10 @@ void BM_SynthVoiceSpan (benchmark::State& state)
 {
     BenchParams params (static_cast<int> (state.range (0)));
     auto voice = std::make_unique<SynthVoice>();
-    voice->prepare (48000.0, 0);
+    voice->prepare (kBenchSampleRate, 0);
     voice->readParameters (params.pointers);
     voice->noteOn (57, 0.8f, false);
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         voice->readParameters (params.pointers);
@@ -100,7 +99,7 @@ void BM_SynthVoiceSpan (benchmark::State& state)
         benchmark::DoNotOptimize (voice->midIn);
         benchmark::ClobberMemory();
     }
-    reportAudioRate (state, kSegment);
+    reportAudioRate (state, cpu, kBenchBlock);
 }
 } // namespace
 

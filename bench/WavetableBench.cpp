@@ -13,10 +13,6 @@
 
 namespace
 {
-constexpr int kBlock = 256;
-constexpr double kSampleRate = 48000.0;
-constexpr int kVoices = 16;
-
 void BM_WavetableBankBuild (benchmark::State& state)
 {
     for (auto _ : state)
@@ -54,30 +50,30 @@ void BM_WavetableEngine16Voices (benchmark::State& state)
     p.wtMorphRate = &morphRate;
     p.wtMorphDepth = &morphDepth;
 
-    std::vector<WavetableEngine> voices (kVoices);
-    float frequencies[kVoices];
-    for (int v = 0; v < kVoices; ++v)
+    std::vector<WavetableEngine> voices (kBenchVoices);
+    float frequencies[kBenchVoices];
+    for (int v = 0; v < kBenchVoices; ++v)
     {
-        voices[static_cast<size_t> (v)].prepare (kSampleRate);
+        voices[static_cast<size_t> (v)].prepare (kBenchSampleRate);
         voices[static_cast<size_t> (v)].updateParameters (p);
         voices[static_cast<size_t> (v)].noteOn (true);
         frequencies[v] = 110.0f * std::pow (2.0f, static_cast<float> (v * 5 % 36) / 12.0f);
     }
     const float modA = 0.05f, modB = -0.05f;
-    float out[kBlock];
+    float out[kBenchBlock];
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
-        for (int v = 0; v < kVoices; ++v)
+        for (int v = 0; v < kBenchVoices; ++v)
         {
             WavetableEngine& voice = voices[static_cast<size_t> (v)];
             voice.updateParameters (p);
-            voice.render (kBlock, &frequencies[v], false, &modA, &modB, false, out);
+            voice.render (kBenchBlock, &frequencies[v], false, &modA, &modB, false, out);
             benchmark::DoNotOptimize (out);
         }
         benchmark::ClobberMemory();
     }
-    // Audio time is counted once per block of the part, not per voice.
-    reportAudioRate (state, kBlock);
+    reportAudioRate (state, cpu, kBenchBlock, kBenchVoices);
 }
 BENCHMARK (BM_WavetableEngine16Voices)->ArgsProduct ({ { 0, 1, 3 }, { 0, 1 }, { 0, 1 } });
 } // namespace
