@@ -1,3 +1,5 @@
+#include "RateCounters.h"
+
 #include "engine/PartEngine.h"
 
 #include "../tests/engine/support/PartRig.h"
@@ -6,8 +8,8 @@
 
 // One part rendering held notes through each engine at 48 kHz in blocks of 256, the way the
 // processor drives it (block set-up, segment render with the FM and filter batches, mix, output
-// clean-up and level follower). Reported: samples per second and the real-time factor (seconds of
-// audio rendered per second of CPU time) for 16 voices at each quality factor, and for 0, 1, 4
+// clean-up and level follower). Reported: samples per second, voice samples per second and the
+// real-time factor (seconds of audio rendered per second of CPU time) for 16 voices at each quality factor, and for 0, 1, 4
 // and 8 voices at 1x to show how the cost grows with the voice count (0 voices: the fixed cost of
 // the part's block set-up, which reads the parameters into all sixteen voices).
 //
@@ -16,16 +18,13 @@
 
 namespace
 {
-constexpr int kBlock = 256;
-constexpr double kSampleRate = 48000.0;
-
 void BM_PartVoices (benchmark::State& state)
 {
     const int engine = static_cast<int> (state.range (0));
     const int quality = static_cast<int> (state.range (1));
     const int voices = static_cast<int> (state.range (2));
 
-    parttest::PartRig rig (kSampleRate, quality);
+    parttest::PartRig rig (kBenchSampleRate, quality);
     rig.set ("engine", static_cast<float> (engine));
     rig.set ("polyVoices", 3.0f);
     rig.set ("aEnvS", 1.0f);
@@ -35,24 +34,22 @@ void BM_PartVoices (benchmark::State& state)
     for (int i = 0; i < voices; ++i)
         rig.pool().noteOn (36 + 3 * i, 0.8f);
 
-    float left[kBlock], right[kBlock];
+    float left[kBenchBlock], right[kBenchBlock];
     for (int i = 0; i < 40; ++i)   // past the attacks
     {
         rig.beginBlock();
-        rig.segment (kBlock, left, right);
+        rig.segment (kBenchBlock, left, right);
     }
 
+    const CpuStopwatch cpu;
     for (auto _ : state)
     {
         rig.beginBlock();
-        rig.segment (kBlock, left, right);
+        rig.segment (kBenchBlock, left, right);
         benchmark::DoNotOptimize (left[0]);
-        benchmark::DoNotOptimize (right[kBlock - 1]);
+        benchmark::DoNotOptimize (right[kBenchBlock - 1]);
     }
-
-    const double samples = static_cast<double> (state.iterations()) * kBlock;
-    state.counters["samples/s"] = benchmark::Counter (samples, benchmark::Counter::kIsRate);
-    state.counters["realtime"] = benchmark::Counter (samples / kSampleRate, benchmark::Counter::kIsRate);
+    reportAudioRate (state, cpu, kBenchBlock, voices);
     state.SetLabel (rig.activeVoices() == voices ? "" : "voices stopped early");
 }
 
@@ -62,7 +59,7 @@ void partArguments (benchmark::internal::Benchmark* b)
     for (int engine = 0; engine <= 6; ++engine)
     {
         for (int quality : { 1, 2, 4 })
-            b->Args ({ engine, quality, 16 });
+            b->Args ({ engine, quality, kBenchVoices });
         for (int voices : { 0, 1, 4, 8 })
             b->Args ({ engine, 1, voices });
     }
