@@ -3,6 +3,7 @@
 // stages. Reports samples per second and the real-time factor at 48 kHz.
 
 #include "RateCounters.h"
+#include "../tests/engine/support/ParamValues.h"
 
 #include "engine/SynthVoice.h"
 #include "params/ParamPointers.h"
@@ -15,15 +16,10 @@
 namespace
 {
 // A plain sound with an LFO on the pitch so that every span carries moving ramps.
-struct BenchParams
+struct BenchParams : ParamValues
 {
-    float values[ParamPointers::kCount] {};
-    ParamPointers pointers;
-
     explicit BenchParams (int engine)
     {
-        for (int i = 0; i < ParamPointers::kCount; ++i)
-            *pointers.slotAt (i) = &values[i];
         set ("engine", static_cast<float> (engine));
         for (const char* id : { "osc1Pw", "osc2Pw", "mixOsc2", "driveTone", "velCurve", "lfoSkew", "lfo2Skew",
                                 "osc1Warp", "osc1Symmetry", "osc2Warp", "osc2Symmetry", "wtSpread", "wtFormant",
@@ -64,9 +60,9 @@ struct BenchParams
 
     void set (const std::string& id, float v)
     {
-        for (int i = 0; i < ParamPointers::kCount; ++i)
-            if (ParamPointers::identifierAt (i) == id)
-                values[i] = v;
+        const int position = findPosition (id);
+        if (position >= 0)
+            values[position] = v;
     }
 };
 

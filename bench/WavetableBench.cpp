@@ -2,6 +2,7 @@
 // factor of sixteen voices of the wavetable engine at 48 kHz.
 
 #include "RateCounters.h"
+#include "../tests/engine/support/WavetableParams.h"
 
 #include "engine/WavetableBank.h"
 #include "engine/WavetableEngine.h"
@@ -28,27 +29,22 @@ BENCHMARK (BM_WavetableBankBuild)->Unit (benchmark::kMillisecond)->UseRealTime()
 // choice (0..3 for 1, 3, 5, 7 copies), layer B on (0/1), formant shift on (0/1).
 void BM_WavetableEngine16Voices (benchmark::State& state)
 {
-    float tableA = 10, posA = 0.3f, levelA = 1, tableB = 5, posB = 0.6f, tuneB = 7;
-    float levelB = state.range (1) != 0 ? 0.7f : 0.0f;
-    float unison = static_cast<float> (state.range (0)), detune = 0.3f, spread = 0.6f;
-    float formant = state.range (2) != 0 ? 0.65f : 0.5f, warp = 0.6f;
-    float morphEnvAmt = 0.4f, morphRate = 0.7f, morphDepth = 0.3f;
-    ParamPointers p;
-    p.wtTableA = &tableA;
-    p.wtPosA = &posA;
-    p.wtLevelA = &levelA;
-    p.wtTableB = &tableB;
-    p.wtPosB = &posB;
-    p.wtTuneB = &tuneB;
-    p.wtLevelB = &levelB;
-    p.wtUnison = &unison;
-    p.wtDetune = &detune;
-    p.wtSpread = &spread;
-    p.wtFormant = &formant;
-    p.wtWarp = &warp;
-    p.wtMorphEnvAmt = &morphEnvAmt;
-    p.wtMorphRate = &morphRate;
-    p.wtMorphDepth = &morphDepth;
+    WavetableParams values;
+    values.tableA = 10;
+    values.posA = 0.3f;
+    values.tableB = 5;
+    values.posB = 0.6f;
+    values.tuneB = 7;
+    values.levelB = state.range (1) != 0 ? 0.7f : 0.0f;
+    values.unison = static_cast<float> (state.range (0));
+    values.detune = 0.3f;
+    values.spread = 0.6f;
+    values.formant = state.range (2) != 0 ? 0.65f : 0.5f;
+    values.warp = 0.6f;
+    values.morphEnvAmt = 0.4f;
+    values.morphRate = 0.7f;
+    values.morphDepth = 0.3f;
+    const ParamPointers p = values.bind();
 
     std::vector<WavetableEngine> voices (kBenchVoices);
     float frequencies[kBenchVoices];

@@ -1,5 +1,8 @@
 #include "engine/AdditiveEngine.h"
 
+#include "support/BitCompare.h"
+#include "support/ScopedAvxFlag.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,11 +58,6 @@ std::vector<float> render (AdditiveEngine& e, int count)
     return out;
 }
 
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof (float)) == 0;
-}
-
 // Straightforward one-partial-at-a-time form of the oscillator step, the reference that both
 // lane kernels must reproduce bit for bit.
 float scalarPartials (float* phases, float* drifts, const float* ratios, const float* levels,
@@ -78,14 +76,6 @@ float scalarPartials (float* phases, float* drifts, const float* ratios, const f
     }
     return sum;
 }
-
-// Restores the process-wide kernel flag at scope exit.
-struct AvxFlagOverride
-{
-    bool saved = useAvxKernels;
-    explicit AvxFlagOverride (bool value) { useAvxKernels = value; }
-    ~AvxFlagOverride() { useAvxKernels = saved; }
-};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -811,7 +801,7 @@ TEST (AdditiveKernels, TurningTheEightLaneKernelsOffChangesNoSample)
     const auto eight = render (a, 20000);
     std::vector<float> four;
     {
-        AvxFlagOverride off (false);
+        ScopedAvxFlag off (false);
         four = render (b, 20000);
     }
     for (size_t i = 0; i < eight.size(); ++i)

@@ -1,9 +1,11 @@
 #include "engine/DriveStage.h"
 
+#include "support/BitCompare.h"
+#include "support/SpectrumAnalysis.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -23,61 +25,24 @@ VoiceDrive preparedDrive (int32_t type, int32_t factor, float amount, float tone
     return d;
 }
 
-uint32_t bitsOf (float f)
-{
-    uint32_t u;
-    std::memcpy (&u, &f, sizeof u);
-    return u;
-}
-
-void fft (std::vector<std::complex<double>>& a)
-{
-    const size_t n = a.size();
-    for (size_t i = 1, j = 0; i < n; ++i)
-    {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap (a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1)
-    {
-        const double angle = -2.0 * kPi / static_cast<double> (len);
-        const std::complex<double> wl (std::cos (angle), std::sin (angle));
-        for (size_t i = 0; i < n; i += len)
-        {
-            std::complex<double> w (1.0);
-            for (size_t j = 0; j < len / 2; ++j)
-            {
-                const auto u = a[i + j], v = a[i + j + len / 2] * w;
-                a[i + j] = u + v;
-                a[i + j + len / 2] = u - v;
-                w *= wl;
-            }
-        }
-    }
-}
-
 // Power of everything that is not a harmonic of a sine on an exact DFT bin, relative to the
 // harmonics, in dB. With the bin coprime to the length, aliased harmonics land between them.
 double inharmonicPowerDb (int32_t type, int32_t factor)
 {
     const int n = 16384, bin = 1601;
     VoiceDrive d = preparedDrive (type, factor, 1.0f);
-    std::vector<std::complex<double>> spectrum (n);
+    std::vector<float> settled (n);
     for (int i = 0; i < 2 * n; ++i)
     {
         const float x = 0.8f * static_cast<float> (std::sin (2.0 * kPi * bin * static_cast<double> (i) / n));
         const float y = d.process (x, 0.0f, 0);
         if (i >= n)
-            spectrum[i - n] = y;
+            settled[static_cast<size_t> (i - n)] = y;
     }
-    fft (spectrum);
+    const std::vector<double> power = spectrum::powerSpectrum (settled.data(), n);
     double harmonic = 0.0, other = 0.0;
     for (int b = 3; b < n / 2; ++b)
-        (b % bin == 0 ? harmonic : other) += std::norm (spectrum[b]);
+        (b % bin == 0 ? harmonic : other) += power[static_cast<size_t> (b)];
     return 10.0 * std::log10 (other / harmonic);
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "engine/DspPrimitives.h"
 
+#include "support/BitCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +11,6 @@
 
 namespace
 {
-uint32_t bitsOf (float f)
-{
-    uint32_t u;
-    std::memcpy (&u, &f, sizeof u);
-    return u;
-}
-
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 // Mean power in dB (relative to a full-scale sine) of the decimator's output for a sine of f

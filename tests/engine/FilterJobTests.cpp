@@ -185,9 +185,7 @@ TEST (FilterJobBatching, GroupRunnersTakeMoreJobsThanLanesAndStateVariableKernel
         World grouped = scalar;
         renderScalar (scalar);
         std::vector<FilterJob> jobs = jobsOf (grouped);
-        std::vector<FilterJob*> pointers;
-        for (FilterJob& j : jobs)
-            pointers.push_back (&j);
+        std::vector<FilterJob*> pointers = pointersTo (jobs);
         const int32_t kernel = jobs[0].filter->kernelIndex();
         if (r.eight)
             runFilterGroup8 (kernel, pointers.data(), r.jobs);

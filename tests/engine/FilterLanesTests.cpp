@@ -61,9 +61,7 @@ TEST_P (EightLaneSetup, PadsTheLanesWithoutAJob)
     const SetupCase& c = GetParam();
     World world = makeKernelWorld (10, 9, 3);
     std::vector<FilterJob> jobs = jobsOf (world);
-    std::vector<FilterJob*> pointers;
-    for (FilterJob& j : jobs)
-        pointers.push_back (&j);
+    std::vector<FilterJob*> pointers = pointersTo (jobs);
 
     auto block = std::make_unique<FilterLaneBlock8>();
     gatherVoiceLanes (*block, pointers.data(), c.jobs);
@@ -132,9 +130,7 @@ TEST_P (FilterLaneKernel, LanesWithoutAJobKeepTheirStatesAndWriteNothing)
         const int32_t n = width == 4 ? 2 : 5;
         World world = makeKernelWorld (kernel, n, 40 + static_cast<uint32_t> (kernel));
         std::vector<FilterJob> jobs = jobsOf (world);
-        std::vector<FilterJob*> pointers;
-        for (FilterJob& j : jobs)
-            pointers.push_back (&j);
+        std::vector<FilterJob*> pointers = pointersTo (jobs);
 
         // Marker states in the padded lanes; their output pointers are null, so a write would
         // crash.
@@ -188,9 +184,7 @@ TEST_P (FilterLaneKernel, EachLaneStopsAtItsOwnCount)
         World scalar = lanes;
         renderScalar (scalar);
         std::vector<FilterJob> jobs = jobsOf (lanes);
-        std::vector<FilterJob*> pointers;
-        for (FilterJob& j : jobs)
-            pointers.push_back (&j);
+        std::vector<FilterJob*> pointers = pointersTo (jobs);
         runGroup (width, kernel, pointers);
         expectSameWorld (scalar, lanes, "lanes");
         for (int32_t j = 0; j < width; ++j)
@@ -287,9 +281,7 @@ TEST_P (FilterLanePriming, FollowsTheScalarRoutineLaneByLane)
                 processFilterJobScalar (s.filter, s.input, s.events, s.hasFlags ? s.flags : nullptr, s.output, s.count);
 
             std::vector<FilterJob> jobs = jobsOf (lanes);
-            std::vector<FilterJob*> pointers;
-            for (FilterJob& j : jobs)
-                pointers.push_back (&j);
+            std::vector<FilterJob*> pointers = pointersTo (jobs);
             runGroup (width, kernel, pointers);
 
             expectSameWorld (scalar, lanes, "lanes");

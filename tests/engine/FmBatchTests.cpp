@@ -10,6 +10,7 @@
 #include "engine/FmBatch.h"
 #include "engine/KernelSelection.h"
 #include "engine/support/FmTestRig.h"
+#include "support/ScopedAvxFlag.h"
 
 using namespace fmtest;
 
@@ -20,17 +21,6 @@ bool avxAllowed()
 {
     return cpuSupportsAvx() && std::getenv ("OX4_NO_AVX") == nullptr;
 }
-
-// Sets the kernel flag for one test and restores it afterwards.
-class KernelChoice
-{
-public:
-    explicit KernelChoice (bool avx) : saved (useAvxKernels) { useAvxKernels = avx; }
-    ~KernelChoice() { useAvxKernels = saved; }
-
-private:
-    bool saved;
-};
 
 // Deterministic small generator for test variety.
 struct Lcg
@@ -155,7 +145,7 @@ protected:
 // four-lane groups, each lane equal to its voice rendered alone.
 TEST_P (FmBatchRender, EveryAlgorithmMatchesSingleVoiceRendering)
 {
-    KernelChoice choice (avxFlag());
+    ScopedAvxFlag choice (avxFlag());
     for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
     {
         SCOPED_TRACE ("algorithm " + std::to_string (algorithm));
@@ -169,7 +159,7 @@ TEST_P (FmBatchRender, EveryAlgorithmMatchesSingleVoiceRendering)
 // Lanes of one group play different algorithms.
 TEST_P (FmBatchRender, MixedAlgorithmsInOneGroup)
 {
-    KernelChoice choice (avxFlag());
+    ScopedAvxFlag choice (avxFlag());
     std::vector<FMVoice> voices;
     for (int j = 0; j < 12; ++j)
         voices.push_back (variedVoice (j + 3, j % kFmAlgorithmCount, GetParam().setting, 44100.0));
@@ -180,7 +170,7 @@ TEST_P (FmBatchRender, MixedAlgorithmsInOneGroup)
 // negative counts rendering nothing.
 TEST_P (FmBatchRender, MixedCountsAndFactors)
 {
-    KernelChoice choice (avxFlag());
+    ScopedAvxFlag choice (avxFlag());
     std::vector<FMVoice> voices;
     std::vector<int> counts;
     for (int j = 0; j < 16; ++j)

@@ -6,15 +6,11 @@
 
 #include "engine/KarplusStrongEngine.h"
 #include "engine/Random48.h"
+#include "support/KeyFrequency.h"
 #include "support/SpectrumAnalysis.h"
 
 namespace
 {
-double keyFrequency (int key)
-{
-    return 440.0 * std::pow (2.0, (key - 69) / 12.0);
-}
-
 struct KsParams
 {
     float excite = 1.0f, decay = 0.85f, damping = 0.65f, brightness = 0.5f, bodyMix = 0.3f, tension = 0.5f,

@@ -1,5 +1,7 @@
 #include "engine/ModalEngine.h"
 
+#include "support/BitCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,11 +57,6 @@ std::vector<float> render (ModalEngine& e, int count)
     for (auto& s : out)
         s = e.nextSample();
     return out;
-}
-
-bool sameSamples (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
 }
 
 // Runs until the engine reports itself decayed; returns the samples taken, or -1.
@@ -578,12 +575,12 @@ TEST (ModalExciters, EveryStrikeUsesTheSameBurstWhateverTheKey)
         startNote (a, p, 220.0f, 40);
         startNote (b, p, 220.0f, 93);
         const auto first = render (a, 3000);
-        EXPECT_TRUE (sameSamples (first, render (b, 3000))) << "exciter " << exciter;
+        EXPECT_TRUE (sameBits (first, render (b, 3000))) << "exciter " << exciter;
 
         // A second strike on the same engine starts the burst over.
         a.reset();
         a.startExciter (12);
-        EXPECT_TRUE (sameSamples (first, render (a, 3000))) << "exciter " << exciter;
+        EXPECT_TRUE (sameBits (first, render (a, 3000))) << "exciter " << exciter;
     }
 }
 
@@ -599,8 +596,8 @@ TEST (ModalExciters, BowedNoiseDependsOnTheKey)
         startNote (c, p, 220.0f, 60);
         EXPECT_EQ (a.bowRandom, mix64 (60ULL * 0x9E3779B97F4A7C15ULL - 0xA05ED16EB2D630BULL));
         const auto first = render (a, 3000);
-        EXPECT_FALSE (sameSamples (first, render (b, 3000))) << "exciter " << exciter;
-        EXPECT_TRUE (sameSamples (first, render (c, 3000))) << "exciter " << exciter;
+        EXPECT_FALSE (sameBits (first, render (b, 3000))) << "exciter " << exciter;
+        EXPECT_TRUE (sameBits (first, render (c, 3000))) << "exciter " << exciter;
     }
 
     // Without a key the generator runs on.
@@ -803,7 +800,7 @@ TEST (ModalRender, SameNoteGivesTheSameSamplesTwice)
         startNote (a, p, 147.0f, 50);
         const auto first = render (a, 5000);
         startNote (a, p, 147.0f, 50);
-        EXPECT_TRUE (sameSamples (first, render (a, 5000))) << "exciter " << exciter;
+        EXPECT_TRUE (sameBits (first, render (a, 5000))) << "exciter " << exciter;
     }
 }
 

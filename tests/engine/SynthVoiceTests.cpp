@@ -12,11 +12,6 @@ using namespace voicetest;
 
 namespace
 {
-float noteHz (int key)
-{
-    return static_cast<float> (440.0 * std::pow (2.0, (key - 69) / 12.0));
-}
-
 // Renders until the amp envelope has reached its sustain stage (or n samples).
 void playFor (SynthVoice& v, const VoiceParams& p, int samples)
 {

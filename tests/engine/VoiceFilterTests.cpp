@@ -1,5 +1,7 @@
 #include "engine/VoiceFilter.h"
 
+#include "support/BitCompare.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,13 +16,6 @@
 namespace
 {
 constexpr double kPi = 3.141592653589793;
-
-uint32_t bitsOf (float x)
-{
-    uint32_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
 
 bool sameCoeffs (const FilterCoeffs& a, const FilterCoeffs& b) { return std::memcmp (&a, &b, sizeof a) == 0; }
 

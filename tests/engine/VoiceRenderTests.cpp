@@ -1,6 +1,7 @@
 #include "engine/SynthVoice.h"
 
 #include "engine/FmBatch.h"
+#include "support/BitCompare.h"
 #include "support/VoiceTestRig.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,6 @@ std::string engineName (const ::testing::TestParamInfo<int>& info)
     return kEngineNames[info.param];
 }
 
-float noteHz (int key)
-{
-    return static_cast<float> (440.0 * std::pow (2.0, (key - 69) / 12.0));
-}
-
 // A voice holding one note of the engine, its parameters read.
 struct Played
 {
@@ -68,11 +64,6 @@ struct Played
         v->noteOn (key, 1.0f, false);
     }
 };
-
-bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

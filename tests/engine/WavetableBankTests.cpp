@@ -1,6 +1,7 @@
 #include "engine/WavetableBank.h"
 #include "engine/Random48.h"
 #include "engine/support/SpectrumAnalysis.h"
+#include "support/BitCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,6 @@ uint64_t fnv1a (const float* data, size_t count)
         }
     }
     return h;
-}
-
-uint32_t floatBits (float x)
-{
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
 }
 
 // A bank whose samples are given by a function of (table, frame, level, index), to read back
@@ -109,7 +103,7 @@ TEST (WavetableBankBuild, WholeBankMatchesTheChecksumOfTheStraightforwardBuild)
     // (glibc single-precision sin, exp, pow).
     const WavetableBank& bank = getWavetableBank();
     EXPECT_EQ (0x7553a0eb904f0b62ULL, fnv1a (bank.tables.get(), WavetableBank::kSampleCount));
-    EXPECT_EQ (0x420980acu, floatBits (bank.peak));
+    EXPECT_EQ (0x420980acu, bitsOf (bank.peak));
 }
 
 TEST (WavetableBankBuild, PeakIsTheLargestMagnitudeInTheBank)

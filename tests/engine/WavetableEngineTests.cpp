@@ -1,5 +1,7 @@
 #include "engine/WavetableEngine.h"
 
+#include "support/WavetableParams.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,37 +13,7 @@ namespace
 {
 constexpr double kRate = 48000.0;
 
-// Parameter values with their pointers bound; unset fields stay unbound (defaults).
-struct Params
-{
-    float tableA = 0, posA = 0, tuneA = 0, levelA = 1, tableB = 1, posB = 0, tuneB = 0, levelB = 0;
-    float unison = 0, detune = 0.2f, spread = 0.5f, formant = 0.5f, warp = 0.5f;
-    float morphEnvAmt = 0, morphRate = 1, morphDepth = 0;
-
-    ParamPointers bind() const
-    {
-        ParamPointers p;
-        p.wtTableA = &tableA;
-        p.wtPosA = &posA;
-        p.wtTuneA = &tuneA;
-        p.wtLevelA = &levelA;
-        p.wtTableB = &tableB;
-        p.wtPosB = &posB;
-        p.wtTuneB = &tuneB;
-        p.wtLevelB = &levelB;
-        p.wtUnison = &unison;
-        p.wtDetune = &detune;
-        p.wtSpread = &spread;
-        p.wtFormant = &formant;
-        p.wtWarp = &warp;
-        p.wtMorphEnvAmt = &morphEnvAmt;
-        p.wtMorphRate = &morphRate;
-        p.wtMorphDepth = &morphDepth;
-        return p;
-    }
-};
-
-WavetableEngine makeEngine (const Params& params)
+WavetableEngine makeEngine (const WavetableParams& params)
 {
     WavetableEngine engine;
     engine.prepare (kRate);
@@ -112,7 +84,7 @@ TEST (WavetableEngine, DefaultsRenderLayerAAlone)
 
 TEST (WavetableEngine, BothLayersAreMixedAndNormalised)
 {
-    Params params;
+    WavetableParams params;
     params.levelB = 1.0f;
     params.tableB = 17;
     params.tuneB = -12.0f;
@@ -138,7 +110,7 @@ TEST (WavetableEngine, BothLayersAreMixedAndNormalised)
 
 TEST (WavetableEngine, SilentLayersRenderNothingAndDivideByNothing)
 {
-    Params params;
+    WavetableParams params;
     params.levelA = 0.0f;
     params.levelB = 0.0001f;
     WavetableEngine engine = makeEngine (params);
@@ -172,7 +144,7 @@ TEST (WavetableEngine, FormantRatioRunsFromHalfToOneAndThreeQuarters)
 
 TEST (WavetableEngine, NeutralFormantAndWarpLeaveTheDcBlockerBypassed)
 {
-    Params params;
+    WavetableParams params;
     params.unison = 3;
     WavetableEngine engine = makeEngine (params);
     render (engine, 4096, 150.0f);
@@ -236,7 +208,7 @@ TEST (WavetableEngine, LayerReadsAtSpreadAndFormantShiftedPhases)
 
 TEST (WavetableEngine, UnisonDetunesEvenlyAndSingleCopyIgnoresDetuneAndSpread)
 {
-    Params wide;
+    WavetableParams wide;
     wide.unison = 3; // seven copies
     wide.detune = 1.0f;
     WavetableEngine engine = makeEngine (wide);
@@ -244,7 +216,7 @@ TEST (WavetableEngine, UnisonDetunesEvenlyAndSingleCopyIgnoresDetuneAndSpread)
     for (int i = 0; i < 7; ++i)
         EXPECT_NEAR (std::pow (2.0, (-50.0 + i * 100.0 / 6.0) / 1200.0), engine.detuneFactor[i], 1e-6) << i;
 
-    Params a, b;
+    WavetableParams a, b;
     a.detune = 0.0f;
     a.spread = 0.0f;
     b.detune = 1.0f;
@@ -269,7 +241,7 @@ TEST (WavetableEngine, StartPhasesAreFixedDrawsAndRestoredFromSilence)
     EXPECT_EQ (state, engine.rng);
 
     // Two notes from silence play identically; a retrigger of a sounding voice continues.
-    Params params;
+    WavetableParams params;
     params.unison = 2;
     engine.updateParameters (params.bind());
     engine.noteOn (true);
@@ -283,7 +255,7 @@ TEST (WavetableEngine, StartPhasesAreFixedDrawsAndRestoredFromSilence)
 
 TEST (WavetableEngine, SameSettingsGiveTheSameSamples)
 {
-    Params params;
+    WavetableParams params;
     params.unison = 3;
     params.levelB = 0.6f;
     params.formant = 0.7f;
@@ -300,7 +272,7 @@ TEST (WavetableEngine, SameSettingsGiveTheSameSamples)
 
 TEST (WavetableEngine, MorphEnvelopeSweepsThePositionUpAndBack)
 {
-    Params params;
+    WavetableParams params;
     params.morphEnvAmt = 1.0f;
     WavetableEngine engine = makeEngine (params);
     // Rises with a 5 ms time constant towards 1.2, so it reaches 1 after about 9 ms.
@@ -316,7 +288,7 @@ TEST (WavetableEngine, MorphEnvelopeSweepsThePositionUpAndBack)
     EXPECT_NEAR (0.005 * std::log (6.0) * kRate, reached, 2.0);
 
     // Right at the top the read position is 1: the same output as a layer placed at 1.
-    Params atOne;
+    WavetableParams atOne;
     atOne.posA = 1.0f;
     WavetableEngine placed = makeEngine (atOne);
     std::copy (engine.phaseA, engine.phaseA + 7, placed.phaseA);
@@ -334,7 +306,7 @@ TEST (WavetableEngine, MorphEnvelopeSweepsThePositionUpAndBack)
 
 TEST (WavetableEngine, MorphLfoRunsAtItsRate)
 {
-    Params params;
+    WavetableParams params;
     params.morphDepth = 1.0f;
     params.morphRate = 2.5f;
     WavetableEngine engine = makeEngine (params);
@@ -348,7 +320,7 @@ TEST (WavetableEngine, MorphLfoRunsAtItsRate)
 TEST (WavetableEngine, TunedLayerRepeatsAtItsPitch)
 {
     // A note at 240 Hz with layer A an octave up: 100 samples per cycle at 48 kHz.
-    Params params;
+    WavetableParams params;
     params.tuneA = 12.0f;
     params.tableA = 3;
     WavetableEngine engine = makeEngine (params);
@@ -381,7 +353,7 @@ TEST (WavetableEngine, ParametersAreClampedAndUnboundOnesUseDefaults)
     EXPECT_EQ (0.5f, engine.warp);
     EXPECT_EQ (1.0f, engine.morphRate);
 
-    Params wild;
+    WavetableParams wild;
     wild.tableA = 25.0f;
     wild.tableB = -3.0f;
     wild.posA = -1.0f;
@@ -417,7 +389,7 @@ TEST (WavetableEngine, OutputStaysFiniteAndInRangeAtTheExtremes)
     };
     for (int trial = 0; trial < 300; ++trial)
     {
-        Params p;
+        WavetableParams p;
         p.tableA = pick ({ 0.0f, 7.0f, 19.0f });
         p.tableB = pick ({ 0.0f, 16.0f, 19.0f });
         p.posA = pick ({ 0.0f, 1.0f });
@@ -449,7 +421,7 @@ TEST (WavetableEngine, OutputStaysFiniteAndInRangeAtTheExtremes)
 
 TEST (WavetableEngine, BrokenModulationCannotReadOutsideTheFrames)
 {
-    WavetableEngine engine = makeEngine (Params());
+    WavetableEngine engine = makeEngine (WavetableParams());
     const float frequency = 300.0f, nan = std::nanf (""), zero = 0.0f;
     float out[64];
     engine.render (64, &frequency, false, &nan, &zero, false, out);

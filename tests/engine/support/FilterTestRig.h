@@ -62,13 +62,6 @@ struct ScenarioShape
     bool changeBetweenBlocks = false; // types and factors change between render calls
 };
 
-inline uint32_t floatBits (float x)
-{
-    uint32_t b;
-    std::memcpy (&b, &x, sizeof b);
-    return b;
-}
-
 inline bool sameFloats (const float* a, const float* b, int n)
 {
     return std::memcmp (a, b, sizeof (float) * static_cast<size_t> (n)) == 0;
@@ -245,6 +238,15 @@ inline std::vector<FilterJob> jobsOf (World& world)
     for (Channel& ch : world)
         jobs.push_back (ch.job());
     return jobs;
+}
+
+// The job pointers that the group runners take, in job order.
+inline std::vector<FilterJob*> pointersTo (std::vector<FilterJob>& jobs)
+{
+    std::vector<FilterJob*> pointers;
+    for (FilterJob& j : jobs)
+        pointers.push_back (&j);
+    return pointers;
 }
 
 // The reference: every job alone through the scalar routine.

@@ -13,6 +13,7 @@
 
 #include "engine/FMVoice.h"
 #include "params/ParamPointers.h"
+#include "BitCompare.h"
 
 namespace fmtest
 {
@@ -107,20 +108,6 @@ void renderHeld (FMVoice& v, int n, Out&& sink)
             sink (buf.out[i]);
         done += count;
     }
-}
-
-inline uint32_t bitsOf (float x)
-{
-    uint32_t u;
-    std::memcpy (&u, &x, sizeof u);
-    return u;
-}
-
-inline uint64_t bitsOf (double x)
-{
-    uint64_t u;
-    std::memcpy (&u, &x, sizeof u);
-    return u;
 }
 
 // Bit-exact comparison of everything a render changes. Histories are compared relative to the

@@ -6,6 +6,8 @@
 
 #include "engine/SynthVoice.h"
 #include "params/ParamPointers.h"
+#include "KeyFrequency.h"
+#include "ParamValues.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +22,10 @@ constexpr double kRate = 48000.0;
 
 // Parameter values in real units, bound field by field; starts from a plain sound (one saw at
 // full level, short envelopes, nothing modulated) that every engine can play.
-struct VoiceParams
+struct VoiceParams : ParamValues
 {
-    float values[ParamPointers::kCount] {};
-    ParamPointers pointers;
-
     VoiceParams()
     {
-        for (int i = 0; i < ParamPointers::kCount; ++i)
-            *pointers.slotAt (i) = &values[i];
-
         const char* const unitDefaults[][2] = {
             { "osc1Pw", "0.5" }, { "osc2Pw", "0.5" }, { "osc1Spread", "10" }, { "osc2Spread", "10" },
             { "osc1Warp", "0.5" }, { "osc1Symmetry", "0.5" }, { "osc2Warp", "0.5" }, { "osc2Symmetry", "0.5" },
@@ -68,14 +64,11 @@ struct VoiceParams
         }
     }
 
-    VoiceParams (const VoiceParams&) = delete;
-    VoiceParams& operator= (const VoiceParams&) = delete;
-
     static int positionOf (const std::string& id)
     {
-        for (int i = 0; i < ParamPointers::kCount; ++i)
-            if (ParamPointers::identifierAt (i) == id)
-                return i;
+        const int position = findPosition (id);
+        if (position >= 0)
+            return position;
         ADD_FAILURE() << "no parameter " << id;
         return 0;
     }
