@@ -175,7 +175,7 @@ struct SynthVoice
     VoiceDrive driveMid;                  // mid channel, or the left channel while driveMode is 2
     FMVoice fm;
     KarplusStrongEngine ks;
-    int32_t strikeKey = 0;
+    int32_t strikeKey = -1;
     uint8_t wasSounding = 0;
     GranularEngine granular;
     AdditiveEngine additive;

@@ -79,6 +79,7 @@ TEST (SynthVoiceLifecycle, ConstructedVoiceIsFreeIdleAndUnbound)
     EXPECT_EQ (v->dcMix, 1.0f);
     EXPECT_EQ (v->snap, 1);
     EXPECT_EQ (v->modal.bowRandom, 0x4F58342D4D4FULL);
+    EXPECT_EQ (v->strikeKey, -1);
 }
 
 struct PrepareCase
