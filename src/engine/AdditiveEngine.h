@@ -6,6 +6,7 @@
 #include "engine/AdditivePartialKernel.h"
 #include "engine/DspPrimitives.h"
 #include "engine/KernelSelection.h"
+#include "engine/SafeClamp.h"
 #include "params/ParamPointers.h"
 
 // Engine 4 of a voice: a bank of sixteen sine partials. A preset gives the template levels;
@@ -350,12 +351,6 @@ struct AdditiveEngine
 private:
     // (3 - 2x) x^2
     static float smoothstep (float x) noexcept { return (3.0f - 2.0f * x) * (x * x); }
-
-    // Clamp that also maps NaN to the low bound, so a bad value can never reach the state.
-    static float clampOrLow (float v, float lo, float hi) noexcept
-    {
-        return v >= lo ? (v <= hi ? v : hi) : lo;
-    }
 
     static float weightedEnergy (const float* levelsIn, const float* w) noexcept
     {

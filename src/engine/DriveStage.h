@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DspPrimitives.h"
+#include "engine/SafeClamp.h"
 
 #include <cmath>
 #include <cstdint>
@@ -151,7 +152,7 @@ struct VoiceDrive
     // New drive amount, reached linearly over rampSamples samples (at once for 1 or fewer).
     void setAmount (float newAmount, int32_t rampSamples) noexcept
     {
-        const float c = newAmount > 0.0f ? (newAmount < 1.0f ? newAmount : 1.0f) : 0.0f;
+        const float c = clampInside (newAmount, 0.0f, 1.0f);
         if (rampRemaining <= 0 && c == amount)
             return;
         targetAmount = c;

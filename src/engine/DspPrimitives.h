@@ -64,6 +64,20 @@ struct GatedDcBlocker
     }
 };
 
+// Pole of a one-pole smoother whose time constant is `seconds`: e^(-1 / (seconds x rate)), in
+// double.
+inline double onePolePole (double seconds, double sampleRate) noexcept
+{
+    return std::exp (-1.0 / (seconds * sampleRate));
+}
+
+// Step coefficient c of that smoother, y += (x - y) c: 1 - pole in double, rounded once to single
+// precision.
+inline float onePoleCoef (double seconds, double sampleRate) noexcept
+{
+    return static_cast<float> (1.0 - onePolePole (seconds, sampleRate));
+}
+
 // Coefficient of the 7 Hz DC tracker at a sample rate: 1 - exp(-2 pi 7 / rate), in double.
 inline float dcBlockerCoef (double sampleRate) noexcept
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SafeClamp.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -53,7 +55,7 @@ struct Envelope
         decayTime = decay;
         decayCoef = envelopeCoef (decay, sampleRate);
         decaySet = true;
-        sustain = sustainLevel > 0.0f ? (sustainLevel < 1.0f ? sustainLevel : 1.0f) : 0.0f;
+        sustain = clampInside (sustainLevel, 0.0f, 1.0f);
         releaseTime = release;
         releaseSet = true;
         if (! killed)

@@ -130,15 +130,15 @@ void FMVoice::readParameters (const ParamPointers& p) noexcept
         if (p.fmOpFixed[n] != nullptr && *p.fmOpFixed[n] > 0.5f && p.fmOpFixedHz[n] != nullptr)
         {
             op.fixed = true;
-            op.fixedHz = fmClamp (*p.fmOpFixedHz[n], 0.5f, 12000.0f);
+            op.fixedHz = clampInside (*p.fmOpFixedHz[n], 0.5f, 12000.0f);
         }
         else if (p.fmOpRatio[n] != nullptr)
         {
-            op.ratio = fmClamp (*p.fmOpRatio[n], 0.01f, 32.0f);
+            op.ratio = clampInside (*p.fmOpRatio[n], 0.01f, 32.0f);
             op.fixed = false;
         }
         if (p.fmOpLevel[n] != nullptr)
-            op.level = fmClamp (*p.fmOpLevel[n], 0.0f, 1.0f);
+            op.level = clampInside (*p.fmOpLevel[n], 0.0f, 1.0f);
         if (p.fmOpA[n] != nullptr && p.fmOpD[n] != nullptr && p.fmOpS[n] != nullptr && p.fmOpR[n] != nullptr)
             op.env.setTimes (*p.fmOpA[n], *p.fmOpD[n], *p.fmOpS[n], *p.fmOpR[n]);
     }

@@ -6,18 +6,13 @@
 #include "engine/Envelope.h"
 #include "engine/FmAlgorithms.h"
 #include "engine/FmConstants.h"
+#include "engine/SafeClamp.h"
 
 struct ParamPointers;
 
 // Output stage of the FM signal: drive into the soft clipper and the make-up gain after it.
 constexpr float kFmOutputDrive = 0.75f;
 constexpr float kFmOutputGain = 2.9416f;
-
-// Clamp that sends NaN to the lower bound, so a bad value can never poison a voice's state.
-inline float fmClamp (float x, float lo, float hi) noexcept
-{
-    return x > lo ? (x < hi ? x : hi) : lo;
-}
 
 // The factor the FM engine runs at for the instrument's effective oversampling factor: off
 // stays 1x; 2x and 4x both run the operators at 4x, halved while the operator rate would
@@ -80,9 +75,9 @@ struct FMVoice
     // Operator 1 feeds back at feedback + offset, operator 2 at half of it.
     void updateFeedback() noexcept
     {
-        const float f = fmClamp (feedback + feedbackMod, 0.0f, 1.0f);
+        const float f = clampInside (feedback + feedbackMod, 0.0f, 1.0f);
         ops[0].feedbackAmount = f;
-        ops[1].feedbackAmount = fmClamp (0.5f * f, 0.0f, 1.0f);
+        ops[1].feedbackAmount = clampInside (0.5f * f, 0.0f, 1.0f);
     }
     // Seeds the decimator stages not yet primed with the steady state of lastOutput.
     void primeDecimators() noexcept;
@@ -94,7 +89,7 @@ struct FMVoice
     // sample; feedbackOffset is that sample's feedback offset.
     float applyOutputStage (float v, float feedbackOffset) noexcept
     {
-        const bool feedbackInUse = fmClamp (feedback + feedbackOffset, 0.0f, 1.0f) > 0.0f;
+        const bool feedbackInUse = clampInside (feedback + feedbackOffset, 0.0f, 1.0f) > 0.0f;
         const float w = dcBlocker.process (v, feedbackInUse, dcCoef);
         return softClip (w * kFmOutputDrive) * kFmOutputGain;
     }

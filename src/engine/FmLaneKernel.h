@@ -36,7 +36,7 @@ struct Kernel
 
     static F absValue (F x) noexcept { return V::bitAndNot (V::set1 (-0.0f), x); }
 
-    // x > 0 ? (x < 1 ? x : 1) : 0, NaN to 0, as fmClamp does.
+    // x > 0 ? (x < 1 ? x : 1) : 0, NaN to 0, as clampInside does.
     static F clampUnit (F x) noexcept { return V::min (V::max (x, V::set1 (0.0f)), V::set1 (1.0f)); }
 
     static F sin2Pi (F x) noexcept

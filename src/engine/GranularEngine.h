@@ -6,6 +6,7 @@
 
 #include "engine/GranularSourceBank.h"
 #include "engine/Random48.h"
+#include "engine/SafeClamp.h"
 #include "params/ParamPointers.h"
 
 // One grain: a window over a single-cycle waveform of the source bank, read at its own rate.
@@ -156,12 +157,6 @@ struct GranularEngine
     void render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept;
 
 private:
-    // Clamp that also maps NaN to the low bound.
-    static float clampOrLow (float v, float lo, float hi) noexcept
-    {
-        return v >= lo ? (v <= hi ? v : hi) : lo;
-    }
-
     void renderBlock (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept;
     // Adds the active grains' samples begin..end-1 to sum and their windows to weight.
     void renderGrains (int begin, int end, float* sum, float* weight) noexcept;

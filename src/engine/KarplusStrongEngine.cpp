@@ -4,16 +4,11 @@
 #include <cmath>
 
 #include "engine/Random48.h"
+#include "engine/SafeClamp.h"
 
 namespace
 {
 constexpr float kTwoPi = 6.2831855f;
-
-// Clamp that also maps NaN to the low bound.
-float clampOrLow (float v, float lo, float hi) noexcept
-{
-    return v >= lo ? (v <= hi ? v : hi) : lo;
-}
 
 // Magnitude of the loop one-pole low-pass y += (x - y) k at w radians per sample.
 float lowpassMagnitude (float k, float w) noexcept

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/PhaseWrap.h"
 #include "engine/Random48.h"
+#include "engine/SafeClamp.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,7 +19,7 @@ inline float lfoSyncRate (double beatsPerMinute, int32_t noteIndex) noexcept
 {
     const int32_t i = noteIndex < 0 ? 0 : (noteIndex > 5 ? 5 : noteIndex);
     const float rate = static_cast<float> (beatsPerMinute / 60.0 / kLfoSyncBeats[i]);
-    return rate > kLfoMinRate ? (rate < kLfoMaxRate ? rate : kLfoMaxRate) : kLfoMinRate;
+    return clampInside (rate, kLfoMinRate, kLfoMaxRate);
 }
 
 // The voice LFO: eight shapes with a movable mid-point, sample-and-hold and an eight-step
@@ -46,7 +48,7 @@ struct Lfo
     // Rate in Hz, kept within 0.01..40 (a NaN rate gives the slowest).
     void setRate (float hz) noexcept
     {
-        rate = hz > kLfoMinRate ? (hz < kLfoMaxRate ? hz : kLfoMaxRate) : kLfoMinRate;
+        rate = clampInside (hz, kLfoMinRate, kLfoMaxRate);
     }
 
     // The tempo-synced rate when there is one (above 0), otherwise the free rate.
@@ -60,10 +62,7 @@ struct Lfo
             phase += inc;
             if (phase >= 1.0)
             {
-                phase -= 1.0;
-                // Only a sample rate below the LFO rate steps more than a cycle at once.
-                if (phase >= 1.0)
-                    phase -= std::floor (phase);
+                phase = wrapUnitPhase (phase);
                 if (shape == SampleAndHold)
                     heldValue = random48Bipolar (rng);
             }

@@ -7,6 +7,7 @@
 
 #include "engine/DspPrimitives.h"
 #include "engine/Random48.h"
+#include "engine/SafeClamp.h"
 #include "params/ParamPointers.h"
 
 // Engine 5 of a voice: up to 32 two-pole resonators (modes) tuned to the partial ratios of a
@@ -263,12 +264,6 @@ struct ModalEngine
     }
 
 private:
-    // Clamp that also maps NaN to the low bound.
-    static float clampOrLow (float v, float lo, float hi) noexcept
-    {
-        return v >= lo ? (v <= hi ? v : hi) : lo;
-    }
-
     // A choice value truncated and clamped to 0..last (the first entry when unbound).
     static int32_t choice (const float* p, float fallback, int32_t last) noexcept
     {

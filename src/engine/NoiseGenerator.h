@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DspPrimitives.h"
 #include "engine/Random48.h"
 
 #include <algorithm>
@@ -35,9 +36,9 @@ struct NoiseGenerator
 
     void prepare (double sampleRate) noexcept
     {
-        attackCoef = static_cast<float> (1.0 - std::exp (-1.0 / (0.015 * sampleRate)));
-        releaseCoef = static_cast<float> (1.0 - std::exp (-1.0 / (0.25 * sampleRate)));
-        ratioCoef = static_cast<float> (1.0 - std::exp (-1.0 / (0.00015 * sampleRate)));
+        attackCoef = onePoleCoef (0.015, sampleRate);
+        releaseCoef = onePoleCoef (0.25, sampleRate);
+        ratioCoef = onePoleCoef (0.00015, sampleRate);
     }
 
     // Back to the start of the sequence; the colour and the coefficients stay.

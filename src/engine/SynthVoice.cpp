@@ -1,7 +1,9 @@
 #include "engine/SynthVoice.h"
 
+#include "engine/DspPrimitives.h"
 #include "engine/Glide.h"
 #include "engine/Random48.h"
+#include "engine/SafeClamp.h"
 #include "engine/WavetableBank.h"
 
 #include <cmath>
@@ -34,12 +36,6 @@ uint64_t keyHash (int32_t key, uint64_t salt) noexcept
 double keyUnit (int32_t key, uint64_t salt) noexcept
 {
     return static_cast<double> (keyHash (key, salt) >> 11) * 0x1.0p-53;
-}
-
-float clampFloat (float v, float lo, float hi) noexcept
-{
-    // NaN goes to the low bound.
-    return v >= lo ? (v <= hi ? v : hi) : lo;
 }
 
 // A choice value truncated to an integer and clamped to lo..hi (NaN gives lo).
@@ -93,7 +89,7 @@ void applyFilterType (VoiceFilter& mid, VoiceFilter& side, float value) noexcept
 void readLfoSkew (Lfo& lfo, const float* skew) noexcept
 {
     if (skew != nullptr)
-        lfo.skew = clampFloat (*skew, 0.02f, 0.98f);
+        lfo.skew = clampOrLow (*skew, 0.02f, 0.98f);
 }
 } // namespace
 
@@ -138,8 +134,8 @@ void SynthVoice::prepare (double newSampleRate, int32_t newVoiceIndex)
     targetFreq = 0.0f;
     currentFreq = 0.0f;
     glideCoef = 1.0f;
-    velocitySmoothing = static_cast<float> (1.0 - std::exp (-1.0 / (0.008 * sampleRate)));
-    peakDecay = static_cast<float> (std::exp (-1.0 / (0.05 * sampleRate)));
+    velocitySmoothing = onePoleCoef (0.008, sampleRate);
+    peakDecay = static_cast<float> (onePolePole (0.05, sampleRate));
     velocity = velocityTarget;
 
     baseSeed = kBaseSeed + 64u * static_cast<uint64_t> (newVoiceIndex);
@@ -183,24 +179,13 @@ void SynthVoice::reset() noexcept
         lfo->heldValue = 0.0f;
     }
 
-    for (VoiceFilter* f : { &filter1Mid, &filter2Mid, &filter1Side, &filter2Side })
-        f->clearState();
-    driveMid.clear();
-    driveSide.clear();
-    driveMode = 0;
-
-    fm.reset();
-    ks.reset();
-    granular.reset();
+    clearSignalPath();
     additive.reset();
     additive.peakSmoothed = additive.peakTarget;
     additive.shiftSmoothed = additive.shiftTarget;
     additive.shimmerPhase = 0.0f; // runs freely across notes, restarts only here
     modal.reset();
     wavetable.reset();
-    dcState = 0.0f;
-    dcMix = 1.0f;
-    dcHold = 0;
     noise.reset();
 
     randomState = kRandomSourceResetSeed;
@@ -223,6 +208,21 @@ void SynthVoice::reset() noexcept
     snap = 1;
 }
 
+void SynthVoice::clearSignalPath() noexcept
+{
+    for (VoiceFilter* f : { &filter1Mid, &filter2Mid, &filter1Side, &filter2Side })
+        f->clearState();
+    driveMid.clear();
+    driveSide.clear();
+    driveMode = 0;
+    fm.reset();
+    ks.reset();
+    granular.reset();
+    dcState = 0.0f;
+    dcMix = 1.0f;
+    dcHold = 0;
+}
+
 void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
 {
     silent = 0;
@@ -236,8 +236,8 @@ void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
     targetFreq = noteFrequency (newKey);
 
     const float curve = paramValue (velCurve, 0.5f);
-    const float v = clampFloat (velocityIn, 0.01f, 1.0f);
-    velocityTarget = clampFloat (std::pow (v, velocityExponent (curve)), 0.01f, 1.0f);
+    const float v = clampOrLow (velocityIn, 0.01f, 1.0f);
+    velocityTarget = clampOrLow (std::pow (v, velocityExponent (curve)), 0.01f, 1.0f);
     const bool wasIdle = ampEnv.state == Envelope::Idle;
     if (wasIdle)
         velocity = velocityTarget;
@@ -267,7 +267,7 @@ void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
     }
 
     ks.noteOnSetup (currentFreq);
-    granular.frequency = clampFloat (currentFreq, 20.0f, 20000.0f);
+    granular.frequency = clampOrLow (currentFreq, 20.0f, 20000.0f);
     additive.frequency = currentFreq;
     modal.setFrequency (currentFreq);
     wavetable.frequency = currentFreq > 1.0f ? currentFreq : 1.0f;
@@ -280,18 +280,7 @@ void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
         seedLfoFromKey (lfo2, k, kLfo2Salt);
         silenceEnvelope (filterEnv);
         silenceEnvelope (env3);
-        // clearState also drops the filters' re-sampler priming.
-        for (VoiceFilter* f : { &filter1Mid, &filter2Mid, &filter1Side, &filter2Side })
-            f->clearState();
-        driveMid.clear();
-        driveSide.clear();
-        driveMode = 0;
-        fm.reset();
-        ks.reset();
-        granular.reset();
-        dcState = 0.0f;
-        dcMix = 1.0f;
-        dcHold = 0;
+        clearSignalPath();
     }
 
     // Attack from the current levels, so a retriggered voice rises from where it is.
@@ -364,19 +353,19 @@ void SynthVoice::readParameters (const ParamPointers& p) noexcept
     {
         Oscillator& o = *oscs[i];
         o.wave = choiceIndex (paramValue (waves[i], 0.0f), 0, 3);
-        o.pulseWidth = clampFloat (paramValue (widths[i], 0.0f), 0.05f, 0.95f);
+        o.pulseWidth = clampOrLow (paramValue (widths[i], 0.0f), 0.05f, 0.95f);
         if (tables[i] != nullptr && positions[i] != nullptr)
         {
             o.table = choiceIndex (*tables[i], 0, 19);
-            o.position = clampFloat (*positions[i], 0.0f, 1.0f);
+            o.position = clampOrLow (*positions[i], 0.0f, 1.0f);
         }
         if (warps[i] != nullptr)
-            o.warp = clampFloat (*warps[i], 0.0f, 1.0f);
+            o.warp = clampOrLow (*warps[i], 0.0f, 1.0f);
         if (symmetries[i] != nullptr)
-            o.symmetry = clampFloat (*symmetries[i], 0.0f, 1.0f);
+            o.symmetry = clampOrLow (*symmetries[i], 0.0f, 1.0f);
         if (unisons[i] != nullptr && spreads[i] != nullptr)
             o.setUnison (kUnisonCounts[choiceIndex (*unisons[i], 0, 3)], *spreads[i]);
-        o.stereoWidth = clampFloat (width, 0.0f, 1.0f);
+        o.stereoWidth = clampOrLow (width, 0.0f, 1.0f);
     }
     unisonWidth = width;
 
@@ -399,9 +388,9 @@ void SynthVoice::readParameters (const ParamPointers& p) noexcept
 
     for (int s = 0; s < 8; ++s)
         if (p.lfoStep[s] != nullptr)
-            lfo1.steps[s] = clampFloat (*p.lfoStep[s], -1.0f, 1.0f);
+            lfo1.steps[s] = clampOrLow (*p.lfoStep[s], -1.0f, 1.0f);
 
-    const float tone = clampFloat (paramValue (p.driveTone, 0.0f), 0.0f, 1.0f);
+    const float tone = clampOrLow (paramValue (p.driveTone, 0.0f), 0.0f, 1.0f);
     driveMid.tone = tone;
     driveSide.tone = tone;
 
@@ -424,7 +413,7 @@ void SynthVoice::readParameters (const ParamPointers& p) noexcept
         lfo2.shape = choiceIndex (*p.lfo2Shape, 0, Lfo::Step);
     readLfoSkew (lfo2, p.lfo2Skew);
 
-    driveAmount = clampFloat (paramValue (p.driveAmount, 0.0f), 0.0f, 1.0f);
+    driveAmount = clampOrLow (paramValue (p.driveAmount, 0.0f), 0.0f, 1.0f);
 
     if (p.pitchEnvAmt != nullptr && p.pitchEnvDecay != nullptr)
     {
@@ -432,7 +421,7 @@ void SynthVoice::readParameters (const ParamPointers& p) noexcept
         const float d = *p.pitchEnvDecay;
         const double seconds = (d > 1.0f ? d : 1.0f) * 0.001;
         fastPitchEnv = seconds < 0.002 ? 1 : 0;
-        pitchEnvDecay = static_cast<float> (std::exp (-1.0 / (seconds * sampleRate)));
+        pitchEnvDecay = static_cast<float> (onePolePole (seconds, sampleRate));
     }
     else
     {

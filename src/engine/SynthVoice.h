@@ -271,6 +271,10 @@ struct SynthVoice
     // Derives the generator seeds of the oscillators, noise, LFOs, Random source, granular,
     // string and modal bow from baseSeed and voiceIndex.
     void seedGenerators() noexcept;
+    // Clears the four filters (with their re-sampler priming), both drives, the FM, string and
+    // granular states and the output DC blocker: the part of a reset that a note starting from
+    // silence repeats.
+    void clearSignalPath() noexcept;
 
     // Starts a note, or with legato and another key still held only moves the pitch.
     void noteOn (int32_t newKey, float velocityIn, bool legato) noexcept;

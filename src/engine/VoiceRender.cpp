@@ -1,5 +1,7 @@
 #include "engine/SynthVoice.h"
 
+#include "engine/SafeClamp.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,12 +29,6 @@ constexpr float kFmSubNoiseScale = 0.6938207f;
 constexpr float kPreFilterScale = 0.5f;
 
 constexpr float kRingThreshold = 0.001f;
-
-float clampFloat (float v, float lo, float hi) noexcept
-{
-    // NaN goes to the low bound.
-    return v >= lo ? (v <= hi ? v : hi) : lo;
-}
 
 // The engine parameter truncated to an integer; anything outside 0..6 (NaN included) is 7, which
 // renders the Subtractive way with engine gain 1.
@@ -86,7 +82,7 @@ float safeFrequency (float f) noexcept
 // The resonance scale that tames resonance as the cutoff nears the top of the band.
 float resonanceScale (float cutoff, double sampleRate) noexcept
 {
-    const float x = clampFloat (cutoff / static_cast<float> (0.45 * sampleRate), 0.0f, 1.0f);
+    const float x = clampOrLow (cutoff / static_cast<float> (0.45 * sampleRate), 0.0f, 1.0f);
     return 1.0f - 0.5f * (x * x);
 }
 
@@ -267,8 +263,8 @@ void renderOtherEngine (SynthVoice& v, const Span& s, const float* f1, float* ou
                     add.frequency = f1[i];
                 if (i == 0 || s.anyMoves)
                 {
-                    add.peakTarget = clampFloat (raw1[i], 0.0f, 1.0f);
-                    add.shiftTarget = clampFloat (raw2[i], 0.0f, 1.0f);
+                    add.peakTarget = clampOrLow (raw1[i], 0.0f, 1.0f);
+                    add.shiftTarget = clampOrLow (raw2[i], 0.0f, 1.0f);
                     if (add.snapMorph != 0)
                     {
                         add.peakSmoothed = add.peakTarget;
@@ -346,25 +342,25 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     const float l1 = lfo1.shapeValue();
     const float l2 = lfo2.shapeValue();
     float* src = modMatrix.sourceValues;
-    src[ModMatrix::srcLfo] = clampFloat (l1, -1.0f, 1.0f);
-    src[ModMatrix::srcFilterEnv] = 2.0f * clampFloat (levels[0], 0.0f, 1.0f) - 1.0f;
-    src[ModMatrix::srcAmpEnv] = 2.0f * clampFloat (levels[2], 0.0f, 1.0f) - 1.0f;
-    src[ModMatrix::srcVelocity] = 2.0f * clampFloat (velocity, 0.0f, 1.0f) - 1.0f;
-    src[ModMatrix::srcAftertouch] = clampFloat (aftertouch, 0.0f, 1.0f);
-    src[ModMatrix::srcModWheel] = clampFloat (modWheel, 0.0f, 1.0f);
-    src[ModMatrix::srcKeyTrack] = clampFloat (static_cast<float> (currentNote - 60) / 48.0f, -1.0f, 1.0f);
+    src[ModMatrix::srcLfo] = clampOrLow (l1, -1.0f, 1.0f);
+    src[ModMatrix::srcFilterEnv] = 2.0f * clampOrLow (levels[0], 0.0f, 1.0f) - 1.0f;
+    src[ModMatrix::srcAmpEnv] = 2.0f * clampOrLow (levels[2], 0.0f, 1.0f) - 1.0f;
+    src[ModMatrix::srcVelocity] = 2.0f * clampOrLow (velocity, 0.0f, 1.0f) - 1.0f;
+    src[ModMatrix::srcAftertouch] = clampOrLow (aftertouch, 0.0f, 1.0f);
+    src[ModMatrix::srcModWheel] = clampOrLow (modWheel, 0.0f, 1.0f);
+    src[ModMatrix::srcKeyTrack] = clampOrLow (static_cast<float> (currentNote - 60) / 48.0f, -1.0f, 1.0f);
     src[ModMatrix::srcRandom] = randomValue;
-    src[ModMatrix::srcLfo2] = clampFloat (l2, -1.0f, 1.0f);
-    src[ModMatrix::srcEnv3] = 2.0f * clampFloat (levels[1], 0.0f, 1.0f) - 1.0f;
-    src[ModMatrix::srcEnvFollow] = clampFloat (envFollow, 0.0f, 1.0f);
+    src[ModMatrix::srcLfo2] = clampOrLow (l2, -1.0f, 1.0f);
+    src[ModMatrix::srcEnv3] = 2.0f * clampOrLow (levels[1], 0.0f, 1.0f) - 1.0f;
+    src[ModMatrix::srcEnvFollow] = clampOrLow (envFollow, 0.0f, 1.0f);
     modMatrix.evaluate();
     const float* D = modMatrix.destinationSums;
 
     // 4. LFO routes.
-    const float depth1 = clampFloat (paramValue (p.lfoAmount, 0.0f) + paramValue (p.lfoWheelDepth, 0.0f) * modWheel,
+    const float depth1 = clampOrLow (paramValue (p.lfoAmount, 0.0f) + paramValue (p.lfoWheelDepth, 0.0f) * modWheel,
                                      0.0f, 1.0f);
-    const float r1 = clampFloat (depth1 + D[ModMatrix::dstLfoAmt], 0.0f, 1.0f) * l1;
-    const float r2 = clampFloat (paramValue (p.lfo2Amount, 0.0f), 0.0f, 1.0f) * l2;
+    const float r1 = clampOrLow (depth1 + D[ModMatrix::dstLfoAmt], 0.0f, 1.0f) * l1;
+    const float r2 = clampOrLow (paramValue (p.lfo2Amount, 0.0f), 0.0f, 1.0f) * l2;
     LfoRoutes routes;
     addLfoRoute (routes, choice (p.lfoDest, 3), r1);
     addLfoRoute (routes, choice (p.lfo2Dest, 3), r2);
@@ -383,24 +379,24 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     VoiceSpanValues now;
     now.freq1 = safeFrequency (currentFreq * osc1Ratio.get ((bendCents + cents1 + transposeCents) / 1200.0f, exp2Ratio));
     now.freq2 = safeFrequency (currentFreq * osc2Ratio.get ((bendCents + cents2 + transposeCents) / 1200.0f, exp2Ratio));
-    now.pw1 = clampFloat (paramValue (p.osc1Pw, 0.0f) + routes.pulseWidth, 0.05f, 0.95f);
-    now.pw2 = clampFloat (paramValue (p.osc2Pw, 0.0f) + routes.pulseWidth, 0.05f, 0.95f);
+    now.pw1 = clampOrLow (paramValue (p.osc1Pw, 0.0f) + routes.pulseWidth, 0.05f, 0.95f);
+    now.pw2 = clampOrLow (paramValue (p.osc2Pw, 0.0f) + routes.pulseWidth, 0.05f, 0.95f);
     now.wt1Mod = D[ModMatrix::dstWt1Pos];
     now.wt2Mod = D[ModMatrix::dstWt2Pos];
     now.raw1 = now.wt1Mod + paramValue (p.osc1WtPos, 0.0f);
     now.raw2 = now.wt2Mod + paramValue (p.osc2WtPos, 0.0f);
-    now.pos1 = clampFloat (now.raw1, 0.0f, 1.0f);
-    now.pos2 = clampFloat (now.raw2, 0.0f, 1.0f);
-    now.level1 = clampFloat (paramValue (p.mixOsc1, 0.0f) - D[ModMatrix::dstOscMix], 0.0f, 1.0f);
-    now.level2 = clampFloat (paramValue (p.mixOsc2, 0.0f) + D[ModMatrix::dstOscMix], 0.0f, 1.0f);
-    now.subLevel = clampFloat (paramValue (p.subLevel, 0.0f) + D[ModMatrix::dstSubLevel], 0.0f, 1.0f);
-    now.noiseLevel = clampFloat (paramValue (p.noiseLevel, 0.0f) + D[ModMatrix::dstNoiseLevel], 0.0f, 1.0f);
+    now.pos1 = clampOrLow (now.raw1, 0.0f, 1.0f);
+    now.pos2 = clampOrLow (now.raw2, 0.0f, 1.0f);
+    now.level1 = clampOrLow (paramValue (p.mixOsc1, 0.0f) - D[ModMatrix::dstOscMix], 0.0f, 1.0f);
+    now.level2 = clampOrLow (paramValue (p.mixOsc2, 0.0f) + D[ModMatrix::dstOscMix], 0.0f, 1.0f);
+    now.subLevel = clampOrLow (paramValue (p.subLevel, 0.0f) + D[ModMatrix::dstSubLevel], 0.0f, 1.0f);
+    now.noiseLevel = clampOrLow (paramValue (p.noiseLevel, 0.0f) + D[ModMatrix::dstNoiseLevel], 0.0f, 1.0f);
     now.fmFeedback = D[ModMatrix::dstFmFeedback];
-    now.volume = clampFloat (1.0f + D[ModMatrix::dstVolume], 0.0f, 2.0f);
+    now.volume = clampOrLow (1.0f + D[ModMatrix::dstVolume], 0.0f, 2.0f);
     const float panSum = D[ModMatrix::dstPan];
     if (panSum != 0.0f)
     {
-        const float angle = (clampFloat (panSum, -1.0f, 1.0f) + 1.0f) * 0.78539816f;
+        const float angle = (clampOrLow (panSum, -1.0f, 1.0f) + 1.0f) * 0.78539816f;
         now.panLeft = 1.4142135f * std::cos (angle);
         now.panRight = 1.4142135f * std::sin (angle);
     }
@@ -495,7 +491,7 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     // 13. Drive.
     float drive = driveAmount;
     if (D[ModMatrix::dstDriveAmt] != 0.0f)
-        drive = clampFloat (driveAmount + D[ModMatrix::dstDriveAmt], 0.0f, 1.0f);
+        drive = clampOrLow (driveAmount + D[ModMatrix::dstDriveAmt], 0.0f, 1.0f);
 
     // 14. Filter coefficient events.
     filter1MidEvents.recordSpan (filter1Mid, offset, n);

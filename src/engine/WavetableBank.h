@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DspPrimitives.h"
+#include "engine/SafeClamp.h"
 #include "engine/WavetableRecipes.h"
 
 #include <algorithm>
@@ -96,13 +97,6 @@ inline double wavetableCornerWidth (const WavetableShape& shape, float frequency
     return std::min (0.4 * std::min (s, 1.0 - s), static_cast<double> (frequency) / sampleRate);
 }
 
-// Clamp to 0..1 that also maps NaN to 0, so a broken modulation value cannot index outside the
-// frames.
-inline float clampWavetablePosition (float position) noexcept
-{
-    return position > 0.0f ? (position < 1.0f ? position : 1.0f) : 0.0f;
-}
-
 // One interpolated read of a table (0..19) at a position between its frames and a phase in
 // cycles, from the given mip level.
 inline float readWavetable (const WavetableBank& bank, int table, float position, double phase, int level,
@@ -137,7 +131,8 @@ inline float readWavetable (const WavetableBank& bank, int table, float position
         }
     }
 
-    const float p3 = clampWavetablePosition (position) * 3.0f;
+    // NaN goes to 0, so a broken modulation value cannot index outside the frames.
+    const float p3 = clampInside (position, 0.0f, 1.0f) * 3.0f;
     const int frame = static_cast<int> (p3);
     const int lowerFrame = std::clamp (frame, 0, kWavetableFrames - 1);
     const int upperFrame = frame >= kWavetableFrames - 1 ? kWavetableFrames - 1 : frame + 1;

@@ -311,8 +311,8 @@ inline void WavetableEngine::render (int n, const float* freqIn, bool perSampleF
 
         // The LFO sweeps both positions by +-depth/2, the envelope adds its amount times its level.
         const float morph = morphDepth * s * 0.5f + morphEnvAmount * e;
-        posA[k] = clampWavetablePosition (positionA + mA + morph);
-        posB[k] = clampWavetablePosition (positionB + mB + morph);
+        posA[k] = clampInside (positionA + mA + morph, 0.0f, 1.0f);
+        posB[k] = clampInside (positionB + mB + morph, 0.0f, 1.0f);
         fA[k] = f[k] * TA;
         fB[k] = f[k] * TB;
         if (k == n - 1)
