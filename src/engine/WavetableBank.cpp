@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -129,7 +129,8 @@ private:
 
 // Runs the stretches on up to kStretchCount threads, the calling thread included. All scratch is
 // allocated before any thread starts, so an allocation failure reaches the caller; when a thread
-// cannot be started its share is built on the calling thread.
+// cannot be started (no thread to be had, or no memory for its start-up record) its share is
+// built on the calling thread, so that no failure leaves the threads already started unjoined.
 void buildStretches (const FramePlans& plans, float* samples)
 {
     const unsigned hardware = std::thread::hardware_concurrency();
@@ -147,7 +148,7 @@ void buildStretches (const FramePlans& plans, float* samples)
         for (; started < workers; ++started)
             threads.emplace_back ([&builders, started, workers] { builders[static_cast<size_t> (started)].buildEvery (started, workers); });
     }
-    catch (const std::system_error&)
+    catch (const std::exception&)
     {
     }
     builders[0].buildEvery (0, workers);
