@@ -62,7 +62,8 @@ void PartEngine::prepare (double hostSampleRate)
     releaseCoef = followerCoef (releaseMs, sampleRate);
     level = 0.0f;
 
-    arp.sampleRate = sampleRate;
+    // A rate of 1 Hz or less is no real host rate: the arpeggiator then times its steps at 48 kHz.
+    arp.sampleRate = sampleRate > 1.0 ? sampleRate : 48000.0;
     arp.restart();
 
     fade.setSampleRate (sampleRate);

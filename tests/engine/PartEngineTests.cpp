@@ -637,6 +637,23 @@ TEST (PartLifecycle, PrepareWithoutARateUsesTheDefaultRate)
     EXPECT_EQ (rig->requests, 0u);
 }
 
+// The arpeggiator keeps the host rate only above 1 Hz; anything at or below runs it at 48 kHz.
+TEST (PartLifecycle, ArpeggiatorRateFallsBackAtOneHertzOrLess)
+{
+    struct Case
+    {
+        double hostRate;
+        double arpRate;
+    };
+    const Case cases[] = { { 44100.0, 44100.0 }, { 1.5, 1.5 }, { 1.0, 48000.0 }, { 0.5, 48000.0 }, { 0.0, 48000.0 } };
+    for (const Case& c : cases)
+    {
+        auto part = std::make_unique<PartEngine>();
+        part->prepare (c.hostRate);
+        EXPECT_EQ (part->arp.sampleRate, c.arpRate) << "host rate " << c.hostRate;
+    }
+}
+
 TEST (PartLifecycle, ResetSilencesThePartAndClearsItsWorkingState)
 {
     PartRig rig;
