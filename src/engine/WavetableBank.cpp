@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <exception>
-#include <thread>
 #include <vector>
 
 // Every buffer of a frame is the running sum, in harmonic order, of A[m] sin(i w_m + P[m]) over
@@ -16,8 +14,9 @@
 //    share a few phases (0, -pi/2, pi), so each distinct row is computed once per harmonic and
 //    added into every frame that uses it.
 // Frames are processed together, one stretch of samples at a time, so that the running sums of
-// all frames stay in cache. The stretches are independent of each other and are shared out to a
-// few threads: the bank is built while a host opens the plug-in, where time is short.
+// all frames stay in cache. The bank is built on the thread that creates the first voice (the
+// host's message thread while it opens the plug-in), which it never leaves: the constructor of
+// the processor starts no thread.
 
 namespace
 {
@@ -60,7 +59,7 @@ struct FramePlans
     }
 };
 
-// Scratch of one thread: the running sums of all frames over one stretch, and the distinct sine
+// Scratch of the build: the running sums of all frames over one stretch, and the distinct sine
 // rows of the current harmonic over that stretch, found by their phase.
 class StretchBuilder
 {
@@ -98,10 +97,9 @@ public:
         }
     }
 
-    // Builds the stretches first, first + step, ... of the cycle.
-    void buildEvery (int first, int step) noexcept
+    void buildAll() noexcept
     {
-        for (int s = first; s < kStretchCount; s += step)
+        for (int s = 0; s < kStretchCount; ++s)
             build (s * kStretch);
     }
 
@@ -127,43 +125,13 @@ private:
     int rowCount = 0;
 };
 
-// Runs the stretches on up to kStretchCount threads, the calling thread included. All scratch is
-// allocated before any thread starts, so an allocation failure reaches the caller; when a thread
-// cannot be started (no thread to be had, or no memory for its start-up record) its share is
-// built on the calling thread, so that no failure leaves the threads already started unjoined.
-void buildStretches (const FramePlans& plans, float* samples)
-{
-    const unsigned hardware = std::thread::hardware_concurrency();
-    const int workers = std::clamp (static_cast<int> (hardware), 1, kStretchCount);
-    std::vector<StretchBuilder> builders;
-    builders.reserve (static_cast<size_t> (workers));
-    for (int w = 0; w < workers; ++w)
-        builders.emplace_back (plans, samples);
-
-    std::vector<std::thread> threads;
-    threads.reserve (static_cast<size_t> (workers));
-    int started = 1;
-    try
-    {
-        for (; started < workers; ++started)
-            threads.emplace_back ([&builders, started, workers] { builders[static_cast<size_t> (started)].buildEvery (started, workers); });
-    }
-    catch (const std::exception&)
-    {
-    }
-    builders[0].buildEvery (0, workers);
-    for (int w = started; w < workers; ++w)
-        builders[0].buildEvery (w, workers);
-    for (std::thread& t : threads)
-        t.join();
-}
 } // namespace
 
 WavetableBank buildWavetableBank()
 {
     WavetableBank bank;
     bank.tables.reset (new float[WavetableBank::kSampleCount]);
-    buildStretches (FramePlans(), bank.tables.get());
+    StretchBuilder (FramePlans(), bank.tables.get()).buildAll();
 
     float peak = 0.0f;
     for (size_t i = 0; i < WavetableBank::kSampleCount; ++i)
