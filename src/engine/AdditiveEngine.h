@@ -107,7 +107,7 @@ struct AdditiveEngine
     {
         int32_t newPreset = preset;
         if (p.addPreset != nullptr)
-            newPreset = static_cast<int32_t> (clampOrLow (*p.addPreset, 0.0f, static_cast<float> (kPresetCount - 1)));
+            newPreset = choiceIndex (*p.addPreset, 0, kPresetCount - 1);
         if (p.addBrightness != nullptr)
             brightness = clampOrLow (*p.addBrightness, 0.0f, 1.0f);
         if (p.addInharmonicity != nullptr)

@@ -95,7 +95,7 @@ struct GranularEngine
     void setParameters (const ParamPointers& p) noexcept
     {
         if (p.grSource != nullptr)
-            source = static_cast<int32_t> (clampOrLow (*p.grSource, 0.0f, static_cast<float> (kLastSource)));
+            source = choiceIndex (*p.grSource, 0, kLastSource);
         if (p.grPosition != nullptr)
             position = clampOrLow (*p.grPosition, 0.0f, 1.0f);
         if (p.grPositionJitter != nullptr)
@@ -107,7 +107,7 @@ struct GranularEngine
         if (p.grPitchSpread != nullptr)
             pitchSpread = clampOrLow (*p.grPitchSpread, 0.0f, 1200.0f);
         if (p.grEnvShape != nullptr)
-            windowShape = static_cast<int32_t> (clampOrLow (*p.grEnvShape, 0.0f, static_cast<float> (Triangle)));
+            windowShape = choiceIndex (*p.grEnvShape, 0, Triangle);
         if (p.grReverse != nullptr)
             reverse = *p.grReverse > 0.5f ? 1 : 0;
         if (p.grTexture != nullptr)

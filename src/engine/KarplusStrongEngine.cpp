@@ -71,7 +71,7 @@ void KarplusStrongEngine::reset() noexcept
 void KarplusStrongEngine::setParameters (const ParamPointers& p) noexcept
 {
     if (p.ksExcite != nullptr)
-        exciter = static_cast<int32_t> (clampOrLow (*p.ksExcite, 0.0f, static_cast<float> (Bow)));
+        exciter = choiceIndex (*p.ksExcite, 0, Bow);
     if (p.ksDecay != nullptr)
         decay = clampOrLow (*p.ksDecay, 0.0f, 1.0f);
     if (p.ksDamping != nullptr)

@@ -111,13 +111,12 @@ struct ModalEngine
 
     void setParameters (const ParamPointers& p) noexcept
     {
-        const int32_t s = choice (p.modalStructure, 0.0f, kStructureCount - 1);
-        const int32_t t = choice (p.modalMaterial, 0.0f, kMaterialCount - 1);
-        int32_t n = static_cast<int32_t> (clampOrLow (paramValue (p.modalModes, 12.0f), 0.0f,
-                                                      static_cast<float> (kMaxModes)));
+        const int32_t s = choiceIndex (paramValue (p.modalStructure, 0.0f), 0, kStructureCount - 1);
+        const int32_t t = choiceIndex (paramValue (p.modalMaterial, 0.0f), 0, kMaterialCount - 1);
+        int32_t n = choiceIndex (paramValue (p.modalModes, 12.0f), 0, kMaxModes);
         if (n <= 0)
             n = 1;
-        exciter = choice (p.modalExciter, 0.0f, Blow);
+        exciter = choiceIndex (paramValue (p.modalExciter, 0.0f), 0, Blow);
         excitePos = clampOrLow (paramValue (p.modalExcitePos, 0.25f), 0.02f, 0.98f);
 
         const float sp = clampOrLow (paramValue (p.modalSpread, 0.0f), 0.0f, 1.0f);
@@ -261,12 +260,5 @@ struct ModalEngine
             if (! (std::fabs (state1[j]) <= 1e-6f && std::fabs (state2[j]) <= 1e-6f))
                 return false;
         return std::fabs (prevSum) * outputGain <= 1e-6f && std::fabs (dcOut) * outputGain <= 1e-6f;
-    }
-
-private:
-    // A choice value truncated and clamped to 0..last (the first entry when unbound).
-    static int32_t choice (const float* p, float fallback, int32_t last) noexcept
-    {
-        return static_cast<int32_t> (clampOrLow (paramValue (p, fallback), 0.0f, static_cast<float> (last)));
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Clamps that send NaN to the low bound: every comparison with NaN is false, so a bad parameter
 // or modulation value falls through to lo and never reaches engine state. The two forms differ
 // only for a value equal to a bound (which matters for a signed zero at a zero bound); callers
@@ -16,4 +18,14 @@ inline float clampOrLow (float v, float lo, float hi) noexcept
 inline float clampInside (float v, float lo, float hi) noexcept
 {
     return v > lo ? (v < hi ? v : hi) : lo;
+}
+
+// A choice value truncated to an integer and clamped to lo..hi (NaN gives lo).
+inline int32_t choiceIndex (float v, int32_t lo, int32_t hi) noexcept
+{
+    if (! (v >= static_cast<float> (lo)))
+        return lo;
+    if (v >= static_cast<float> (hi))
+        return hi;
+    return static_cast<int32_t> (v);
 }

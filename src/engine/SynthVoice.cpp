@@ -38,16 +38,6 @@ double keyUnit (int32_t key, uint64_t salt) noexcept
     return static_cast<double> (keyHash (key, salt) >> 11) * 0x1.0p-53;
 }
 
-// A choice value truncated to an integer and clamped to lo..hi (NaN gives lo).
-int32_t choiceIndex (float v, int32_t lo, int32_t hi) noexcept
-{
-    if (! (v >= static_cast<float> (lo)))
-        return lo;
-    if (v >= static_cast<float> (hi))
-        return hi;
-    return static_cast<int32_t> (v);
-}
-
 float noteFrequency (int32_t key) noexcept
 {
     return static_cast<float> (440.0 * std::pow (2.0, (static_cast<double> (key) - 69.0) / 12.0));

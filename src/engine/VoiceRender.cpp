@@ -40,17 +40,6 @@ int32_t engineIndex (const ParamPointers& p) noexcept
     return static_cast<int32_t> (v);
 }
 
-// A choice value truncated and clamped to 0..last (NaN gives 0).
-int32_t choice (const float* value, int32_t last) noexcept
-{
-    const float v = paramValue (value, 0.0f);
-    if (! (v >= 0.0f))
-        return 0;
-    if (v >= static_cast<float> (last))
-        return last;
-    return static_cast<int32_t> (v);
-}
-
 float engineGain (int32_t engine) noexcept { return engine < kEngineCount ? kEngineGain[engine] : 1.0f; }
 
 bool isSubtractive (int32_t engine) noexcept { return engine == engineSubtractive || engine >= kEngineCount; }
@@ -362,8 +351,8 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     const float r1 = clampOrLow (depth1 + D[ModMatrix::dstLfoAmt], 0.0f, 1.0f) * l1;
     const float r2 = clampOrLow (paramValue (p.lfo2Amount, 0.0f), 0.0f, 1.0f) * l2;
     LfoRoutes routes;
-    addLfoRoute (routes, choice (p.lfoDest, 3), r1);
-    addLfoRoute (routes, choice (p.lfo2Dest, 3), r2);
+    addLfoRoute (routes, choiceIndex (paramValue (p.lfoDest, 0.0f), 0, 3), r1);
+    addLfoRoute (routes, choiceIndex (paramValue (p.lfo2Dest, 0.0f), 0, 3), r2);
 
     // 5. Pitch.
     const float envCents = 100.0f * pitchEnvAmount * pitchEnvLevel;
@@ -454,7 +443,7 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     filter1Mid.setParams (fc1, reso1, comp1, n);
 
     // 11. Filter 2 (no LFO, aftertouch, slide or matrix term).
-    s.routing = choice (p.filterRouting, 2);
+    s.routing = choiceIndex (paramValue (p.filterRouting, 0.0f), 0, 2);
     const bool filter2Runs = s.routing != 0;
     float fc2 = 0.0f, reso2 = 0.0f, comp2 = 0.0f;
     if (filter2Runs)

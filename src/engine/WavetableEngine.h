@@ -5,6 +5,7 @@
 #include "engine/PhaseWrap.h"
 #include "engine/PolyBlep.h"
 #include "engine/Random48.h"
+#include "engine/SafeClamp.h"
 #include "engine/WavetableBank.h"
 #include "params/ParamPointers.h"
 
@@ -125,15 +126,15 @@ struct WavetableEngine
 
     void updateParameters (const ParamPointers& p) noexcept
     {
-        tableA = choice (p.wtTableA, 0.0f, kWavetableCount - 1);
-        tableB = choice (p.wtTableB, 1.0f, kWavetableCount - 1);
+        tableA = choiceIndex (paramValue (p.wtTableA, 0.0f), 0, kWavetableCount - 1);
+        tableB = choiceIndex (paramValue (p.wtTableB, 1.0f), 0, kWavetableCount - 1);
         positionA = std::clamp (paramValue (p.wtPosA, 0.0f), 0.0f, 1.0f);
         positionB = std::clamp (paramValue (p.wtPosB, 0.0f), 0.0f, 1.0f);
         tuneA = paramValue (p.wtTuneA, 0.0f);
         tuneB = paramValue (p.wtTuneB, 0.0f);
         levelA = std::clamp (paramValue (p.wtLevelA, 1.0f), 0.0f, 1.0f);
         levelB = std::clamp (paramValue (p.wtLevelB, 0.0f), 0.0f, 1.0f);
-        unison = 2 * choice (p.wtUnison, 0.0f, 3) + 1;
+        unison = 2 * choiceIndex (paramValue (p.wtUnison, 0.0f), 0, 3) + 1;
         detune = std::clamp (paramValue (p.wtDetune, 0.2f), 0.0f, 1.0f);
         spread = std::clamp (paramValue (p.wtSpread, 0.5f), 0.0f, 1.0f);
         formant = std::clamp (paramValue (p.wtFormant, 0.5f), 0.0f, 1.0f);
@@ -207,15 +208,6 @@ private:
         morphEnv.state = Envelope::Idle;
         morphEnv.level = 0.0f;
         morphEnv.killed = false;
-    }
-
-    // A choice parameter's index, truncated and clamped to 0..last (a NaN gives 0).
-    static int32_t choice (const float* p, float fallback, int32_t last) noexcept
-    {
-        const float v = paramValue (p, fallback);
-        if (! (v >= 0.0f))
-            return 0;
-        return v >= static_cast<float> (last) ? last : static_cast<int32_t> (v);
     }
 };
 
