@@ -57,6 +57,14 @@ struct VoiceKeyStack
         keys[count++] = key;
     }
 
+    bool contains (int32_t key) const noexcept
+    {
+        for (int32_t i = 0; i < count; ++i)
+            if (keys[i] == key)
+                return true;
+        return false;
+    }
+
     // Removes the first (oldest) occurrence of key; false when the key is not held.
     bool removeFirst (int32_t key) noexcept
     {

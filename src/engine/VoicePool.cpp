@@ -214,6 +214,18 @@ void VoicePool::releaseVoiceKey (SynthVoice& v, int32_t key) noexcept
     v.key = holding ? v.currentNote : -1;
 }
 
+// A mono voice kept across a change to more voices may still hold keys besides the one it
+// answers to, and another voice may have taken one of them when it was struck again. When a key
+// comes up, every stack that still holds it lets it go (after the voice that answered to it);
+// otherwise a voice would fall back to a key that is no longer down and sound on with nothing
+// held. In ordinary polyphonic playing no other stack holds the key and nothing changes.
+void VoicePool::releaseKeyFromOtherStacks (int32_t key) noexcept
+{
+    for (SynthVoice& v : voices)
+        if (v.keyStack.contains (key))
+            releaseVoiceKey (v, key);
+}
+
 void VoicePool::noteOff (int32_t key) noexcept
 {
     if (voiceCount <= 1)
@@ -242,8 +254,9 @@ void VoicePool::noteOff (int32_t key) noexcept
             return;
         }
         releaseVoiceKey (v, key);
-        return;
+        break;
     }
+    releaseKeyFromOtherStacks (key);
 }
 
 void VoicePool::channelNoteOff (int32_t channel, int32_t key) noexcept
@@ -255,6 +268,7 @@ void VoicePool::channelNoteOff (int32_t channel, int32_t key) noexcept
         releaseVoiceKey (v, key);
         if (v.key == -1)
             v.channel = -1;
+        releaseKeyFromOtherStacks (key);
         return;
     }
     noteOff (key);

@@ -133,6 +133,7 @@ private:
     // Takes key off a voice and updates its pool fields: the voice keeps answering to the newest
     // key it still holds, otherwise it is free for new keys.
     void releaseVoiceKey (SynthVoice& v, int32_t key) noexcept;
+    void releaseKeyFromOtherStacks (int32_t key) noexcept;
     // Key stack and pedal holds emptied, release, pool key and gate cleared.
     void releaseForGood (SynthVoice& v) noexcept;
     bool voiceIsSilent (SynthVoice& v) const noexcept;

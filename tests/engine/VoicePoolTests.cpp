@@ -356,6 +356,42 @@ TEST (PoolMono, ChordHeldAcrossASwitchToPolyCanStillBeReleased)
     EXPECT_EQ (pool.v (0).key, -1);
 }
 
+// Whatever order the held keys come up in, and even when one of them was struck again on another
+// voice meanwhile, the carried-over mono voice ends up released with no key left on its stack.
+TEST (PoolMono, CarriedMonoVoiceNeverSoundsOnAKeyThatIsUp)
+{
+    struct Case { const char* name; bool restrikeLowerKey; int firstUp; int secondUp; };
+    const Case cases[] = {
+        { "OlderKeyUpFirst", false, 60, 64 },
+        { "NewerKeyUpFirst", false, 64, 60 },
+        { "OlderKeyStruckAgainElsewhere", true, 60, 64 },
+        { "OlderKeyStruckAgainNewerUpFirst", true, 64, 60 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Pool pool (0.0f);
+        pool().noteOn (60, 0.8f);
+        pool().noteOn (64, 0.8f);
+        pool.rig.set ("polyVoices", 1.0f);
+        pool.rig.beginBlock();
+        if (c.restrikeLowerKey)
+        {
+            pool().noteOn (60, 0.8f);
+            ASSERT_NE (pool.voiceWithKey (60), 0);
+        }
+
+        pool().noteOff (c.firstUp);
+        pool().noteOff (c.secondUp);
+        for (int i = 0; i < kPoolVoices; ++i)
+        {
+            EXPECT_FALSE (sounding (pool.v (i))) << "voice " << i;
+            EXPECT_TRUE (pool.v (i).keyStack.empty()) << "voice " << i;
+            EXPECT_EQ (pool.v (i).key, -1) << "voice " << i;
+        }
+    }
+}
+
 TEST (PoolVoiceCount, VoicesAboveANewCountRingOutAndTakeNoKeys)
 {
     Pool pool (3.0f);
