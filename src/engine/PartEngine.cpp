@@ -2,25 +2,18 @@
 
 #include "engine/FmBatch.h"
 #include "engine/FilterJob.h"
+#include "engine/Lfo.h"
+#include "engine/SafeClamp.h"
 
 #include <cmath>
 
 namespace
 {
-// Beats per cycle of the sync note values 1/16, 1/8, 1/8D, 1/4, 1/4D, 1/2.
-constexpr double kSyncNoteBeats[6] = { 0.25, 0.5, 0.75, 1.0, 1.5, 2.0 };
 constexpr int32_t kPolyVoiceCounts[4] = { 1, 4, 8, 16 };
 constexpr int32_t kVoiceModeLegato = 1;
 
 // A choice value truncated and clamped to 0..last; NaN gives 0.
-int32_t choice (float value, int32_t last) noexcept
-{
-    if (! (value >= 0.0f))
-        return 0;
-    if (value >= static_cast<float> (last))
-        return last;
-    return static_cast<int32_t> (value);
-}
+int32_t choice (float value, int32_t last) noexcept { return choiceIndex (value, 0, last); }
 
 bool switchOn (const float* p) noexcept { return paramValue (p, 0.0f) > 0.5f; }
 
@@ -28,17 +21,6 @@ bool switchOn (const float* p) noexcept { return paramValue (p, 0.0f) > 0.5f; }
 float followerCoef (float ms, double sampleRate) noexcept
 {
     return static_cast<float> (1.0 - std::exp (-1.0 / (static_cast<double> (ms) * sampleRate * 0.001)));
-}
-
-// Rate in Hz of an LFO synced to a note value (0..5: 1/16, 1/8, 1/8D, 1/4, 1/4D, 1/2) at a tempo
-// in beats per minute, held to 0.01..40 Hz.
-float lfoSyncRate (double tempo, float noteValue) noexcept
-{
-    const double rate = (tempo / 60.0) / kSyncNoteBeats[choice (noteValue, 5)];
-    // NaN (from a broken tempo) goes to the low end.
-    if (! (rate > 0.01))
-        return 0.01f;
-    return rate < 40.0 ? static_cast<float> (rate) : 40.0f;
 }
 } // namespace
 
@@ -102,8 +84,8 @@ void PartEngine::resetPartEffects() noexcept
 
 void PartEngine::updateLfoSyncRates (double tempo) noexcept
 {
-    const float rate1 = switchOn (params.lfoSync) ? lfoSyncRate (tempo, paramValue (params.lfoSyncNote, 0.0f)) : 0.0f;
-    const float rate2 = switchOn (params.lfo2Sync) ? lfoSyncRate (tempo, paramValue (params.lfo2SyncNote, 0.0f)) : 0.0f;
+    const float rate1 = switchOn (params.lfoSync) ? lfoSyncRate (tempo, choice (paramValue (params.lfoSyncNote, 0.0f), 5)) : 0.0f;
+    const float rate2 = switchOn (params.lfo2Sync) ? lfoSyncRate (tempo, choice (paramValue (params.lfo2SyncNote, 0.0f), 5)) : 0.0f;
     for (SynthVoice& v : pool.voices)
     {
         v.lfo1SyncRate = rate1;
