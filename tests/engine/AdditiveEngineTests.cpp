@@ -1,6 +1,7 @@
 #include "engine/AdditiveEngine.h"
 
 #include "support/BitCompare.h"
+#include "support/SampleRender.h"
 #include "support/ScopedAvxFlag.h"
 
 #include <gtest/gtest.h>
@@ -48,14 +49,6 @@ void startNote (AdditiveEngine& e, const AdditiveParams& p, float frequency, flo
     e.frequency = frequency;
     e.peakTarget = e.peakSmoothed = peak;
     e.shiftTarget = e.shiftSmoothed = shift;
-}
-
-std::vector<float> render (AdditiveEngine& e, int count)
-{
-    std::vector<float> out (static_cast<size_t> (count));
-    for (auto& s : out)
-        s = e.nextSample();
-    return out;
 }
 
 // Straightforward one-partial-at-a-time form of the oscillator step, the reference that both
@@ -403,18 +396,18 @@ TEST (AdditiveMorph, PeakAndShiftAreSmoothedOverFiveMilliseconds)
     e.nextSample();
     EXPECT_FLOAT_EQ (e.peakSmoothed, coef);
     EXPECT_EQ (e.peakApplied, e.peakSmoothed); // each move of the smoothed value reshapes
-    render (e, 4800);
+    renderSamples (e, 4800);
     // Within 100 ms the value has settled: it stops moving (so the morph stops running) right
     // at the target or, where the float steps round to nothing, within a few millionths of it.
     const float settled = e.peakSmoothed;
     EXPECT_NEAR (settled, 1.0f, 1e-5f);
-    render (e, 100);
+    renderSamples (e, 100);
     EXPECT_EQ (e.peakSmoothed, settled);
     EXPECT_EQ (e.peakApplied, settled);
 
     // Small values snap onto the target.
     e.shiftTarget = 0.1f;
-    render (e, 4800);
+    renderSamples (e, 4800);
     EXPECT_EQ (e.shiftSmoothed, 0.1f);
 
     // Out-of-range or missing targets are held to 0..1.
@@ -550,7 +543,7 @@ TEST (AdditiveRender, SoundsAndIsNeverQuietByItself)
     AdditiveParams p;
     AdditiveEngine e;
     startNote (e, p, 220.0f);
-    const auto out = render (e, 48000);
+    const auto out = renderSamples (e, 48000);
     // Mean square over the first and the last 100 ms: the partials have drifted apart in phase,
     // but the level is the same.
     double first = 0.0, last = 0.0;
@@ -573,7 +566,7 @@ TEST (AdditiveRender, SinglePartialIsASine)
     p.drift = 0.0f;
     AdditiveEngine e;
     startNote (e, p, 12000.0f);
-    const auto out = render (e, 8);
+    const auto out = renderSamples (e, 8);
     // Phase advances by a quarter cycle per sample: 1, 0, -1, 0, ... (x 0.3 through the clip).
     const float expected[] = { 0.3f, 0.0f, -0.3f, 0.0f };
     for (size_t i = 0; i < out.size(); ++i)
@@ -589,7 +582,7 @@ TEST (AdditiveRender, BelowTenHertzIsSilentAndHoldsStill)
         AdditiveParams p;
         AdditiveEngine e;
         startNote (e, p, 220.0f);
-        render (e, 100);
+        renderSamples (e, 100);
         float phases[kN];
         std::memcpy (phases, e.phases, sizeof phases);
         e.frequency = f;
@@ -599,7 +592,7 @@ TEST (AdditiveRender, BelowTenHertzIsSilentAndHoldsStill)
         // The engine plays on normally afterwards.
         e.frequency = 220.0f;
         bool sounding = false;
-        for (float s : render (e, 200))
+        for (float s : renderSamples (e, 200))
         {
             ASSERT_TRUE (std::isfinite (s));
             sounding = sounding || s != 0.0f;
@@ -618,14 +611,14 @@ TEST (AdditiveRender, SameNoteGivesTheSameSamplesTwice)
     p.inharmonicity = 0.3f;
     AdditiveEngine a, b;
     startNote (a, p, 330.0f, 0.4f, 0.2f);
-    const auto first = render (a, 6000);
+    const auto first = renderSamples (a, 6000);
 
     // The same engine again after a reset of its voice, and a fresh engine.
     startNote (a, p, 330.0f, 0.4f, 0.2f);
     a.shimmerPhase = 0.0f;
-    const auto second = render (a, 6000);
+    const auto second = renderSamples (a, 6000);
     startNote (b, p, 330.0f, 0.4f, 0.2f);
-    const auto third = render (b, 6000);
+    const auto third = renderSamples (b, 6000);
     for (size_t i = 0; i < first.size(); ++i)
     {
         ASSERT_TRUE (sameBits (first[i], second[i])) << "sample " << i;
@@ -642,8 +635,8 @@ TEST (AdditiveRender, ShimmerMovesOnlyTheUpperPartials)
     startNote (plain, p, 220.0f);
     p.shimmer = 1.0f;
     startNote (shimmering, p, 220.0f);
-    const auto a = render (plain, 5000);
-    const auto b = render (shimmering, 5000);
+    const auto a = renderSamples (plain, 5000);
+    const auto b = renderSamples (shimmering, 5000);
     for (size_t i = 0; i < a.size(); ++i)
         ASSERT_TRUE (sameBits (a[i], b[i])) << "sample " << i;
     EXPECT_GT (shimmering.shimmerPhase, 0.0f);
@@ -654,8 +647,8 @@ TEST (AdditiveRender, ShimmerMovesOnlyTheUpperPartials)
     startNote (shimmering, p, 220.0f);
     p.shimmer = 0.0f;
     startNote (plain, p, 220.0f);
-    const auto c = render (plain, 5000);
-    const auto d = render (shimmering, 5000);
+    const auto c = renderSamples (plain, 5000);
+    const auto d = renderSamples (shimmering, 5000);
     EXPECT_NE (0, std::memcmp (c.data(), d.data(), c.size() * sizeof (float)));
 }
 
@@ -667,7 +660,7 @@ TEST (AdditiveRender, ShimmerPhaseRunsAtPointSixHertzAndWraps)
     startNote (e, p, 220.0f);
     e.nextSample();
     EXPECT_FLOAT_EQ (e.shimmerPhase, 3.7699115f / 48000.0f);
-    render (e, 48000 * 2); // past one full cycle (1 / 0.6 s)
+    renderSamples (e, 48000 * 2); // past one full cycle (1 / 0.6 s)
     EXPECT_GE (e.shimmerPhase, 0.0f);
     EXPECT_LE (e.shimmerPhase, 6.2831855f);
     EXPECT_NEAR (e.shimmerPhase, std::fmod (3.7699115 / 48000.0 * 96001.0, 6.283185307179586), 0.05);
@@ -679,7 +672,7 @@ TEST (AdditiveRender, ResetRestartsPhasesAndDriftButNotShimmer)
     p.shimmer = 1.0f;
     AdditiveEngine e;
     startNote (e, p, 220.0f);
-    render (e, 1000);
+    renderSamples (e, 1000);
     const float shimmerPhase = e.shimmerPhase;
     e.reset();
     for (int k = 0; k < kN; ++k)
@@ -798,11 +791,11 @@ TEST (AdditiveKernels, TurningTheEightLaneKernelsOffChangesNoSample)
     AdditiveEngine a, b;
     startNote (a, p, 523.25f, 0.3f, 0.1f);
     startNote (b, p, 523.25f, 0.3f, 0.1f);
-    const auto eight = render (a, 20000);
+    const auto eight = renderSamples (a, 20000);
     std::vector<float> four;
     {
         ScopedAvxFlag off (false);
-        four = render (b, 20000);
+        four = renderSamples (b, 20000);
     }
     for (size_t i = 0; i < eight.size(); ++i)
         ASSERT_TRUE (sameBits (eight[i], four[i])) << "sample " << i;

@@ -1,6 +1,7 @@
 #include "engine/ModalEngine.h"
 
 #include "support/BitCompare.h"
+#include "support/SampleRender.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +50,6 @@ void startNote (ModalEngine& e, const ModalParams& p, float frequency, int key =
     e.setFrequency (frequency);
     e.reset();
     e.startExciter (key);
-}
-
-std::vector<float> render (ModalEngine& e, int count)
-{
-    std::vector<float> out (static_cast<size_t> (count));
-    for (auto& s : out)
-        s = e.nextSample();
-    return out;
 }
 
 // Runs until the engine reports itself decayed; returns the samples taken, or -1.
@@ -208,7 +201,7 @@ TEST (ModalTuning, NoActiveModeFallsBackToUnitGains)
         p.exciter = ModalEngine::Bow;
         ModalEngine e;
         startNote (e, p, f);
-        for (float s : render (e, 500))
+        for (float s : renderSamples (e, 500))
             ASSERT_EQ (s, 0.0f) << "frequency " << f;
         EXPECT_EQ (e.outputGain, 1.0f);
         EXPECT_EQ (e.bowGain, 1.0f);
@@ -525,19 +518,19 @@ TEST_P (ModalBurst, ExcitesForTheBurstLength)
     EXPECT_EQ (e.exciting, 1);
     if (c.length < 0)
     {
-        render (e, 1000);
+        renderSamples (e, 1000);
         EXPECT_EQ (e.burstRemaining, -1);
         return;
     }
     EXPECT_FLOAT_EQ (e.burstGain, 1.0f / std::sqrt (static_cast<float> (c.length)));
-    render (e, c.length - 1);
+    renderSamples (e, c.length - 1);
     EXPECT_EQ (e.burstRemaining, 1);
     const uint64_t generator = e.strikeRandom;
     e.nextSample();
     EXPECT_EQ (e.burstRemaining, 0);
     EXPECT_EQ (e.strikeRandom, random48Step (generator));
     // No draws once the burst is over.
-    render (e, 10);
+    renderSamples (e, 10);
     EXPECT_EQ (e.strikeRandom, random48Step (generator));
 }
 
@@ -574,13 +567,13 @@ TEST (ModalExciters, EveryStrikeUsesTheSameBurstWhateverTheKey)
         ModalEngine a, b;
         startNote (a, p, 220.0f, 40);
         startNote (b, p, 220.0f, 93);
-        const auto first = render (a, 3000);
-        EXPECT_TRUE (sameBits (first, render (b, 3000))) << "exciter " << exciter;
+        const auto first = renderSamples (a, 3000);
+        EXPECT_TRUE (sameBits (first, renderSamples (b, 3000))) << "exciter " << exciter;
 
         // A second strike on the same engine starts the burst over.
         a.reset();
         a.startExciter (12);
-        EXPECT_TRUE (sameBits (first, render (a, 3000))) << "exciter " << exciter;
+        EXPECT_TRUE (sameBits (first, renderSamples (a, 3000))) << "exciter " << exciter;
     }
 }
 
@@ -595,9 +588,9 @@ TEST (ModalExciters, BowedNoiseDependsOnTheKey)
         startNote (b, p, 220.0f, 61);
         startNote (c, p, 220.0f, 60);
         EXPECT_EQ (a.bowRandom, mix64 (60ULL * 0x9E3779B97F4A7C15ULL - 0xA05ED16EB2D630BULL));
-        const auto first = render (a, 3000);
-        EXPECT_FALSE (sameBits (first, render (b, 3000))) << "exciter " << exciter;
-        EXPECT_TRUE (sameBits (first, render (c, 3000))) << "exciter " << exciter;
+        const auto first = renderSamples (a, 3000);
+        EXPECT_FALSE (sameBits (first, renderSamples (b, 3000))) << "exciter " << exciter;
+        EXPECT_TRUE (sameBits (first, renderSamples (c, 3000))) << "exciter " << exciter;
     }
 
     // Without a key the generator runs on.
@@ -605,7 +598,7 @@ TEST (ModalExciters, BowedNoiseDependsOnTheKey)
     p.exciter = ModalEngine::Bow;
     ModalEngine e;
     startNote (e, p, 220.0f, 60);
-    render (e, 10);
+    renderSamples (e, 10);
     const uint64_t running = e.bowRandom;
     e.startExciter (-1);
     EXPECT_EQ (e.bowRandom, running);
@@ -616,14 +609,14 @@ TEST (ModalExciters, ReleaseStopsAContinuousExciterButLetsABurstPlayOut)
     ModalParams p;
     ModalEngine e;
     startNote (e, p, 220.0f);
-    render (e, 10);
+    renderSamples (e, 10);
     e.stopExciter();
     EXPECT_EQ (e.exciting, 0);
     EXPECT_EQ (e.burstRemaining, 47);
 
     p.exciter = ModalEngine::Blow;
     startNote (e, p, 220.0f);
-    render (e, 10);
+    renderSamples (e, 10);
     e.stopExciter();
     EXPECT_EQ (e.exciting, 0);
     EXPECT_EQ (e.burstRemaining, 0);
@@ -635,7 +628,7 @@ TEST (ModalExciters, PrepareRestoresTheGeneratorSeeds)
     p.exciter = ModalEngine::Bow;
     ModalEngine e;
     startNote (e, p, 220.0f, 70);
-    render (e, 100);
+    renderSamples (e, 100);
     e.prepare (44100.0);
     EXPECT_EQ (e.bowRandom, ModalEngine::kSeed);
     EXPECT_EQ (e.strikeRandom, ModalEngine::kSeed);
@@ -728,7 +721,7 @@ TEST (ModalRender, EveryBodyMaterialAndExciterIsFiniteAndBounded)
                 ModalEngine e;
                 startNote (e, p, 65.0f);
                 float peak = 0.0f;
-                for (float v : render (e, 3000))
+                for (float v : renderSamples (e, 3000))
                 {
                     ASSERT_TRUE (std::isfinite (v)) << s << " " << m << " " << x;
                     ASSERT_LE (std::fabs (v), 1.0f);
@@ -750,7 +743,7 @@ TEST (ModalRender, StrikesRingOutToSilence)
             p.decay = 0.3f;
             ModalEngine e;
             startNote (e, p, 220.0f);
-            render (e, 100);
+            renderSamples (e, 100);
             EXPECT_FALSE (e.isDecayed()) << "key still down";
             e.stopExciter();
             const long n = samplesUntilDecayed (e, 48000L * 60);
@@ -758,10 +751,10 @@ TEST (ModalRender, StrikesRingOutToSilence)
             // The test can pass while a low mode crosses zero with both of its states under 1e-6
             // and its amplitude a little above (at 220 Hz about -92 dB), so the output is tiny
             // from then on rather than zero, and it keeps falling.
-            for (float v : render (e, 1000))
+            for (float v : renderSamples (e, 1000))
                 ASSERT_LE (std::fabs (v), 3.2e-5f);
-            render (e, 48000 * 10);
-            for (float v : render (e, 1000))
+            renderSamples (e, 48000 * 10);
+            for (float v : renderSamples (e, 1000))
                 ASSERT_LE (std::fabs (v), 1e-6f);
         }
 }
@@ -774,7 +767,7 @@ TEST (ModalRender, BowedNoteRingsOutAfterRelease)
     p.decay = 0.2f;
     ModalEngine e;
     startNote (e, p, 220.0f);
-    const auto held = render (e, 48000);
+    const auto held = renderSamples (e, 48000);
     EXPECT_FALSE (e.isDecayed());
     float late = 0.0f;
     for (size_t i = held.size() - 4800; i < held.size(); ++i)
@@ -782,7 +775,7 @@ TEST (ModalRender, BowedNoteRingsOutAfterRelease)
     EXPECT_GT (late, 1e-3f) << "the bow keeps the modes sounding";
 
     e.stopExciter();
-    const auto ringing = render (e, 100);
+    const auto ringing = renderSamples (e, 100);
     EXPECT_GT (std::fabs (ringing[0]), 1e-5f) << "no cut at release";
     EXPECT_FALSE (e.isDecayed());
     EXPECT_GT (samplesUntilDecayed (e, 48000L * 60), 0);
@@ -798,9 +791,9 @@ TEST (ModalRender, SameNoteGivesTheSameSamplesTwice)
         p.spread = 0.5f;
         ModalEngine a;
         startNote (a, p, 147.0f, 50);
-        const auto first = render (a, 5000);
+        const auto first = renderSamples (a, 5000);
         startNote (a, p, 147.0f, 50);
-        EXPECT_TRUE (sameBits (first, render (a, 5000))) << "exciter " << exciter;
+        EXPECT_TRUE (sameBits (first, renderSamples (a, 5000))) << "exciter " << exciter;
     }
 }
 
@@ -810,7 +803,7 @@ TEST (ModalRender, RetuningKeepsTheModesRinging)
     p.structure = Tube;
     ModalEngine e;
     startNote (e, p, 220.0f);
-    render (e, 500); // burst over, modes ringing
+    renderSamples (e, 500); // burst over, modes ringing
     e.setFrequency (233.08f);
     const float afterBend = e.nextSample();
     EXPECT_EQ (e.dirty, 0);
@@ -826,7 +819,7 @@ TEST (ModalRender, ModesDroppedFromTheCountFallSilent)
     p.modes = 32;
     ModalEngine e;
     startNote (e, p, 110.0f);
-    render (e, 300);
+    renderSamples (e, 300);
     ASSERT_NE (e.state1[20], 0.0f);
 
     p.modes = 4;
