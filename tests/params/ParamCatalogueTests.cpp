@@ -1,6 +1,8 @@
 #include "params/ParamCatalogue.h"
 #include "params/ParamIds.h"
 
+#include "support/ParamTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,11 +22,6 @@ int rowOf (const ParamCatalogueEntry* entry)
 std::string groupOf (const ParamCatalogueEntry& entry)
 {
     return entry.group == nullptr ? std::string ("<none>") : std::string (entry.group);
-}
-
-std::string numbered (const char* prefix, int n, const char* suffix)
-{
-    return prefix + std::to_string (n) + suffix;
 }
 } // namespace
 

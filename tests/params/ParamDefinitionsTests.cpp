@@ -2,6 +2,7 @@
 #include "params/ParamDefinitions.h"
 #include "params/ParamIds.h"
 #include "params/QuickControlParameter.h"
+#include "support/ParamTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +12,12 @@
 
 namespace
 {
-enum class Kind { Float, Choice, Switch, QuickControl };
-
-Kind kindOf (const juce::RangedAudioParameter& p)
-{
-    if (dynamic_cast<const QuickControlParameter*> (&p) != nullptr)
-        return Kind::QuickControl;
-    if (dynamic_cast<const OX4FloatParameter*> (&p) != nullptr)
-        return Kind::Float;
-    if (dynamic_cast<const juce::AudioParameterChoice*> (&p) != nullptr)
-        return Kind::Choice;
-    if (dynamic_cast<const juce::AudioParameterBool*> (&p) != nullptr)
-        return Kind::Switch;
-    ADD_FAILURE() << "unexpected class for " << p.getParameterID();
-    return Kind::Float;
-}
-
 // One definition as the instrument specifies it.
 struct Expected
 {
     const char* id;
     const char* name;
-    Kind kind;
+    ParamKind kind;
     float min = 0, max = 1, step = 0, skew = 1, def = 0;   // floats
     const char* unit = "";
     bool hostLabel = false;
@@ -45,21 +30,21 @@ struct Expected
 Expected F (const char* id, const char* name, float min, float max, float step, float skew, float def,
             const char* unit, bool hostLabel)
 {
-    Expected e { id, name, Kind::Float };
+    Expected e { id, name, ParamKind::Float };
     e.min = min; e.max = max; e.step = step; e.skew = skew; e.def = def; e.unit = unit; e.hostLabel = hostLabel;
     return e;
 }
 
 Expected C (const char* id, const char* name, const juce::StringArray& choices, int index, const char* entry)
 {
-    Expected e { id, name, Kind::Choice };
+    Expected e { id, name, ParamKind::Choice };
     e.choices = &choices; e.index = index; e.entry = entry;
     return e;
 }
 
 Expected S (const char* id, const char* name, bool on)
 {
-    Expected e { id, name, Kind::Switch };
+    Expected e { id, name, ParamKind::Switch };
     e.on = on;
     return e;
 }
@@ -272,7 +257,7 @@ std::vector<Expected> familyParameters()
         rows.push_back (C (keep (id + "Output"), keep (name + " Output"), partOutputChoices, 0, "Main"));
         for (int q = 1; q <= 8; ++q)
         {
-            Expected e { keep (id + "QC" + n (q)), keep (name + " QC" + n (q)), Kind::QuickControl };
+            Expected e { keep (id + "QC" + n (q)), keep (name + " QC" + n (q)), ParamKind::QuickControl };
             e.step = 0.0001f;
             rows.push_back (e);
         }
@@ -319,7 +304,7 @@ struct DefinitionsFixture : ::testing::Test
         EXPECT_EQ (p.getName (1024), juce::String (e.name));
         ASSERT_EQ (kindOf (p), e.kind);
 
-        if (e.kind == Kind::Float || e.kind == Kind::QuickControl)
+        if (e.kind == ParamKind::Float || e.kind == ParamKind::QuickControl)
         {
             const auto& r = p.getNormalisableRange();
             EXPECT_FLOAT_EQ (r.start, e.min);
@@ -329,19 +314,19 @@ struct DefinitionsFixture : ::testing::Test
             EXPECT_FALSE (r.symmetricSkew);
             EXPECT_NEAR (realDefault (e.id), e.def, 1.0e-6f + 1.0e-6f * std::abs (e.def));
         }
-        if (e.kind == Kind::Float)
+        if (e.kind == ParamKind::Float)
         {
             EXPECT_EQ (dynamic_cast<OX4ParamText::HasDisplayUnit&> (p).getDisplayUnit(), juce::String (e.unit));
             EXPECT_EQ (p.getLabel(), e.hostLabel ? juce::String (e.unit) : juce::String());
         }
-        if (e.kind == Kind::Choice)
+        if (e.kind == ParamKind::Choice)
         {
             auto& c = dynamic_cast<juce::AudioParameterChoice&> (p);
             EXPECT_EQ (c.choices, *e.choices);
             EXPECT_EQ (c.getIndex(), e.index);
             EXPECT_EQ (c.getCurrentChoiceName(), juce::String (e.entry));
         }
-        if (e.kind == Kind::Switch)
+        if (e.kind == ParamKind::Switch)
             EXPECT_EQ (dynamic_cast<juce::AudioParameterBool&> (p).get(), e.on);
     }
 };
@@ -362,13 +347,13 @@ TEST_F (DefinitionsFixture, OneDefinitionPerIdentifierInDeclarationOrder)
 
 TEST_F (DefinitionsFixture, KindsAreCountedAsTheInstrumentHasThem)
 {
-    std::map<Kind, int> counts;
+    std::map<ParamKind, int> counts;
     for (auto& p : list)
         ++counts[kindOf (*p)];
-    EXPECT_EQ (counts[Kind::Float], 287);
-    EXPECT_EQ (counts[Kind::Choice], 77);
-    EXPECT_EQ (counts[Kind::Switch], 54);
-    EXPECT_EQ (counts[Kind::QuickControl], 128);
+    EXPECT_EQ (counts[ParamKind::Float], 287);
+    EXPECT_EQ (counts[ParamKind::Choice], 77);
+    EXPECT_EQ (counts[ParamKind::Switch], 54);
+    EXPECT_EQ (counts[ParamKind::QuickControl], 128);
 }
 
 TEST_F (DefinitionsFixture, SingleParametersHaveTheirNamesRangesDefaultsAndUnits)

@@ -1,6 +1,8 @@
 #include "params/ParamCatalogue.h"
 #include "params/ParamPointers.h"
 
+#include "support/ParamTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -50,11 +52,6 @@ struct FakeValues
 
     const float* address (const std::string& id) const { return &values.at (id); }
 };
-
-std::string numbered (const char* prefix, int n, const char* suffix)
-{
-    return prefix + std::to_string (n) + suffix;
-}
 
 using Field = ParamPointers::Ptr ParamPointers::*;
 

@@ -3,6 +3,7 @@
 #include "params/ParamIds.h"
 #include "params/ParameterLayout.h"
 #include "params/QuickControlParameter.h"
+#include "support/ParamTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -33,22 +34,6 @@ public:
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 };
-
-enum class Kind { Float, Choice, Switch, QuickControl };
-
-Kind kindOf (const juce::AudioProcessorParameter* p)
-{
-    if (dynamic_cast<const QuickControlParameter*> (p) != nullptr)
-        return Kind::QuickControl;
-    if (dynamic_cast<const OX4FloatParameter*> (p) != nullptr)
-        return Kind::Float;
-    if (dynamic_cast<const juce::AudioParameterChoice*> (p) != nullptr)
-        return Kind::Choice;
-    if (dynamic_cast<const juce::AudioParameterBool*> (p) != nullptr)
-        return Kind::Switch;
-    ADD_FAILURE() << "unexpected parameter class";
-    return Kind::Float;
-}
 
 juce::String idOf (const juce::AudioProcessorParameter* p)
 {
@@ -119,21 +104,21 @@ TEST_F (LayoutFixture, TreeFindsHostParametersByIdentifierOnly)
 
 TEST_F (LayoutFixture, KindsSplitBetweenHostAndProcessor)
 {
-    std::map<Kind, int> hostCounts, patchCounts;
+    std::map<ParamKind, int> hostCounts, patchCounts;
     for (auto* p : hostParameters())
-        ++hostCounts[kindOf (p)];
+        ++hostCounts[kindOf (*p)];
     for (auto& p : patchParamDefinitions)
-        ++patchCounts[kindOf (p.get())];
+        ++patchCounts[kindOf (*p)];
 
-    EXPECT_EQ (hostCounts[Kind::Float], 34);
-    EXPECT_EQ (hostCounts[Kind::Choice], 17);
-    EXPECT_EQ (hostCounts[Kind::Switch], 34);
-    EXPECT_EQ (hostCounts[Kind::QuickControl], 128);
+    EXPECT_EQ (hostCounts[ParamKind::Float], 34);
+    EXPECT_EQ (hostCounts[ParamKind::Choice], 17);
+    EXPECT_EQ (hostCounts[ParamKind::Switch], 34);
+    EXPECT_EQ (hostCounts[ParamKind::QuickControl], 128);
 
-    EXPECT_EQ (patchCounts[Kind::Float], 253);
-    EXPECT_EQ (patchCounts[Kind::Choice], 60);
-    EXPECT_EQ (patchCounts[Kind::Switch], 20);
-    EXPECT_EQ (patchCounts[Kind::QuickControl], 0);
+    EXPECT_EQ (patchCounts[ParamKind::Float], 253);
+    EXPECT_EQ (patchCounts[ParamKind::Choice], 60);
+    EXPECT_EQ (patchCounts[ParamKind::Switch], 20);
+    EXPECT_EQ (patchCounts[ParamKind::QuickControl], 0);
 }
 
 TEST_F (LayoutFixture, PerPartDefinitionsFollowThePerPartIdentifierOrder)
