@@ -124,24 +124,25 @@ struct WavetableEngine
 
     void release() noexcept { morphEnv.gateOff(); }
 
+    // NaN values go to the low end of their range, so a broken value cannot reach the output.
     void updateParameters (const ParamPointers& p) noexcept
     {
         tableA = choiceIndex (paramValue (p.wtTableA, 0.0f), 0, kWavetableCount - 1);
         tableB = choiceIndex (paramValue (p.wtTableB, 1.0f), 0, kWavetableCount - 1);
-        positionA = std::clamp (paramValue (p.wtPosA, 0.0f), 0.0f, 1.0f);
-        positionB = std::clamp (paramValue (p.wtPosB, 0.0f), 0.0f, 1.0f);
+        positionA = clampOrLow (paramValue (p.wtPosA, 0.0f), 0.0f, 1.0f);
+        positionB = clampOrLow (paramValue (p.wtPosB, 0.0f), 0.0f, 1.0f);
         tuneA = paramValue (p.wtTuneA, 0.0f);
         tuneB = paramValue (p.wtTuneB, 0.0f);
-        levelA = std::clamp (paramValue (p.wtLevelA, 1.0f), 0.0f, 1.0f);
-        levelB = std::clamp (paramValue (p.wtLevelB, 0.0f), 0.0f, 1.0f);
+        levelA = clampOrLow (paramValue (p.wtLevelA, 1.0f), 0.0f, 1.0f);
+        levelB = clampOrLow (paramValue (p.wtLevelB, 0.0f), 0.0f, 1.0f);
         unison = 2 * choiceIndex (paramValue (p.wtUnison, 0.0f), 0, 3) + 1;
-        detune = std::clamp (paramValue (p.wtDetune, 0.2f), 0.0f, 1.0f);
-        spread = std::clamp (paramValue (p.wtSpread, 0.5f), 0.0f, 1.0f);
-        formant = std::clamp (paramValue (p.wtFormant, 0.5f), 0.0f, 1.0f);
-        warp = std::clamp (paramValue (p.wtWarp, 0.5f), 0.0f, 1.0f);
-        morphEnvAmount = std::clamp (paramValue (p.wtMorphEnvAmt, 0.0f), -1.0f, 1.0f);
-        morphRate = std::clamp (paramValue (p.wtMorphRate, 1.0f), 0.01f, 20.0f);
-        morphDepth = std::clamp (paramValue (p.wtMorphDepth, 0.0f), 0.0f, 1.0f);
+        detune = clampOrLow (paramValue (p.wtDetune, 0.2f), 0.0f, 1.0f);
+        spread = clampOrLow (paramValue (p.wtSpread, 0.5f), 0.0f, 1.0f);
+        formant = clampOrLow (paramValue (p.wtFormant, 0.5f), 0.0f, 1.0f);
+        warp = clampOrLow (paramValue (p.wtWarp, 0.5f), 0.0f, 1.0f);
+        morphEnvAmount = clampOrLow (paramValue (p.wtMorphEnvAmt, 0.0f), -1.0f, 1.0f);
+        morphRate = clampOrLow (paramValue (p.wtMorphRate, 1.0f), 0.01f, 20.0f);
+        morphDepth = clampOrLow (paramValue (p.wtMorphDepth, 0.0f), 0.0f, 1.0f);
         // The morph envelope rises within about 9 ms and falls back with a 0.6 s time constant.
         morphEnv.setTimes (0.005f, 0.6f, 0.0f, 0.3f);
     }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -416,6 +417,25 @@ TEST (WavetableEngine, OutputStaysFiniteAndInRangeAtTheExtremes)
             ASSERT_GE (engine.phaseA[i], 0.0);
             ASSERT_LT (engine.phaseA[i], 1.0);
         }
+    }
+}
+
+TEST (WavetableEngine, NaNParameterValuesRenderFiniteSamples)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    float WavetableParams::*const fields[] = {
+        &WavetableParams::posA, &WavetableParams::posB, &WavetableParams::levelA, &WavetableParams::levelB,
+        &WavetableParams::detune, &WavetableParams::spread, &WavetableParams::formant, &WavetableParams::warp,
+        &WavetableParams::morphEnvAmt, &WavetableParams::morphRate, &WavetableParams::morphDepth,
+    };
+    for (auto field : fields)
+    {
+        WavetableParams params;
+        params.levelB = 0.5f;
+        params.*field = nan;
+        WavetableEngine engine = makeEngine (params);
+        for (float s : render (engine, 2048, 220.0f))
+            ASSERT_TRUE (std::isfinite (s));
     }
 }
 
