@@ -2,7 +2,7 @@
 
 #include "engine/PartEngine.h"
 
-#include "../tests/engine/support/PartRig.h"
+#include "engine/support/PartRig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // stages. Reports samples per second and the real-time factor at 48 kHz.
 
 #include "RateCounters.h"
-#include "../tests/engine/support/ParamValues.h"
+#include "engine/support/ParamValues.h"
 
 #include "engine/SynthVoice.h"
 #include "params/ParamPointers.h"

@@ -2,7 +2,7 @@
 // factor of sixteen voices of the wavetable engine at 48 kHz.
 
 #include "RateCounters.h"
-#include "../tests/engine/support/WavetableParams.h"
+#include "engine/support/WavetableParams.h"
 
 #include "engine/WavetableBank.h"
 #include "engine/WavetableEngine.h"
