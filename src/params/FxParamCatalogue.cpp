@@ -43,7 +43,7 @@ Attributes labelled (const char* label)
     return Attributes().withLabel (label);
 }
 
-// Each maker hands its definition to the catalogue and returns the spec that refers to it.
+// Each maker hands its definition to the catalogue and returns an FxParamSpec that refers to it.
 class SpecMaker
 {
 public:
