@@ -46,4 +46,4 @@ ox4_library(ox4_params DIRS params EXCLUDE "/params/ParamPointers\\.(h|cpp)$" LI
 # Everything above the engine: effects, bank, processor, cloud client, editor, platform layers.
 ox4_library(ox4_core
     DIRS fx bank processor cloud platform ui
-    LINK ox4_params ox4_engine ox4_juce PkgConfig::SODIUM)
+    LINK ox4_params ox4_engine ox4_juce)

@@ -4,9 +4,8 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config ccache
-    juce-modules-source libcurl4-gnutls-dev libsodium-dev fonts-inter
+    juce-modules-source libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth twm
 )
 
 as_root=()
