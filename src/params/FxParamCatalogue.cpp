@@ -1,6 +1,7 @@
 #include "params/FxParamCatalogue.h"
 
 #include "params/OX4FloatParameter.h"
+#include "params/ParamDefinitions.h"
 #include "params/ParamIds.h"
 #include "params/ParamText.h"
 
@@ -146,7 +147,7 @@ void addCompressorSpecs (SpecMaker& m, std::vector<FxParamSpec>& specs)
                                        .withValueFromStringFunction (fxCompRatioFromText);
     specs = {
         m.makeFxFloatSpec ("fxCompThreshold", "Thr", "threshold", "Comp Threshold", linearRange (-60.0f, 0.0f), -12.0f, labelled ("dB")),
-        m.makeFxFloatSpec ("fxCompSidechainHpf", "SC HPF", "sidechainHpf", "Comp SC HPF", skewedRangeAround (20.0f, 500.0f), 20.0f, labelled ("Hz")),
+        m.makeFxFloatSpec ("fxCompSidechainHpf", "SC HPF", "sidechainHpf", "Comp SC HPF", centreSkewedRange (20.0f, 500.0f), 20.0f, labelled ("Hz")),
         m.makeFxFloatSpec ("fxCompRatio", "Ratio", "ratio", "Comp Ratio", skewedRange (1.0f, 21.0f, 0.5f), 4.0f, ratioText, ":1"),
         m.makeFxFloatSpec ("fxCompAttack", "Attack", "attack", "Comp Attack", skewedRange (0.1f, 200.0f, 0.4f), 10.0f, labelled ("ms")),
         m.makeFxFloatSpec ("fxCompRelease", "Release", "release", "Comp Release", skewedRange (5.0f, 1000.0f, 0.4f), 100.0f, labelled ("ms")),
@@ -171,15 +172,15 @@ void addEqSpecs (SpecMaker& m, std::vector<FxParamSpec>& specs)
 {
     specs = {
         m.makeFxBoolSpec ("fxPeqHpLpEn", "On", "hpLpOn", "ParaEQ HPF/LPF On", true),
-        m.makeFxFloatSpec ("fxPeq1Freq", "HPF Hz", "b1Freq", "PEQ1 Freq", skewedRangeAround (20.0f, 800.0f), 20.0f, {}, "Hz"),
+        m.makeFxFloatSpec ("fxPeq1Freq", "HPF Hz", "b1Freq", "PEQ1 Freq", centreSkewedRange (20.0f, 800.0f), 20.0f, {}, "Hz"),
         m.makeFxFloatSpec ("fxPeq1Q", "HPF Q", "b1Q", "PEQ1 Q", skewedRange (0.5f, 4.0f, 0.5f), 0.707f, {}, "Q"),
-        m.makeFxFloatSpec ("fxPeq4Freq", "LPF Hz", "b4Freq", "PEQ4 Freq", skewedRangeAround (2000.0f, 18000.0f), 18000.0f, {}, "Hz"),
+        m.makeFxFloatSpec ("fxPeq4Freq", "LPF Hz", "b4Freq", "PEQ4 Freq", centreSkewedRange (2000.0f, 18000.0f), 18000.0f, {}, "Hz"),
         m.makeFxFloatSpec ("fxPeq4Q", "LPF Q", "b4Q", "PEQ4 Q", skewedRange (0.5f, 4.0f, 0.5f), 0.707f, {}, "Q"),
         m.makeFxBoolSpec ("fxParaEqEn", "On", "on", "ParaEQ Mid On", true),
-        m.makeFxFloatSpec ("fxPeq2Freq", "M1 Hz", "b2Freq", "PEQ2 Freq", skewedRangeAround (80.0f, 4000.0f), 500.0f, {}, "Hz"),
+        m.makeFxFloatSpec ("fxPeq2Freq", "M1 Hz", "b2Freq", "PEQ2 Freq", centreSkewedRange (80.0f, 4000.0f), 500.0f, {}, "Hz"),
         m.makeFxFloatSpec ("fxPeq2Gain", "M1 dB", "b2Gain", "PEQ2 Gain", linearRange (-18.0f, 18.0f), 0.0f, {}, "dB"),
         m.makeFxFloatSpec ("fxPeq2Q", "M1 Q", "b2Q", "PEQ2 Q", skewedRange (0.1f, 8.0f, 0.5f), 1.0f, {}, "Q"),
-        m.makeFxFloatSpec ("fxPeq3Freq", "M2 Hz", "b3Freq", "PEQ3 Freq", skewedRangeAround (500.0f, 12000.0f), 3000.0f, {}, "Hz"),
+        m.makeFxFloatSpec ("fxPeq3Freq", "M2 Hz", "b3Freq", "PEQ3 Freq", centreSkewedRange (500.0f, 12000.0f), 3000.0f, {}, "Hz"),
         m.makeFxFloatSpec ("fxPeq3Gain", "M2 dB", "b3Gain", "PEQ3 Gain", linearRange (-18.0f, 18.0f), 0.0f, {}, "dB"),
         m.makeFxFloatSpec ("fxPeq3Q", "M2 Q", "b3Q", "PEQ3 Q", skewedRange (0.1f, 8.0f, 0.5f), 1.0f, {}, "Q"),
     };
@@ -190,7 +191,7 @@ void addFilterSpecs (SpecMaker& m, std::vector<FxParamSpec>& specs)
     specs = {
         m.makeFxChoiceSpec ("fxFilterType", "Type", "type", "Filter Type", filterFxTypeChoices, 0),
         m.makeFxFloatSpec ("fxFilterMix", "Mix", "mix", "Filter Mix", zeroToOneRange(), 1.0f),
-        m.makeFxFloatSpec ("fxFilterCutoff", "Cutoff", "cutoff", "Filter Cutoff", skewedRangeAround (20.0f, 20000.0f), 1000.0f, labelled ("Hz")),
+        m.makeFxFloatSpec ("fxFilterCutoff", "Cutoff", "cutoff", "Filter Cutoff", centreSkewedRange (20.0f, 20000.0f), 1000.0f, labelled ("Hz")),
         m.makeFxFloatSpec ("fxFilterReso", "Reso", "reso", "Filter Reso", zeroToOneRange(), 0.2f),
         m.makeFxFloatSpec ("fxFilterLfoRate", "Rate", "lfoRate", "Filter LFO Rate", skewedRange (0.0f, 20.0f, 0.35f), 0.0f, labelled ("Hz")),
         m.makeFxFloatSpec ("fxFilterLfoDepth", "Depth", "lfoDepth", "Filter LFO Depth", zeroToOneRange(), 0.0f),
@@ -240,13 +241,6 @@ float clampInto (float value, float lower, float upper) noexcept
     return value >= lower ? (value <= upper ? value : upper) : lower;
 }
 } // namespace
-
-juce::NormalisableRange<float> skewedRangeAround (float start, float end)
-{
-    const float centre = std::sqrt (start * end);
-    const float skew = std::log (0.5f) / std::log ((centre - start) / (end - start));
-    return Range (start, end, 0.0f, skew, false);
-}
 
 float FxParamSpec::toRealValue (float normalised) const
 {

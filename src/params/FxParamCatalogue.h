@@ -50,7 +50,3 @@ const std::array<std::vector<FxParamSpec>, kFxKindCount>& getFxParamCatalogue();
 // The spec at position index (0-based: slot parameter k is index k - 1) of a kind, or null when
 // the kind is not 0..8 or the index is not below the kind's count.
 const FxParamSpec* findFxParamSpec (int kind, int index);
-
-// A continuous range from start to end whose skew puts the geometric mean of the ends at the
-// middle of the normalised scale (skew computed in single precision).
-juce::NormalisableRange<float> skewedRangeAround (float start, float end);

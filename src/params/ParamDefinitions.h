@@ -19,7 +19,8 @@ UnitLabel noUnit();
 UnitLabel displayUnit (const juce::String& text);
 UnitLabel hostUnit (const juce::String& text);
 
-// A continuous range whose middle is the geometric mean of its ends (for frequencies).
+// A continuous range whose middle is the geometric mean of its ends (for frequencies; the skew
+// is computed in single precision). The effect parameters use it too.
 juce::NormalisableRange<float> centreSkewedRange (float min, float max);
 // 0.0001 to 5 seconds with 0.2 s at the middle: filter and amp envelope times.
 juce::NormalisableRange<float> envelopeTimeRange();

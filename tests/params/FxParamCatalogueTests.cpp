@@ -1,5 +1,6 @@
 #include "params/FxParamCatalogue.h"
 #include "params/OX4FloatParameter.h"
+#include "params/ParamDefinitions.h"
 #include "params/ParamIds.h"
 
 #include <gtest/gtest.h>
@@ -384,12 +385,12 @@ TEST (SkewedRangeAround, PutsTheGeometricMeanAtTheMiddle)
                                              { 500.0f, 12000.0f }, { 2000.0f, 18000.0f }, { 20.0f, 20000.0f } };
     for (const auto& [start, end] : ends)
     {
-        const auto range = skewedRangeAround (start, end);
+        const auto range = centreSkewedRange (start, end);
         EXPECT_EQ (range.interval, 0.0f);
         EXPECT_FALSE (range.symmetricSkew);
         EXPECT_NEAR (range.convertFrom0to1 (0.5f), std::sqrt (start * end), 1e-4f * end) << start << ".." << end;
     }
-    EXPECT_FLOAT_EQ (skewedRangeAround (2000.0f, 18000.0f).skew, 0.5f);
+    EXPECT_FLOAT_EQ (centreSkewedRange (2000.0f, 18000.0f).skew, 0.5f);
 }
 
 struct TextCase
