@@ -5,7 +5,7 @@
 
 #include "RateCounters.h"
 
-#include "engine/AdditiveEngine.h"
+#include "engine/synthesis/AdditiveEngine.h"
 
 #include <benchmark/benchmark.h>
 

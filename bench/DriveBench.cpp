@@ -3,8 +3,8 @@
 
 #include "RateCounters.h"
 
-#include "engine/DriveStage.h"
-#include "engine/Random48.h"
+#include "engine/filters/DriveStage.h"
+#include "engine/core/Random48.h"
 
 #include <benchmark/benchmark.h>
 

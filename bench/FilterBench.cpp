@@ -5,8 +5,8 @@
 
 #include "RateCounters.h"
 
-#include "engine/FilterJob.h"
-#include "engine/KernelSelection.h"
+#include "engine/filters/FilterJob.h"
+#include "engine/core/KernelSelection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 
 #include "RateCounters.h"
 
-#include "engine/DspPrimitives.h"
-#include "engine/FMVoice.h"
-#include "engine/FmBatch.h"
-#include "engine/KernelSelection.h"
+#include "engine/core/DspPrimitives.h"
+#include "engine/fm/FMVoice.h"
+#include "engine/fm/FmBatch.h"
+#include "engine/core/KernelSelection.h"
 #include "params/ParamPointers.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 
 #include "RateCounters.h"
 
-#include "engine/GranularEngine.h"
+#include "engine/synthesis/GranularEngine.h"
 
 #include <benchmark/benchmark.h>
 

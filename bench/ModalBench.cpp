@@ -5,7 +5,7 @@
 
 #include "RateCounters.h"
 
-#include "engine/ModalEngine.h"
+#include "engine/synthesis/ModalEngine.h"
 
 #include <benchmark/benchmark.h>
 

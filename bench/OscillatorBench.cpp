@@ -3,9 +3,9 @@
 
 #include "RateCounters.h"
 
-#include "engine/NoiseGenerator.h"
-#include "engine/Oscillator.h"
-#include "engine/SubOscillator.h"
+#include "engine/oscillators/NoiseGenerator.h"
+#include "engine/oscillators/Oscillator.h"
+#include "engine/oscillators/SubOscillator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "RateCounters.h"
 
-#include "engine/PartEngine.h"
+#include "engine/voice/PartEngine.h"
 
 #include "engine/support/PartRig.h"
 

@@ -2,11 +2,11 @@
 
 #include "RateCounters.h"
 
-#include "engine/AmpEnvelopeRender.h"
-#include "engine/DspPrimitives.h"
-#include "engine/Envelope.h"
-#include "engine/Lfo.h"
-#include "engine/Random48.h"
+#include "engine/modulation/AmpEnvelopeRender.h"
+#include "engine/core/DspPrimitives.h"
+#include "engine/modulation/Envelope.h"
+#include "engine/modulation/Lfo.h"
+#include "engine/core/Random48.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 
 #include "RateCounters.h"
 
-#include "engine/KarplusStrongEngine.h"
+#include "engine/synthesis/KarplusStrongEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "RateCounters.h"
 #include "engine/support/ParamValues.h"
 
-#include "engine/SynthVoice.h"
+#include "engine/voice/SynthVoice.h"
 #include "params/ParamPointers.h"
 
 #include <benchmark/benchmark.h>

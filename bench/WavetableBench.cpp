@@ -4,8 +4,8 @@
 #include "RateCounters.h"
 #include "engine/support/WavetableParams.h"
 
-#include "engine/WavetableBank.h"
-#include "engine/WavetableEngine.h"
+#include "engine/oscillators/WavetableBank.h"
+#include "engine/synthesis/WavetableEngine.h"
 
 #include <benchmark/benchmark.h>
 

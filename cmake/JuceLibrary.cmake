@@ -24,6 +24,9 @@ set(OX4_JUCE_DEFINITIONS
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
 add_library(ox4_juce STATIC)
+if(OX4_SANITIZER)
+    set_target_properties(ox4_juce PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()
 target_link_libraries(ox4_juce
     PRIVATE
         juce::juce_audio_utils

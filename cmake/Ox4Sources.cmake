@@ -29,6 +29,10 @@ function(ox4_library name)
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    if(OX4_SANITIZER)
+        # Built only for the sanitizer test programs that link it.
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
     set_target_properties(${name} PROPERTIES
         VISIBILITY_INLINES_HIDDEN TRUE
         C_VISIBILITY_PRESET hidden

@@ -6,6 +6,7 @@ packages=(
     g++ cmake ninja-build pkg-config ccache
     juce-modules-source libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libsodium-dev fonts-inter python3 python3-cryptography
 )
 
 as_root=()

@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
-# Installs the build packages, builds the plug-in, the tests and the benchmarks, and runs every test.
+# Installs the build packages, builds the plug-in, the tests and the benchmarks, and runs every
+# test with CTest: first the sanitizer builds (each compiles only the programs listed for it in
+# tests/CMakeLists.txt), then the normal build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
+jobs="$(nproc)"
+
+for sanitizer in thread address,undefined; do
+    dir="build-${sanitizer//,/-}"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX4_SANITIZER="$sanitizer"
+    cmake --build "$dir"
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs"
+done
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
-ctest --test-dir build --output-on-failure --no-tests=error -j "$(nproc)"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"

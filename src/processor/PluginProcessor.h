@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PartEngine.h"
+#include "engine/voice/PartEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -5,7 +5,7 @@
 // routine, the job batcher and the lane kernels can each render one copy and be compared bit
 // for bit.
 
-#include "engine/FilterJob.h"
+#include "engine/filters/FilterJob.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/FMVoice.h"
+#include "engine/fm/FMVoice.h"
 #include "params/ParamPointers.h"
 #include "BitCompare.h"
 

@@ -5,8 +5,8 @@
 // samples, and the output stage (mix, clean-up of non-finite samples, soft clip, level follower).
 // Free of the test framework, so that the part benchmarks use it too.
 
-#include "engine/DspPrimitives.h"
-#include "engine/PartEngine.h"
+#include "engine/core/DspPrimitives.h"
+#include "engine/voice/PartEngine.h"
 #include "params/ParamPointers.h"
 
 #include <algorithm>

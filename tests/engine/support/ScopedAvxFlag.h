@@ -2,7 +2,7 @@
 
 // Sets the process-wide kernel flag for one scope and restores the previous value after it.
 
-#include "engine/KernelSelection.h"
+#include "engine/core/KernelSelection.h"
 
 class ScopedAvxFlag
 {

@@ -4,7 +4,7 @@
 // point at local floats (set by identifier), a minimal segment driver that renders spans the way
 // the voice pool does (without the filter and mix stages), and signal measurements.
 
-#include "engine/SynthVoice.h"
+#include "engine/voice/SynthVoice.h"
 #include "params/ParamPointers.h"
 #include "KeyFrequency.h"
 #include "ParamValues.h"

@@ -1,0 +1,295 @@
+#pragma once
+
+// The FM lane kernel, written once over a set of vector operations V and instantiated by the
+// four-lane (SSE) and eight-lane (AVX) kernel files. Each file defines its V in an anonymous
+// namespace, so every instantiation has internal linkage and is compiled with that file's
+// instruction set only. Include this header from kernel files alone.
+//
+// Every lane reproduces FMVoice::renderJob bit for bit: the same constants and the same order
+// of single-precision operations as renderFmSample, fastSin2Pi, Envelope::next and the
+// decimators. Where the scalar code branches, the kernel computes both sides and selects by
+// mask; a masked-out term is +0, which leaves a sum unchanged.
+//
+// V provides: kLanes; F (kLanes floats) with load, loadMask, store, set1, add, sub, mul, bitAnd,
+// bitAndNot (~a & b), bitOr, cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min, moveMask;
+// D (half the lanes as doubles) with loadD, storeD, set1D, addD, subD, divD, bitAndD, cmpGeD;
+// widen (F -> two D) and narrow (two D -> F).
+
+#include <cstdint>
+
+#include "engine/core/DspPrimitives.h"
+#include "engine/fm/FmBatch.h"
+#include "engine/fm/FmConstants.h"
+
+namespace fmlanes
+{
+template <class V>
+struct Kernel
+{
+    using F = typename V::F;
+    using D = typename V::D;
+    static constexpr int L = V::kLanes;
+    static constexpr int H = L / 2; // lanes per double vector
+    static constexpr int kOps = kFmOperatorCount;
+
+    static F select (F mask, F a, F b) noexcept { return V::bitOr (V::bitAnd (mask, a), V::bitAndNot (mask, b)); }
+
+    static F absValue (F x) noexcept { return V::bitAndNot (V::set1 (-0.0f), x); }
+
+    // x > 0 ? (x < 1 ? x : 1) : 0, NaN to 0, as clampInside does.
+    static F clampUnit (F x) noexcept { return V::min (V::max (x, V::set1 (0.0f)), V::set1 (1.0f)); }
+
+    static F sin2Pi (F x) noexcept
+    {
+        const F shifter = V::set1 (12582912.0f);
+        const F n = V::sub (V::add (x, shifter), shifter);
+        F r = V::sub (x, n);
+        const F half = select (V::cmpGe (r, V::set1 (0.0f)), V::set1 (0.5f), V::set1 (-0.5f));
+        r = select (V::cmpGt (absValue (r), V::set1 (0.25f)), V::sub (half, r), r);
+        const F s = V::mul (r, r);
+        F p = V::mul (s, V::set1 (39.536694f));
+        p = V::mul (s, V::add (V::set1 (-76.54978f), p));
+        p = V::mul (s, V::add (V::set1 (81.601006f), p));
+        p = V::mul (s, V::add (V::set1 (-41.341656f), p));
+        return V::mul (r, V::add (V::set1 (6.283185f), p));
+    }
+
+    static F allpass (float k, F u, F& state) noexcept
+    {
+        const F kv = V::set1 (k);
+        const F y = V::add (V::mul (kv, u), state);
+        state = V::sub (u, V::mul (kv, y));
+        return y;
+    }
+
+    // Mutable per-lane state, held in registers or on the stack for the whole call.
+    D phase[kOps][2];
+    D increment[kOps][2];
+    F history[kOps][8];
+    F lastOut[kOps];
+    F envLevel[kOps];
+    F stage[4][kOps];
+    F noteFreq[kOps];
+    F feedbackAmount[kOps];
+    F feedbackMod;
+    F secondStage[5];
+    F firstStage[3];
+
+    FmLaneBlock<L>& b;
+
+    explicit Kernel (FmLaneBlock<L>& block) noexcept : b (block)
+    {
+        for (int j = 0; j < kOps; ++j)
+        {
+            for (int h = 0; h < 2; ++h)
+                phase[j][h] = V::loadD (&b.phase[j][h * H]);
+            for (int k = 0; k < 8; ++k)
+                history[j][k] = V::load (b.history[j][k]);
+            lastOut[j] = V::load (b.lastOut[j]);
+            envLevel[j] = V::load (b.envLevel[j]);
+            for (int s = 0; s < 4; ++s)
+                stage[s][j] = V::loadMask (b.stageMask[s][j]);
+            noteFreq[j] = V::load (b.noteFreq[j]);
+            feedbackAmount[j] = V::load (b.feedbackAmount[j]);
+        }
+        feedbackMod = V::load (b.feedbackMod);
+        for (int k = 0; k < 5; ++k)
+            secondStage[k] = V::load (b.secondStage[k]);
+        for (int k = 0; k < 3; ++k)
+            firstStage[k] = V::load (b.firstStage[k]);
+        updateIncrements();
+    }
+
+    void storeBack() noexcept
+    {
+        for (int j = 0; j < kOps; ++j)
+        {
+            for (int h = 0; h < 2; ++h)
+                V::storeD (&b.phase[j][h * H], phase[j][h]);
+            for (int k = 0; k < 8; ++k)
+                V::store (b.history[j][k], history[j][k]);
+            V::store (b.lastOut[j], lastOut[j]);
+            V::store (b.envLevel[j], envLevel[j]);
+            for (int s = 0; s < 4; ++s)
+                b.stageBits[s][j] = V::moveMask (stage[s][j]);
+            V::store (b.noteFreq[j], noteFreq[j]);
+            V::store (b.feedbackAmount[j], feedbackAmount[j]);
+        }
+        V::store (b.feedbackMod, feedbackMod);
+        for (int k = 0; k < 5; ++k)
+            V::store (b.secondStage[k], secondStage[k]);
+        for (int k = 0; k < 3; ++k)
+            V::store (b.firstStage[k], firstStage[k]);
+    }
+
+    // f = fixedHz where fixed, else ratio x noteFreq; increment = f / rate in double.
+    void updateIncrements() noexcept
+    {
+        for (int j = 0; j < kOps; ++j)
+        {
+            const F f = select (V::loadMask (b.fixedMask[j]), V::load (b.fixedHz[j]),
+                                V::mul (V::load (b.ratio[j]), noteFreq[j]));
+            D wide[2];
+            V::widen (f, wide[0], wide[1]);
+            for (int h = 0; h < 2; ++h)
+                increment[j][h] = V::divD (wide[h], V::loadD (&b.sampleRate[j][h * H]));
+        }
+    }
+
+    // Per-sample inputs: new pitches where flagged, new feedback amounts where the offset moved.
+    void applyInputs (int i) noexcept
+    {
+        alignas (32) uint32_t changed[L];
+        alignas (32) float values[L];
+        uint32_t any = 0;
+        for (int l = 0; l < L; ++l)
+        {
+            const bool flag = b.frequencyChanged[l][i] != 0;
+            changed[l] = flag ? 0xFFFFFFFFu : 0u;
+            values[l] = flag ? b.frequency[l][i] : 0.0f;
+            any |= changed[l];
+        }
+        if (any != 0)
+        {
+            const F mask = V::loadMask (changed);
+            const F freq = V::load (values);
+            for (int j = 0; j < kOps; ++j)
+                noteFreq[j] = select (mask, freq, noteFreq[j]);
+            updateIncrements();
+        }
+
+        for (int l = 0; l < L; ++l)
+            values[l] = b.feedbackModBuffer[l][i];
+        const F offset = V::load (values);
+        const F moved = V::cmpNeq (offset, feedbackMod);
+        if (V::moveMask (moved) != 0)
+        {
+            feedbackMod = select (moved, offset, feedbackMod);
+            const F f = clampUnit (V::add (V::load (b.feedback), feedbackMod));
+            feedbackAmount[0] = select (moved, f, feedbackAmount[0]);
+            feedbackAmount[1] = select (moved, clampUnit (V::mul (V::set1 (0.5f), f)), feedbackAmount[1]);
+        }
+    }
+
+    // Envelope::next with all four stage rules evaluated and chosen by the stage masks.
+    F envelopeStep (int j) noexcept
+    {
+        const F v = envLevel[j];
+        const F one = V::set1 (1.0f);
+        const F sustain = V::load (b.sustain[j]);
+
+        F attack = V::add (v, V::mul (V::sub (V::set1 (1.2f), v), V::load (b.attackCoef[j])));
+        const F attackDone = V::cmpGe (attack, one);
+        attack = select (attackDone, one, attack);
+
+        F decay = V::add (v, V::mul (V::sub (sustain, v), V::load (b.decayCoef[j])));
+        const F decayDone = V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f));
+        decay = select (decayDone, sustain, decay);
+
+        F release = V::add (v, V::mul (V::sub (V::set1 (0.0f), v), V::load (b.releaseCoef[j])));
+        const F releaseDone = V::cmpLt (release, V::set1 (0.00001f));
+        release = V::bitAndNot (releaseDone, release);
+
+        const F s1 = stage[0][j], s2 = stage[1][j], s3 = stage[2][j], s4 = stage[3][j];
+        const F level = V::bitOr (V::bitOr (V::bitAnd (s1, attack), V::bitAnd (s2, decay)),
+                                  V::bitOr (V::bitAnd (s3, sustain), V::bitAnd (s4, release)));
+        stage[0][j] = V::bitAndNot (attackDone, s1);
+        stage[1][j] = V::bitOr (V::bitAnd (s1, attackDone), V::bitAndNot (decayDone, s2));
+        stage[2][j] = V::bitOr (s3, V::bitAnd (s2, decayDone));
+        stage[3][j] = V::bitAndNot (releaseDone, s4);
+        envLevel[j] = level;
+        return level;
+    }
+
+    // One operator-rate step of every lane, writing history slot p; returns the scaled carrier sum.
+    F operatorStep (int p, int factor) noexcept
+    {
+        const int tap1 = (p - factor) & 7;
+        const int tap2 = (p - 2 * factor) & 7;
+        const F twoPi = V::set1 (kFmTwoPi);
+        F sum = V::set1 (0.0f);
+        for (int j = kOps - 1; j >= 0; --j)
+        {
+            F m = V::set1 (0.0f);
+            for (int k = j + 1; k < kOps; ++k)
+                m = V::add (m, V::bitAnd (lastOut[k], V::loadMask (b.modulatorMask[j][k])));
+
+            const F g1 = history[j][tap1];
+            const F g2 = V::mul (V::add (g1, history[j][tap2]), V::set1 (0.5f));
+            const F g = select (V::loadMask (b.averageTwoMask[j]), g2, g1);
+
+            const F shift = V::add (V::mul (V::mul (g, feedbackAmount[j]), twoPi), V::mul (m, twoPi));
+            const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
+            const F s = sin2Pi (arg);
+
+            for (int h = 0; h < 2; ++h)
+            {
+                const D next = V::addD (phase[j][h], increment[j][h]);
+                phase[j][h] = V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
+            }
+
+            const F e = envelopeStep (j);
+            const F y = V::mul (V::mul (s, V::load (b.level[j])), e);
+            history[j][p] = y;
+            lastOut[j] = y;
+            sum = V::add (sum, V::bitAnd (y, V::loadMask (b.carrierMask[j])));
+        }
+        return V::mul (sum, V::load (b.outputScale));
+    }
+
+    F firstStageStep (F s0, F s1) noexcept
+    {
+        const F ka = V::set1 (kFmFirstStageA), kb = V::set1 (kFmFirstStageB);
+        const F a = V::add (V::mul (s0, ka), firstStage[0]);
+        firstStage[0] = V::sub (s0, V::mul (a, ka));
+        const F c = V::add (V::mul (s1, kb), firstStage[1]);
+        firstStage[1] = V::sub (s1, V::mul (c, kb));
+        const F y = V::mul (V::add (a, firstStage[2]), V::set1 (0.5f));
+        firstStage[2] = c;
+        return y;
+    }
+
+    F secondStageStep (F first, F second) noexcept
+    {
+        const F ya = allpass (kHalfbandA2, allpass (kHalfbandA1, first, secondStage[0]), secondStage[1]);
+        const F yb = allpass (kHalfbandB2, allpass (kHalfbandB1, second, secondStage[2]), secondStage[3]);
+        const F out = V::mul (V::set1 (0.5f), V::add (ya, secondStage[4]));
+        secondStage[4] = yb;
+        return out;
+    }
+
+    void run (int count, int factor) noexcept
+    {
+        alignas (32) float out[L];
+        for (int i = 0; i < count; ++i)
+        {
+            applyInputs (i);
+            F sub[4];
+            for (int s = 0; s < factor; ++s)
+                sub[s] = operatorStep ((i * factor + s) & 7, factor);
+            F y;
+            if (factor == 1)
+                y = sub[0];
+            else if (factor == 2)
+                y = secondStageStep (sub[0], sub[1]);
+            else
+            {
+                const F y0 = firstStageStep (sub[0], sub[1]);
+                const F y1 = firstStageStep (sub[2], sub[3]);
+                y = secondStageStep (y0, y1);
+            }
+            V::store (out, y);
+            for (int l = 0; l < L; ++l)
+                b.out[l][i] = out[l];
+        }
+        storeBack();
+    }
+};
+
+template <class V>
+void renderLanes (FmLaneBlock<V::kLanes>& block, int count, int factor) noexcept
+{
+    Kernel<V> kernel (block);
+    kernel.run (count, factor);
+}
+} // namespace fmlanes

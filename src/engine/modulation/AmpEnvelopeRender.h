@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/modulation/Envelope.h"
+#include "engine/modulation/Glide.h"
+#include "engine/modulation/Lfo.h"
+
+#include <cstdint>
+
+constexpr int32_t kMaxSpanSamples = 256;
+
+// The per-sample control work of a voice over one span: the amp envelope is rendered sample by
+// sample (times the velocity law 0.4 + 0.6 x velocity) into gainOut, and the filter envelope,
+// envelope 3, both LFOs, the glide, the pitch envelope and the velocity smoothing are advanced
+// over the same samples. The voice type provides the fields ampEnv, filterEnv, env3, lfo1, lfo2,
+// currentFreq, targetFreq, glideCoef, pitchEnvLevel, pitchEnvDecay, velocity, velocityTarget and
+// velocitySmoothing.
+//
+// Returns the number of samples rendered: n, or fewer when the amp envelope's release ends inside
+// the span (the sample on which it ends is rendered as 0), or 0 for an idle amp envelope. gainOut
+// and levelsOut may be null; levelsOut receives the filter envelope, envelope 3 and the last amp
+// level. n is limited to one span of 256 samples.
+template <typename Voice>
+int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* levelsOut) noexcept
+{
+    const int32_t count = n < 0 ? 0 : (n > kMaxSpanSamples ? kMaxSpanSamples : n);
+
+    float amp[kMaxSpanSamples];
+    int32_t m = 0;
+    while (m < count && voice.ampEnv.isActive())
+        amp[m++] = voice.ampEnv.next();
+
+    for (int32_t i = 0; i < m; ++i)
+    {
+        voice.filterEnv.next();
+        voice.env3.next();
+    }
+    if (levelsOut != nullptr)
+    {
+        levelsOut[0] = voice.filterEnv.level;
+        levelsOut[1] = voice.env3.level;
+        levelsOut[2] = m > 0 ? amp[m - 1] : 0.0f;
+    }
+
+    voice.lfo1.advance (m);
+    voice.lfo2.advance (m);
+
+    advanceGlide (voice.currentFreq, voice.targetFreq, voice.glideCoef, m);
+
+    if (voice.pitchEnvLevel != 0.0f)
+        for (int32_t i = 0; i < m; ++i)
+            voice.pitchEnvLevel *= voice.pitchEnvDecay;
+
+    const float target = voice.velocityTarget;
+    const float smoothing = voice.velocitySmoothing;
+    float v = voice.velocity;
+    if (v != target)
+    {
+        for (int32_t i = 0; i < m; ++i)
+        {
+            v += (target - v) * smoothing;
+            if (gainOut != nullptr)
+                gainOut[i] = (0.6f * v + 0.4f) * amp[i];
+        }
+    }
+    else if (gainOut != nullptr)
+    {
+        for (int32_t i = 0; i < m; ++i)
+            gainOut[i] = (0.6f * v + 0.4f) * amp[i];
+    }
+    voice.velocity = v;
+    return m;
+}

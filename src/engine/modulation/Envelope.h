@@ -1,0 +1,126 @@
+#pragma once
+
+#include "engine/core/SafeClamp.h"
+
+#include <cmath>
+#include <cstdint>
+
+// One-pole coefficient for a time constant of t seconds: 1 - e^(-1 / max(t * rate, 1)).
+// The product and quotient are double, the exponential single precision. Times at or below one
+// sample (and a NaN time) give 1 - e^-1.
+inline float envelopeCoef (double seconds, double sampleRate) noexcept
+{
+    const double samples = seconds * sampleRate;
+    const double q = -1.0 / (samples > 1.0 ? samples : 1.0);
+    return 1.0f - std::exp (static_cast<float> (q));
+}
+
+// The exponential ADSR of the engine: the three envelopes of a voice, every FM operator and the
+// wavetable morph. The attack aims at 1.2 so that it reaches 1 in finite time.
+struct Envelope
+{
+    enum State : int32_t { Idle = 0, Attack = 1, Decay = 2, Sustain = 3, Release = 4 };
+
+    static constexpr float kKillReleaseSeconds = 0.012f;
+
+    bool killed = false;
+    double sampleRate = 48000.0;
+    int32_t state = Idle;
+    float level = 0.0f;
+    float attackTime = 1.0f;
+    float decayTime = 0.0f;
+    float releaseTime = 0.0f;
+    float killReleaseTime = 0.0f;
+    bool attackSet = false;
+    bool decaySet = false;
+    bool releaseSet = false;
+    float attackCoef = 0.01f;
+    float decayCoef = 0.01f;
+    float sustain = 0.7f;
+    float releaseCoef = 0.01f;
+
+    void prepare (double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        state = Idle;
+        killed = false;
+    }
+
+    // Times in seconds, sustain 0..1. While a kill runs its short release stays in force.
+    void setTimes (float attack, float decay, float sustainLevel, float release) noexcept
+    {
+        attackTime = attack;
+        attackCoef = envelopeCoef (attack, sampleRate);
+        attackSet = true;
+        decayTime = decay;
+        decayCoef = envelopeCoef (decay, sampleRate);
+        decaySet = true;
+        sustain = clampInside (sustainLevel, 0.0f, 1.0f);
+        releaseTime = release;
+        releaseSet = true;
+        if (! killed)
+            releaseCoef = envelopeCoef (release, sampleRate);
+    }
+
+    // Attack from the current level, so that a retrigger does not jump to zero.
+    void gateOn() noexcept
+    {
+        state = Attack;
+        killed = false;
+    }
+
+    void gateOff() noexcept
+    {
+        if (state != Idle)
+            state = Release;
+    }
+
+    // The voice limit's fast release; later parameter reads do not lengthen it.
+    void kill() noexcept
+    {
+        killReleaseTime = kKillReleaseSeconds;
+        releaseCoef = envelopeCoef (kKillReleaseSeconds, sampleRate);
+        state = Release;
+        killed = true;
+    }
+
+    bool isActive() const noexcept { return state >= Attack && state <= Release; }
+
+    float next() noexcept
+    {
+        switch (state)
+        {
+            case Attack:
+                level += (1.2f - level) * attackCoef;
+                if (level >= 1.0f)
+                {
+                    level = 1.0f;
+                    state = Decay;
+                }
+                break;
+            case Decay:
+                level += (sustain - level) * decayCoef;
+                if (std::fabs (level - sustain) < 0.0001f)
+                {
+                    level = sustain;
+                    state = Sustain;
+                }
+                break;
+            case Sustain:
+                level = sustain;
+                break;
+            case Release:
+                level += (0.0f - level) * releaseCoef;
+                if (level < 0.00001f)
+                {
+                    level = 0.0f;
+                    state = Idle;
+                }
+                break;
+            default:
+                level = 0.0f;
+                break;
+        }
+        return level;
+    }
+};

@@ -1,0 +1,456 @@
+#pragma once
+
+#include "engine/core/PolyBlep.h"
+#include "engine/core/Random48.h"
+#include "engine/oscillators/WavetableBank.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// One subtractive oscillator of a voice: Saw, Pulse, Triangle or Wavetable with up to seven
+// detuned unison copies, an analogue-style pitch drift common to all copies, hard sync to
+// another oscillator's wraps and a stereo side signal that pans the copies across the field.
+// Saw, Pulse and Triangle are band-limited with two-sample polynomial steps; the Wavetable wave
+// reads the shared bank from the mip level of the playing frequency.
+
+constexpr int kOscillatorMaxUnison = 7;
+constexpr int kOscillatorMaxBlock = 256;
+
+struct Oscillator
+{
+    enum Wave : int32_t
+    {
+        waveSaw = 0,
+        wavePulse = 1,
+        waveTriangle = 2,
+        waveWavetable = 3
+    };
+
+    double sampleRate = 48000.0;
+    // Phase of each copy in cycles, 0 <= phase < 1.
+    double phase[kOscillatorMaxUnison] { 0.0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06 };
+    // Leaky integrator of each copy for the Triangle wave.
+    float triangleState[kOscillatorMaxUnison] {};
+    float frequency = 0.0f;
+    float pulseWidth = 0.5f;
+    int32_t wave = waveSaw;
+    int32_t unisonCount = 1;
+    // Detune of the outermost copies, in cents.
+    float spreadCents = 0.0f;
+    double detuneFactor[kOscillatorMaxUnison] {};
+    // Count and spread that detuneFactor was computed for (count 0: not yet computed).
+    int32_t detuneCount = 0;
+    float detuneSpread = 0.0f;
+    int32_t table = 0;
+    float position = 0.0f;
+    float warp = 0.5f;
+    float symmetry = 0.5f;
+    // Set by a render whose output may carry DC, so the voice engages its DC blocker.
+    bool asymmetric = false;
+    float driftAmount = 0.0f;
+    float driftWalk = 0.0f;
+    float stereoWidth = 0.0f;
+    // Per copy, the sync correction carried into the next block.
+    bool syncPending[kOscillatorMaxUnison] {};
+    float syncCarry[kOscillatorMaxUnison] {};
+    // Per copy, the part of a synced Triangle's restart step still to come on the next sample.
+    float triangleStepCarry[kOscillatorMaxUnison] {};
+    uint64_t driftRng = kDriftSeed;
+
+    static constexpr uint64_t kDriftSeed = 0x4F58340501ULL;
+
+    void prepare (double rate) noexcept
+    {
+        sampleRate = rate;
+        resetPhases();
+        driftWalk = 0.0f;
+        driftRng = kDriftSeed;
+    }
+
+    // Copies back at their start offsets j x 0.01, per-copy states cleared.
+    void resetPhases() noexcept
+    {
+        for (int j = 0; j < kOscillatorMaxUnison; ++j)
+        {
+            phase[j] = j * 0.01;
+            triangleState[j] = 0.0f;
+            clearSyncState (j);
+        }
+    }
+
+    // Drops the sync corrections a copy carries into its next samples.
+    void clearSyncState (int j) noexcept
+    {
+        syncCarry[j] = 0.0f;
+        syncPending[j] = false;
+        triangleStepCarry[j] = 0.0f;
+    }
+
+    // Scatters the copies' start phases by a hash of the key (so a key always starts the same
+    // way) and/or reseeds the drift generator from the same hash.
+    void seedPhases (uint32_t key, uint64_t stream, bool randomizePhases, bool reseedDrift) noexcept
+    {
+        auto hash = [key] (uint64_t s) {
+            return mix64 (static_cast<uint64_t> (key) * 0x9E3779B97F4A7C15ULL + 0x4F58342D4B45ULL
+                          + s * 0xD1B54A32D192ED03ULL);
+        };
+        if (randomizePhases)
+        {
+            for (int j = 0; j < kOscillatorMaxUnison; ++j)
+            {
+                phase[j] = static_cast<double> (hash (stream + static_cast<uint64_t> (j)) >> 11) * 0x1.0p-53;
+                triangleState[j] = 0.0f;
+                clearSyncState (j);
+            }
+        }
+        if (reseedDrift)
+        {
+            driftWalk = 0.0f;
+            driftRng = hash (stream + 15);
+        }
+    }
+
+    void setUnison (int32_t count, float spread) noexcept
+    {
+        unisonCount = std::clamp (count, 1, kOscillatorMaxUnison);
+        spreadCents = std::clamp (spread, 0.0f, 30.0f);
+        for (int j = unisonCount; j < kOscillatorMaxUnison; ++j)
+            clearSyncState (j);
+    }
+
+    // Spreads the copies evenly in cents between -spreadCents and +spreadCents.
+    void refreshDetune() noexcept
+    {
+        for (int j = 0; j < unisonCount; ++j)
+        {
+            const double t = unisonCount == 1 ? 0.0 : -1.0 + 2.0 * j / (unisonCount - 1);
+            detuneFactor[j] = std::pow (2.0, t * spreadCents / 1200.0);
+        }
+        detuneCount = unisonCount;
+        detuneSpread = spreadCents;
+    }
+};
+
+namespace oscillator_detail
+{
+// e^(cents x ln 2 / 1200) by its Taylor series through the sixth power (|cents| <= 15).
+inline double centsToRatio (float cents) noexcept
+{
+    const double y = static_cast<double> (cents) * 0.0005776226504666211;
+    return 1.0 + y * (1.0 + y * (1.0 / 2.0 + y * (1.0 / 6.0 + y * (1.0 / 24.0 + y * (1.0 / 120.0 + y * (1.0 / 720.0))))));
+}
+
+// Per-sample values shared by all copies of one block.
+struct BlockValues
+{
+    float freq[kOscillatorMaxBlock];      // clamped frequency with drift (Hz)
+    float pw[kOscillatorMaxBlock];        // clamped pulse width
+    float pos[kOscillatorMaxBlock];       // clamped wavetable position
+};
+
+// Per-sample values of one copy.
+struct CopyValues
+{
+    double inc[kOscillatorMaxBlock];      // phase increment
+    double before[kOscillatorMaxBlock];   // phase at which the sample is evaluated
+    double preReset[kOscillatorMaxBlock]; // phase at the moment of a sync reset
+    float marker[kOscillatorMaxBlock];    // part of the sample after the reset, -1 without one
+    float copyFreq[kOscillatorMaxBlock];  // frequency of the copy (Hz)
+    float correction[kOscillatorMaxBlock];
+    float wave[kOscillatorMaxBlock];
+};
+
+// Value of a Saw, Pulse or Triangle step function before band-limiting, at phase x.
+inline float squareValue (double x, float pw) noexcept { return x < pw ? 1.0f : -1.0f; }
+
+// The centred Triangle of width pw at phase x: rising from -4 pw (1 - pw) at the wrap to
+// +4 pw (1 - pw) at pw, then falling back (the integral of the centred pulse).
+inline float triangleValue (double x, float pw) noexcept
+{
+    const double p = pw;
+    const double peak = 4.0 * p * (1.0 - p);
+    return static_cast<float> (x < p ? -peak + 8.0 * (1.0 - p) * x : peak - 8.0 * p * (x - p));
+}
+
+// Step height that a sync reset from phase q to phase r causes in the wave.
+inline float syncStep (const Oscillator& osc, int wave, const BlockValues& b, const CopyValues& c, int k,
+                       double r, double q) noexcept
+{
+    switch (wave)
+    {
+        case Oscillator::waveSaw:
+            return static_cast<float> ((2.0 * r - 1.0) - (2.0 * q - 1.0));
+        case Oscillator::wavePulse:
+        case Oscillator::waveTriangle:
+            return squareValue (r, b.pw[k]) - squareValue (q, b.pw[k]);
+        default:
+        {
+            const WavetableBank& bank = getWavetableBank();
+            return readWavetableSample (bank, osc.table, b.pos[k], r, c.copyFreq[k], osc.sampleRate, osc.warp, osc.symmetry)
+                   - readWavetableSample (bank, osc.table, b.pos[k], q, c.copyFreq[k], osc.sampleRate, osc.warp, osc.symmetry);
+        }
+    }
+}
+
+// Corrections for the wave's own edges inside a sample cut by a sync reset: an edge that would
+// have come after the reset never happens, so the part of its step already applied before it is
+// taken back (late); an edge before the reset still needs the part of its step that the wave
+// would have applied after it (early).
+inline void syncEdgeCorrections (int wave, float pw, double before, double inc, float V, float& early, float& late) noexcept
+{
+    struct Edge { double phase; float height; };
+    Edge edges[2];
+    int edgeCount = 0;
+    if (wave == Oscillator::waveSaw)
+        edges[edgeCount++] = { 1.0, -2.0f };
+    else
+    {
+        edges[edgeCount++] = { 1.0, 2.0f };
+        edges[edgeCount++] = { static_cast<double> (pw), -2.0f };
+    }
+    for (int e = 0; e < edgeCount; ++e)
+    {
+        for (double crossing : { edges[e].phase, edges[e].phase + 1.0 })
+        {
+            const double t = (crossing - before) / inc;
+            if (! (t > 0.0 && t <= 1.0))
+                continue;
+            const float halfHeight = edges[e].height * 0.5f;
+            if (t > 1.0 - V)
+                late += static_cast<float> ((1.0 - t) * (1.0 - t)) * halfHeight;
+            else
+                early -= halfHeight * static_cast<float> (t * t);
+        }
+    }
+}
+
+// Advances one copy's phase over the block, applying sync resets and reporting copy 0's wraps.
+inline void walkPhase (Oscillator& osc, int j, int n, const BlockValues& b, bool syncActive, const uint8_t* syncIn,
+                       const float* syncFractionIn, uint8_t* syncFlagsOut, float* syncFractionOut, CopyValues& c) noexcept
+{
+    const double factor = osc.detuneFactor[j];
+    const double startOffset = j * 0.01;
+    double ph = osc.phase[j];
+    for (int k = 0; k < n; ++k)
+    {
+        const double inc = static_cast<double> (b.freq[k]) * factor / osc.sampleRate;
+        c.inc[k] = inc;
+        c.copyFreq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * factor);
+        c.before[k] = ph;
+        if (j == 0 && ph + inc >= 1.0)
+        {
+            if (syncFlagsOut != nullptr)
+                syncFlagsOut[k] = 1;
+            if (syncFractionOut != nullptr)
+                syncFractionOut[k] = inc > 0.0 ? static_cast<float> (std::clamp ((ph + inc - 1.0) / inc, 0.0, 1.0)) : 0.0f;
+        }
+        if (syncActive && syncIn[k] != 0)
+        {
+            const float V = syncFractionIn != nullptr ? std::clamp (syncFractionIn[k], 0.0f, 1.0f) : 0.0f;
+            double q = ph + (1.0 - V) * inc;
+            if (q >= 1.0)
+                q -= 1.0;
+            c.preReset[k] = q;
+            ph = startOffset + V * inc;
+            c.marker[k] = V;
+        }
+        else
+        {
+            ph += inc;
+            if (ph >= 1.0)
+                ph -= 1.0;
+            c.marker[k] = -1.0f;
+        }
+    }
+    osc.phase[j] = ph;
+}
+
+// Band-limiting corrections of sync resets, carried across blocks. Returns false (and computes
+// nothing) when there is no sync in this block and nothing is carried.
+inline bool syncCorrection (Oscillator& osc, int wave, int j, int n, const BlockValues& b, bool syncActive, CopyValues& c) noexcept
+{
+    if (! syncActive && osc.syncCarry[j] == 0.0f && ! osc.syncPending[j])
+        return false;
+    float v = osc.syncCarry[j];
+    bool pending = osc.syncPending[j];
+    const double r = j * 0.01;
+    for (int k = 0; k < n; ++k)
+    {
+        float next = 0.0f;
+        if (pending && c.before[k] < c.inc[k])
+        {
+            // The wave is about to apply the step of a natural wrap that the reset replaced.
+            const float blep = polyBlep (c.before[k], c.inc[k]);
+            if (wave == Oscillator::waveSaw)
+                v += blep;
+            else if (wave != Oscillator::waveWavetable)
+                v -= blep;
+            pending = false;
+        }
+        if (syncActive && c.marker[k] >= 0.0f)
+        {
+            const float V = c.marker[k];
+            const float S = syncStep (osc, wave, b, c, k, r, c.preReset[k]);
+            float early = 0.0f, late = 0.0f;
+            if (wave != Oscillator::waveWavetable && c.inc[k] > 0.0)
+                syncEdgeCorrections (wave, b.pw[k], c.before[k], c.inc[k], V, early, late);
+            if (S != 0.0f)
+                v += V * V * S / 2.0f;
+            v -= late;
+            next = -((1.0f - V) * (1.0f - V)) * S / 2.0f + early;
+            pending = true;
+        }
+        c.correction[k] = v;
+        v = next;
+    }
+    osc.syncCarry[j] = v;
+    osc.syncPending[j] = pending;
+    return true;
+}
+
+// The copy's wave over the block, into c.wave.
+inline void renderWave (Oscillator& osc, int wave, int j, int n, const BlockValues& b, bool corrected, CopyValues& c) noexcept
+{
+    switch (wave)
+    {
+        case Oscillator::waveSaw:
+            for (int k = 0; k < n; ++k)
+                c.wave[k] = static_cast<float> (2.0 * c.before[k] - 1.0) - polyBlep (c.before[k], c.inc[k]);
+            break;
+        case Oscillator::wavePulse:
+            for (int k = 0; k < n; ++k)
+                c.wave[k] = pulseBlep (c.before[k], c.inc[k], b.pw[k]);
+            break;
+        case Oscillator::waveTriangle:
+        {
+            // A leaky integral of the (centred) pulse: the width skews the triangle.
+            // A sync reset also moves the integrator by the triangle's own step from the phase
+            // it left to the phase it restarts at (band-limited like the other steps): without
+            // it the cut-short cycles would pile up into a DC offset many times the wave's size.
+            float state = osc.triangleState[j];
+            float stepCarry = osc.triangleStepCarry[j];
+            const double restart = j * 0.01;
+            for (int k = 0; k < n; ++k)
+            {
+                float s = pulseBlep (c.before[k], c.inc[k], b.pw[k]);
+                if (corrected)
+                    s += c.correction[k];
+                if (b.pw[k] != 0.5f)
+                    s -= 2.0f * b.pw[k] - 1.0f;
+                state = static_cast<float> (4.0 * c.inc[k]) * s + 0.999f * state;
+                float y = state + stepCarry;
+                stepCarry = 0.0f;
+                if (c.marker[k] >= 0.0f)
+                {
+                    const float V = c.marker[k];
+                    const float step = triangleValue (restart, b.pw[k]) - triangleValue (c.preReset[k], b.pw[k]);
+                    state += step;
+                    y += V * V * step / 2.0f;
+                    stepCarry = -((1.0f - V) * (1.0f - V)) * step / 2.0f;
+                }
+                c.wave[k] = y;
+            }
+            osc.triangleState[j] = state;
+            osc.triangleStepCarry[j] = stepCarry;
+            break;
+        }
+        default:
+            readWavetableBlock (getWavetableBank(), osc.table, b.pos, c.before, c.copyFreq, n, osc.sampleRate,
+                                osc.warp, osc.symmetry, c.wave);
+            break;
+    }
+}
+} // namespace oscillator_detail
+
+// Renders n samples (1..256) of the oscillator into out (main) and sideOut (unison side).
+// freqIn, pwIn and posIn (optional) are per-sample arrays when perSample is set, otherwise only
+// their first element is used. syncIn (optional) marks the samples where the master oscillator
+// wrapped, with syncFractionIn (optional) the part of the sample after its wrap. syncFlagsOut and
+// syncFractionOut (optional) report this oscillator's own wraps (copy 0) in the same form.
+inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, const float* pwIn, const float* posIn,
+                                   bool perSample, const uint8_t* syncIn, float* out, float* sideOut,
+                                   uint8_t* syncFlagsOut, float* syncFractionOut, const float* syncFractionIn) noexcept
+{
+    using namespace oscillator_detail;
+    n = std::clamp (n, 0, kOscillatorMaxBlock);
+    if (n == 0)
+        return;
+
+    BlockValues b;
+    const float maxFreq = 0.45f * static_cast<float> (osc.sampleRate);
+    for (int k = 0; k < n; ++k)
+    {
+        const int s = perSample ? k : 0;
+        b.freq[k] = std::clamp (freqIn[s], 0.01f, maxFreq);
+        b.pw[k] = std::clamp (pwIn[s], 0.05f, 0.95f);
+        b.pos[k] = posIn != nullptr ? std::clamp (posIn[s], 0.0f, 1.0f) : osc.position;
+    }
+    osc.frequency = b.freq[n - 1];
+    osc.pulseWidth = b.pw[n - 1];
+    if (posIn != nullptr)
+        osc.position = b.pos[n - 1];
+
+    if (osc.driftAmount > 0.0f)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            const float step = 0.002f * random48Bipolar (osc.driftRng);
+            osc.driftWalk = std::clamp ((osc.driftWalk + step) * 0.9995f, -1.0f, 1.0f);
+            const float cents = osc.driftAmount * osc.driftWalk * 15.0f;
+            b.freq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * centsToRatio (cents));
+        }
+    }
+
+    if (osc.unisonCount != osc.detuneCount || osc.spreadCents != osc.detuneSpread)
+        osc.refreshDetune();
+    const int count = osc.unisonCount;
+    const bool sideOn = osc.stereoWidth > 0.0f && count > 1;
+    const int wave = std::clamp (osc.wave, 0, 3);
+
+    float side[kOscillatorMaxBlock];
+    std::fill (out, out + n, 0.0f);
+    std::fill (side, side + n, 0.0f);
+    const bool syncActive = syncIn != nullptr && std::any_of (syncIn, syncIn + n, [] (uint8_t f) { return f != 0; });
+    if (syncFlagsOut != nullptr)
+        std::fill (syncFlagsOut, syncFlagsOut + n, uint8_t (0));
+    if (syncFractionOut != nullptr)
+        std::fill (syncFractionOut, syncFractionOut + n, 0.0f);
+
+    CopyValues c;
+    for (int j = 0; j < count; ++j)
+    {
+        walkPhase (osc, j, n, b, syncActive, syncIn, syncFractionIn, syncFlagsOut, syncFractionOut, c);
+        const bool corrected = syncCorrection (osc, wave, j, n, b, syncActive, c);
+        renderWave (osc, wave, j, n, b, corrected, c);
+        const bool addCorrection = corrected && wave != Oscillator::waveTriangle;
+        const float pan = sideOn ? 2.0f * static_cast<float> (j) / static_cast<float> (count - 1) - 1.0f : 0.0f;
+        for (int k = 0; k < n; ++k)
+        {
+            float y = c.wave[k];
+            if (addCorrection)
+                y += c.correction[k];
+            out[k] += y;
+            if (sideOn)
+                side[k] += y * pan * osc.stereoWidth;
+        }
+    }
+
+    if (syncActive)
+        for (int j = count; j < kOscillatorMaxUnison; ++j)
+            osc.phase[j] = j * 0.01;
+
+    if (wave == Oscillator::wavePulse)
+        osc.asymmetric = std::any_of (b.pw, b.pw + n, [] (float p) { return p != 0.5f; });
+    else if (wave == Oscillator::waveWavetable)
+        osc.asymmetric = std::fabs (osc.warp - 0.5f) > 0.001f || std::fabs (osc.symmetry - 0.5f) > 0.001f;
+    else
+        osc.asymmetric = false;
+
+    const float g = 1.0f / std::sqrt (static_cast<float> (count));
+    for (int k = 0; k < n; ++k)
+    {
+        out[k] *= g;
+        sideOut[k] = g * side[k];
+    }
+}

@@ -1,0 +1,100 @@
+#include "engine/synthesis/AdditiveEngine.h"
+
+#include <emmintrin.h>
+
+namespace
+{
+// A formant bump over the partial frequencies 100 n: exp(-((100 n - centre) / width)^2).
+float formant (float n, float centre, float width) noexcept
+{
+    const float v = (100.0f * n - centre) / width;
+    return std::exp (-(v * v));
+}
+
+bool isOctavePartial (int n) noexcept
+{
+    return n == 1 || n == 2 || n == 4 || n == 8;
+}
+
+// Four lanes of SSE2 for the partial kernel.
+struct SseLanes
+{
+    using Reg = __m128;
+    static constexpr int kWidth = 4;
+
+    static Reg load (const float* p) noexcept { return _mm_loadu_ps (p); }
+    static void store (float* p, Reg v) noexcept { _mm_storeu_ps (p, v); }
+    static Reg splat (float v) noexcept { return _mm_set1_ps (v); }
+    static Reg add (Reg a, Reg b) noexcept { return _mm_add_ps (a, b); }
+    static Reg sub (Reg a, Reg b) noexcept { return _mm_sub_ps (a, b); }
+    static Reg mul (Reg a, Reg b) noexcept { return _mm_mul_ps (a, b); }
+    static Reg truncate (Reg v) noexcept { return _mm_cvtepi32_ps (_mm_cvttps_epi32 (v)); }
+    static Reg greater (Reg a, Reg b) noexcept { return _mm_cmpgt_ps (a, b); }
+    static Reg select (Reg mask, Reg a, Reg b) noexcept
+    {
+        return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+    }
+    static Reg abs (Reg v) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), v); }
+    static Reg halfWithSignOf (Reg v) noexcept
+    {
+        return _mm_or_ps (_mm_and_ps (_mm_set1_ps (-0.0f), v), _mm_set1_ps (0.5f));
+    }
+};
+} // namespace
+
+float AdditiveEngine::presetLevel (int32_t presetIndex, int n) noexcept
+{
+    const float nf = static_cast<float> (n);
+    const float inv = 1.0f / nf;
+    switch (presetIndex)
+    {
+        case 0: // Saw
+            return inv;
+        case 1: // Square
+            return n % 2 == 1 ? inv : 0.0f;
+        case 2: // Bell
+            return n == 1 ? 1.0f : 0.3f / std::sqrt (nf);
+        case 3: // Organ
+            return isOctavePartial (n) ? inv : 0.2f / nf;
+        case 4: // Formant Ah
+            return formant (nf, 700.0f, 300.0f) / nf;
+        case 5: // Hollow
+            if (n == 1)
+                return 1.0f;
+            return n % 3 == 0 ? 0.6f / nf : 0.1f / nf;
+        case 6: // Brass
+            return n <= 4 ? 1.5f / nf : inv;
+        case 7: // Glass
+            return 1.0f / (1.3f * nf) + (n % 5 == 0 ? 0.3f : 0.0f);
+        case 8: // Pad Wash
+            return (n <= 5 ? 1.4f / nf : inv) / std::sqrt (nf);
+        case 9: // Vox Choir
+            return (0.7f * formant (nf, 1700.0f, 350.0f) + formant (nf, 600.0f, 280.0f)
+                    + 0.4f * formant (nf, 2700.0f, 400.0f))
+                   / nf;
+        case 10: // Sine Stack
+            switch (n)
+            {
+                case 1: return 1.0f;
+                case 3: return 0.5f;
+                case 5: return 0.25f;
+                case 7: return 0.125f;
+                default: return 0.0f;
+            }
+        case 11: // Detuned Organ
+            if (isOctavePartial (n))
+                return inv;
+            return (n == 3 || n == 5) ? 0.4f / nf : 0.08f / nf;
+        default:
+            return 0.0f;
+    }
+}
+
+float renderAdditivePartialsSse (float* phases, float* driftStates, const float* ratios,
+                                 const float* levels, const float* shimmerWeights,
+                                 const float* driftIncrements, float normFreq, float driftDepth,
+                                 float shimmerOffset) noexcept
+{
+    return renderAdditivePartialLanes<SseLanes> (phases, driftStates, ratios, levels, shimmerWeights,
+                                                 driftIncrements, normFreq, driftDepth, shimmerOffset);
+}

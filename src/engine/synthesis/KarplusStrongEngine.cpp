@@ -1,0 +1,543 @@
+#include "engine/synthesis/KarplusStrongEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Random48.h"
+#include "engine/core/SafeClamp.h"
+
+namespace
+{
+constexpr float kTwoPi = 6.2831855f;
+
+// Magnitude of the loop one-pole low-pass y += (x - y) k at w radians per sample.
+float lowpassMagnitude (float k, float w) noexcept
+{
+    const float m = clampOrLow (k, 0.0001f, 1.0f);
+    const float q = 1.0f - m;
+    return m / std::sqrt (std::max (1.0f - 2.0f * q * std::cos (w) + q * q, 1e-12f));
+}
+
+// The tension all-pass (t + z^-1) / (1 + t z^-1) on one sample, with its input and output states.
+float tensionAllpass (float t, float s, float& x1, float& y1) noexcept
+{
+    const float y = t * s + x1 - t * y1;
+    x1 = s;
+    y1 = y;
+    return y;
+}
+} // namespace
+
+void KarplusStrongEngine::prepare (double newSampleRate)
+{
+    sampleRate = static_cast<float> (newSampleRate);
+    rateRatio = 48000.0f / std::max (sampleRate, 1.0f);
+    outCoef = dcBlockerCoef (newSampleRate);
+    noiseState = kSeed;
+    updateCoefficients();
+
+    // Holds the longest loop (20 Hz) with room for the interpolators' neighbours.
+    lineLength = static_cast<int32_t> (std::ceil (std::max (newSampleRate, 0.0) / 20.0)) + 8;
+    delayLine.assign (static_cast<size_t> (lineLength), 0.0f);
+    tuningMemo.frequency = -1.0f;
+    peakCache = -1.0f;
+    excitation.assign (static_cast<size_t> (lineLength), 0.0f);
+    snapshot.assign (static_cast<size_t> (kSnapshotLength), 0.0f);
+    xfadeRemaining = 0;
+
+    delay = clampDelay (sampleRate / kDefaultPitch);
+
+    writeIndex = 0;
+    loopLowpass = bodyY1 = bodyY2 = dcPrevIn = dcOut = 0.0f;
+    tensionX1 = tensionY1 = 0.0f;
+    interpBlend = xfadeAllpassOut = allpassOut = 0.0f;
+    firstSample = 1;
+}
+
+void KarplusStrongEngine::reset() noexcept
+{
+    std::fill (delayLine.begin(), delayLine.end(), 0.0f);
+    writeIndex = 0;
+    loopLowpass = bodyY1 = bodyY2 = dcPrevIn = dcOut = 0.0f;
+    outBlocker.reset();
+    tensionX1 = tensionY1 = 0.0f;
+    interpBlend = xfadeAllpassOut = allpassOut = 0.0f;
+    firstSample = 1;
+    xfadeRemaining = 0;
+    bowing = 0;
+    peakCache = -1.0f;
+}
+
+void KarplusStrongEngine::setParameters (const ParamPointers& p) noexcept
+{
+    if (p.ksExcite != nullptr)
+        exciter = choiceIndex (*p.ksExcite, 0, Bow);
+    if (p.ksDecay != nullptr)
+        decay = clampOrLow (*p.ksDecay, 0.0f, 1.0f);
+    if (p.ksDamping != nullptr)
+        damping = clampOrLow (*p.ksDamping, 0.0f, 1.0f);
+    if (p.ksBrightness != nullptr)
+        brightness = clampOrLow (*p.ksBrightness, 0.0f, 1.0f);
+    if (p.ksBodyMix != nullptr)
+        bodyMix = clampOrLow (*p.ksBodyMix, 0.0f, 1.0f);
+    if (p.ksTension != nullptr)
+        tension = (clampOrLow (*p.ksTension, 0.0f, 1.0f) - 0.5f) * 0.8f;
+    if (p.ksHarmonics != nullptr)
+        harmonics = clampOrLow (*p.ksHarmonics, 0.0f, 1.0f);
+    updateCoefficients();
+}
+
+void KarplusStrongEngine::updateCoefficients() noexcept
+{
+    // Damping is quantised to 1e-6 so that host round-trips of the value keep the same loop.
+    const double q = std::round ((1.0 - static_cast<double> (damping)) * 1000000.0) / 1000000.0;
+    const float c = static_cast<float> (q) * 0.45f + 0.05f;
+    const float x = c + (1.0f - c) * brightness;
+    // The coefficient is designed per sample at 48 kHz and mapped to the actual rate.
+    dampingCoef = 1.0f - std::pow (1.0f - x, rateRatio);
+    loopCoef = dampingCoef;
+
+    // 60 dB decay time at the reference pitch (410.9832 = 2 pi x 65.41): the per-loop gain
+    // there, raised to a per-second gain.
+    const float ref = lowpassMagnitude (dampingCoef, 410.9832f / sampleRate) * (0.9f + 0.099f * decay);
+    const float perSecond = std::pow (clampOrLow (ref, 0.0001f, 0.99999f), kReferencePitch);
+    referenceDecayTime = -3.0f / std::log10 (clampOrLow (perSecond, 1e-30f, 0.999f));
+
+    const float a = std::max (dampingCoef, 0.001f);
+    filterDelay = (1.0f - a) / a;
+    if (std::fabs (tension) > 0.001f)
+        filterDelay += (1.0f - tension) / (1.0f + tension);
+
+    // Body: a two-pole resonator at 300 Hz.
+    const float rate = std::max (sampleRate, 1.0f);
+    const float g = std::pow (0.96f, rateRatio);
+    const float w = 1884.9557f / rate;
+    bodyA1 = -2.0f * g * std::cos (w);
+    bodyA2 = g * g;
+
+    // 20 Hz DC blocker ahead of the body.
+    dcCoef = std::exp (-125.66371f / rate);
+
+    // The resonator's peak gain scaled by (1 - g) / 0.04, with the DC blocker's gain at 300 Hz
+    // divided out.
+    const float m = std::sqrt (std::max (1.0f - 2.0f * dcCoef * std::cos (w) + dcCoef * dcCoef, 1e-12f));
+    bodyGain = ((1.0f - g) / 0.04f) / (2.0f * std::sin (w / 2.0f) / m);
+}
+
+float KarplusStrongEngine::clampDelay (float d) const noexcept
+{
+    if (! (d >= 2.0f))
+        return 2.0f;
+    return std::min (d, static_cast<float> (std::max (lineLength - 2, 2)));
+}
+
+KarplusStrongEngine::LoopAngle KarplusStrongEngine::loopAngle (float w) const noexcept
+{
+    LoopAngle a { w, std::sin (w), std::cos (w), 0.0f };
+    if (std::fabs (tension) > 0.001f)
+    {
+        // Phase delay of the tension all-pass (t + z^-1) / (1 + t z^-1).
+        const float t = tension;
+        a.tensionDelay = (std::atan2 (-t * a.sinW, 1.0f + t * a.cosW) - std::atan2 (-a.sinW, t + a.cosW)) / w;
+    }
+    return a;
+}
+
+float KarplusStrongEngine::phaseDelay (float coefficient, const LoopAngle& a) const noexcept
+{
+    const float c = 1.0f - std::max (coefficient, 0.001f);
+    float p = std::atan2 (c * a.sinW, 1.0f - c * a.cosW) / a.w;
+    if (std::fabs (tension) > 0.001f)
+        p += a.tensionDelay;
+    return p;
+}
+
+float KarplusStrongEngine::phaseDelay (float coefficient, float w) const noexcept
+{
+    return phaseDelay (coefficient, loopAngle (w));
+}
+
+float KarplusStrongEngine::loopMagnitude (float coefficient, float frequency) const noexcept
+{
+    return lowpassMagnitude (coefficient, kTwoPi * std::min (0.49f * sampleRate, frequency) / sampleRate);
+}
+
+float KarplusStrongEngine::loopFrequency (float delaySamples) const noexcept
+{
+    return delaySamples > 0.5f ? sampleRate / delaySamples : kDefaultPitch;
+}
+
+float KarplusStrongEngine::perLoopTarget (float frequency) const noexcept
+{
+    // The reference decay time, shortened for higher pitches by the fourth root of the pitch
+    // ratio, as a gain per pass of the loop.
+    const float F = std::max (frequency, 1.0f);
+    const float T = referenceDecayTime * std::pow (kReferencePitch / F, 0.25f);
+    const float perLoop = clampOrLow (std::pow (10.0f, -3.0f / std::max (T, 0.001f)), 1e-30f, 0.999999f);
+    return std::pow (perLoop, 1.0f / F);
+}
+
+float KarplusStrongEngine::loopGainFor (float delaySamples, float coefficient, float* perLoopOut) const noexcept
+{
+    const float f = loopFrequency (delaySamples);
+    const float target = perLoopTarget (f);
+    if (perLoopOut != nullptr)
+        *perLoopOut = target;
+    return target / std::max (loopMagnitude (coefficient, f), 0.0001f);
+}
+
+KarplusStrongEngine::LoopGains KarplusStrongEngine::cachedLoopGain (float delaySamples, float coefficient) noexcept
+{
+    if (gainMemo.dampingCoef == dampingCoef && gainMemo.coefficient == coefficient && gainMemo.decay == decay
+        && gainMemo.delay == delaySamples && gainMemo.sampleRate == sampleRate)
+        return { gainMemo.capped, gainMemo.uncapped };
+
+    const float g = loopGainFor (delaySamples, coefficient, nullptr);
+    gainMemo = { dampingCoef, coefficient, g, decay, delaySamples, sampleRate, std::min (g, kGainCap) };
+    return { gainMemo.capped, gainMemo.uncapped };
+}
+
+KarplusStrongEngine::LoopAngle KarplusStrongEngine::fundamentalAngle (float clampedFrequency) const noexcept
+{
+    return loopAngle (std::min (kTwoPi * clampedFrequency / sampleRate, 3.0f));
+}
+
+KarplusStrongEngine::TuningProbe KarplusStrongEngine::tuningError (float coefficient, float clampedFrequency) const noexcept
+{
+    return tuningError (coefficient, clampedFrequency, fundamentalAngle (clampedFrequency));
+}
+
+KarplusStrongEngine::TuningProbe KarplusStrongEngine::tuningError (float coefficient, float clampedFrequency,
+                                                                    const LoopAngle& angle) const noexcept
+{
+    TuningProbe probe;
+    probe.delay = clampDelay (sampleRate / clampedFrequency - phaseDelay (coefficient, angle));
+    const float f = loopFrequency (probe.delay);
+    probe.target = perLoopTarget (f);
+    probe.magnitude = loopMagnitude (coefficient, f);
+    probe.error = probe.magnitude * kGainCap - probe.target;
+    return probe;
+}
+
+KsTuning KarplusStrongEngine::tune (float frequency) noexcept
+{
+    const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
+    const float d = clampDelay (sampleRate / f0 - filterDelay);
+    const LoopGains gains = cachedLoopGain (d, dampingCoef);
+    if (gains.uncapped <= kGainCap)
+        return { d, dampingCoef, gains.capped, 0 };
+
+    // The damping filter loses too much at the fundamental for the wanted decay: find the
+    // darkest loop coefficient whose capped gain still reaches the target.
+    if (tuningMemo.frequency == f0 && tuningMemo.dampingCoef == dampingCoef && tuningMemo.decay == decay
+        && tuningMemo.sampleRate == sampleRate && tuningMemo.tension == tension && tuningMemo.gainCap == kGainCap)
+        return tuningMemo.result;
+
+    // The fundamental's angle, and the tension all-pass's delay there, are the same for every
+    // coefficient tried.
+    const LoopAngle angle = fundamentalAngle (f0);
+    float k = 1.0f;
+    if (tuningError (1.0f, f0, angle).error >= 0.0f)
+    {
+        float lo = dampingCoef;
+        float hi = 1.0f;
+        for (int step = 0; step < 14; ++step)
+        {
+            const float mid = (lo + hi) / 2.0f;
+            if (tuningError (mid, f0, angle).error >= 0.0f)
+                hi = mid;
+            else
+                lo = mid;
+        }
+        k = hi;
+    }
+
+    const TuningProbe probe = tuningError (k, f0, angle);
+    const KsTuning result { probe.delay, k, std::min (probe.target / probe.magnitude, kGainCap), 1 };
+    tuningMemo = { f0, dampingCoef, decay, sampleRate, tension, kGainCap, result };
+    return result;
+}
+
+void KarplusStrongEngine::applyTuning (const KsTuning& t) noexcept
+{
+    delay = t.delay;
+    loopGain = t.loopGain;
+    loopCoef = t.coefficient;
+    allpassMode = t.allpassMode;
+}
+
+void KarplusStrongEngine::noteOnSetup (float frequency) noexcept
+{
+    applyTuning (tune (frequency));
+}
+
+void KarplusStrongEngine::fillExcitation (int32_t n) noexcept
+{
+    float* const e = excitation.data();
+    const float nf = static_cast<float> (n);
+    const float span = static_cast<float> (n - 1);
+
+    for (int32_t j = 0; j < n; ++j)
+    {
+        float v = random48Bipolar (noiseState);
+        if (exciter == Pluck)
+            v *= 0.5f - 0.5f * std::cos (kTwoPi * static_cast<float> (j) / span);
+        if (harmonics > 0.0f)
+        {
+            // The 7th and 5th harmonics of the burst under a Hann window.
+            const float x = static_cast<float> (j) / span;
+            v += (0.25f * std::sin (43.9823f * x) + 0.4f * std::sin (31.415928f * x))
+                 * (0.5f - 0.5f * std::cos (kTwoPi * x)) * harmonics;
+        }
+        e[j] = v;
+    }
+
+    float sum = 0.0f;
+    for (int32_t j = 0; j < n; ++j)
+        sum += e[j];
+    const float mean = sum / nf;
+    for (int32_t j = 0; j < n; ++j)
+        e[j] -= mean;
+
+    // Normalise to an RMS of 1/sqrt(3).
+    float squares = 0.0f;
+    for (int32_t j = 0; j < n; ++j)
+        squares += e[j] * e[j];
+    const float gain = 0.5773503f / std::sqrt (std::max (squares / nf, 1e-12f));
+    for (int32_t j = 0; j < n; ++j)
+        e[j] *= gain;
+
+    // Replace the first harmonic by a pure cosine of a fixed amplitude, so that every burst
+    // starts the fundamental at the same level and phase.
+    const float P = kTwoPi / nf;
+    float C = 0.0f;
+    float S = 0.0f;
+    for (int32_t w = 0; w < n; ++w)
+    {
+        C += e[w] * std::cos (static_cast<float> (w) * P);
+        S += e[w] * std::sin (static_cast<float> (w) * P);
+    }
+    const float a = 1.0233269f / std::sqrt (nf) - 2.0f * C / nf;
+    const float b = 2.0f * S / nf;
+    for (int32_t w = 0; w < n; ++w)
+        e[w] += a * std::cos (static_cast<float> (w) * P) - b * std::sin (static_cast<float> (w) * P);
+}
+
+void KarplusStrongEngine::strike (int32_t key, bool wasSounding) noexcept
+{
+    peakCache = -1.0f;
+
+    // An unprepared string has nowhere to put the burst.
+    if (! delayLine.empty())
+    {
+        const int32_t L = lineLength;
+        int32_t N = static_cast<int32_t> (clampOrLow (delay, 0.0f, static_cast<float> (L)));
+        N = N < 2 ? 2 : std::min (N, std::max (L - 2, 2));
+
+        const uint64_t s = key >= 0 ? static_cast<uint64_t> (key) : static_cast<uint64_t> (N) + 65536u;
+        noiseState = mix64 (kSeed + s * 0x9E3779B97F4A7C15ULL);
+        fillExcitation (N);
+
+        float* const line = delayLine.data();
+        if (wasSounding)
+        {
+            // Keep the old string's continuation for a 1 ms crossfade (at most N samples).
+            const int32_t u = std::max (1, std::min (static_cast<int32_t> (0.001f * sampleRate), N));
+            const int32_t n = std::min (kSnapshotLength - 3, u);
+            xfadeStart = ((writeIndex - N - 1) % L + L) % L;
+            for (int32_t k = 0; k <= n + 2; ++k)
+                snapshot[static_cast<size_t> (k)] = line[(xfadeStart + k) % L];
+            xfadeLowpass = loopLowpass;
+            xfadeTensionX1 = tensionX1;
+            xfadeTensionY1 = tensionY1;
+            xfadeAllpassOut = allpassOut;
+            xfadeRemaining = xfadeLength = n;
+        }
+
+        // The N positions just behind the write position take the burst.
+        const int32_t first = ((writeIndex - N) % L + L) % L;
+        for (int32_t v = 0; v < N; ++v)
+            line[(first + v) % L] = excitation[static_cast<size_t> (v)];
+
+        if (wasSounding)
+        {
+            double sum = 0.0;
+            for (int32_t v = 0; v < N; ++v)
+                sum += line[(first + v) % L];
+            const double mean = sum / N;
+            for (int32_t v = 0; v < N; ++v)
+                line[(first + v) % L] = static_cast<float> (line[(first + v) % L] - mean);
+        }
+    }
+
+    allpassOut = 0.0f;
+    firstSample = 1;
+    bowing = 1;
+}
+
+float KarplusStrongEngine::allpassCoefficient (float dfrac, bool tensionOn) const noexcept
+{
+    // The loop's total delay at its own fundamental, refined three times from the DC estimate.
+    const float a = std::max (loopCoef, 0.001f);
+    float z = std::max (delay + (1.0f - a) / a + (tensionOn ? (1.0f - tension) / (1.0f + tension) : 0.0f), 1.0f);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const float w = std::min (kTwoPi / z, 3.0f);
+        z = std::max (delay + phaseDelay (loopCoef, w), 1.0f);
+    }
+
+    // All-pass coefficient with phase delay dfrac at that fundamental.
+    const float h = (kTwoPi / z) / 2.0f;
+    const float s = std::sin (h * (dfrac + 1.0f));
+    const float eta = s > 0.001f ? std::sin (h * (1.0f - dfrac)) / s : (1.0f - dfrac) / (1.0f + dfrac);
+    return std::min (std::max (eta, -0.9f), 0.9f);
+}
+
+void KarplusStrongEngine::render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept
+{
+    if (delayLine.empty())
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            if (i == 0 || frequencyMoves)
+                applyTuning (tune (frequencies[i]));
+            out[i] = 0.0f;
+        }
+        return;
+    }
+
+    peakCache = -1.0f;
+    const int32_t L = lineLength;
+    float* const line = delayLine.data();
+    const float* const snap = snapshot.data();
+    const float t = tension;
+    const bool tensionOn = std::fabs (t) > 0.001f;
+    const bool bowOn = exciter == Bow && bowing != 0;
+
+    bool etaValid = false;
+    float etaFrac = 0.0f;
+    float etaDelay = 0.0f;
+    float eta = 0.0f;
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (i == 0 || frequencyMoves)
+            applyTuning (tune (frequencies[i]));
+
+        // Read position, delay samples behind the write position.
+        const float Lf = static_cast<float> (L);
+        float p = static_cast<float> (writeIndex + L) - delay;
+        if (p >= Lf && p < 2.0f * Lf)
+            p -= Lf;
+        else if (! (p >= 0.0f && p < 2.0f * Lf))
+            p = std::fmod (p, Lf);
+        const int32_t i0 = p >= 0.0f ? (p < Lf ? static_cast<int32_t> (p) : L - 1) : 0;
+        const float frac = p - static_cast<float> (i0);
+        const int32_t i1 = i0 + 1 == L ? 0 : i0 + 1;
+        const float lin = (1.0f - frac) * line[i0] + frac * line[i1];
+
+        // Linear or all-pass interpolation, gliding between them over 64 samples.
+        if (firstSample != 0)
+        {
+            interpBlend = allpassMode != 0 ? 1.0f : 0.0f;
+            firstSample = 0;
+        }
+        bool useAllpass = true;
+        if (allpassMode != 0)
+            interpBlend = std::min (interpBlend + 0.015625f, 1.0f);
+        else if (interpBlend > 0.0f)
+            interpBlend = std::max (interpBlend - 0.015625f, 0.0f);
+        else
+            useAllpass = false;
+
+        float x;
+        if (useAllpass)
+        {
+            const float dfrac = (frac > 0.5f ? 2.0f : 1.0f) - frac;
+            int32_t j = i1;
+            if (frac > 0.5f)
+                j = j + 1 == L ? 0 : j + 1;
+            const int32_t jPrev = (j == 0 ? L : j) - 1;
+            if (! etaValid || dfrac != etaFrac || delay != etaDelay)
+            {
+                eta = allpassCoefficient (dfrac, tensionOn);
+                etaFrac = dfrac;
+                etaDelay = delay;
+                etaValid = true;
+            }
+            const float ap = eta * (line[j] - allpassOut) + line[jPrev];
+            allpassOut = ap;
+            x = interpBlend >= 1.0f ? ap : (1.0f - interpBlend) * lin + interpBlend * ap;
+        }
+        else
+        {
+            x = lin;
+            allpassOut = lin;
+        }
+
+        // Loop filter and feedback.
+        loopLowpass += (x - loopLowpass) * loopCoef;
+        float s = loopLowpass;
+        if (tensionOn)
+            s = tensionAllpass (t, s, tensionX1, tensionY1);
+
+        float v = s * loopGain;
+        if (bowOn)
+            v += random48Bipolar (noiseState) * 0.04f;
+        line[writeIndex] = v;
+        writeIndex = writeIndex + 1 == L ? 0 : writeIndex + 1;
+
+        // After a re-strike the output fades from the old string's continuation to the new one;
+        // the loop itself is not touched.
+        if (xfadeRemaining > 0)
+        {
+            const int32_t W = xfadeRemaining;
+            const int32_t n = xfadeLength;
+            const int32_t k = (i0 - xfadeStart + L) % L;
+            float old = k + 1 < n + 2 ? frac * snap[k + 1] + (1.0f - frac) * snap[k] : x;
+            const int32_t kAp = k + (frac > 0.5f ? 1 : 0) + 1;
+            if ((allpassMode != 0 || interpBlend > 0.0f) && kAp < n + 3)
+            {
+                const float oap = eta * (snap[kAp] - xfadeAllpassOut) + snap[kAp - 1];
+                xfadeAllpassOut = oap;
+                old = interpBlend >= 1.0f ? oap : (1.0f - interpBlend) * old + interpBlend * oap;
+            }
+            else
+            {
+                xfadeAllpassOut = old;
+            }
+            xfadeLowpass += (old - xfadeLowpass) * loopCoef;
+            float os = xfadeLowpass;
+            if (tensionOn)
+                os = tensionAllpass (t, os, xfadeTensionX1, xfadeTensionY1);
+
+            const float z = static_cast<float> (n - W) / static_cast<float> (n);
+            xfadeRemaining = W - 1;
+            x = (1.0f - z) * old + z * x;
+            s = (1.0f - z) * os + z * s;
+        }
+
+        // DC blocker, body resonator, gentle saturation and the output DC stage.
+        dcOut = x - dcPrevIn + dcCoef * dcOut;
+        dcPrevIn = x;
+        const float y = dcOut - bodyA1 * bodyY1 - bodyA2 * bodyY2;
+        bodyY2 = bodyY1;
+        bodyY1 = y;
+        const float o = std::tanh (0.35f * (s + y * bodyMix * 0.35f * bodyGain)) / 0.35f;
+        out[i] = outBlocker.process (o, true, outCoef);
+    }
+}
+
+float KarplusStrongEngine::peakLevel() noexcept
+{
+    if (peakCache < 0.0f)
+    {
+        float peak = 0.0f;
+        for (const float v : delayLine)
+            peak = std::max (peak, std::fabs (v));
+        for (const float v : { loopLowpass, bodyY1, bodyY2, dcPrevIn, dcOut, tensionX1, tensionY1 })
+            peak = std::max (peak, std::fabs (v));
+        peakCache = peak;
+    }
+    return peakCache;
+}

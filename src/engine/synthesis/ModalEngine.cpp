@@ -1,0 +1,104 @@
+#include "engine/synthesis/ModalEngine.h"
+
+const float ModalEngine::kRatios[kStructureCount][kMaxModes] = {
+    // Bar
+    { 1.0f, 2.756f, 5.404f, 8.933f, 13.344f, 18.638f, 24.814f, 31.873f, 39.815f, 48.64f, 58.347f,
+      68.938f, 80.411f, 92.767f, 106.006f, 120.128f, 135.133f, 151.021f, 167.792f, 185.446f,
+      203.983f, 223.403f, 243.706f, 264.892f, 286.961f, 309.913f, 333.748f, 358.466f, 384.067f,
+      410.551f, 437.918f, 466.168f },
+    // Membrane
+    { 1.0f, 1.593f, 2.135f, 2.295f, 2.653f, 2.917f, 3.155f, 3.5f, 3.598f, 3.652f, 4.06f, 4.154f,
+      4.23f, 4.601f, 4.832f, 5.0f, 5.412f, 5.5f, 5.65f, 6.0f, 6.209f, 6.4f, 6.78f, 7.0f, 7.2f, 7.5f,
+      7.8f, 8.1f, 8.4f, 8.7f, 9.0f, 9.3f },
+    // Tube
+    { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f,
+      16.0f, 17.0f, 18.0f, 19.0f, 20.0f, 21.0f, 22.0f, 23.0f, 24.0f, 25.0f, 26.0f, 27.0f, 28.0f,
+      29.0f, 30.0f, 31.0f, 32.0f },
+    // Bowl
+    { 1.0f, 2.0f, 3.01f, 4.17f, 5.43f, 6.79f, 8.21f, 9.7f, 11.23f, 12.81f, 14.43f, 16.09f, 17.78f,
+      19.5f, 21.25f, 23.03f, 24.83f, 26.66f, 28.51f, 30.38f, 32.27f, 34.18f, 36.11f, 38.06f, 40.03f,
+      42.01f, 44.01f, 46.03f, 48.06f, 50.11f, 52.17f, 54.25f },
+    // String
+    { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f,
+      16.0f, 17.0f, 18.0f, 19.0f, 20.0f, 21.0f, 22.0f, 23.0f, 24.0f, 25.0f, 26.0f, 27.0f, 28.0f,
+      29.0f, 30.0f, 31.0f, 32.0f },
+};
+
+const float ModalEngine::kDecayScale[kMaterialCount] = { 0.35f, 2.6f, 1.8f, 0.55f, 0.22f };
+const float ModalEngine::kDampingScale[kMaterialCount] = { 1.6f, 0.45f, 0.3f, 2.2f, 1.9f };
+
+void ModalEngine::computeModeShapes() noexcept
+{
+    const float* ratios = kRatios[structure];
+    const float c = kDecayScale[material];
+    const float b = kDampingScale[material];
+    const float baseDecay = (decay * decay * 7.95f + 0.05f) * c; // seconds
+    const float decayExponent = -((damping * 2.2f + 0.3f) * b);
+    const float gainExponent = -(2.2f - 1.9f * brightness);
+
+    for (int j = 0; j < modeCount; ++j)
+    {
+        const float m = static_cast<float> (j + 1);
+        const float l = (ratios[j] - m) * inharmonic + m;
+        modeRatio[j] = l;
+        // A fixed pseudo-random detune of up to 6 % at full spread.
+        modeDetune[j] = std::sin (static_cast<float> (j) * 12.9898f) * spread * 0.06f + 1.0f;
+
+        // Higher modes die faster, more so with damping and for materials with a larger b.
+        const float t = std::pow (l, decayExponent) * baseDecay;
+        const float r = std::exp (-1.0f / (std::max (t, 0.002f) * sampleRate));
+        modeRadius[j] = r;
+        modeBowTerm[j] = 2.0f * std::sqrt (std::max (1.0f - r * r, 1e-12f));
+        modeShapeGain[j] = std::fabs (std::sin (l * 3.1415927f * excitePos)) * std::pow (l, gainExponent);
+    }
+    shapedExcitePos = excitePos;
+    shapeDirty = 0;
+}
+
+void ModalEngine::computeModes() noexcept
+{
+    if (shapeDirty || shapedExcitePos != excitePos)
+        computeModeShapes();
+
+    const float top = sampleRate * 0.5f * 0.98f;
+    float gainSum = 0.0f;
+    float bowSum = 0.0f;
+    int32_t active = 0;
+    for (int j = 0; j < kMaxModes; ++j)
+    {
+        // Modes at or above 0.49 of the sample rate (or without a usable frequency) are switched
+        // off rather than alias or go unstable. Modes beyond the mode count are silenced too, so
+        // that no stale energy is kept in them: it would hold off the silence test and come back
+        // when the count is raised again.
+        const float f = j < modeCount ? modeDetune[j] * (modeRatio[j] * frequency) : 0.0f;
+        if (! (f > 0.0f && f < top))
+        {
+            inputGain[j] = 0.0f;
+            feedback1[j] = 0.0f;
+            feedback2[j] = 0.0f;
+            state1[j] = 0.0f;
+            state2[j] = 0.0f;
+            modeGain[j] = 0.0f;
+            continue;
+        }
+
+        const float r = modeRadius[j];
+        const float w = f * 6.2831855f / sampleRate;
+        feedback1[j] = 2.0f * r * std::cos (w);
+        feedback2[j] = -(r * r);
+        inputGain[j] = std::sin (w);
+        modeGain[j] = modeShapeGain[j];
+
+        gainSum += modeGain[j];
+        bowSum += modeBowTerm[j];
+        ++active;
+    }
+
+    outputGain = gainSum > 1e-6f ? 1.0f / gainSum : 1.0f;
+    bowGain = active > 0 ? bowSum / static_cast<float> (active) : 1.0f;
+    dirty = 0;
+
+    const int32_t lastGroup = 4 * ((modeCount - 1) / 4);
+    for (int k = 0; k < 4; ++k)
+        laneMask[k] = lastGroup + k < modeCount ? -1 : 0;
+}

@@ -1,0 +1,928 @@
+#include "engine/voice/VoicePool.h"
+
+#include "engine/fm/FmAlgorithms.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+// Controller values: negative (and NaN) gives 0, above 1 gives 1.
+float unitController (float value) noexcept
+{
+    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+}
+
+bool pedalDown (float value) noexcept { return value > 0.5f; }
+
+bool ampIdle (const SynthVoice& v) noexcept { return v.ampEnv.state == Envelope::Idle; }
+
+// Whether the voice limit may count the voice: its amp envelope runs and is not being killed.
+bool countsAsActive (const SynthVoice& v) noexcept { return ! ampIdle (v) && ! v.ampEnv.killed; }
+
+// An envelope that has reached a sustain level of exactly 0 is silent for good.
+bool sustainsAtZero (const Envelope& e) noexcept
+{
+    return e.state == Envelope::Sustain && e.sustain == 0.0f;
+}
+
+void silenceEnvelope (Envelope& e) noexcept
+{
+    e.state = Envelope::Idle;
+    e.level = 0.0f;
+    e.killed = false;
+}
+
+bool fmCarriersQuiet (const FMVoice& fm) noexcept
+{
+    const int algorithm = fm.algorithm >= 0 && fm.algorithm < kFmAlgorithmCount ? fm.algorithm : 0;
+    for (int op = 0; op < kFmOperatorCount; ++op)
+    {
+        if (! fmIsCarrier (algorithm, op))
+            continue;
+        const Envelope& e = fm.ops[op].env;
+        if (e.state != Envelope::Idle && ! sustainsAtZero (e))
+            return false;
+    }
+    return true;
+}
+
+// The string is quiet when it was never prepared, or when it is not being bowed and everything it
+// holds lies below the silence threshold.
+bool stringQuiet (KarplusStrongEngine& ks) noexcept
+{
+    if (ks.delayLine.empty())
+        return true;
+    const bool bowed = ks.exciter == KarplusStrongEngine::Bow && ks.bowing != 0;
+    return ! bowed && ks.peakLevel() < VoicePool::kSilenceThreshold;
+}
+
+// Sub and noise neither sound nor are modulated.
+bool subAndNoiseOff (const SynthVoice& v, const ParamPointers& p) noexcept
+{
+    if (paramValue (p.subLevel, 0.0f) > 0.0f || paramValue (p.noiseLevel, 0.0f) > 0.0f)
+        return false;
+    return ! v.modMatrix.isDestinationActive (ModMatrix::dstSubLevel)
+           && ! v.modMatrix.isDestinationActive (ModMatrix::dstNoiseLevel);
+}
+
+constexpr float kMixTrim = 0.31622776f;        // -10 dB per voice
+constexpr float kOutputScale = 0.35355338f;    // part sum, mid and side
+constexpr float kFoldOffBelow = 0.01f;
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Allocation
+
+int32_t VoicePool::engineIndex() const noexcept
+{
+    if (params == nullptr || params->engine == nullptr)
+        return -1;
+    const float e = *params->engine;
+    return e > -1.0f && e < 64.0f ? static_cast<int32_t> (e) : -1;
+}
+
+void VoicePool::markNoteStart (SynthVoice& v, int32_t key, float velocity) noexcept
+{
+    v.ksVoice = engineIndex() == engineKarplusStrong ? 1 : 0;
+    v.key = key;
+    v.noteVelocity = velocity;
+    v.age = ageCounter->fetch_add (1, std::memory_order_relaxed) + 1;
+    v.retriggered = 0;
+    v.gate = 1;
+}
+
+void VoicePool::startVoice (int32_t index, int32_t key, float velocity) noexcept
+{
+    SynthVoice& v = voices[index];
+    v.keyStack.clear();
+    v.heldByPedal = 0;
+    v.sostenutoHeld = 0;
+    v.silent = 0;
+    v.release();
+    v.noteOn (key, velocity, false);
+    markNoteStart (v, key, velocity);
+}
+
+int32_t VoicePool::findRepluckVoice (int32_t key) const noexcept
+{
+    int32_t chosen = -1;
+    for (int32_t i = 0; i < voiceCount; ++i)
+    {
+        const SynthVoice& v = voices[i];
+        if (v.key != -1 || v.ksVoice == 0 || ! countsAsActive (v) || ! (v.outputPeak >= kRepluckMinPeak)
+            || v.currentNote != key)
+            continue;
+        if (chosen < 0 || v.age > voices[chosen].age)
+            chosen = i;
+    }
+    return chosen;
+}
+
+int32_t VoicePool::findStealVoice() const noexcept
+{
+    int32_t chosen = 0;
+    for (int32_t i = 1; i < voiceCount; ++i)
+    {
+        const SynthVoice& v = voices[i];
+        const SynthVoice& c = voices[chosen];
+        switch (stealMode)
+        {
+            case stealOldest:      if (v.age < c.age) chosen = i; break;
+            case stealLowestVel:   if (v.noteVelocity < c.noteVelocity) chosen = i; break;
+            case stealHighestNote: if (v.key > c.key) chosen = i; break;
+            default:               return 0;
+        }
+    }
+    return chosen;
+}
+
+int32_t VoicePool::allocateAndStart (int32_t key, float velocity) noexcept
+{
+    if (voiceCount <= 1)
+    {
+        // Mono: held keys stay stacked on voice 0 for legato and last-note priority.
+        SynthVoice& v = voices[0];
+        v.noteOn (key, velocity, legato != 0);
+        markNoteStart (v, key, velocity);
+        return 0;
+    }
+
+    for (int32_t i = 0; i < voiceCount; ++i)
+    {
+        if (voices[i].key != key)
+            continue;
+        // Re-strike of a key that still has its voice. When the key was still down, a note-off
+        // inside the window belongs to the earlier note and must not end this one.
+        const bool wasDown = voices[i].gate != 0;
+        startVoice (i, key, velocity);
+        voices[i].retriggered = wasDown ? 1 : 0;
+        voices[i].retriggerDeadline = wasDown ? sampleClock + retriggerWindow : 0;
+        return i;
+    }
+
+    if (engineIndex() == engineKarplusStrong)
+    {
+        // A released string that still rings is plucked again in its own voice.
+        const int32_t i = findRepluckVoice (key);
+        if (i >= 0)
+        {
+            startVoice (i, key, velocity);
+            return i;
+        }
+    }
+
+    for (int32_t i = 0; i < voiceCount; ++i)
+    {
+        if (voices[i].key == -1 && ampIdle (voices[i]))
+        {
+            startVoice (i, key, velocity);
+            return i;
+        }
+    }
+
+    const int32_t i = findStealVoice();
+    startVoice (i, key, velocity);
+    return i;
+}
+
+void VoicePool::noteOn (int32_t key, float velocity) noexcept
+{
+    // -1 marks a free voice: it can never be a key.
+    if (key < 0)
+        return;
+    allocateAndStart (key, velocity);
+}
+
+void VoicePool::channelNoteOn (int32_t channel, int32_t key, float velocity) noexcept
+{
+    // The index comes back from the allocation itself: looking the voice up by the shared age
+    // counter afterwards could meet another part's increment.
+    if (key < 0)
+        return;
+    voices[allocateAndStart (key, velocity)].channel = channel;
+}
+
+void VoicePool::releaseVoiceKey (SynthVoice& v, int32_t key) noexcept
+{
+    v.releaseKey (key);
+    v.retriggered = 0;
+    // A voice that still holds keys (a mono voice kept across a change to more voices) goes on
+    // answering to the key it now plays, so that key's note-off can still release it.
+    const bool holding = ! v.keyStack.empty();
+    v.gate = holding ? 1 : 0;
+    v.key = holding ? v.currentNote : -1;
+}
+
+// A mono voice kept across a change to more voices may still hold keys besides the one it
+// answers to, and another voice may have taken one of them when it was struck again. When a key
+// comes up, every stack that still holds it lets it go (after the voice that answered to it);
+// otherwise a voice would fall back to a key that is no longer down and sound on with nothing
+// held. In ordinary polyphonic playing no other stack holds the key and nothing changes.
+void VoicePool::releaseKeyFromOtherStacks (int32_t key) noexcept
+{
+    for (SynthVoice& v : voices)
+        if (v.keyStack.contains (key))
+            releaseVoiceKey (v, key);
+}
+
+void VoicePool::noteOff (int32_t key) noexcept
+{
+    if (voiceCount <= 1)
+    {
+        SynthVoice& v = voices[0];
+        v.releaseKey (key);
+        v.retriggered = 0;
+        v.gate = v.keyStack.empty() ? 0 : 1;
+        if (ampIdle (v))
+            v.key = -1;
+        else if (! v.keyStack.empty())
+            v.key = v.currentNote;
+        return;
+    }
+
+    for (int32_t i = 0; i < voiceCount; ++i)
+    {
+        SynthVoice& v = voices[i];
+        if (v.key != key)
+            continue;
+        if (v.retriggered != 0 && v.retriggerDeadline >= sampleClock)
+        {
+            // The earlier note's note-off arriving right after the re-strike.
+            v.retriggered = 0;
+            v.gate = 0;
+            return;
+        }
+        releaseVoiceKey (v, key);
+        break;
+    }
+    releaseKeyFromOtherStacks (key);
+}
+
+void VoicePool::channelNoteOff (int32_t channel, int32_t key) noexcept
+{
+    for (SynthVoice& v : voices)
+    {
+        if (v.key != key || v.channel != channel)
+            continue;
+        releaseVoiceKey (v, key);
+        if (v.key == -1)
+            v.channel = -1;
+        releaseKeyFromOtherStacks (key);
+        return;
+    }
+    noteOff (key);
+}
+
+void VoicePool::releaseForGood (SynthVoice& v) noexcept
+{
+    v.keyStack.clear();
+    v.heldByPedal = 0;
+    v.sostenutoHeld = 0;
+    v.silent = 0;
+    v.release();
+    v.key = -1;
+    v.retriggered = 0;
+    v.gate = 0;
+}
+
+void VoicePool::allNotesOff() noexcept
+{
+    for (SynthVoice& v : voices)
+        releaseForGood (v);
+}
+
+void VoicePool::soundOff() noexcept
+{
+    for (SynthVoice& v : voices)
+    {
+        v.keyStack.clear();
+        v.sustainDown = 0;
+        v.heldByPedal = 0;
+        v.silent = 0;
+        silenceEnvelope (v.ampEnv);
+        silenceEnvelope (v.filterEnv);
+        silenceEnvelope (v.env3);
+        for (FmOperator& op : v.fm.ops)
+            op.env.gateOff();
+        v.ks.stopBowing();
+        v.granular.stopSpawning();
+        v.modal.stopExciter();
+        v.key = -1;
+        v.retriggered = 0;
+        v.gate = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controllers and pedals
+
+void VoicePool::setPitchBend (int32_t channel, float semitones) noexcept
+{
+    for (SynthVoice& v : voices)
+        if (channel < 0 || v.channel == channel)
+            v.pitchBend = semitones;
+}
+
+void VoicePool::setPressure (int32_t channel, float value) noexcept
+{
+    const float a = unitController (value);
+    for (SynthVoice& v : voices)
+        if (channel < 0 || v.channel == channel)
+            v.aftertouch = a;
+}
+
+void VoicePool::setPolyPressure (int32_t key, float value) noexcept
+{
+    const float a = unitController (value);
+    for (SynthVoice& v : voices)
+        if (v.key == key)
+            v.aftertouch = a;
+}
+
+void VoicePool::setModWheel (float value) noexcept
+{
+    const float m = unitController (value);
+    for (SynthVoice& v : voices)
+        v.modWheel = m;
+}
+
+void VoicePool::setSlide (int32_t channel, float value) noexcept
+{
+    const float s = unitController (value);
+    for (SynthVoice& v : voices)
+        if (channel < 0 || v.channel == channel)
+            v.slide = s;
+}
+
+void VoicePool::setSustain (float value) noexcept
+{
+    const bool down = pedalDown (value);
+    for (SynthVoice& v : voices)
+    {
+        v.sustainDown = down ? 1 : 0;
+        if (! down && v.heldByPedal != 0 && v.keyStack.empty() && v.sostenutoHeld == 0)
+        {
+            v.release();
+            v.heldByPedal = 0;
+        }
+    }
+}
+
+void VoicePool::setSostenuto (float value) noexcept
+{
+    const bool down = pedalDown (value);
+    for (SynthVoice& v : voices)
+    {
+        if (down)
+        {
+            // The pedal catches exactly the voices held or sounding at this moment.
+            v.sostenutoHeld = (! v.keyStack.empty() || ! ampIdle (v)) ? 1 : 0;
+            continue;
+        }
+        v.sostenutoHeld = 0;
+        if (v.sustainDown == 0 && v.heldByPedal != 0 && v.keyStack.empty())
+        {
+            v.release();
+            v.heldByPedal = 0;
+        }
+    }
+}
+
+void VoicePool::resetChannelControllers (int32_t channel) noexcept
+{
+    for (SynthVoice& v : voices)
+    {
+        if (v.channel != channel)
+            continue;
+        v.pitchBend = 0.0f;
+        v.aftertouch = 0.0f;
+    }
+}
+
+void VoicePool::resetControllers() noexcept
+{
+    for (SynthVoice& v : voices)
+    {
+        v.pitchBend = 0.0f;
+        v.modWheel = 0.0f;
+        v.aftertouch = 0.0f;
+        v.sustainDown = 0;
+        if (v.heldByPedal != 0 && v.keyStack.empty())
+        {
+            v.release();
+            v.heldByPedal = 0;
+        }
+        v.sostenutoHeld = 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Block set-up
+
+void VoicePool::setSampleRate (double newSampleRate) noexcept
+{
+    const double samples = std::round (0.02 * newSampleRate);
+    retriggerWindow = samples >= 1.0 ? static_cast<uint64_t> (samples) : 1;
+}
+
+void VoicePool::reset (double newSampleRate) noexcept
+{
+    for (SynthVoice& v : voices)
+    {
+        v.reset();
+        v.key = -1;
+        v.age = 0;
+        v.noteVelocity = 0.0f;
+        v.retriggered = 0;
+        v.retriggerDeadline = 0;
+        v.gate = 0;
+    }
+    ownAgeCounter.store (0, std::memory_order_relaxed);
+    sampleClock = 0;
+    envFollow = 0.0f;
+    if (newSampleRate > 0.0)
+        sampleRate = newSampleRate;
+    setSampleRate (sampleRate);
+}
+
+void VoicePool::setVoiceCount (int32_t count) noexcept
+{
+    count = count < 1 ? 1 : (count > kPoolVoices ? kPoolVoices : count);
+    const int32_t old = voiceCount;
+    voiceCount = count;
+
+    for (int32_t i = count; i < old; ++i)
+    {
+        releaseForGood (voices[i]);
+        voices[i].channel = -1;
+    }
+
+    if (count == old)
+        return;
+    for (SynthVoice& v : voices)
+        v.retriggered = 0;
+    // The mono voice becomes an ordinary voice; it stays with its keys while they are held.
+    if (old < 2 && count >= 2 && voices[0].keyStack.empty())
+        voices[0].key = -1;
+}
+
+void VoicePool::setOversampling (int32_t factor) noexcept
+{
+    if (factor == oversampling)
+        return;
+    oversampling = factor;
+    for (SynthVoice& v : voices)
+    {
+        v.oversampling = factor;
+        v.fm.setOversampling (fmOversamplingFactor (factor, v.sampleRate));
+        v.filter1Mid.setOversampling (factor);
+        v.filter2Mid.setOversampling (factor);
+        v.filter1Side.setOversampling (factor);
+        v.filter2Side.setOversampling (factor);
+        v.driveMid.setOversampling (factor);
+        v.driveSide.setOversampling (factor);
+    }
+}
+
+bool VoicePool::voiceIsSilent (SynthVoice& v) const noexcept
+{
+    if (! (v.outputPeak < kSilenceThreshold))
+        return false;
+    if (sustainsAtZero (v.ampEnv))
+        return true;
+    if (! subAndNoiseOff (v, *params))
+        return false;
+    switch (engineIndex())
+    {
+        case engineFm:            return fmCarriersQuiet (v.fm);
+        case engineKarplusStrong: return stringQuiet (v.ks);
+        case engineGranular:      return v.granular.isQuiet();
+        case engineModal:         return v.modal.isDecayed();
+        default:                  return false;
+    }
+}
+
+void VoicePool::updateSilence() noexcept
+{
+    for (SynthVoice& v : voices)
+        v.silent = (! ampIdle (v) && params != nullptr && voiceIsSilent (v)) ? 1 : 0;
+}
+
+void VoicePool::restartHeldVoices() noexcept
+{
+    for (SynthVoice& v : voices)
+    {
+        const int32_t stage = v.ampEnv.state;
+        const bool sounding = stage == Envelope::Attack || stage == Envelope::Decay || stage == Envelope::Sustain;
+        const bool held = ! v.keyStack.empty() && sounding
+                          && (stage == Envelope::Attack || v.outputPeak >= kRepluckMinPeak);
+
+        int32_t keys[VoiceKeyStack::kCapacity];
+        int32_t keyCount = 0;
+        if (held)
+            for (; keyCount < v.keyStack.size(); ++keyCount)
+                keys[keyCount] = v.keyStack[keyCount];
+
+        const uint8_t sustain = v.sustainDown;
+        const uint8_t sostenuto = v.sostenutoHeld;
+        v.reset();
+        v.sustainDown = sustain;
+        if (! held)
+            continue;
+
+        for (int32_t k = 0; k + 1 < keyCount; ++k)
+            v.keyStack.push_back (keys[k]);
+        v.noteOn (keys[keyCount - 1], v.noteVelocity, false);
+        v.sostenutoHeld = sostenuto;
+    }
+}
+
+void VoicePool::advanceAmpEnvelope (SynthVoice& v, int32_t count) noexcept
+{
+    for (int32_t done = 0; done < count && ! ampIdle (v);)
+    {
+        const int32_t n = count - done < kVoiceMaxSamples ? count - done : kVoiceMaxSamples;
+        if (v.renderAmpEnvelope (n, nullptr, nullptr) <= 0)
+            break;
+        done += n;
+    }
+}
+
+void VoicePool::advanceSilentVoices (int32_t count) noexcept
+{
+    if (params == nullptr)
+        return;
+    for (SynthVoice& v : voices)
+    {
+        if (v.silent == 0)
+            continue;
+        advanceAmpEnvelope (v, count);
+        v.snap = 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Voice limit
+
+int32_t VoicePool::activeVoiceCount() const noexcept
+{
+    int32_t n = 0;
+    for (const SynthVoice& v : voices)
+        n += countsAsActive (v) ? 1 : 0;
+    return n;
+}
+
+uint64_t VoicePool::oldestActiveAge() const noexcept
+{
+    uint64_t oldest = std::numeric_limits<uint64_t>::max();
+    for (const SynthVoice& v : voices)
+        if (countsAsActive (v) && v.age < oldest)
+            oldest = v.age;
+    return oldest;
+}
+
+void VoicePool::killVoiceWithAge (uint64_t age) noexcept
+{
+    for (SynthVoice& v : voices)
+    {
+        if (! countsAsActive (v) || v.age != age)
+            continue;
+        v.kill();
+        v.key = -1;
+        v.age = 0;
+        v.retriggered = 0;
+        v.gate = 0;
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Segment render
+
+void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t count) noexcept
+{
+    v.envFollow = envFollow > 0.0f ? (envFollow < 1.0f ? envFollow : 1.0f) : 0.0f;
+    v.renderedCount = 0;
+    v.fmJobState = kFmJobNone;
+    v.fmSpanBegin = 0;
+    v.fmSpanEnd = 0;
+    v.filter1MidEvents.count = 0;
+    v.filter2MidEvents.count = 0;
+    v.filter1SideEvents.count = 0;
+    v.filter2SideEvents.count = 0;
+    v.filter2MidJob = 0;
+    v.filter1SideJob = 0;
+    v.filter2SideJob = 0;
+    v.filter2Used = 0;
+    if (params == nullptr || v.params == nullptr)
+        return;
+
+    int32_t sum = 0;
+    while (sum < count && ! ampIdle (v))
+    {
+        int32_t n = count - sum < kVoiceMaxSamples ? count - sum : kVoiceMaxSamples;
+        // Single samples while a control moves too fast for a ramp: the first span after a
+        // note-on or a silent stretch, short filter-envelope and envelope-3 attacks, and a fast
+        // pitch envelope that still sweeps.
+        const bool fastFilterAttack = v.filterEnv.state == Envelope::Attack && v.filterEnv.attackTime < 0.002f;
+        const bool fastEnv3Attack = v.env3.state == Envelope::Attack && v.env3.attackTime < 0.002f;
+        const bool pitchSweeps = v.fastPitchEnv != 0 && std::fabs (v.pitchEnvAmount * v.pitchEnvLevel) > 0.01f;
+        if (v.snap != 0 || fastFilterAttack || fastEnv3Attack || pitchSweeps)
+            n = 1;
+        const int32_t rendered = v.renderVoice (n, sum);
+        if (rendered <= 0)
+            break;
+        sum += rendered;
+    }
+    v.renderedCount = sum;
+    if (v.fmSpanBegin < v.fmSpanEnd)
+        v.fmJobState = (v.fmSpanBegin == 0 && v.fmSpanEnd == sum && sum == count) ? kFmJobBatchable : kFmJobRenderNow;
+}
+
+void VoicePool::render (int32_t count, float* out) noexcept
+{
+    count = count < 0 ? 0 : (count > kVoiceMaxSamples ? kVoiceMaxSamples : count);
+    sampleClock += static_cast<uint64_t> (count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        out[i] = 0.0f;
+        sideMix[i] = 0.0f;
+    }
+
+    for (SynthVoice& v : voices)
+    {
+        if (ampIdle (v))
+            continue;
+        if (v.silent == 0)
+            renderVoiceSegment (v, count);
+        else if (params != nullptr)
+        {
+            advanceAmpEnvelope (v, count);
+            v.snap = 1;
+        }
+    }
+}
+
+void VoicePool::collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept
+{
+    jobCount = 0;
+    for (SynthVoice& v : voices)
+    {
+        if (v.fmJobState == kFmJobBatchable)
+        {
+            FmJob& job = jobs[jobCount++];
+            job.voice = &v.fm;
+            job.frequency = v.fmFreq;
+            job.feedbackModBuffer = v.fmFeedback;
+            job.frequencyChanged = v.fmChanged;
+            job.out = v.fmOut;
+            job.count = v.renderedCount;
+            v.fmJobState = kFmJobQueued;
+        }
+        else if (v.fmJobState == kFmJobRenderNow)
+        {
+            v.renderFmSpan (v.fmSpanBegin, v.fmSpanEnd);
+            v.fmJobState = kFmJobNone;
+            v.fmSpanBegin = 0;
+            v.fmSpanEnd = 0;
+        }
+    }
+}
+
+void VoicePool::finishFmJobs() noexcept
+{
+    for (SynthVoice& v : voices)
+    {
+        if (v.fmJobState != kFmJobQueued)
+            continue;
+        v.finishFmOutput (0, v.renderedCount);
+        v.fmJobState = kFmJobNone;
+        v.fmSpanBegin = 0;
+        v.fmSpanEnd = 0;
+    }
+}
+
+namespace
+{
+void setFilterJob (FilterJob& job, VoiceFilter& filter, const float* input, const FilterEventList& events,
+                   float* output, const uint8_t* flags, int32_t count, uint8_t jobBits) noexcept
+{
+    job.filter = &filter;
+    job.input = input;
+    job.events = &events;
+    job.output = output;
+    job.sampleFlags = flags;
+    job.count = count;
+    job.active = jobBits & 1u;
+    job.reset = (jobBits >> 1) & 1u;
+}
+
+constexpr uint8_t kJobActive = 1;
+constexpr uint8_t kRoutingSeries = 1;
+constexpr uint8_t kRoutingParallel = 2;
+
+// The two filter slots of one channel combined by routing.
+float combineRouted (uint8_t routing, float first, float second) noexcept
+{
+    if (routing == kRoutingSeries)
+        return second;
+    if (routing == kRoutingParallel)
+        return 0.5f * (first + second);
+    return first;
+}
+} // namespace
+
+void VoicePool::collectFilter1Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
+{
+    jobCount = 0;
+    for (SynthVoice& v : voices)
+    {
+        if (v.renderedCount < 1)
+            continue;
+        setFilterJob (jobs[jobCount++], v.filter1Mid, v.midIn, v.filter1MidEvents, v.filter1MidOut, nullptr,
+                      v.renderedCount, kJobActive);
+        setFilterJob (jobs[jobCount++], v.filter1Side, v.sideIn, v.filter1SideEvents, v.filter1SideOut,
+                      v.filter1SideFlags, v.renderedCount, v.filter1SideJob);
+    }
+}
+
+void VoicePool::collectFilter2Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
+{
+    jobCount = 0;
+    for (SynthVoice& v : voices)
+    {
+        const int32_t n = v.renderedCount;
+        if (n < 1)
+            continue;
+        if (((v.filter2MidJob | v.filter2SideJob) & kJobActive) != 0)
+        {
+            for (int32_t i = 0; i < n; ++i)
+            {
+                const bool series = (v.sampleFlags[i] & kVoiceFlagRoutingMask) == kRoutingSeries;
+                v.filter2MidIn[i] = series ? v.filter1MidOut[i] : v.midIn[i];
+                v.filter2SideIn[i] = series ? v.filter1SideOut[i] : v.sideIn[i];
+            }
+        }
+        setFilterJob (jobs[jobCount++], v.filter2Mid, v.filter2MidIn, v.filter2MidEvents, v.filter2MidOut,
+                      v.filter2MidFlags, n, v.filter2MidJob);
+        setFilterJob (jobs[jobCount++], v.filter2Side, v.filter2SideIn, v.filter2SideEvents, v.filter2SideOut,
+                      v.filter2SideFlags, n, v.filter2SideJob);
+    }
+}
+
+void VoicePool::combineFilterOutputs() noexcept
+{
+    for (SynthVoice& v : voices)
+    {
+        if (v.renderedCount < 1 || v.filter2Used == 0)
+            continue;
+        for (int32_t i = 0; i < v.renderedCount; ++i)
+        {
+            const uint8_t flags = v.sampleFlags[i];
+            const uint8_t routing = flags & kVoiceFlagRoutingMask;
+            v.filter1MidOut[i] = combineRouted (routing, v.filter1MidOut[i], v.filter2MidOut[i]);
+            v.filter1SideOut[i] = (flags & kVoiceFlagSide) != 0
+                                      ? combineRouted (routing, v.filter1SideOut[i], v.filter2SideOut[i])
+                                      : 0.0f;
+        }
+    }
+}
+
+namespace
+{
+// Drive layouts: no side signal; mid and side through linear drives; left and right through the
+// drives.
+constexpr int32_t kDriveMono = 0;
+constexpr int32_t kDriveMidSide = 1;
+constexpr int32_t kDriveLeftRight = 2;
+
+// Carries the drives' tone-filter states into a new layout, so the tone stage does not jump.
+void convertDriveStates (SynthVoice& v, int32_t to) noexcept
+{
+    float& a = v.driveMid.toneState;
+    float& b = v.driveSide.toneState;
+    const int32_t from = v.driveMode;
+    if (to == kDriveMono && from == kDriveLeftRight)
+        a = (a + b) / 2.0f;
+    else if (to == kDriveMidSide && from == kDriveMono)
+        b = 0.0f;
+    else if (to == kDriveMidSide && from == kDriveLeftRight)
+    {
+        const float mid = (a + b) / 2.0f;
+        const float side = (a - b) / 2.0f;
+        a = mid;
+        b = side;
+    }
+    else if (to == kDriveLeftRight && from == kDriveMono)
+        b = a;
+    else if (to == kDriveLeftRight && from == kDriveMidSide)
+    {
+        const float left = a + b;
+        const float right = a - b;
+        a = left;
+        b = right;
+    }
+    v.driveMode = to;
+}
+} // namespace
+
+void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
+{
+    const int32_t n = v.renderedCount < count ? v.renderedCount : count;
+    float fold = 0.0f;
+    float engineGain = 1.0f;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const uint8_t flags = v.sampleFlags[i];
+        const bool hasSide = (flags & kVoiceFlagSide) != 0;
+        float c = v.filter1MidOut[i];
+        const float d = hasSide ? v.filter1SideOut[i] : 0.0f;
+
+        if ((flags & kVoiceFlagSpanStart) != 0)
+        {
+            fold = v.spanFold[i];
+            v.driveMid.setAmount (v.spanDrive[i], v.spanLength[i]);
+            v.driveSide.setAmount (v.spanDrive[i], v.spanLength[i]);
+            engineGain = v.spanEngineGain[i];
+        }
+        if (engineGain != 1.0f)
+            c = c * engineGain;
+        v.driveMid.stepRamp();
+        v.driveSide.stepRamp();
+        v.sideTemp = 0.0f;
+
+        const bool foldOn = fold > kFoldOffBelow;
+        int32_t layout = kDriveMono;
+        if (hasSide)
+        {
+            const bool linear = v.driveMid.amount <= 0.0f && v.driveSide.amount <= 0.0f
+                                && ! v.driveMid.oversampledActive && ! v.driveSide.oversampledActive && ! foldOn;
+            layout = linear ? kDriveMidSide : kDriveLeftRight;
+        }
+        if (layout != v.driveMode)
+            convertDriveStates (v, layout);
+
+        const float amp = v.ampGain[i];
+        const float m = amp * c;
+        const float foldInput = foldOn ? (0.4f * fold + 0.5f) * amp : 0.0f;
+        const int32_t foldStages = foldOn ? 1 + static_cast<int32_t> (std::floor (2.0f * fold)) : 0;
+
+        float o;
+        if (layout == kDriveMono)
+        {
+            o = v.driveMid.process (m, foldInput, foldStages);
+            // The side drive stays in step while it is not needed.
+            v.driveSide.oversampledActive = v.driveMid.oversampledActive;
+            v.driveSide.clearPriming();
+        }
+        else
+        {
+            const float s = amp * d;
+            if (layout == kDriveMidSide)
+            {
+                o = v.driveMid.process (m, 0.0f, 0);
+                v.sideTemp = v.driveSide.process (s, 0.0f, 0);
+            }
+            else
+            {
+                const float w = v.driveMid.process (m + s, foldInput, foldStages);
+                const float r = v.driveSide.process (m - s, foldInput, foldStages);
+                v.sideTemp = (w - r) / 2.0f;
+                o = (w + r) / 2.0f;
+            }
+        }
+
+        float sideOut = v.volumeRamp[i] * kMixTrim * v.sideTemp;
+        float midOut = v.volumeRamp[i] * kMixTrim * o;
+        if ((flags & kVoiceFlagPan) != 0)
+        {
+            const float l = (midOut + sideOut) * v.panLeftRamp[i];
+            const float r = (midOut - sideOut) * v.panRightRamp[i];
+            sideOut = (l - r) / 2.0f;
+            midOut = (l + r) / 2.0f;
+        }
+
+        const float decayed = v.outputPeak * v.peakDecay;
+        const float level = std::fabs (sideOut) + std::fabs (midOut);
+        v.outputPeak = decayed > level ? decayed : level;
+        mid[i] += midOut;
+        sideMix[i] += sideOut;
+    }
+    v.renderedCount = 0;
+}
+
+void VoicePool::mixVoices (int32_t count, float* left, float* right) noexcept
+{
+    count = count < 0 ? 0 : (count > kVoiceMaxSamples ? kVoiceMaxSamples : count);
+    for (SynthVoice& v : voices)
+        if (v.renderedCount > 0)
+            mixVoice (v, count, left);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float m = left[i] * kOutputScale;
+        const float s = sideMix[i] * kOutputScale;
+        left[i] = m + s;
+        right[i] = m - s;
+    }
+}

@@ -1,0 +1,367 @@
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/fm/FMVoice.h"
+#include "engine/fm/FmBatch.h"
+#include "engine/core/KernelSelection.h"
+#include "engine/support/FmTestRig.h"
+#include "engine/support/ScopedAvxFlag.h"
+
+using namespace fmtest;
+
+namespace
+{
+// Whether the eight-lane kernel may run here: the processor has AVX and OX4_NO_AVX is absent.
+bool avxAllowed()
+{
+    return cpuSupportsAvx() && std::getenv ("OX4_NO_AVX") == nullptr;
+}
+
+// Deterministic small generator for test variety.
+struct Lcg
+{
+    uint32_t s;
+    float next()
+    {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float> (s >> 8) / 16777216.0f;
+    }
+};
+
+// A voice with settings and a running state that differ from voice to voice: ratios and fixed
+// operators, levels (some 0), envelope times and sustain levels, feedback, and a warm-up so
+// that phases, histories, write positions, envelope stages and decimators are all mid-flight.
+FMVoice variedVoice (int seed, int algorithm, int setting, double rate)
+{
+    Lcg rng { static_cast<uint32_t> (seed * 7919 + algorithm * 104729 + setting) };
+    FmParams p;
+    p.algo = static_cast<float> (algorithm);
+    p.feedback = 0.3f * static_cast<float> (seed % 4);
+    for (int n = 0; n < 6; ++n)
+    {
+        p.ratio[n] = 0.25f + 8.0f * rng.next();
+        p.fixed[n] = (seed + n) % 5 == 0 ? 1.0f : 0.0f;
+        p.fixedHz[n] = 20.0f + 3000.0f * rng.next();
+        p.level[n] = (seed + n) % 7 == 3 ? 0.0f : rng.next();
+        p.attack[n] = 0.0005f + 0.02f * rng.next();
+        p.decay[n] = 0.001f + 0.05f * rng.next();
+        p.sustain[n] = n == seed % 6 ? 0.0f : (n == (seed + 1) % 6 ? 1.0f : rng.next());
+        p.release[n] = 0.001f + 0.01f * rng.next();
+    }
+    FMVoice v;
+    v.prepare (rate, setting);
+    p.apply (v);
+    noteOn (v, 50.0f + 1500.0f * rng.next());
+    if (seed % 3 == 1)
+        v.ops[seed % 6].env.kill();
+    if (seed % 4 == 3)
+        v.ops[seed % 2].averageTwo = false; // the single-tap feedback path
+    renderHeld (v, 37 * (seed % 5) + seed % 3, [] (float) {});
+    if (seed % 4 == 2)
+        noteOff (v); // releases during the batched blocks
+    return v;
+}
+
+// Fills a block's inputs: pitch changes at a few samples (one lane-specific), feedback offsets
+// that move, hold still, and once turn NaN.
+void fillInputs (JobBuffers& b, int seed, int block)
+{
+    Lcg rng { static_cast<uint32_t> (seed * 31 + block * 977 + 5) };
+    float offset = 0.0f;
+    for (int i = 0; i < JobBuffers::kSize; ++i)
+    {
+        b.changed[i] = (i == 0 && block == 0) || (i + seed) % 61 == 0 ? 1 : 0;
+        b.frequency[i] = b.changed[i] != 0 ? 40.0f + 2000.0f * rng.next() : -1.0f;
+        if (i % 17 == 0)
+            offset = rng.next() - 0.5f;
+        b.feedbackMod[i] = (seed == 5 && i == 100) ? std::numeric_limits<float>::quiet_NaN() : offset;
+        b.out[i] = 99.0f;
+    }
+}
+
+// Renders `blocks` blocks of every voice twice, once voice by voice through renderJob and once
+// through processFmJobs, and checks outputs and end states bit for bit after each block.
+void expectBatchMatchesSingle (std::vector<FMVoice> voices, const std::vector<int>& counts)
+{
+    const int n = static_cast<int> (voices.size());
+    std::vector<FMVoice> single = voices;
+    std::vector<JobBuffers> batchBuf (n), singleBuf (n);
+    for (int block = 0; block < 3; ++block)
+    {
+        std::vector<FmJob> jobs (n);
+        std::vector<int> order (n);
+        for (int j = 0; j < n; ++j)
+        {
+            fillInputs (batchBuf[j], j, block);
+            fillInputs (singleBuf[j], j, block);
+            jobs[j] = batchBuf[j].job (&voices[j], counts[j]);
+            single[j].renderJob (singleBuf[j].job (&single[j], counts[j]));
+        }
+        processFmJobs (jobs.data(), n, order.data());
+        for (int j = 0; j < n; ++j)
+        {
+            SCOPED_TRACE ("voice " + std::to_string (j) + " block " + std::to_string (block));
+            for (int i = 0; i < JobBuffers::kSize; ++i)
+                ASSERT_EQ (bitsOf (batchBuf[j].out[i]), bitsOf (singleBuf[j].out[i])) << "sample " << i;
+            ASSERT_TRUE (sameRenderState (voices[j], single[j]));
+        }
+    }
+}
+
+enum class Kernels
+{
+    FourLane,  // flag cleared: four-lane kernel and scalar
+    EightLane, // flag set: eight-lane kernel too
+};
+
+struct BatchCase
+{
+    Kernels kernels;
+    int setting;
+};
+
+class FmBatchRender : public ::testing::TestWithParam<BatchCase>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam().kernels == Kernels::EightLane && ! avxAllowed())
+            GTEST_SKIP() << "eight-lane kernel unavailable (no AVX, or OX4_NO_AVX set)";
+    }
+
+    bool avxFlag() const { return GetParam().kernels == Kernels::EightLane; }
+
+    // 48 kHz runs the FM engine at 1x or 4x, 96 kHz at 2x for settings above 1.
+    double rate() const { return GetParam().setting == 2 ? 96000.0 : 48000.0; }
+};
+} // namespace
+
+// Sixteen voices of one algorithm, every algorithm, at factors 1, 2 and 4: two eight-lane or four
+// four-lane groups, each lane equal to its voice rendered alone.
+TEST_P (FmBatchRender, EveryAlgorithmMatchesSingleVoiceRendering)
+{
+    ScopedAvxFlag choice (avxFlag());
+    for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+    {
+        SCOPED_TRACE ("algorithm " + std::to_string (algorithm));
+        std::vector<FMVoice> voices;
+        for (int j = 0; j < 16; ++j)
+            voices.push_back (variedVoice (j, algorithm, GetParam().setting, rate()));
+        expectBatchMatchesSingle (voices, std::vector<int> (16, 256));
+    }
+}
+
+// Lanes of one group play different algorithms.
+TEST_P (FmBatchRender, MixedAlgorithmsInOneGroup)
+{
+    ScopedAvxFlag choice (avxFlag());
+    std::vector<FMVoice> voices;
+    for (int j = 0; j < 12; ++j)
+        voices.push_back (variedVoice (j + 3, j % kFmAlgorithmCount, GetParam().setting, 44100.0));
+    expectBatchMatchesSingle (voices, std::vector<int> (12, 256));
+}
+
+// Different lengths and factors: runs of their own, leftovers on the scalar path, empty and
+// negative counts rendering nothing.
+TEST_P (FmBatchRender, MixedCountsAndFactors)
+{
+    ScopedAvxFlag choice (avxFlag());
+    std::vector<FMVoice> voices;
+    std::vector<int> counts;
+    for (int j = 0; j < 16; ++j)
+    {
+        const int setting = j % 3 == 0 ? 1 : GetParam().setting;
+        voices.push_back (variedVoice (j, (j * 5) % kFmAlgorithmCount, setting, 96000.0));
+        counts.push_back (j == 4 ? 0 : (j == 9 ? -3 : (j % 2 == 0 ? 256 : 100)));
+    }
+    expectBatchMatchesSingle (voices, counts);
+}
+
+INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
+                          ::testing::Values (BatchCase { Kernels::FourLane, 1 }, BatchCase { Kernels::FourLane, 2 },
+                                             BatchCase { Kernels::FourLane, 4 }, BatchCase { Kernels::EightLane, 1 },
+                                             BatchCase { Kernels::EightLane, 2 }, BatchCase { Kernels::EightLane, 4 }),
+                          [] (const ::testing::TestParamInfo<BatchCase>& info) {
+                              return std::string (info.param.kernels == Kernels::EightLane ? "EightLane" : "FourLane")
+                                     + "Setting" + std::to_string (info.param.setting);
+                          });
+
+TEST (FmBatchJobs, EmptyAndNonPositiveJobsLeaveOutputUntouched)
+{
+    FMVoice voices[5];
+    JobBuffers buf[5];
+    FmJob jobs[5];
+    int order[5];
+    for (int j = 0; j < 5; ++j)
+    {
+        voices[j] = variedVoice (j, 2, 4, 48000.0);
+        fillInputs (buf[j], j, 0);
+        jobs[j] = buf[j].job (&voices[j], j == 0 ? -1 : 0);
+    }
+    std::vector<FMVoice> before (voices, voices + 5);
+    processFmJobs (jobs, 0, order); // nothing at all
+    processFmJobs (jobs, 5, order); // one four-lane group of count 0, one scalar job of count -1
+    for (int j = 0; j < 5; ++j)
+    {
+        for (int i = 0; i < JobBuffers::kSize; ++i)
+            ASSERT_EQ (buf[j].out[i], 99.0f);
+        // The scalar job is skipped outright; the lane group only primes its decimators and
+        // re-bases the histories, which read the same.
+        if (j > 0)
+            before[j].primeDecimators();
+        EXPECT_TRUE (sameRenderState (voices[j], before[j])) << "voice " << j;
+    }
+}
+
+// A pitch change in one lane lands at its sample and leaves the other lanes alone.
+TEST (FmBatchJobs, PitchChangeStaysInItsLane)
+{
+    for (int setting : { 1, 4 })
+    {
+        FMVoice base = variedVoice (1, 6, setting, 48000.0);
+        FMVoice voices[4] = { base, base, base, base };
+        FMVoice alone = base;
+        JobBuffers buf[4], aloneBuf;
+        FmJob jobs[4];
+        int order[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            for (int i = 0; i < JobBuffers::kSize; ++i)
+                buf[l].feedbackMod[i] = base.feedbackMod;
+            jobs[l] = buf[l].job (&voices[l], 64);
+        }
+        buf[2].changed[10] = 1;
+        buf[2].frequency[10] = 987.0f;
+        aloneBuf = buf[2];
+        processFmJobs (jobs, 4, order);
+        alone.renderJob (aloneBuf.job (&alone, 64));
+
+        for (int i = 0; i < 64; ++i)
+        {
+            EXPECT_EQ (bitsOf (buf[0].out[i]), bitsOf (buf[1].out[i]));
+            EXPECT_EQ (bitsOf (buf[0].out[i]), bitsOf (buf[3].out[i]));
+            EXPECT_EQ (bitsOf (buf[2].out[i]), bitsOf (aloneBuf.out[i]));
+            if (i < 10)
+            {
+                EXPECT_EQ (bitsOf (buf[2].out[i]), bitsOf (buf[0].out[i])) << "sample " << i;
+            }
+        }
+        bool changed = false;
+        for (int i = 10; i < 13; ++i)
+            changed = changed || buf[2].out[i] != buf[0].out[i];
+        EXPECT_TRUE (changed) << "setting " << setting;
+        EXPECT_EQ (voices[2].ops[0].noteFreq, 987.0f);
+        EXPECT_EQ (voices[0].ops[0].noteFreq, base.ops[0].noteFreq);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ordering and grouping
+
+struct PlanCase
+{
+    const char* what;
+    std::vector<int> counts;
+    std::vector<int> factors; // one entry means: every job
+    bool avx;
+    std::vector<int> order;   // empty means 0..n-1
+    std::vector<int> sizes;
+};
+
+TEST (FmBatchPlan, OrderAndGroups)
+{
+    const std::vector<int> sixteen (16, 256), seven (7, 256), thirteen (13, 256);
+    const PlanCase cases[] = {
+        { "16 equal with AVX", sixteen, { 4 }, true, {}, { 8, 8 } },
+        { "16 equal without AVX", sixteen, { 4 }, false, {}, { 4, 4, 4, 4 } },
+        { "7 equal with AVX", seven, { 4 }, true, {}, { 4, 1, 1, 1 } },
+        { "13 equal with AVX", thirteen, { 1 }, true, {}, { 8, 4, 1 } },
+        { "13 equal without AVX", thirteen, { 1 }, false, {}, { 4, 4, 4, 1 } },
+        { "ascending count, index tie-break", { 64, 32, 64, 32 }, { 4 }, true, { 1, 3, 0, 2 }, { 1, 1, 1, 1 } },
+        { "lower factor first", { 128, 128 }, { 4, 2 }, true, { 1, 0 }, { 1, 1 } },
+        { "two runs", { 128, 64, 128, 64, 128, 64, 128, 64, 64, 128, 128, 128, 128, 128 },
+          { 4, 1, 4, 1, 4, 1, 4, 1, 1, 4, 4, 4, 4, 4 }, true,
+          { 1, 3, 5, 7, 8, 0, 2, 4, 6, 9, 10, 11, 12, 13 }, { 4, 1, 8, 1 } },
+        { "none", {}, { 1 }, true, {}, {} },
+    };
+    for (const PlanCase& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const int n = static_cast<int> (c.counts.size());
+        std::vector<FMVoice> voices (n);
+        std::vector<FmJob> jobs (n);
+        for (int j = 0; j < n; ++j)
+        {
+            voices[j].setOversampling (c.factors.size() == 1 ? c.factors[0] : c.factors[j]);
+            jobs[j].voice = &voices[j];
+            jobs[j].count = c.counts[j];
+        }
+        std::vector<int> order (n, -1);
+        FmJobGroup groups[kMaxFmJobs];
+        const int groupCount = planFmJobGroups (jobs.data(), n, order.data(), c.avx, groups);
+
+        std::vector<int> expectedOrder = c.order;
+        if (c.order.empty())
+            for (int j = 0; j < n; ++j)
+                expectedOrder.push_back (j);
+        EXPECT_EQ (order, expectedOrder);
+
+        std::vector<int> sizes;
+        int next = 0;
+        for (int g = 0; g < groupCount; ++g)
+        {
+            EXPECT_EQ (groups[g].first, next);
+            next += groups[g].size;
+            sizes.push_back (groups[g].size);
+        }
+        EXPECT_EQ (next, n);
+        EXPECT_EQ (sizes, c.sizes);
+    }
+}
+
+TEST (FmBatchPlan, JobCountIsLimitedToTheJobList)
+{
+    FMVoice voices[20];
+    FmJob jobs[20];
+    for (int j = 0; j < 20; ++j)
+    {
+        jobs[j].voice = &voices[j];
+        jobs[j].count = 256;
+    }
+    int order[20];
+    FmJobGroup groups[kMaxFmJobs];
+    EXPECT_EQ (planFmJobGroups (jobs, 20, order, true, groups), 2);
+    EXPECT_EQ (groups[1].first + groups[1].size, 16);
+    EXPECT_EQ (planFmJobGroups (jobs, -2, order, true, groups), 0);
+}
+
+struct LessCase
+{
+    int countA, factorA, countB, factorB;
+    bool aFirst, bFirst;
+};
+
+TEST (FmBatchPlan, JobOrderIsStrictAndTotal)
+{
+    const LessCase cases[] = {
+        { 32, 4, 64, 1, true, false }, { 64, 1, 64, 4, true, false }, { 64, 2, 64, 2, true, false },
+        { 64, 4, 32, 1, false, true }, { 64, 4, 64, 2, false, true },
+    };
+    for (const LessCase& c : cases)
+    {
+        FMVoice va, vb;
+        va.setOversampling (c.factorA);
+        vb.setOversampling (c.factorB);
+        FmJob jobs[2];
+        jobs[0] = { &va, nullptr, nullptr, nullptr, nullptr, c.countA };
+        jobs[1] = { &vb, nullptr, nullptr, nullptr, nullptr, c.countB };
+        EXPECT_EQ (fmJobLess (jobs, 0, 1), c.aFirst);
+        EXPECT_EQ (fmJobLess (jobs, 1, 0), c.bFirst);
+        EXPECT_FALSE (fmJobLess (jobs, 0, 0));
+    }
+}
