@@ -91,10 +91,13 @@ void OrvexSynthAudioProcessor::forwardQuickControls() noexcept
         if (! entry.active.load (std::memory_order_acquire))
             continue;
         float* target = entry.targetValue.load (std::memory_order_acquire);
-        float value = 0.0f;
-        if (target == nullptr || ! entry.targetFromQuickControl (value))
+        if (target == nullptr)
             continue;
-        if (loadLiveValue (target) != value)
+        const float current = loadLiveValue (target);
+        float value = current;
+        if (! entry.targetFromQuickControl (current, value))
+            continue;
+        if (current != value)
         {
             storeLiveValue (target, value);
             changed = true;

@@ -47,19 +47,9 @@ void OrvexSynthAudioProcessor::closePartEdit (int part)
     const bool changed = record.changed;
     record.changed = false;
     auto& buffers = partEngines[(size_t) part]->paramBuffers;
+    // Quick controls linked to a written column follow the edit at once.
     if (changed && ! buffers.swapPending() && record.editValues != nullptr)
-    {
-        // Quick controls linked to a written column follow the edit at once.
-        for (int slot = 0; slot < kQuickControls; ++slot)
-        {
-            auto& entry = getQuickControl (part, slot);
-            const int column = entry.column.load();
-            if (! entry.active.load() || entry.qcValue == nullptr || column < 0 || column >= buffers.columnCount)
-                continue;
-            if (record.editDirty == nullptr || record.editDirty[column] != 0)
-                entry.setFromTarget (record.editValues[column]);
-        }
-    }
+        onPartBufferPublished (&publishContexts[(size_t) part], record.editValues, record.editDirty, buffers.columnCount);
 
     record.depth.store (0, std::memory_order_release);
     record.editValues = nullptr;

@@ -32,9 +32,13 @@ struct QuickControlEntry
     // non-finite value, an unchanged position, or while the entry is being relinked.
     bool setFromTarget (float value) noexcept;
 
-    // The target value the quick control's position stands for (range from 0..1, snapped), or
-    // false while the entry is being relinked.
-    bool targetFromQuickControl (float& result) noexcept;
+    // Half the host quick control's step (it holds 0..1 in steps of 0.0001).
+    static constexpr float kPositionTolerance = 0.00005f;
+
+    // When the quick control's position differs from the position of the target's current value,
+    // the target value it stands for (range from 0..1, snapped) and true; false when it does not
+    // or while the entry is being relinked.
+    bool targetFromQuickControl (float current, float& result) noexcept;
 
     // Message thread: waits (briefly) for any reader and holds the entry for a rewrite.
     void lockForRewrite() noexcept;
