@@ -58,6 +58,16 @@ public:
     void bind (int controller, int parameterIndex) noexcept;   // used by the state loader
     juce::Array<int> controllersBoundTo (const juce::String& identifier) const;
 
+    // Whether a controller event goes to MIDI learn: a learn is armed or the controller is bound
+    // to a parameter of the list.
+    bool wantsController (int controller) const noexcept
+    {
+        if (pendingLearn.load() != -1)
+            return true;
+        return controller >= 0 && controller < kControllers
+               && (unsigned) learnTable[(size_t) controller].load() < (unsigned) size();
+    }
+
     // Audio thread: one controller event of a part channel. While a learn is armed the controller
     // is bound to the armed parameter (unbound from any other controller) and its value is not
     // applied; otherwise a bound controller sets its parameter.

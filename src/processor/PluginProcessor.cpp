@@ -61,6 +61,16 @@ OrvexSynthAudioProcessor::OrvexSynthAudioProcessor()
 
 void OrvexSynthAudioProcessor::handleStartupMessage()
 {
+    // Unless a saved state was restored or the user already edited something, the edited part
+    // starts with the default sound.
+    if (stateStatus.load() < stateDefaultSound)
+    {
+        loadDefaultSound (editedPart.load());
+        int found = stateStatus.load();
+        while (found < stateDefaultSound && ! stateStatus.compare_exchange_weak (found, stateDefaultSound))
+        {
+        }
+    }
     startupMessageHandled.store (true);
 }
 
@@ -147,57 +157,6 @@ juce::RangedAudioParameter* OrvexSynthAudioProcessor::findPatchParam (const juce
 
 const juce::String OrvexSynthAudioProcessor::getName() const { return "OX-4"; }
 
-void OrvexSynthAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
-{
-    for (auto& engine : partEngines)
-        engine->prepare (sampleRate);
-    preparedSampleRate.store (sampleRate);
-    preparedBlockSize.store (maximumExpectedSamplesPerBlock);
-
-    {
-        const juce::ScopedLock scope (partLock);
-        for (auto& engine : partEngines)
-            if (engine->paramBuffers.hasUnconsumed())
-                engine->paramBuffers.consumePublished (engine->paramIndex.values.data(), kPartParamCount);
-    }
-    prepared.store (true);
-    startTimer (kTimerIntervalMs);
-}
-
-void OrvexSynthAudioProcessor::releaseResources()
-{
-    stopTimer();
-    prepared.store (false);
-    const juce::ScopedLock scope (partLock);
-    for (auto& engine : partEngines)
-        if (engine->paramBuffers.hasUnconsumed())
-            engine->paramBuffers.consumePublished (engine->paramIndex.values.data(), kPartParamCount);
-}
-
-void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    const uint32_t now = juce::Time::getMillisecondCounter();
-    const uint32_t previous = lastBlockTick.exchange (now == 0 ? 1 : now);
-    if (previous != 0)
-    {
-        const float interval = (float) (uint32_t) (now - previous);
-        if (interval > blockIntervalPeakMs.load (std::memory_order_relaxed))
-            blockIntervalPeakMs.store (interval, std::memory_order_relaxed);
-    }
-
-    for (auto& engine : partEngines)
-        engine->paramBuffers.pollPublished (engine->paramIndex.values.data(), kPartParamCount,
-                                            engine->assigned.load (std::memory_order_acquire) != 0,
-                                            engine->fade.phase == 2);
-    forwardQuickControls();
-
-    buffer.clear();
-    blockCounter.fetch_add (1);
-}
-
-double OrvexSynthAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool OrvexSynthAudioProcessor::acceptsMidi() const { return true; }
 bool OrvexSynthAudioProcessor::producesMidi() const { return false; }
 
@@ -237,23 +196,6 @@ void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
         return;
     }
     parameters.replaceState (juce::ValueTree::fromXml (*xml));
-}
-
-bool OrvexSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    // The main output may be stereo or mono; every part output is stereo or disabled.
-    const auto main = layouts.getMainOutputChannelSet();
-    if (main != juce::AudioChannelSet::stereo() && main != juce::AudioChannelSet::mono())
-        return false;
-    if (! layouts.getMainInputChannelSet().isDisabled())
-        return false;
-    for (int bus = 1; bus < layouts.outputBuses.size(); ++bus)
-    {
-        const auto& set = layouts.outputBuses.getReference (bus);
-        if (! set.isDisabled() && set != juce::AudioChannelSet::stereo())
-            return false;
-    }
-    return true;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

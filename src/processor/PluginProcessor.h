@@ -1,9 +1,13 @@
 #pragma once
 
 #include "engine/voice/PartEngine.h"
+#include "processor/Arpeggiator.h"
+#include "processor/MasterStage.h"
 #include "processor/ParameterRouter.h"
 #include "processor/PartEditRecord.h"
+#include "processor/PartRenderJob.h"
 #include "processor/PartStringSlots.h"
+#include "processor/PartWorkers.h"
 #include "processor/QuickControlEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -54,6 +58,7 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    void reset() override;
     using juce::AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
@@ -115,6 +120,8 @@ public:
     int getEditedPart() const noexcept { return editedPart.load(); }
     void selectEditedPart (int part);
     void resetPartToDefaults (int part);
+    // Gives a part the default sound (every parameter at its default) and lets it play.
+    void loadDefaultSound (int part);
     // Fill a column frame with defaults: every per-part parameter not covered, then the slot
     // parameters of the kinds the frame holds. Covered identifiers and dirty flags may be null.
     void fillPartDefaults (PartParamIndex& frame, const juce::StringArray* covered, std::vector<uint8_t>* dirty) const;
@@ -154,6 +161,21 @@ public:
     uint32_t getLastBlockTick() const noexcept { return lastBlockTick.load(); }
     int64_t getBlockCounter() const noexcept { return blockCounter.load(); }
     std::shared_ptr<std::atomic<bool>> getCloudCancelFlag() const { return cloudCancelFlag; }
+    double getHostTempo() const noexcept { return hostTempo.load(); }
+    float getPublishedOutputPeak() const noexcept { return publishedOutputPeak.load(); }
+    // The part's output peak since the last call (the meter's reading resets it).
+    float takePartPeak (int part) noexcept { return part >= 0 && part < kNumParts ? partPeaks[(size_t) part].exchange (0.0f) : 0.0f; }
+    bool soundedInLastBlock (int part) const noexcept { return part >= 0 && part < kNumParts && soundedLastBlock[(size_t) part].load(); }
+    int getWorkerCount() const noexcept { return partWorkers.getWorkerCount(); }
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+
+    // ---- audio path (PluginProcessor_Block.cpp, _Midi, _Scheduler, _PartOutput, _Prepare) ----
+    // Every voice, arpeggiator, fade and effect of every part back to silence at the host rate.
+    void resetVoicesAndFx();
+    // Applies one part event to the part's voices (audio thread, or the part's worker).
+    void dispatchPartEvent (PartEngine& engine, const PartEvent& event) noexcept;
+    // Before every note-on: keeps the sounding voices of all parts below maxVoices.
+    void applyVoiceLimit() noexcept;
     // True once the message posted by the constructor has been delivered.
     bool hasHandledStartupMessage() const noexcept { return startupMessageHandled.load(); }
 
@@ -205,13 +227,36 @@ private:
     float realFromNormalised (const juce::RangedAudioParameter& parameter, float normalised) const;
     float defaultRealValue (const juce::RangedAudioParameter& parameter) const;
 
+    // Audio path internals.
+    double blockSampleRate() const noexcept;
+    bool configurePartForBlock (int part, int n, double tempo, bool midiEmpty, bool anySolo) noexcept;
+    void routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    float* busChannel (juce::AudioBuffer<float>& buffer, int bus, int channel, int n) noexcept;
+    void queuePartEvent (PartRenderJob& job, const PartEvent& event) noexcept;
+    void takePartMidi (PartRenderJob& job, const uint8_t* data, int size) noexcept;
+    int processPartEvents (PartRenderJob& job) noexcept;
+    void scheduleBlock (int first, int end) noexcept;
+    void runPartJobs (PartWorkers::JobFunction function, void* context, PartRenderJob* const* jobs, int count,
+                      bool parallel) noexcept;
+    static void renderPartSegmentsJob (void* context, int job) noexcept;
+    static void renderPartBlockJob (void* context, int job) noexcept;
+    void renderPartStep (PartRenderJob& job) noexcept;
+    void renderPartOutput (PartRenderJob& job) noexcept;
+    void runPartEffects (PartRenderJob& job, float* left, float* right, int count) noexcept;
+    void raisePartPeak (int part, float peak) noexcept;
+    void prepareVoices (double rate);
+
     // juce::Timer and juce::AsyncUpdater.
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void reapplyWaitingPublications();
 
     juce::MidiKeyboardState keyboardState;
+    std::array<BlockSegment, PartRenderJob::kMaxSegments> blockPlan {};
+    std::array<PartRenderJob, kNumParts> partJobs {};
+    PartWorkers partWorkers;
     std::atomic<bool> multicore { true };
+    juce::AudioBuffer<float> partBuffers;
 
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> patchParamDefinitions;
     std::map<juce::String, juce::RangedAudioParameter*> patchParamById;
@@ -233,6 +278,7 @@ private:
     std::atomic<int> maxVoices { 32 };
     // One note-age counter shared by every part's voice pool, so that ages compare across parts.
     std::atomic<uint64_t> noteAgeCounter { 0 };
+    juce::AudioBuffer<float> mixBuffer;
     std::shared_ptr<std::atomic<bool>> cloudCancelFlag = std::make_shared<std::atomic<bool>> (false);
 
     ParameterRouter parameterRouter;
@@ -253,6 +299,22 @@ private:
     std::atomic<int> processorRevision { 0 };
     ParamRevisionListener revisionListener { *this };
     std::atomic<bool> startupMessageHandled { false };
+
+    // Audio-path state (audio thread unless atomic).
+    std::array<Arpeggiator, kNumParts> arpeggiators {};
+    MasterStage master;
+    int effectiveOversampling = 1;
+    bool wasSuspended = false;
+    uint32_t intervalClock = 0;
+    double intervalPeak = 0.0;
+    double voicesPreparedRate = 0.0;     // the rate the voices' storage was last sized for
+    std::atomic<double> hostTempo { 0.0 };
+    std::atomic<float> volumeCcGain { 1.0f };
+    std::atomic<float> expressionCcGain { 1.0f };
+    std::atomic<bool> softPedalDown { false };
+    std::atomic<float> publishedOutputPeak { 0.0f };
+    std::array<std::atomic<float>, kNumParts> partPeaks {};
+    std::array<std::atomic<bool>, kNumParts> soundedLastBlock {};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OrvexSynthAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvexSynthAudioProcessor)

@@ -144,6 +144,16 @@ void OrvexSynthAudioProcessor::resetPartToDefaults (int part)
     rebuildFxChain (part, false);
 }
 
+void OrvexSynthAudioProcessor::loadDefaultSound (int part)
+{
+    if (part < 0 || part >= kNumParts)
+        return;
+    const juce::ScopedLock scope (partLock);
+    resetPartToDefaults (part);
+    partEngines[(size_t) part]->assigned.store (1, std::memory_order_release);
+    rebuildFxChain (part, true);
+}
+
 void OrvexSynthAudioProcessor::fillPartDefaults (PartParamIndex& frame, const juce::StringArray* covered,
                                                  std::vector<uint8_t>* dirty) const
 {

@@ -49,8 +49,13 @@ TEST_F (PartParamAccessTest, AFreshProcessorHoldsTheDefaultsOfEveryPart)
 TEST_F (PartParamAccessTest, ConstructionStartsNoTimerAndTheStartupMessageArrivesLater)
 {
     EXPECT_FALSE (processor.hasHandledStartupMessage());
+    EXPECT_EQ (processor.getPartEngine (0)->assigned.load(), 0);
     runMessageLoop (50);
     EXPECT_TRUE (processor.hasHandledStartupMessage());
+    // Nothing was restored or edited: the edited part has the default sound.
+    EXPECT_EQ (processor.getPartEngine (0)->assigned.load(), 1);
+    EXPECT_EQ (processor.getPartEngine (1)->assigned.load(), 0);
+    EXPECT_EQ (processor.getStateStatus(), OrvexSynthAudioProcessor::stateDefaultSound);
 
     // A processor destroyed before its message is delivered: the message finds nothing.
     auto other = std::make_unique<OrvexSynthAudioProcessor>();
@@ -195,15 +200,15 @@ TEST_F (PartParamAccessTest, TheTimerAppliesAPublicationThatNoBlockTakes)
     processor.prepareToPlay (48000.0, 256);
     runBlock();
     const float written = processor.convertPartValue ("filterCutoff", 900.0f);
-    processor.setPartParam (0, "filterCutoff", 900.0f);
-    EXPECT_NE (live (0, "filterCutoff"), written);
+    processor.setPartParam (1, "filterCutoff", 900.0f);
+    EXPECT_NE (live (1, "filterCutoff"), written);
 
     // The host stops calling the audio callback: within the re-apply limit (at most 2 s after the
     // timer first saw the publication) the message thread applies it.
     const auto start = juce::Time::getMillisecondCounter();
-    while (live (0, "filterCutoff") != written && juce::Time::getMillisecondCounter() - start < 3000)
+    while (live (1, "filterCutoff") != written && juce::Time::getMillisecondCounter() - start < 3000)
         runMessageLoop (20);
-    EXPECT_EQ (live (0, "filterCutoff"), written);
+    EXPECT_EQ (live (1, "filterCutoff"), written);
     processor.releaseResources();
 }
 
