@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fx/FxChain.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
@@ -85,6 +87,7 @@ struct PartRenderJob
     float width = 1.0f;
     float outputGain = 1.0f;
     bool presetRestart = false;
+    FxChainContext fx;
     juce::MidiBufferIterator midiNext {};
     juce::MidiBufferIterator midiEnd {};
     float* outLeft = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/PartEngine.h"
+#include "fx/FxChain.h"
 #include "processor/Arpeggiator.h"
 #include "processor/MasterStage.h"
 #include "processor/ParameterRouter.h"
@@ -141,7 +142,9 @@ public:
     void rebuildFxChain (int part, bool force);
     // Asks for a rebuild of the part's chain on the message thread (lock-free; the 50 ms timer
     // passes the request on).
-    void requestFxRebuild (int part, int slotMask) noexcept;
+    void requestFxRebuild (int part, uint32_t slotMask) noexcept;
+    // Deletes the retired effect units that no block can still use (caller holds partLock).
+    void freeRetiredUnits();
 
     // ---- quick controls and MIDI learn (PluginProcessor_QuickControls.cpp) ----
     void linkQuickControl (int part, int slot, const juce::String& identifier);
@@ -159,7 +162,7 @@ public:
     bool isMulticore() const noexcept { return multicore.load(); }
     void setMulticore (bool on) noexcept { multicore.store (on); }
     uint32_t getLastBlockTick() const noexcept { return lastBlockTick.load(); }
-    int64_t getBlockCounter() const noexcept { return blockCounter.load(); }
+    uint64_t getBlockCounter() const noexcept { return blockCounter.load(); }
     std::shared_ptr<std::atomic<bool>> getCloudCancelFlag() const { return cloudCancelFlag; }
     double getHostTempo() const noexcept { return hostTempo.load(); }
     float getPublishedOutputPeak() const noexcept { return publishedOutputPeak.load(); }
@@ -202,7 +205,7 @@ private:
     struct ReapplyWatch
     {
         int revision = 0;
-        int64_t blockCounter = -1;
+        uint64_t blockCounter = ~uint64_t { 0 };
         uint32_t tick = 0;
     };
 
@@ -270,7 +273,7 @@ private:
     std::atomic<double> preparedSampleRate { 0.0 };
     std::atomic<bool> prepared { false };
     juce::CriticalSection partLock;
-    std::atomic<int64_t> blockCounter { 0 };
+    std::atomic<uint64_t> blockCounter { 0 };
     std::array<std::array<std::atomic<float>*, 5>, kNumParts> partMixerValues {};
 
     std::array<QuickControlEntry, kNumParts * kQuickControls> quickControls;
@@ -288,9 +291,8 @@ private:
     std::atomic<int> stateStatus { stateFresh };
     PartParamIndex scratchFrame;
     std::vector<uint8_t> scratchDirty;
-    // The effect kind whose default values each slot's twelve parameters hold (part lock).
-    std::array<std::array<int, kFxSlots>, kNumParts> fxDefaultsKind {};
-    std::array<std::atomic<int>, kNumParts> fxRebuildMask {};
+    // The rate each part's effect units were last built for (part lock).
+    std::array<double, kNumParts> fxBuildSampleRate {};
     std::array<ReapplyWatch, kNumParts> reapplyWatch {};
     std::atomic<uint32_t> lastBlockTick { 0 };
     std::atomic<float> blockIntervalPeakMs { 0.0f };

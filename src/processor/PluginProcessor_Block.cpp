@@ -241,12 +241,24 @@ bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double te
         return false;
     }
 
+    // The effects frame of the block: units that match their slot's kind take their values, the
+    // others are marked for the message thread to rebuild.
+    FxBlockSettings fxSettings;
+    fxSettings.sampleRate = rate;
+    fxSettings.tempo = tempo;
+    fxSettings.oversampling = effectiveOversampling;
+    fxSettings.blockCounter = blockCounter.load();
+    fxSettings.snap = restart;
+    fxSettings.levelGain = g;
+    fxSettings.panGain = juce::jmax (panL, panR);
+    fillFxChainContext (engine, fxSettings, job.fx);
+
     const auto& params = engine.params;
-    job.pitchBendRange = juce::jlimit (0.0f, 24.0f, paramValue (params.pitchBendRange, 2.0f));
-    job.width = juce::jlimit (0.0f, 2.0f, paramValue (params.masterWidth, 1.0f));
-    job.outputGain = std::pow (10.0f, juce::jlimit (-24.0f, 24.0f, paramValue (params.outputGain, 0.0f)) * 0.05f);
-    job.arpOn = paramValue (params.arpEnabled, 0.0f) > 0.5f;
-    job.mpe = hostParamValue (params.mpeEnabled, 0.0f) > 0.5f;
+    job.pitchBendRange = job.fx.pitchBendRange;
+    job.width = job.fx.width;
+    job.outputGain = job.fx.outputGain;
+    job.arpOn = job.fx.arpEnabled;
+    job.mpe = job.fx.mpeEnabled;
     if (arp.active != job.arpOn)
     {
         arp.active = job.arpOn;
@@ -260,18 +272,24 @@ bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double te
         engine.restartForPresetChange();
 
     // Nothing audible and nothing to start: the part is skipped.
-    const bool skip = ! job.arpOn && midiEmpty && ! restart && fade.phase == 0 && engine.voicesAtRest();
+    const auto& chain = engine.fx;
+    const bool effectsSilent = ! job.fx.hasUnits
+                               || (chain.asleep && job.fx.silenceThreshold > 0.0f && job.fx.silenceThreshold > chain.sleepLevel);
+    const bool skip = job.fx.chainSettled && effectsSilent && ! job.arpOn && midiEmpty && ! restart && fade.phase == 0
+                      && engine.voicesAtRest();
     if (skip)
     {
         engine.pool.sampleClock += (uint64_t) n;
         engine.pool.advanceSilentVoices (n);
+        if (job.fx.idleSamples < 0)
+            engine.fx.quietCount = 0;
         soundedLastBlock[(size_t) part].store (false, std::memory_order_relaxed);
         return false;
     }
     return true;
 }
 
-void OrvexSynthAudioProcessor::runPartEffects (PartRenderJob&, float*, float*, int) noexcept
+void OrvexSynthAudioProcessor::runPartEffects (PartRenderJob& job, float* left, float* right, int count) noexcept
 {
-    // The part's effects chain runs here once the chain is in place.
+    processFxChainChunk (*job.engine, left, right, count, job.fx);
 }

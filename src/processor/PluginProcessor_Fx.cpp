@@ -3,24 +3,16 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "fx/FxChainRebuild.h"
+#include "fx/FxSlotDefaults.h"
 #include "params/FxParamCatalogue.h"
 #include "params/ParamCatalogue.h"
-#include "processor/FxSlotKind.h"
+#include "fx/FxSlotKind.h"
 
 namespace
 {
 constexpr int kSlotParams = 12;
-
-// The slot value (0..1) of a kind's parameter default, as its description snaps it. Read from
-// the description's range: the catalogue's shared definitions are never written.
-float fxSlotDefault (int kind, int index)
-{
-    const auto* spec = findFxParamSpec (kind, index);
-    if (spec == nullptr || spec->definition == nullptr)
-        return 0.0f;
-    return spec->toNormalised (spec->toRealValue (spec->definition->getDefaultValue()));
 }
-} // namespace
 
 void OrvexSynthAudioProcessor::fillFxSlotDefaults (PartParamIndex& frame, int slot, int kind,
                                                    const juce::StringArray* covered, std::vector<uint8_t>* dirty) const
@@ -54,8 +46,8 @@ void OrvexSynthAudioProcessor::applyFxSlotDefaults (int part)
     const auto& index = partEngines[(size_t) part]->paramIndex;
     for (int slot = 0; slot < kFxSlots; ++slot)
     {
-        const int kind = fxKindOfValue (getPartParamById (part, kinds[(size_t) slot], 0.0f));
-        auto& recorded = fxDefaultsKind[(size_t) part][(size_t) slot];
+        const int kind = fxSlotKind (getPartParamById (part, kinds[(size_t) slot], 0.0f));
+        auto& recorded = partEngines[(size_t) part]->fx.defaultsKinds[slot];
         if (kind == recorded)
             continue;
         for (int k = 0; k < kSlotParams; ++k)
@@ -65,22 +57,47 @@ void OrvexSynthAudioProcessor::applyFxSlotDefaults (int part)
     }
 }
 
-void OrvexSynthAudioProcessor::rebuildFxChain (int part, bool)
+void OrvexSynthAudioProcessor::rebuildFxChain (int part, bool force)
 {
     if (part < 0 || part >= kNumParts)
         return;
     const juce::ScopedLock scope (partLock);
     applyFxSlotDefaults (part);
-    fxRebuildMask[(size_t) part].store (0);
+
+    const double rate = preparedSampleRate.load();
+    if (rate > 0.0)
+    {
+        auto& engine = *partEngines[(size_t) part];
+        engine.fx.rebuildMask.store (0);
+        FxRebuildSettings settings;
+        settings.engineSampleRate = rate;
+        settings.maxBlockSize = preparedBlockSize.load();
+        settings.force = force;
+        const auto& kinds = fxSlotParamIds();
+        runFxRebuildLoggingFailure (part, [&]
+        {
+            rebuildFxSlots (engine, settings, fxBuildSampleRate[(size_t) part], blockCounter,
+                            [&] (int32_t slot) { return getPartParamById (part, kinds[(size_t) slot], 0.0f); });
+        });
+    }
+    freeRetiredUnits();
 }
 
-void OrvexSynthAudioProcessor::requestFxRebuild (int part, int slotMask) noexcept
+void OrvexSynthAudioProcessor::freeRetiredUnits()
+{
+    PartEngine* parts[kNumParts];
+    for (int part = 0; part < kNumParts; ++part)
+        parts[part] = partEngines[(size_t) part].get();
+    ::freeRetiredUnits (parts, kNumParts, blockCounter, ! prepared.load() || isSuspended());
+}
+
+void OrvexSynthAudioProcessor::requestFxRebuild (int part, uint32_t slotMask) noexcept
 {
     if (part < 0 || part >= kNumParts || slotMask == 0)
         return;
     // Any thread, the audio thread included: only the mask is set here; the timer hands the
     // rebuild to the message thread.
-    fxRebuildMask[(size_t) part].fetch_or (slotMask);
+    partEngines[(size_t) part]->fx.rebuildMask.fetch_or (slotMask);
 }
 
 const FxParamSpec* OrvexSynthAudioProcessor::fxFrameParamSpec (int part, const juce::String& identifier) const
@@ -90,6 +107,6 @@ const FxParamSpec* OrvexSynthAudioProcessor::fxFrameParamSpec (int part, const j
         return nullptr;
     const int slot = entry->indexInGroup / kSlotParams;
     const int k = entry->indexInGroup % kSlotParams;
-    const int kind = fxKindOfValue (getPartParamById (part, fxSlotParamIds()[(size_t) slot], 0.0f));
+    const int kind = fxSlotKind (getPartParamById (part, fxSlotParamIds()[(size_t) slot], 0.0f));
     return findFxParamSpec (kind, k);
 }

@@ -4,7 +4,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "params/ParamCatalogue.h"
-#include "processor/FxSlotKind.h"
+#include "fx/FxSlotKind.h"
 
 #include <algorithm>
 
@@ -138,7 +138,7 @@ void OrvexSynthAudioProcessor::resetPartToDefaults (int part)
         for (int slot = 0; slot < kFxSlots; ++slot)
         {
             const int column = scratchFrame.columnOf (kinds[(size_t) slot].toStdString());
-            fxDefaultsKind[(size_t) part][(size_t) slot] = column < 0 ? 0 : fxKindOfValue (scratchFrame.values[(size_t) column]);
+            partEngines[(size_t) part]->fx.defaultsKinds[slot] = column < 0 ? 0 : fxSlotKind (scratchFrame.values[(size_t) column]);
         }
     }
     rebuildFxChain (part, false);
@@ -174,7 +174,7 @@ void OrvexSynthAudioProcessor::fillPartDefaults (PartParamIndex& frame, const ju
     for (int slot = 0; slot < kFxSlots; ++slot)
     {
         const int column = frame.columnOf (kinds[(size_t) slot].toStdString());
-        const int kind = column < 0 ? 0 : fxKindOfValue (frame.values[(size_t) column]);
+        const int kind = column < 0 ? 0 : fxSlotKind (frame.values[(size_t) column]);
         fillFxSlotDefaults (frame, slot, kind, covered, dirty);
     }
 }

@@ -3,7 +3,8 @@
 #include "processor/PluginProcessor.h"
 
 #include "params/ParamCatalogue.h"
-#include "processor/FxSlotKind.h"
+#include "fx/FxSlotKind.h"
+#include "params/FxParamCatalogue.h"
 
 namespace
 {
@@ -47,8 +48,12 @@ void OrvexSynthAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     for (int part = 0; part < kNumParts; ++part)
         rebuildFxChain (part, true);
-    for (auto& engine : partEngines)
-        engine->resetPartEffects();
+    {
+        const juce::ScopedLock scope (partLock);
+        for (auto& engine : partEngines)
+            resetPartFx (engine->fx);
+        freeRetiredUnits();
+    }
 
     startTimer (kTimerIntervalMs);
 
@@ -80,6 +85,8 @@ void OrvexSynthAudioProcessor::releaseResources()
     }
     resetVoicesAndFx();
     parameterRouter.flushHostWrites();
+    const juce::ScopedLock scope (partLock);
+    freeRetiredUnits();
 }
 
 void OrvexSynthAudioProcessor::reset()
@@ -139,7 +146,7 @@ double OrvexSynthAudioProcessor::getTailLengthSeconds() const
     {
         if (getPartParamById (part, switches[(size_t) slot], 1.0f) < 0.5f)
             continue;
-        const int kind = fxKindOfValue (getPartParamById (part, kinds[(size_t) slot], 0.0f));
+        const int kind = fxSlotKind (getPartParamById (part, kinds[(size_t) slot], 0.0f));
         if (kind == (int) FxKind::Delay)
         {
             const int timeIndex = juce::jlimit (0, 5, (int) slotReal (slot, kind, "fxDelayTime"));

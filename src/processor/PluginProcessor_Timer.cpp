@@ -9,10 +9,13 @@ void OrvexSynthAudioProcessor::timerCallback()
     parameterRouter.flushHostWrites();
 
     const juce::ScopedLock scope (partLock);
+    freeRetiredUnits();
     reapplyWaitingPublications();
 
-    for (const auto& mask : fxRebuildMask)
-        if (mask.load() != 0)
+    // Slots whose unit does not match their kind (marked by the audio thread) are rebuilt here
+    // on the message thread.
+    for (const auto& engine : partEngines)
+        if (engine->fx.rebuildMask.load() != 0)
         {
             triggerAsyncUpdate();
             break;
@@ -27,7 +30,7 @@ void OrvexSynthAudioProcessor::reapplyWaitingPublications()
     const int blockSize = preparedBlockSize.load();
     const double blockMs = rate > 0.0 && blockSize > 0 ? blockSize * 1000.0 / rate : 0.0;
     const double limit = juce::jmin (2000.0, juce::jmax (100.0, 3.0 * juce::jmax (blockMs, (double) blockIntervalPeakMs.load())));
-    const int64_t blocks = blockCounter.load();
+    const uint64_t blocks = blockCounter.load();
     const uint32_t tick = juce::Time::getMillisecondCounter();
 
     for (int part = 0; part < kNumParts; ++part)
@@ -59,8 +62,9 @@ void OrvexSynthAudioProcessor::handleAsyncUpdate()
 {
     const juce::ScopedLock scope (partLock);
     for (int part = 0; part < kNumParts; ++part)
-        if (fxRebuildMask[(size_t) part].load() != 0)
+        if (partEngines[(size_t) part]->fx.rebuildMask.load() != 0)
             rebuildFxChain (part, false);
+    freeRetiredUnits();
 }
 
 void OrvexSynthAudioProcessor::ParamRevisionListener::parameterValueChanged (int parameterIndex, float newValue)

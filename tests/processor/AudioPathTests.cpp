@@ -173,16 +173,24 @@ TEST_F (AudioPathTest, EveryBlockSizeAndRateGivesFiniteSound)
         }
 }
 
-TEST_F (AudioPathTest, ARateChangeBetweenBlocksRendersAsAFreshPreparationAtTheNewRate)
+// The voices: the effect units are rebuilt for the new rate by the message thread, so the
+// comparison runs without effects.
+TEST_F (AudioPathTest, ARateChangeBetweenBlocksRendersVoicesAsAFreshPreparationAtTheNewRate)
 {
-    processor.loadDefaultSound (0);
+    const auto withoutEffects = [] (OrvexSynthAudioProcessor& p)
+    {
+        p.loadDefaultSound (0);
+        for (const char* slot : { "fxSlot1", "fxSlot2", "fxSlot3" })
+            p.setPartParam (0, slot, 0.0f);
+    };
+    withoutEffects (processor);
     prepare (48000.0);
     render (2, 256, {});
     processor.setRateAndBufferSizeDetails (96000.0, 256);
     const auto switched = render (8, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
 
     OrvexSynthAudioProcessor other;
-    other.loadDefaultSound (0);
+    withoutEffects (other);
     other.setPlayConfigDetails (0, 2, 96000.0, 256);
     other.prepareToPlay (96000.0, 256);
     std::vector<float> reference;
