@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/WorkerThreads.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The part workers: up to seven real-time threads that render whole parts while the audio thread
+// renders others (the audio thread is worker 0). A job set is handed over lock-free: an odd
+// generation while the audio thread fills the job table, an even one while the set is live; jobs
+// are claimed by atomic exchange and counted in done. Idle workers sleep on a semaphore of their
+// own, waking every 100 ms to look again.
+class PartWorkers
+{
+public:
+    static constexpr int kMaxWorkers = 7;
+    static constexpr int kMaxJobs = 16;
+
+    using JobFunction = void (*) (void* context, int job);
+
+    PartWorkers();
+    ~PartWorkers();
+    PartWorkers (const PartWorkers&) = delete;
+    PartWorkers& operator= (const PartWorkers&) = delete;
+
+    // Starts count workers (clamped to 0..7); nothing happens when that many already run.
+    void start (int count);
+    void stop();
+
+    int getWorkerCount() const noexcept { return workerCount; }
+    void setActiveWorkers (int count) noexcept { activeWorkers.exchange (juce::jlimit (0, workerCount, count)); }
+    int getActiveWorkers() const noexcept { return activeWorkers.load(); }
+
+    // Audio thread: runs jobCount jobs, on the workers as well when at least two jobs and an
+    // active worker are there; preferred[j] is the worker expected to take job j. Returns when
+    // every job has finished.
+    void run (JobFunction function, void* context, int jobCount, const int* preferred) noexcept;
+
+    // The number of cores the workers and the audio thread may use.
+    static int chooseWorkerCount();
+
+private:
+    class Worker;
+
+    void runJobs (int number) noexcept;
+
+    std::vector<std::unique_ptr<Worker>> workers;
+    int workerCount = 0;
+    std::atomic<int> activeWorkers { 0 };
+    std::atomic<uint32_t> generation { 0 };
+    std::atomic<int> busy { 0 };
+    std::atomic<int> done { 0 };
+    JobFunction jobFunction = nullptr;
+    void* jobContext = nullptr;
+    int jobCount = 0;
+    std::array<int, kMaxJobs> preferredWorker {};
+    std::array<std::atomic<bool>, kMaxJobs> claimed {};
+};

@@ -1,0 +1,295 @@
+// The host's audio callback: published values, quick controls, the keyboard merge, suspension,
+// rate and tempo, the per-part configuration, the block scheduler, bus routing and the master
+// stage.
+
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kRateBeats[6] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f };
+
+float rawValue (const std::atomic<float>* value, float fallback) noexcept
+{
+    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
+}
+
+int choiceOf (const float* p, float fallback, int last) noexcept
+{
+    return juce::jlimit (0, last, (int) paramValue (p, fallback));
+}
+} // namespace
+
+double OrvexSynthAudioProcessor::blockSampleRate() const noexcept
+{
+    const double prepared = preparedSampleRate.load();
+    if (prepared > 0.0)
+        return prepared;
+    return getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
+}
+
+void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+
+    for (auto& engine : partEngines)
+        engine->paramBuffers.pollPublished (engine->paramIndex.values.data(), kPartParamCount,
+                                            engine->assigned.load (std::memory_order_acquire) != 0,
+                                            engine->fade.phase == 2);
+    forwardQuickControls();
+
+    buffer.clear();
+    const int mainChannels = juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels());
+    if (n < 1 || mainChannels < 1)
+    {
+        blockCounter.fetch_add (1);
+        return;
+    }
+
+    keyboardState.processNextMidiBuffer (midi, 0, n, true);
+
+    const bool suspended = isSuspended();
+    if (wasSuspended && ! suspended)
+        resetVoicesAndFx();
+    wasSuspended = suspended;
+
+    // A host that changes its rate between blocks gets voices prepared for the new rate before
+    // the first sample of it is rendered.
+    const double hostRate = getSampleRate();
+    const double preparedRate = preparedSampleRate.load();
+    if (hostRate > 0.0 && preparedRate > 0.0 && std::abs (hostRate - preparedRate) > 0.5)
+    {
+        if (hostRate <= voicesPreparedRate)
+            for (int part = 0; part < kNumParts; ++part)
+            {
+                partEngines[(size_t) part]->prepare (hostRate);
+                arpeggiators[(size_t) part].reset (hostRate);
+            }
+        resetVoicesAndFx();
+        preparedSampleRate.exchange (hostRate);
+        for (int part = 0; part < kNumParts; ++part)
+            requestFxRebuild (part, 0xff);
+    }
+
+    double tempo = 120.0;
+    double reported = 0.0;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            if (const auto bpm = position->getBpm())
+                tempo = reported = *bpm;
+    if (hostTempo.exchange (reported) != reported)
+        processorRevision.fetch_add (1);
+
+    const uint32_t now = juce::Time::getMillisecondCounter();
+    lastBlockTick.store (now == 0 ? 1 : now);
+    if (intervalClock != 0)
+    {
+        const double dt = (double) (uint32_t) (now - intervalClock);
+        intervalPeak = dt <= 2000.0 ? juce::jmax (dt, intervalPeak * std::exp (-dt / 4000.0)) : 0.0;
+    }
+    intervalClock = now;
+    blockIntervalPeakMs.store ((float) intervalPeak);
+
+    const double rate = blockSampleRate();
+    const int qualityIndex = juce::jlimit (0, 2, (int) std::lround (rawValue (oversamplingValue, 1.0f)));
+    int factor = 1 << qualityIndex;
+    while (factor > 1 && factor * rate > 192001.0)
+        factor /= 2;
+    effectiveOversampling = factor;
+
+    if (mixBuffer.getNumSamples() < n)
+        mixBuffer.setSize (3, n, false, false, true);
+    if (partBuffers.getNumSamples() < n)
+        partBuffers.setSize (2 * kNumParts, n, false, false, true);
+    for (int channel = 0; channel < 3; ++channel)
+        mixBuffer.clear (channel, 0, n);
+
+    bool anySolo = false;
+    for (int part = 0; part < kNumParts; ++part)
+        anySolo = anySolo || rawValue (partMixerValues[(size_t) part][3], 0.0f) > 0.5f;
+
+    int scheduledParts = 0;
+    for (int part = 0; part < kNumParts; ++part)
+    {
+        auto& job = partJobs[(size_t) part];
+        job.scheduled = job.mixed = false;
+        if (! configurePartForBlock (part, n, tempo, midi.isEmpty(), anySolo))
+            continue;
+        job.numSamples = n;
+        job.written = job.renderLength = job.cursor = 0;
+        job.dispatchNow = false;
+        job.segmentCount = job.currentSegment = job.eventCount = 0;
+        job.peak = 0.0f;
+        job.midiNext = midi.cbegin();
+        job.midiEnd = midi.cend();
+        job.outLeft = partBuffers.getWritePointer (2 * part);
+        job.outRight = partBuffers.getWritePointer (2 * part + 1);
+        job.scheduled = job.mixed = true;
+        const double s = job.engine->pool.sampleRate * 0.000667;
+        job.subBlock = 1 << juce::jlimit (0, 8, (int) std::lround (std::log2 (juce::jmax (1.0, s))));
+        ++scheduledParts;
+    }
+
+    const int active = multicore.load() ? juce::jmin (partWorkers.getWorkerCount(), scheduledParts - 1) : 0;
+    partWorkers.setActiveWorkers (active);
+    scheduleBlock (0, kNumParts);
+    partWorkers.setActiveWorkers (0);
+
+    routePartsToBuses (buffer, n);
+
+    master.masterGainTarget = MasterStage::gainOfVolume (rawValue (masterVolumeValue, 0.0f));
+    float* out[2] = { buffer.getWritePointer (0), mainChannels >= 2 ? buffer.getWritePointer (1) : nullptr };
+    master.process (mixBuffer.getReadPointer (0), mixBuffer.getReadPointer (1), mixBuffer.getWritePointer (2), out,
+                    mainChannels, n, rate, volumeCcGain.load() * expressionCcGain.load(),
+                    rawValue (hostBypassValue, 0.0f) > 0.5f);
+    for (int bus = 1; bus <= kNumParts; ++bus)
+        for (int channel = 0; channel < 2; ++channel)
+            if (float* data = busChannel (buffer, bus, channel, n))
+                MasterStage::finishPartBus (data, mixBuffer.getReadPointer (2), n);
+    publishedOutputPeak.exchange (master.outputPeak);
+    blockCounter.fetch_add (1);
+}
+
+float* OrvexSynthAudioProcessor::busChannel (juce::AudioBuffer<float>& buffer, int bus, int channel, int n) noexcept
+{
+    const auto* output = getBus (false, bus);
+    if (output == nullptr || ! output->isEnabled() || output->getNumberOfChannels() < 2 || buffer.getNumSamples() < n)
+        return nullptr;
+    const int index = getChannelIndexInProcessBlockBuffer (false, bus, channel);
+    return index >= 0 && index < buffer.getNumChannels() ? buffer.getWritePointer (index) : nullptr;
+}
+
+void OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept
+{
+    for (int part = 0; part < kNumParts; ++part)
+    {
+        const auto& job = partJobs[(size_t) part];
+        if (! job.mixed)
+            continue;
+        const int bus = (int) rawValue (partMixerValues[(size_t) part][4], 0.0f);
+        float* left = bus >= 1 && bus <= kNumParts ? busChannel (buffer, bus, 0, n) : nullptr;
+        float* right = left != nullptr ? busChannel (buffer, bus, 1, n) : nullptr;
+        if (left == nullptr || right == nullptr)
+        {
+            left = mixBuffer.getWritePointer (0);
+            right = mixBuffer.getWritePointer (1);
+        }
+        juce::FloatVectorOperations::add (left, job.outLeft, n);
+        juce::FloatVectorOperations::add (right, job.outRight, n);
+    }
+}
+
+bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double tempo, bool midiEmpty, bool anySolo) noexcept
+{
+    auto& engine = *partEngines[(size_t) part];
+    auto& job = partJobs[(size_t) part];
+    auto& arp = arpeggiators[(size_t) part];
+    const double rate = blockSampleRate();
+    job.engine = &engine;
+    job.partIndex = part;
+
+    // Mixer gains.
+    const auto& mixer = partMixerValues[(size_t) part];
+    const float level = juce::jlimit (-36.0f, 12.0f, rawValue (mixer[0], 0.0f));
+    const float g = std::pow (10.0f, level * 0.05f);
+    const float pan = juce::jlimit (-1.0f, 1.0f, rawValue (mixer[1], 0.0f));
+    float panL = 1.0f, panR = 1.0f;
+    if (pan != 0.0f)
+    {
+        const float angle = (pan + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
+        panL = std::cos (angle) * juce::MathConstants<float>::sqrt2;
+        panR = std::sin (angle) * juce::MathConstants<float>::sqrt2;
+    }
+    float m = 1.0f;
+    if (rawValue (mixer[2], 0.0f) > 0.5f)
+        m = 0.0f;
+    else if (anySolo)
+        m = rawValue (mixer[3], 0.0f) > 0.5f ? 1.0f : 0.0f;
+    job.leftGain = m * panL * g;
+    job.rightGain = m * panR * g;
+
+    // The audio side of a preset swap: fade out, wait for the store to apply it, fade in.
+    auto& fade = engine.fade;
+    fade.setSampleRate (rate);
+    auto& buffers = engine.paramBuffers;
+    const int request = buffers.presetSwapRequest.load (std::memory_order_acquire);
+    const int done = buffers.presetSwapDone.load (std::memory_order_acquire);
+    if ((uint64_t) (uint32_t) request != fade.seenRevision)
+    {
+        fade.seenRevision = (uint64_t) (uint32_t) request;
+        if (request != done && (fade.phase == 0 || fade.phase == 3))
+            fade.phase = 1;
+    }
+    bool restart = false;
+    if ((fade.phase == 1 || fade.phase == 2) && (uint64_t) (uint32_t) done == fade.seenRevision)
+    {
+        restart = fade.phase == 2;
+        fade.phase = 3;
+        fade.gainRoot = std::sqrt (fade.gain);
+    }
+
+    // Reset requests, synced LFOs, voice count, parameter read, oversampling, silence test.
+    PartBlockContext context;
+    context.sampleRate = rate;
+    context.tempo = tempo;
+    context.qualityFactor = effectiveOversampling;
+    if (! engine.beginBlock (context))
+    {
+        soundedLastBlock[(size_t) part].store (false, std::memory_order_relaxed);
+        return false;
+    }
+
+    // The effects frame of the block: units that match their slot's kind take their values, the
+    // others are marked for the message thread to rebuild.
+    FxBlockSettings fxSettings;
+    fxSettings.sampleRate = rate;
+    fxSettings.tempo = tempo;
+    fxSettings.oversampling = effectiveOversampling;
+    fxSettings.blockCounter = blockCounter.load();
+    fxSettings.snap = restart;
+    fxSettings.levelGain = g;
+    fxSettings.panGain = juce::jmax (panL, panR);
+    fillFxChainContext (engine, fxSettings, job.fx);
+
+    const auto& params = engine.params;
+    job.pitchBendRange = job.fx.pitchBendRange;
+    job.width = job.fx.width;
+    job.outputGain = job.fx.outputGain;
+    job.arpOn = job.fx.arpEnabled;
+    job.mpe = job.fx.mpeEnabled;
+    if (arp.active != job.arpOn)
+    {
+        arp.active = job.arpOn;
+        arp.clearHeld();
+    }
+    arp.configure (tempo, choiceOf (params.arpMode, 0.0f, 3), choiceOf (params.arpRate, 0.0f, 5),
+                   paramValue (params.arpGate, 0.5f), choiceOf (params.arpOctaves, 0.0f, 3));
+
+    job.presetRestart = restart;
+    if (restart)
+        engine.restartForPresetChange();
+
+    // Nothing audible and nothing to start: the part is skipped.
+    const auto& chain = engine.fx;
+    const bool effectsSilent = ! job.fx.hasUnits
+                               || (chain.asleep && job.fx.silenceThreshold > 0.0f && job.fx.silenceThreshold > chain.sleepLevel);
+    const bool skip = job.fx.chainSettled && effectsSilent && ! job.arpOn && midiEmpty && ! restart && fade.phase == 0
+                      && engine.voicesAtRest();
+    if (skip)
+    {
+        engine.pool.sampleClock += (uint64_t) n;
+        engine.pool.advanceSilentVoices (n);
+        if (job.fx.idleSamples < 0)
+            engine.fx.quietCount = 0;
+        soundedLastBlock[(size_t) part].store (false, std::memory_order_relaxed);
+        return false;
+    }
+    return true;
+}
+
+void OrvexSynthAudioProcessor::runPartEffects (PartRenderJob& job, float* left, float* right, int count) noexcept
+{
+    processFxChainChunk (*job.engine, left, right, count, job.fx);
+}

@@ -1,0 +1,110 @@
+// The part output stage: the voice mix of one render step through the non-finite guard, the soft
+// clip, the level follower, the effects chain, width and output gain, the peak, the preset-swap
+// fade and the mixer gains into the part's output buffers.
+
+#include "processor/PluginProcessor.h"
+
+#include "engine/core/DspPrimitives.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+bool isFinite (float x) noexcept
+{
+    uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return (bits & 0x7f800000u) != 0x7f800000u;
+}
+} // namespace
+
+void OrvexSynthAudioProcessor::renderPartOutput (PartRenderJob& job) noexcept
+{
+    auto& engine = *job.engine;
+    const int c = job.renderLength;
+    float* left = job.voiceMix[0];
+    float* right = job.voiceMix[1];
+
+    engine.pool.mixVoices (c, left, right);
+    for (int i = 0; i < c; ++i)
+    {
+        if (! isFinite (left[i]) || ! isFinite (right[i]))
+        {
+            left[i] = isFinite (left[i]) ? left[i] : 0.0f;
+            right[i] = isFinite (right[i]) ? right[i] : 0.0f;
+            engine.requests |= kPartRequestResetVoices;
+        }
+        left[i] = softClip (left[i]);
+        right[i] = softClip (right[i]);
+    }
+    engine.followLevel (left, right, c);
+
+    runPartEffects (job, left, right, c);
+
+    float peak = job.peak;
+    const float width = job.width;
+    const float gain = job.outputGain;
+    for (int i = 0; i < c; ++i)
+    {
+        const float side = (left[i] - right[i]) * 0.5f * width;
+        const float mid = (left[i] + right[i]) * 0.5f;
+        left[i] = (mid + side) * gain;
+        right[i] = (mid - side) * gain;
+        peak = juce::jmax (peak, std::fabs (left[i] * job.leftGain), std::fabs (right[i] * job.rightGain));
+    }
+    job.peak = peak;
+
+    auto& fade = engine.fade;
+    for (int i = 0; i < c && fade.phase != 0; ++i)
+    {
+        if (fade.phase == 1)
+        {
+            fade.gain -= fade.fadeOutStep;
+            if (fade.gain <= 0.0f)
+            {
+                fade.gain = 0.0f;
+                fade.phase = 2;
+            }
+        }
+        else if (fade.phase == 3)
+        {
+            fade.gainRoot += fade.fadeInStep;
+            if (fade.gainRoot >= 1.0f)
+            {
+                fade.gainRoot = fade.gain = 1.0f;
+                fade.phase = 0;
+            }
+            else
+                fade.gain = fade.gainRoot * fade.gainRoot;
+        }
+        left[i] *= fade.gain;
+        right[i] *= fade.gain;
+    }
+
+    float* outL = job.outLeft + job.written;
+    float* outR = job.outRight + job.written;
+    for (int i = 0; i < c; ++i)
+    {
+        outL[i] = job.leftGain * left[i];
+        outR[i] = job.rightGain * right[i];
+    }
+    job.written += c;
+
+    if (job.written >= job.numSamples)
+    {
+        job.scheduled = false;
+        soundedLastBlock[(size_t) job.partIndex].store (job.peak > 1.0e-4f, std::memory_order_relaxed);
+        if (job.peak > 0.0f)
+            raisePartPeak (job.partIndex, job.peak);
+    }
+}
+
+void OrvexSynthAudioProcessor::raisePartPeak (int part, float peak) noexcept
+{
+    auto& shared = partPeaks[(size_t) part];
+    float seen = shared.load (std::memory_order_relaxed);
+    while (peak > seen && ! shared.compare_exchange_weak (seen, peak, std::memory_order_relaxed))
+    {
+    }
+}

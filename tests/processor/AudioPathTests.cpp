@@ -1,0 +1,269 @@
+// The audio path of the processor built in this process: parts on their MIDI channels, the
+// voice limit, bus routing, the master stage, the sample-rate change between blocks, and
+// identical output with the part workers on and off.
+
+#include "support/ProcessorFixture.h"
+
+#include <cmath>
+
+namespace
+{
+class AudioPathTest : public ProcessorFixture
+{
+protected:
+    // Renders blocks of the given size; notes is a list of (block, sample, message).
+    struct Timed
+    {
+        int block;
+        int sample;
+        juce::MidiMessage message;
+    };
+
+    std::vector<float> render (int blocks, int blockSize, const std::vector<Timed>& events, int channels = 2)
+    {
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        for (int b = 0; b < blocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            for (const auto& e : events)
+                if (e.block == b)
+                    midi.addEvent (e.message, e.sample);
+            processor.processBlock (buffer, midi);
+            for (int ch = 0; ch < channels; ++ch)
+                out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
+        }
+        return out;
+    }
+
+    static float peakOf (const std::vector<float>& samples)
+    {
+        float peak = 0.0f;
+        for (float s : samples)
+            peak = std::max (peak, std::abs (s));
+        return peak;
+    }
+
+    void prepare (double rate = 48000.0, int block = 256)
+    {
+        processor.setPlayConfigDetails (0, 2, rate, block);
+        processor.prepareToPlay (rate, block);
+    }
+};
+
+TEST_F (AudioPathTest, ANoteOnChannelOneSoundsAndChannelTwoStaysSilentUntilPartTwoHasASound)
+{
+    processor.loadDefaultSound (0);
+    prepare();
+    const auto first = render (20, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+    EXPECT_GT (peakOf (first), 0.01f);
+
+    processor.reset();
+    const auto second = render (20, 256, { { 0, 0, juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) } });
+    EXPECT_EQ (peakOf (second), 0.0f);
+
+    processor.loadDefaultSound (1);
+    const auto third = render (20, 256, { { 0, 0, juce::MidiMessage::noteOn (2, 62, (juce::uint8) 100) } });
+    EXPECT_GT (peakOf (third), 0.01f);
+}
+
+TEST_F (AudioPathTest, WithMpeOnTheFirstPartTakesEveryChannel)
+{
+    processor.loadDefaultSound (0);
+    processor.setParam (0, "mpeEnabled", 1.0f, false);
+    prepare();
+    const auto out = render (20, 256, { { 0, 0, juce::MidiMessage::noteOn (5, 60, (juce::uint8) 100) } });
+    EXPECT_GT (peakOf (out), 0.01f);
+}
+
+TEST_F (AudioPathTest, BypassReachesExactlyZeroWithin241Samples)
+{
+    processor.loadDefaultSound (0);
+    prepare();
+    render (10, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 120) } });
+    processor.getParameterTree().getParameter ("hostBypass")->setValueNotifyingHost (1.0f);
+    const auto out = render (1, 256, {});
+    EXPECT_GT (std::abs (out[10]), 0.0f) << "the bypass fades, it does not cut";
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 240; i < 256; ++i)
+            ASSERT_EQ (out[(size_t) (ch * 256 + i)], 0.0f) << "sample " << i;
+}
+
+TEST_F (AudioPathTest, TheOutputNeverReachesFullScale)
+{
+    processor.setParam (0, "masterVolume", 12.0f, false);
+    std::vector<Timed> notes;
+    for (int part = 0; part < 4; ++part)
+    {
+        processor.loadDefaultSound (part);
+        for (int k = 0; k < 8; ++k)
+            notes.push_back ({ 0, k, juce::MidiMessage::noteOn (part + 1, 40 + 5 * k, (juce::uint8) 127) });
+    }
+    prepare();
+    const auto out = render (40, 256, notes);
+    EXPECT_GT (peakOf (out), 0.9f);
+    EXPECT_LT (peakOf (out), 1.0f);
+}
+
+TEST_F (AudioPathTest, APartRoutedToItsOwnBusSoundsThereAndNotOnTheMainBus)
+{
+    processor.loadDefaultSound (0);
+    processor.enableAllBuses();
+    auto* output = processor.getParameterTree().getParameter ("part1Output");
+    output->setValueNotifyingHost (output->convertTo0to1 (1.0f));
+    ASSERT_EQ (processor.getTotalNumOutputChannels(), 34);
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    const auto out = render (20, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } }, 34);
+
+    const auto channelPeak = [&] (int channel)
+    {
+        float peak = 0.0f;
+        for (int b = 0; b < 20; ++b)
+            for (int i = 0; i < 256; ++i)
+                peak = std::max (peak, std::abs (out[(size_t) (b * 34 * 256 + channel * 256 + i)]));
+        return peak;
+    };
+    EXPECT_EQ (channelPeak (0), 0.0f);
+    EXPECT_EQ (channelPeak (1), 0.0f);
+    EXPECT_GT (channelPeak (2), 0.01f);
+    EXPECT_GT (channelPeak (3), 0.01f);
+    EXPECT_EQ (channelPeak (4), 0.0f);
+
+    // A bus the host has not enabled: the part is heard on the main bus.
+    output->setValueNotifyingHost (output->convertTo0to1 (5.0f));
+    processor.getBus (false, 5)->enable (false);
+    const auto moved = render (4, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) } }, 34);
+    float mainPeak = 0.0f;
+    for (int i = 0; i < 256; ++i)
+        mainPeak = std::max (mainPeak, std::abs (moved[(size_t) (3 * 34 * 256 + i)]));
+    EXPECT_GT (mainPeak, 0.01f);
+}
+
+TEST_F (AudioPathTest, EveryBlockSizeAndRateGivesFiniteSound)
+{
+    processor.loadDefaultSound (0);
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int block : { 1, 7, 64, 4096 })
+        {
+            SCOPED_TRACE (std::to_string (rate) + " Hz, block " + std::to_string (block));
+            auto* fresh = &processor;
+            fresh->setPlayConfigDetails (0, 2, rate, block);
+            fresh->prepareToPlay (rate, block);
+            const int blocks = std::max (1, (int) (rate * 0.1) / block);
+            juce::AudioBuffer<float> buffer (2, block);
+            float peak = 0.0f;
+            bool finite = true;
+            for (int b = 0; b < blocks; ++b)
+            {
+                juce::MidiBuffer midi;
+                if (b == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100), 0);
+                fresh->processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < block; ++i)
+                    {
+                        finite = finite && std::isfinite (buffer.getSample (ch, i));
+                        peak = std::max (peak, std::abs (buffer.getSample (ch, i)));
+                    }
+            }
+            fresh->releaseResources();
+            EXPECT_TRUE (finite);
+            EXPECT_GT (peak, 0.001f);
+        }
+}
+
+// The voices: the effect units are rebuilt for the new rate by the message thread, so the
+// comparison runs without effects.
+TEST_F (AudioPathTest, ARateChangeBetweenBlocksRendersVoicesAsAFreshPreparationAtTheNewRate)
+{
+    const auto withoutEffects = [] (OrvexSynthAudioProcessor& p)
+    {
+        p.loadDefaultSound (0);
+        for (const char* slot : { "fxSlot1", "fxSlot2", "fxSlot3" })
+            p.setPartParam (0, slot, 0.0f);
+    };
+    withoutEffects (processor);
+    prepare (48000.0);
+    render (2, 256, {});
+    processor.setRateAndBufferSizeDetails (96000.0, 256);
+    const auto switched = render (8, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+
+    OrvexSynthAudioProcessor other;
+    withoutEffects (other);
+    other.setPlayConfigDetails (0, 2, 96000.0, 256);
+    other.prepareToPlay (96000.0, 256);
+    std::vector<float> reference;
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int b = 0; b < 8; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        other.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            reference.insert (reference.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
+    }
+    ASSERT_EQ (switched.size(), reference.size());
+    EXPECT_GT (peakOf (reference), 0.01f);
+    EXPECT_EQ (switched, reference);
+}
+
+TEST_F (AudioPathTest, TheVoiceLimitTakesTheOldestVoiceOfTheFullestPart)
+{
+    processor.loadDefaultSound (0);
+    processor.loadDefaultSound (1);
+    processor.setPartParam (0, "polyVoices", 3.0f); // 16 voices
+    processor.setMaxVoices (16);
+    prepare();
+    std::vector<Timed> notes;
+    for (int k = 0; k < 16; ++k)
+        notes.push_back ({ 0, k, juce::MidiMessage::noteOn (1, 40 + k, (juce::uint8) 100) });
+    render (2, 256, notes);
+    ASSERT_EQ (processor.getPartEngine (0)->pool.activeVoiceCount(), 16);
+    const auto oldest = processor.getPartEngine (0)->pool.oldestActiveAge();
+    render (1, 256, { { 0, 0, juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) } });
+    EXPECT_EQ (processor.getPartEngine (0)->pool.activeVoiceCount(), 15);
+    EXPECT_GT (processor.getPartEngine (0)->pool.oldestActiveAge(), oldest);
+    EXPECT_EQ (processor.getPartEngine (1)->pool.activeVoiceCount(), 1);
+}
+
+// Sixteen parts with sixteen notes each: the same samples with the part workers on and off, and
+// from one run to the next.
+TEST_F (AudioPathTest, OutputIsBitIdenticalWithMulticoreOnAndOffAndBetweenRuns)
+{
+    const auto run = [] (bool multicore)
+    {
+        OrvexSynthAudioProcessor p;
+        p.setMulticore (multicore);
+        for (int part = 0; part < 16; ++part)
+        {
+            p.loadDefaultSound (part);
+            p.setPartParam (part, "polyVoices", 3.0f);
+        }
+        p.setPlayConfigDetails (0, 2, 48000.0, 256);
+        p.prepareToPlay (48000.0, 256);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int b = 0; b < 30; ++b)
+        {
+            juce::MidiBuffer midi;
+            if (b < 16)
+                for (int part = 0; part < 16; ++part)
+                    midi.addEvent (juce::MidiMessage::noteOn (part + 1, 36 + b * 3 % 48, (juce::uint8) (60 + part)), (b * 37 + part * 11) % 256);
+            p.processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
+        }
+        EXPECT_EQ (p.getWorkerCount() > 0, juce::SystemStats::getNumPhysicalCpus() > 1);
+        p.releaseResources();
+        return out;
+    };
+    const auto on = run (true);
+    const auto off = run (false);
+    const auto again = run (true);
+    EXPECT_GT (peakOf (on), 0.01f);
+    EXPECT_EQ (on, off);
+    EXPECT_EQ (on, again);
+}
+} // namespace

@@ -1,0 +1,160 @@
+// Nothing allocates or locks on the audio thread or a part worker while a block of notes plays:
+// the program counts every allocation and mutex lock made by those threads while it watches.
+// (The keyboard state's lock, taken once per block, is the one lock the audio thread may take.)
+
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+extern "C" void __libc_free (void*);
+
+namespace
+{
+std::atomic<bool> watching { false };
+std::atomic<int> allocations { 0 };
+std::atomic<int> workerLocks { 0 };
+std::atomic<int> audioLocks { 0 };
+thread_local bool isAudioThread = false;
+
+bool isPartWorker()
+{
+    char name[32] {};
+    pthread_getname_np (pthread_self(), name, sizeof (name));
+    return std::strncmp (name, "OX4 part worker", 15) == 0;
+}
+
+void noteAllocation()
+{
+    if (watching.load (std::memory_order_relaxed) && (isAudioThread || isPartWorker()))
+        allocations.fetch_add (1);
+}
+} // namespace
+
+extern "C" void* malloc (size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+extern "C" void* calloc (size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+extern "C" void* realloc (void* p, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (p, size);
+}
+
+extern "C" void free (void* p)
+{
+    __libc_free (p);
+}
+
+void* operator new (size_t size)
+{
+    noteAllocation();
+    if (void* p = __libc_malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (size_t size)
+{
+    return operator new (size);
+}
+
+void operator delete (void* p) noexcept { __libc_free (p); }
+void operator delete[] (void* p) noexcept { __libc_free (p); }
+void operator delete (void* p, size_t) noexcept { __libc_free (p); }
+void operator delete[] (void* p, size_t) noexcept { __libc_free (p); }
+
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    using Lock = int (*) (pthread_mutex_t*);
+    static const Lock real = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+    if (watching.load (std::memory_order_relaxed))
+    {
+        if (isAudioThread)
+            audioLocks.fetch_add (1);
+        else if (isPartWorker())
+            workerLocks.fetch_add (1);
+    }
+    return real (mutex);
+}
+
+namespace
+{
+TEST (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    OrvexSynthAudioProcessor processor;
+    processor.setMulticore (true);
+    for (int part = 0; part < 16; ++part)
+    {
+        processor.loadDefaultSound (part);
+        processor.setPartParam (part, "polyVoices", 3.0f);
+        processor.setPartParam (part, "arpEnabled", part % 4 == 0 ? 1.0f : 0.0f);
+    }
+    processor.setPlayConfigDetails (0, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    const auto block = [&] (int b)
+    {
+        midi.clear();
+        for (int part = 0; part < 16; ++part)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (part + 1, 40 + (b * 7 + part) % 40, (juce::uint8) 100), (b * 13 + part * 5) % 256);
+            midi.addEvent (juce::MidiMessage::controllerEvent (part + 1, 1, b % 128), 100);
+            if (b > 2)
+                midi.addEvent (juce::MidiMessage::noteOff (part + 1, 40 + ((b - 3) * 7 + part) % 40), 200);
+        }
+        processor.processBlock (buffer, midi);
+    };
+
+    // The counters see what the instrument's code does: a string and a framework lock count.
+    isAudioThread = true;
+    watching = true;
+    {
+        juce::String text ("counted allocation");
+        text << " grows";
+        juce::CriticalSection lock;
+        const juce::ScopedLock scope (lock);
+    }
+    watching = false;
+    EXPECT_GT (allocations.exchange (0), 0);
+    EXPECT_EQ (audioLocks.exchange (0), 1);
+
+    for (int b = 0; b < 4; ++b)
+        block (b);
+
+    constexpr int kWatchedBlocks = 40;
+    watching = true;
+    for (int b = 4; b < 4 + kWatchedBlocks; ++b)
+        block (b);
+    watching = false;
+    isAudioThread = false;
+
+    EXPECT_GT (processor.getWorkerCount(), 0);
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (workerLocks.load(), 0);
+    EXPECT_LE (audioLocks.load(), kWatchedBlocks) << "only the keyboard state's lock, once per block";
+    processor.releaseResources();
+}
+} // namespace
