@@ -2,11 +2,14 @@
 
 #include "params/ParamCatalogue.h"
 #include "params/ParameterLayout.h"
+#include "params/QuickControlParameter.h"
+#include "processor/UserSettings.h"
 
 namespace
 {
 const juce::String kHostBypassId { "hostBypass" };
 const juce::Identifier kStateType { "OX4" };
+const juce::String kProgramName { "Default" };
 } // namespace
 
 OrvexSynthAudioProcessor::BusesProperties OrvexSynthAudioProcessor::makeBusesProperties()
@@ -18,34 +21,87 @@ OrvexSynthAudioProcessor::BusesProperties OrvexSynthAudioProcessor::makeBusesPro
     return buses;
 }
 
+// Built in this order: buses, host parameters and per-part definitions, the part engines with
+// their stores and pointer sets, every part at its defaults, the host-value look-ups, the router,
+// the revision listener; then one message is posted. No thread and no timer starts here.
 OrvexSynthAudioProcessor::OrvexSynthAudioProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
       parameters (*this, nullptr, kStateType, createParameterLayout())
 {
+    multicore.store (getMulticoreSetting());
+
+    for (const auto& identifier : patchParamIds())
+        scratchFrame.addIdentifier (identifier.toStdString());
+    scratchDirty.assign ((size_t) kPartParamCount, 0);
+
     createPartEngines();
+    for (int part = 0; part < kNumParts; ++part)
+        resetPartToDefaults (part);
+
+    lookUpHostValues();
+
+    ParameterRouter::Callbacks callbacks;
+    callbacks.context = this;
+    callbacks.stateEdited = &OrvexSynthAudioProcessor::markStateEditedCallback;
+    callbacks.targetChanged = &OrvexSynthAudioProcessor::onTargetParamChangedCallback;
+    callbacks.revision = &processorRevision;
+    parameterRouter.build (*this, callbacks);
+
+    for (auto* parameter : getParameters())
+        parameter->addListener (&revisionListener);
+
+    // The start-up work that needs the message thread runs once the host has the processor.
+    juce::WeakReference<OrvexSynthAudioProcessor> self (this);
+    juce::MessageManager::callAsync ([self]
+    {
+        if (auto* processor = self.get())
+            processor->handleStartupMessage();
+    });
+}
+
+void OrvexSynthAudioProcessor::handleStartupMessage()
+{
+    startupMessageHandled.store (true);
 }
 
 void OrvexSynthAudioProcessor::createPartEngines()
 {
     const auto identifiers = patchParamIds();
-    for (auto& engine : partEngines)
+    for (int part = 0; part < kNumParts; ++part)
     {
+        auto& engine = partEngines[(size_t) part];
         engine = std::make_unique<PartEngine>();
         for (const auto& identifier : identifiers)
             engine->paramIndex.addIdentifier (identifier.toStdString());
-
-        // Until a sound is loaded, every part holds the per-part parameter defaults.
-        for (const auto& definition : patchParamDefinitions)
-        {
-            const int column = engine->paramIndex.columnOf (definition->getParameterID().toStdString());
-            if (column >= 0)
-                engine->paramIndex.values[(size_t) column] = definition->convertFrom0to1 (definition->getDefaultValue());
-        }
-
+        engine->paramBuffers.size ((int32_t) engine->paramIndex.columns.size());
         engine->pool.ageCounter = &noteAgeCounter;
+
+        publishContexts[(size_t) part] = { this, part };
+        engine->paramBuffers.publishContext = &publishContexts[(size_t) part];
+        engine->paramBuffers.onPublished = &OrvexSynthAudioProcessor::onPartBufferPublished;
+
         auto& bound = *engine;
         bindParamPointers (engine->params,
                            [this, &bound] (const std::string& identifier) { return findParameterPointer (identifier, bound); });
+    }
+}
+
+void OrvexSynthAudioProcessor::lookUpHostValues()
+{
+    hostBypassValue = parameters.getRawParameterValue ("hostBypass");
+    masterVolumeValue = parameters.getRawParameterValue ("masterVolume");
+    oversamplingValue = parameters.getRawParameterValue ("oversampling");
+    for (int part = 0; part < kNumParts; ++part)
+    {
+        for (int kind = 0; kind < 5; ++kind)
+            partMixerValues[(size_t) part][(size_t) kind] = parameters.getRawParameterValue (partMixerParamId (kind, part).getParamID());
+        for (int slot = 0; slot < kQuickControls; ++slot)
+        {
+            const auto id = partQuickControlParamId (part, slot).getParamID();
+            auto& entry = getQuickControl (part, slot);
+            entry.qcValue = parameters.getRawParameterValue (id);
+            entry.qcParam = dynamic_cast<QuickControlParameter*> (parameters.getParameter (id));
+        }
     }
 }
 
@@ -66,7 +122,17 @@ const float* OrvexSynthAudioProcessor::findParameterPointer (const std::string& 
     return engine.paramIndex.valueFor (identifier);
 }
 
-OrvexSynthAudioProcessor::~OrvexSynthAudioProcessor() = default;
+// Torn down in this order: the shared cancel flag first (background work stops delivering), the
+// timer, a pending rebuild, the listeners, the weak references; then the members.
+OrvexSynthAudioProcessor::~OrvexSynthAudioProcessor()
+{
+    cloudCancelFlag->exchange (true);
+    stopTimer();
+    cancelPendingUpdate();
+    for (auto* parameter : getParameters())
+        parameter->removeListener (&revisionListener);
+    masterReference.clear();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout OrvexSynthAudioProcessor::createParameterLayout()
 {
@@ -81,18 +147,54 @@ juce::RangedAudioParameter* OrvexSynthAudioProcessor::findPatchParam (const juce
 
 const juce::String OrvexSynthAudioProcessor::getName() const { return "OX-4"; }
 
-void OrvexSynthAudioProcessor::prepareToPlay (double sampleRate, int)
+void OrvexSynthAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     for (auto& engine : partEngines)
         engine->prepare (sampleRate);
+    preparedSampleRate.store (sampleRate);
+    preparedBlockSize.store (maximumExpectedSamplesPerBlock);
+
+    {
+        const juce::ScopedLock scope (partLock);
+        for (auto& engine : partEngines)
+            if (engine->paramBuffers.hasUnconsumed())
+                engine->paramBuffers.consumePublished (engine->paramIndex.values.data(), kPartParamCount);
+    }
+    prepared.store (true);
+    startTimer (kTimerIntervalMs);
 }
 
-void OrvexSynthAudioProcessor::releaseResources() {}
+void OrvexSynthAudioProcessor::releaseResources()
+{
+    stopTimer();
+    prepared.store (false);
+    const juce::ScopedLock scope (partLock);
+    for (auto& engine : partEngines)
+        if (engine->paramBuffers.hasUnconsumed())
+            engine->paramBuffers.consumePublished (engine->paramIndex.values.data(), kPartParamCount);
+}
 
 void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+
+    const uint32_t now = juce::Time::getMillisecondCounter();
+    const uint32_t previous = lastBlockTick.exchange (now == 0 ? 1 : now);
+    if (previous != 0)
+    {
+        const float interval = (float) (uint32_t) (now - previous);
+        if (interval > blockIntervalPeakMs.load (std::memory_order_relaxed))
+            blockIntervalPeakMs.store (interval, std::memory_order_relaxed);
+    }
+
+    for (auto& engine : partEngines)
+        engine->paramBuffers.pollPublished (engine->paramIndex.values.data(), kPartParamCount,
+                                            engine->assigned.load (std::memory_order_acquire) != 0,
+                                            engine->fade.phase == 2);
+    forwardQuickControls();
+
     buffer.clear();
+    blockCounter.fetch_add (1);
 }
 
 double OrvexSynthAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -113,7 +215,8 @@ bool OrvexSynthAudioProcessor::hasEditor() const { return true; }
 int OrvexSynthAudioProcessor::getNumPrograms() { return 1; }
 int OrvexSynthAudioProcessor::getCurrentProgram() { return 0; }
 void OrvexSynthAudioProcessor::setCurrentProgram (int) {}
-const juce::String OrvexSynthAudioProcessor::getProgramName (int) { return {}; }
+// VST3 validators reject a program list whose only program has no name.
+const juce::String OrvexSynthAudioProcessor::getProgramName (int) { return kProgramName; }
 void OrvexSynthAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void OrvexSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

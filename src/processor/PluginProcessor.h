@@ -1,6 +1,10 @@
 #pragma once
 
 #include "engine/voice/PartEngine.h"
+#include "processor/ParameterRouter.h"
+#include "processor/PartEditRecord.h"
+#include "processor/PartStringSlots.h"
+#include "processor/QuickControlEntry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -12,17 +16,41 @@
 #include <string>
 #include <vector>
 
+struct FxParamSpec;
+
 // The instrument's audio processor: sixteen parts behind one VST3 component. It owns the
-// host-visible parameter tree (the mixer, quick-control and instrument-wide parameters) and
-// the definitions of the per-part sound parameters, which never reach the host directly.
-class OrvexSynthAudioProcessor : public juce::AudioProcessor
+// host-visible parameter tree (the mixer, quick-control and instrument-wide parameters), the
+// definitions of the per-part sound parameters (which never reach the host directly), the part
+// engines with their parameter stores, the quick-control links and the MIDI-learn router.
+//
+// The pieces live in files of their own: the part store and scoped edits
+// (PluginProcessor_Store.cpp), part parameter access (PluginProcessor_PartParams.cpp), the
+// effect-slot defaults (PluginProcessor_Fx.cpp), quick controls (PluginProcessor_QuickControls.cpp)
+// and the timer, deferred rebuild and revision listener (PluginProcessor_Timer.cpp).
+class OrvexSynthAudioProcessor : public juce::AudioProcessor,
+                                 private juce::Timer,
+                                 private juce::AsyncUpdater
 {
 public:
     static constexpr int kNumParts = 16;
+    static constexpr int kQuickControls = 8;
+    static constexpr int kFxSlots = 8;
+    static constexpr int kTimerIntervalMs = 50;
+
+    // The state status: what the instrument currently holds.
+    enum StateStatus : int
+    {
+        stateFresh = 0,
+        stateOpenFailed = 1,
+        stateDefaultSound = 2,
+        stateRestored = 3,
+        stateEdited = 4
+    };
 
     OrvexSynthAudioProcessor();
     ~OrvexSynthAudioProcessor() override;
 
+    // ---- juce::AudioProcessor ----
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
@@ -43,6 +71,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // ---- parameter model ----
+
     // The 333 per-part sound parameter definitions, in per-part identifier order. They hold no
     // live value: they are the template through which every part's values are clamped,
     // snapped, defaulted and converted.
@@ -50,10 +80,8 @@ public:
     {
         return patchParamDefinitions;
     }
-
     // The per-part definition with this identifier, or null when it is not a per-part parameter.
     juce::RangedAudioParameter* findPatchParam (const juce::String& identifier) const;
-
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
 
     // The synthesis engine of a part (0..15), or null outside that range.
@@ -64,22 +92,168 @@ public:
     // the engine's own value column, anything else to null.
     const float* findParameterPointer (const std::string& identifier, PartEngine& engine) const;
 
-    // The instrument-wide voice limit (8..256).
-    int getMaxVoices() const noexcept { return maxVoices; }
+    // ---- part store and scoped edits (PluginProcessor_Store.cpp) ----
+    juce::CriticalSection& getPartLock() noexcept { return partLock; }
+    // Publishes the part's edit buffer; the caller holds partLock.
+    void commitPartEdit (int part);
+    bool isAudioThreadAlive() const noexcept;
+    // Moves the state status from fresh or open-failed to edited; returns the status found.
+    int markStateEdited() noexcept;
+    int getStateStatus() const noexcept { return stateStatus.load(); }
+    int getProcessorRevision() const noexcept { return processorRevision.load(); }
+    const PartEditRecord& getEditRecord (int part) const { return editRecords[(size_t) part]; }
+
+    // ---- part parameter access (PluginProcessor_PartParams.cpp) ----
+    float getPartParam (int part, int column, float defaultValue) const;
+    float getPartParamById (int part, const juce::String& identifier, float defaultValue) const;
+    bool setPartParam (int part, const juce::String& identifier, float value);
+    // A per-part parameter goes to setPartParam; a host parameter is clamped, snapped and sent to
+    // the host (inside its own gesture unless the caller holds one).
+    bool setParam (int part, const juce::String& identifier, float value, bool inGesture);
+    // The value a per-part parameter will hold: clamped, snapped; NaN or infinite gives the default.
+    float convertPartValue (const juce::String& identifier, float value) const;
+    int getEditedPart() const noexcept { return editedPart.load(); }
+    void selectEditedPart (int part);
+    void resetPartToDefaults (int part);
+    // Fill a column frame with defaults: every per-part parameter not covered, then the slot
+    // parameters of the kinds the frame holds. Covered identifiers and dirty flags may be null.
+    void fillPartDefaults (PartParamIndex& frame, const juce::StringArray* covered, std::vector<uint8_t>* dirty) const;
+    void fillFxSlotDefaults (PartParamIndex& frame, int slot, int kind, const juce::StringArray* covered,
+                             std::vector<uint8_t>* dirty) const;
+    // The effect parameter behind fxSlot<N>P<k> for the kind slot N of the part holds; else null.
+    const FxParamSpec* fxFrameParamSpec (int part, const juce::String& identifier) const;
+    void setEditedPartPresetName (const juce::String& name);
+    juce::String getPartPresetName (int part) const { return presetNameSlots.get (part); }
+    PartStringSlots& getLastPromptSlots() noexcept { return lastPromptSlots; }
+    float readEditedPartValue (const juce::String& identifier) const;
+
+    // ---- effect slots (PluginProcessor_Fx.cpp) ----
+    // Gives every slot whose kind changed the new kind's default slot values, in one edit.
+    void applyFxSlotDefaults (int part);
+    // Brings the part's effect slots in line with its kind parameters.
+    void rebuildFxChain (int part, bool force);
+    // Asks for a rebuild of the part's chain on the message thread (lock-free; the 50 ms timer
+    // passes the request on).
+    void requestFxRebuild (int part, int slotMask) noexcept;
+
+    // ---- quick controls and MIDI learn (PluginProcessor_QuickControls.cpp) ----
+    void linkQuickControl (int part, int slot, const juce::String& identifier);
+    void refreshQuickControlLink (int part, int slot);
+    void syncQuickControlsToHost();
+    QuickControlEntry& getQuickControl (int part, int slot) { return quickControls[(size_t) (part * kQuickControls + slot)]; }
+    // Audio thread, once per block after the stores were polled: every linked quick control
+    // writes its value into its target.
+    void forwardQuickControls() noexcept;
+    ParameterRouter& getParameterRouter() noexcept { return parameterRouter; }
+
+    // ---- instrument-wide values shared with the editor and the audio thread ----
+    int getMaxVoices() const noexcept { return maxVoices.load(); }
+    void setMaxVoices (int voices) noexcept { maxVoices.store (juce::jlimit (8, 256, voices)); }
+    bool isMulticore() const noexcept { return multicore.load(); }
+    void setMulticore (bool on) noexcept { multicore.store (on); }
+    uint32_t getLastBlockTick() const noexcept { return lastBlockTick.load(); }
+    int64_t getBlockCounter() const noexcept { return blockCounter.load(); }
+    std::shared_ptr<std::atomic<bool>> getCloudCancelFlag() const { return cloudCancelFlag; }
+    // True once the message posted by the constructor has been delivered.
+    bool hasHandledStartupMessage() const noexcept { return startupMessageHandled.load(); }
 
 private:
+    class ParamRevisionListener : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit ParamRevisionListener (OrvexSynthAudioProcessor& owner) : processor (owner) {}
+        void parameterValueChanged (int parameterIndex, float newValue) override;
+        void parameterGestureChanged (int, bool) override {}
+
+    private:
+        OrvexSynthAudioProcessor& processor;
+    };
+
+    // Context of a part store's publish callback.
+    struct PublishContext
+    {
+        OrvexSynthAudioProcessor* processor = nullptr;
+        int part = 0;
+    };
+
+    // What the timer last saw of a part's waiting publication.
+    struct ReapplyWatch
+    {
+        int revision = 0;
+        int64_t blockCounter = -1;
+        uint32_t tick = 0;
+    };
+
+    friend class ScopedPartEdit;
+
     static BusesProperties makeBusesProperties();
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void createPartEngines();
+    void lookUpHostValues();
+    // The message thread's share of start-up, posted by the constructor; the factory-preset
+    // installer and the account record join it as they are built.
+    void handleStartupMessage();
+
+    // Store internals (PluginProcessor_Store.cpp).
+    void openPartEdit (int part);
+    void closePartEdit (int part);
+    void writeEditValue (int part, int column, float value);
+    static void onPartBufferPublished (void* context, const float* values, const uint8_t* dirty, int32_t count);
+    static int markStateEditedCallback (void* context);
+    static void onTargetParamChangedCallback (void* context, int part, float* value, float newValue);
+    void onTargetParamChanged (int part, float* value, float newValue);
+    float realFromNormalised (const juce::RangedAudioParameter& parameter, float normalised) const;
+    float defaultRealValue (const juce::RangedAudioParameter& parameter) const;
+
+    // juce::Timer and juce::AsyncUpdater.
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void reapplyWaitingPublications();
+
+    juce::MidiKeyboardState keyboardState;
+    std::atomic<bool> multicore { true };
 
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> patchParamDefinitions;
     std::map<juce::String, juce::RangedAudioParameter*> patchParamById;
     juce::AudioProcessorValueTreeState parameters;
+    std::atomic<float>* hostBypassValue = nullptr;
+    std::atomic<float>* masterVolumeValue = nullptr;
+    std::atomic<float>* oversamplingValue = nullptr;
 
+    std::array<std::unique_ptr<PartEngine>, kNumParts> partEngines;
+    std::atomic<int> preparedBlockSize { 0 };
+    std::atomic<double> preparedSampleRate { 0.0 };
+    std::atomic<bool> prepared { false };
+    juce::CriticalSection partLock;
+    std::atomic<int64_t> blockCounter { 0 };
+    std::array<std::array<std::atomic<float>*, 5>, kNumParts> partMixerValues {};
+
+    std::array<QuickControlEntry, kNumParts * kQuickControls> quickControls;
+    std::atomic<int> editedPart { 0 };
+    std::atomic<int> maxVoices { 32 };
     // One note-age counter shared by every part's voice pool, so that ages compare across parts.
     std::atomic<uint64_t> noteAgeCounter { 0 };
-    std::array<std::unique_ptr<PartEngine>, kNumParts> partEngines;
-    int maxVoices = 32;
+    std::shared_ptr<std::atomic<bool>> cloudCancelFlag = std::make_shared<std::atomic<bool>> (false);
 
+    ParameterRouter parameterRouter;
+    PartStringSlots lastPromptSlots;
+    std::atomic<int> promptRevision { 0 };
+    PartStringSlots presetNameSlots;
+    std::atomic<int> stateStatus { stateFresh };
+    PartParamIndex scratchFrame;
+    std::vector<uint8_t> scratchDirty;
+    // The effect kind whose default values each slot's twelve parameters hold (part lock).
+    std::array<std::array<int, kFxSlots>, kNumParts> fxDefaultsKind {};
+    std::array<std::atomic<int>, kNumParts> fxRebuildMask {};
+    std::array<ReapplyWatch, kNumParts> reapplyWatch {};
+    std::atomic<uint32_t> lastBlockTick { 0 };
+    std::atomic<float> blockIntervalPeakMs { 0.0f };
+    std::array<PartEditRecord, kNumParts> editRecords;
+    std::array<PublishContext, kNumParts> publishContexts {};
+    std::atomic<int> processorRevision { 0 };
+    ParamRevisionListener revisionListener { *this };
+    std::atomic<bool> startupMessageHandled { false };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OrvexSynthAudioProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvexSynthAudioProcessor)
 };

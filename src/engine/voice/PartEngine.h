@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/voice/PartParamBuffers.h"
 #include "engine/voice/PartParamIndex.h"
 #include "engine/voice/VoicePool.h"
 #include "fx/FxUnit.h"

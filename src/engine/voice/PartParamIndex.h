@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -48,22 +47,16 @@ struct PartParamIndex
     }
 };
 
-// Publication buffers of one part's values: the message thread writes edits into one of three
-// value arrays (with per-value dirty flags) and publishes it by atomic exchange; the audio thread
-// takes the published array over between blocks. The part engine only constructs them empty and
-// destroys them; the processor sizes, fills and drives them.
-struct PartParamBuffers
+// The live values are plain floats that the part engine reads on the rendering thread; every
+// other thread that writes or reads them goes through these relaxed atomic accesses.
+inline float loadLiveValue (const float* value) noexcept
 {
-    using ChangeCallback = void (*) (void* context);
+    float v;
+    __atomic_load (value, &v, __ATOMIC_RELAXED);
+    return v;
+}
 
-    std::vector<float> values[3];
-    std::vector<uint8_t> dirty[3];
-    std::vector<float> snapshot;                 // copy taken for a preset fade or an undo step
-    std::atomic<int32_t> publishedIndex { -1 };  // buffer last published, -1 none yet
-    int32_t inUseIndex = 0;                      // buffer the audio thread reads
-    std::atomic<uint64_t> revision { 0 };        // grows with every publication
-    uint64_t consumedRevision = 0;               // last revision the audio thread took over
-    std::atomic<bool> busy { false };            // a writer is filling a buffer
-    ChangeCallback changeCallback = nullptr;
-    void* changeContext = nullptr;
-};
+inline void storeLiveValue (float* value, float v) noexcept
+{
+    __atomic_store (value, &v, __ATOMIC_RELAXED);
+}

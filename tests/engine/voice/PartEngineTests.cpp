@@ -555,7 +555,7 @@ TEST (PartLifecycle, ConstructionState)
     EXPECT_EQ (part->params.engine, nullptr);
     EXPECT_EQ (part->paramIndex.values.size(), static_cast<size_t> (kPartParamCount));
     EXPECT_TRUE (part->paramIndex.columns.empty());
-    EXPECT_EQ (part->paramBuffers.publishedIndex.load(), -1);
+    EXPECT_EQ (part->paramBuffers.published.load(), -1);
     EXPECT_EQ (part->level, 0.0f);
     EXPECT_EQ (part->attackMs, 5.0f);
     EXPECT_EQ (part->releaseMs, 150.0f);

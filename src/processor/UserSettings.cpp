@@ -1,0 +1,191 @@
+#include "processor/UserSettings.h"
+
+#include "platform/NamedLock.h"
+#include "platform/UserFolders.h"
+
+namespace
+{
+const juce::String kRootTag ("OX4USER");
+const juce::String kLockName ("OX4UserSettingsLock");
+const juce::String kShowKeyboardKey ("ShowKeyboard");
+const juce::String kMulticoreKey ("Multicore");
+const juce::String kUiScaleKey ("UiScale");
+
+void logSettingsProblem (const juce::File& file, const juce::String& reason)
+{
+    juce::Logger::writeToLog ("OX4 user settings " + file.getFullPathName() + " not read: " + reason
+                              + " -- using the defaults");
+}
+
+// The document of an existing settings file with the right root, or null with the reason.
+std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file, juce::String& reason)
+{
+    juce::String text;
+    if (! file.hasReadAccess())
+    {
+        reason = "the file cannot be read";
+        return nullptr;
+    }
+    text = file.loadFileAsString();
+    auto xml = juce::parseXML (text);
+    if (xml == nullptr)
+    {
+        reason = "the file is not a well-formed XML document";
+        return nullptr;
+    }
+    if (! xml->hasTagName (kRootTag))
+    {
+        reason = "the document's root is " + xml->getTagName().quoted() + ", not " + kRootTag.quoted();
+        return nullptr;
+    }
+    return xml;
+}
+} // namespace
+
+UserSettingsStore::UserSettingsStore (juce::File settingsFile) : file (std::move (settingsFile)) {}
+
+bool UserSettingsStore::readFlag (const juce::String& text)
+{
+    return text.trim() != "0";
+}
+
+int UserSettingsStore::readUiScale (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || trimmed.length() > 4 || ! trimmed.containsOnly ("0123456789"))
+        return 100;
+    const int value = trimmed.getIntValue();
+    return value >= kMinUiScale && value <= kMaxUiScale ? value : 100;
+}
+
+void UserSettingsStore::load()
+{
+    if (loaded)
+        return;
+    loaded = true; // a failed first load is not repeated in this process
+
+    OX4Platform::ScopedNamedLock named (kLockName, kLockTimeoutMs);
+    if (! named.isLocked())
+    {
+        logSettingsProblem (file, "the settings lock was not free within 2000 ms");
+        return;
+    }
+    if (file == juce::File() || ! file.existsAsFile())
+        return; // no file yet: the defaults, nothing to report
+
+    juce::String reason;
+    const auto xml = readSettingsDocument (file, reason);
+    if (xml == nullptr)
+    {
+        logSettingsProblem (file, reason);
+        return;
+    }
+    if (xml->hasAttribute (kShowKeyboardKey))
+        showKeyboard = readFlag (xml->getStringAttribute (kShowKeyboardKey));
+    if (xml->hasAttribute (kMulticoreKey))
+        multicore = readFlag (xml->getStringAttribute (kMulticoreKey));
+    if (xml->hasAttribute (kUiScaleKey))
+        uiScale = readUiScale (xml->getStringAttribute (kUiScaleKey));
+}
+
+void UserSettingsStore::write (const juce::String& key, const juce::String& value)
+{
+    OX4Platform::ScopedNamedLock named (kLockName, kLockTimeoutMs);
+    if (! named.isLocked())
+        return;
+    if (! file.getParentDirectory().createDirectory())
+        return;
+
+    std::unique_ptr<juce::XmlElement> xml;
+    if (file.existsAsFile())
+    {
+        juce::String reason;
+        xml = readSettingsDocument (file, reason);
+        if (xml == nullptr)
+        {
+            // The user changed a setting, so a new document replaces the damaged one; the old
+            // content is kept beside it rather than lost.
+            const auto kept = file.getSiblingFile (file.getFileNameWithoutExtension() + ".damaged.xml");
+            file.copyFileTo (kept);
+            logSettingsProblem (file, reason + "; replaced, the old file kept as " + kept.getFileName());
+        }
+    }
+    if (xml == nullptr)
+        xml = std::make_unique<juce::XmlElement> (kRootTag);
+
+    xml->setAttribute (key, value);
+
+    juce::TemporaryFile temporary (file);
+    if (xml->writeTo (temporary.getFile()))
+        temporary.overwriteTargetFileWithTemporary();
+}
+
+bool UserSettingsStore::getShowKeyboard()
+{
+    const juce::ScopedLock scope (lock);
+    load();
+    return showKeyboard;
+}
+
+bool UserSettingsStore::getMulticore()
+{
+    const juce::ScopedLock scope (lock);
+    load();
+    return multicore;
+}
+
+int UserSettingsStore::getUiScale()
+{
+    const juce::ScopedLock scope (lock);
+    load();
+    return uiScale;
+}
+
+void UserSettingsStore::setShowKeyboard (bool show)
+{
+    const juce::ScopedLock scope (lock);
+    load();
+    if (showKeyboard == show)
+        return;
+    showKeyboard = show;
+    write (kShowKeyboardKey, show ? "1" : "0");
+}
+
+void UserSettingsStore::setMulticore (bool on)
+{
+    const juce::ScopedLock scope (lock);
+    load();
+    if (multicore == on)
+        return;
+    multicore = on;
+    write (kMulticoreKey, on ? "1" : "0");
+}
+
+void UserSettingsStore::setUiScale (int percent)
+{
+    const int clamped = juce::jlimit (kMinUiScale, kMaxUiScale, percent);
+    const juce::ScopedLock scope (lock);
+    load();
+    if (uiScale == clamped)
+        return;
+    uiScale = clamped;
+    write (kUiScaleKey, juce::String (clamped));
+}
+
+juce::File userSettingsFile()
+{
+    return OX4Platform::productFolder().getChildFile ("UserSettings.xml");
+}
+
+UserSettingsStore& userSettings()
+{
+    static UserSettingsStore store (userSettingsFile());
+    return store;
+}
+
+bool getShowKeyboardSetting() { return userSettings().getShowKeyboard(); }
+bool getMulticoreSetting() { return userSettings().getMulticore(); }
+int getUiScaleSetting() { return userSettings().getUiScale(); }
+void setShowKeyboardSetting (bool show) { userSettings().setShowKeyboard (show); }
+void setMulticoreSetting (bool on) { userSettings().setMulticore (on); }
+void setUiScaleSetting (int percent) { userSettings().setUiScale (percent); }
