@@ -5,6 +5,13 @@
 #include <cstdlib>
 #include <memory>
 
+namespace juce
+{
+// The platform message loop's single step (juce_events); the test programs are not applications
+// and have no dispatch loop of their own.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 class GuiEnvironment : public ::testing::Environment
@@ -30,12 +37,22 @@ juce::Image renderComponent (juce::Component& component, float scale)
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position, juce::ModifierKeys mods,
                              int clicks, bool dragged)
 {
-    const auto now = juce::Time::getCurrentTime();
+    // Every event gets its own time: the framework ignores a wheel event with the time of the last one.
+    static juce::int64 lastMs = 0;
+    lastMs = std::max (lastMs + 1, juce::Time::currentTimeMillis());
+    const juce::Time now (lastMs);
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now,
                              clicks, dragged);
+}
+
+void pumpMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
 }
 
 int colourDistance (juce::Colour a, juce::Colour b)
