@@ -1,24 +1,14 @@
-#include "processor/PluginProcessor.h"
-
-#include <gtest/gtest.h>
+#include "processor/support/ProcessorFixture.h"
 
 namespace
 {
-struct Snapshots : ::testing::Test
+struct Snapshots : ProcessorFixture
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    OrvexSynthAudioProcessor processor;
     double rampNow = 0.0;
 
     void SetUp() override { processor.getParameterRamp().setClock ([this] { return rampNow; }); }
 
     float value (const juce::String& id, int part = 0) { return processor.getPartParamById (part, id, -1.0f); }
-
-    float defaultOf (const juce::String& id)
-    {
-        const auto* p = processor.findPatchParam (id);
-        return p->getNormalisableRange().snapToLegalValue (p->convertFrom0to1 (p->getDefaultValue()));
-    }
 
     static EditSnapshot snapshot (std::map<juce::String, float> values, const juce::String& label = "Sound")
     {

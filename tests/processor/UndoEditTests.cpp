@@ -1,12 +1,9 @@
-#include "processor/PluginProcessor.h"
-
-#include <gtest/gtest.h>
+#include "processor/support/ProcessorFixture.h"
 
 namespace
 {
-struct UndoEdits : ::testing::Test
+struct UndoEdits : ProcessorFixture
 {
-    OrvexSynthAudioProcessor processor;
     double nowMs = 0.0;
 
     void SetUp() override { processor.setUndoClock ([this] { return nowMs; }); }

@@ -15,16 +15,21 @@ namespace
 {
 // A knob of the edited part, driven by mouse events the way the framework delivers them: to the
 // slider and to the control listening to it.
-struct KnobFixture : ::testing::Test, ProcessorRig
+struct KnobFixture : ProcessorRig
 {
     std::unique_ptr<ParamControl> control;
     PatchSlider* slider = nullptr;
 
-    void SetUp() override { control = makeKnob ("filterCutoff"); slider = control->getSlider(); }
+    void SetUp() override
+    {
+        ProcessorRig::SetUp();
+        control = makeKnob ("filterCutoff");
+        slider = control->getSlider();
+    }
 
     std::unique_ptr<ParamControl> makeKnob (const juce::String& id)
     {
-        auto knob = std::make_unique<ParamControl> (*processor, id, "Knob");
+        auto knob = std::make_unique<ParamControl> (processor, id, "Knob");
         knob->setKnobStyle (1);
         knob->setBounds (0, 0, 60, 90);
         knob->setVisible (true);
@@ -69,11 +74,11 @@ TEST_F (KnobFixture, OneDragIsOneUndoEntry)
     EXPECT_NE (during, before);
     EXPECT_EQ (historySize(), 2);   // the state before the drag and after it
 
-    EXPECT_TRUE (processor->undoEdit());
+    EXPECT_TRUE (processor.undoEdit());
     EXPECT_FLOAT_EQ (value ("filterCutoff"), before);
     control->refreshFromModel();
     EXPECT_FLOAT_EQ (static_cast<float> (slider->getValue()), before);
-    EXPECT_TRUE (processor->redoEdit());
+    EXPECT_TRUE (processor.redoEdit());
     EXPECT_FLOAT_EQ (value ("filterCutoff"), during);
 }
 
@@ -89,7 +94,7 @@ TEST_F (KnobFixture, WheelStepsWithinHalfASecondMergeIntoOneEntry)
     nowMs = 1000.0 + 1200.0;
     wheel (*slider, 0.2f);
     EXPECT_EQ (historySize(), 3);
-    EXPECT_TRUE (processor->undoEdit());
+    EXPECT_TRUE (processor.undoEdit());
     EXPECT_FLOAT_EQ (value ("filterCutoff"), afterThree);
 
     // Steps on two different knobs never merge.
@@ -144,7 +149,7 @@ TEST_F (KnobFixture, ADragKeepsWritingToItsOwnPartWhenAnotherPartIsSelected)
     const float part1Before = value ("filterCutoff", 1);
     press (10.0f);
     drag (40.0f);
-    processor->selectEditedPart (1);
+    processor.selectEditedPart (1);
     control->refreshFromModel();   // the editor's poll during the drag
     drag (110.0f);
     const float shown = static_cast<float> (slider->getValue());
@@ -160,8 +165,8 @@ TEST_F (KnobFixture, ADragKeepsWritingToItsOwnPartWhenAnotherPartIsSelected)
     control->refreshFromModel();
     EXPECT_FLOAT_EQ (static_cast<float> (slider->getValue()), part1Before);
 
-    processor->selectEditedPart (0);
-    EXPECT_TRUE (processor->undoEdit());
+    processor.selectEditedPart (0);
+    EXPECT_TRUE (processor.undoEdit());
     EXPECT_FLOAT_EQ (value ("filterCutoff", 0), part0Before);
 }
 
@@ -170,18 +175,18 @@ TEST_F (KnobFixture, AnOrphanedDragIsAdoptedWithinTwoHundredMilliseconds)
     PatchSlider bare (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
     bare.setRange (20.0, 20000.0);
     bare.setBounds (0, 0, 200, 20);
-    auto gate = std::make_unique<SliderEditGate> (*processor, "filterCutoff", bare);
+    auto gate = std::make_unique<SliderEditGate> (processor, "filterCutoff", bare);
 
     bare.mouseDown (mouseEvent (bare, { 10.0f, 10.0f }, leftButton()));
-    processor->setPartParam (0, "filterCutoff", 500.0f);
+    processor.setPartParam (0, "filterCutoff", 500.0f);
     gate.reset();   // the control is rebuilt during the drag
     EXPECT_EQ (historySize(), 2);
     const int stamp = bare.getProperties()[OX4Keys::editOrphanedAt];
     EXPECT_GE (stamp, 1);
 
-    gate = std::make_unique<SliderEditGate> (*processor, "filterCutoff", bare);
+    gate = std::make_unique<SliderEditGate> (processor, "filterCutoff", bare);
     EXPECT_TRUE (gate->isDragging());
-    processor->setPartParam (0, "filterCutoff", 900.0f);
+    processor.setPartParam (0, "filterCutoff", 900.0f);
     bare.mouseUp (mouseEvent (bare, { 50.0f, 10.0f }, leftButton(), 1, true));
     EXPECT_FALSE (gate->isDragging());
     EXPECT_EQ (historySize(), 3);
@@ -198,7 +203,7 @@ TEST_F (KnobFixture, AnOrphanedDragIsAdoptedWithinTwoHundredMilliseconds)
         bare.getProperties().set (OX4Keys::editDragging, true);
         bare.getProperties().set (OX4Keys::editOrphanedAt,
                                   static_cast<int> (juce::Time::getMillisecondCounter() - static_cast<juce::uint32> (c.age)));
-        gate = std::make_unique<SliderEditGate> (*processor, "filterCutoff", bare);
+        gate = std::make_unique<SliderEditGate> (processor, "filterCutoff", bare);
         EXPECT_EQ (gate->isDragging(), c.adopted) << c.what;
         EXPECT_EQ (static_cast<bool> (bare.getProperties()[OX4Keys::editDragging]), c.adopted) << c.what;
         if (c.adopted)

@@ -15,11 +15,11 @@ using OX4Test::rightButton;
 
 namespace
 {
-struct ControlFixture : ::testing::Test, ProcessorRig
+struct ControlFixture : ProcessorRig
 {
     std::unique_ptr<ParamControl> make (const juce::String& id, const juce::String& caption, int w = 80, int h = 40)
     {
-        auto control = std::make_unique<ParamControl> (*processor, id, caption);
+        auto control = std::make_unique<ParamControl> (processor, id, caption);
         control->setBounds (0, 0, w, h);
         return control;
     }
@@ -88,13 +88,13 @@ TEST_F (ControlFixture, VoicesComboFoldsModeAndPolyphony)
     };
     for (const auto& c : { Case { 0, 1, "Legato" }, Case { 2, 0, "8" }, Case { 2, 1, "8" }, Case { 3, 0, "16" }, Case { 0, 0, "Mono" } })
     {
-        processor->setPartParam (0, "polyVoices", c.poly);
-        processor->setPartParam (0, "voiceMode", c.mode);
+        processor.setPartParam (0, "polyVoices", c.poly);
+        processor.setPartParam (0, "voiceMode", c.mode);
         control->refreshFromModel();
         EXPECT_EQ (combo->getText(), c.shown) << c.poly << " " << c.mode;
     }
 
-    processor->setPartParam (0, "voiceMode", 1.0f);
+    processor.setPartParam (0, "voiceMode", 1.0f);
     combo->setSelectedId (4, juce::sendNotificationSync);   // "8": polyphony 2, mode unchanged
     EXPECT_EQ (value ("polyVoices"), 2.0f);
     EXPECT_EQ (value ("voiceMode"), 1.0f);
@@ -152,7 +152,7 @@ TEST_F (ControlFixture, EffectSlotControlsShowAndWriteTheSpecsUnits)
 {
     int index = 0;
     const auto& spec = specById ("fxCompRatio", index);
-    ParamControl control (*processor, 2, index, spec);
+    ParamControl control (processor, 2, index, spec);
     EXPECT_EQ (control.paramId, "fxSlot3P" + juce::String (index + 1));
     EXPECT_EQ (control.getHelpText(), findFxHelpText ("fxCompRatio"));
     control.setValueAsUserEdit (4.0);
@@ -166,7 +166,7 @@ TEST_F (ControlFixture, PollingNeverWritesBack)
     const auto control = make ("filterCutoff", "Cutoff");
     int changes = 0;
     control->getSlider()->onValueChange = [&changes] { ++changes; };   // replaces the binding's handler
-    processor->setPartParam (0, "filterCutoff", 3000.0f);
+    processor.setPartParam (0, "filterCutoff", 3000.0f);
     control->refreshFromModel();
     control->refreshFromModel();
     EXPECT_NEAR (control->getSlider()->getValue(), 3000.0, 0.5);
@@ -208,8 +208,8 @@ TEST_F (ControlFixture, CaptionClickRunsOnAClickAndOpensThePartnersMenuOnARightC
 
 TEST_F (ControlFixture, DragOnAQuickControlTargetHoldsOneHostGesture)
 {
-    processor->linkQuickControl (0, 2, "filterCutoff");
-    auto* qc = processor->getQuickControl (0, 2).qcParam;
+    processor.linkQuickControl (0, 2, "filterCutoff");
+    auto* qc = processor.getQuickControl (0, 2).qcParam;
     ASSERT_NE (qc, nullptr);
     GestureCounter counter;
     qc->addListener (&counter);
@@ -223,19 +223,19 @@ TEST_F (ControlFixture, DragOnAQuickControlTargetHoldsOneHostGesture)
     EXPECT_EQ (counter.ended, 0);
     slider->mouseUp (mouseEvent (*slider, { 60, 40 }, leftButton(), 1, true));
     EXPECT_EQ (counter.ended, 1);
-    EXPECT_FALSE (processor->getQuickControl (0, 2).inGesture.load());
+    EXPECT_FALSE (processor.getQuickControl (0, 2).inGesture.load());
     qc->removeListener (&counter);
 }
 
 TEST_F (ControlFixture, HostSliderDestroyedMidDragEndsItsGesture)
 {
-    auto* level = processor->getParameterTree().getParameter ("part1Level");
+    auto* level = processor.getParameterTree().getParameter ("part1Level");
     GestureCounter counter;
     level->addListener (&counter);
     {
         PatchSlider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
         slider.setBounds (0, 0, 200, 20);
-        GestureSafeSliderAttachment attachment (processor->getParameterTree(), "part1Level", slider);
+        GestureSafeSliderAttachment attachment (processor.getParameterTree(), "part1Level", slider);
         slider.mouseDown (mouseEvent (slider, { 10, 10 }, leftButton()));
         EXPECT_EQ (counter.begun, 1);
     }

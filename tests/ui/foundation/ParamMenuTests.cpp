@@ -38,11 +38,11 @@ void choose (const juce::PopupMenu& menu, const juce::String& text)
     item->action();
 }
 
-struct MenuFixture : ::testing::Test, ProcessorRig
+struct MenuFixture : ProcessorRig
 {
     juce::PopupMenu menuFor (const juce::String& id, bool valueItems = true)
     {
-        return buildParamMenu (makeParamMenuRequest (*processor, id, valueItems));
+        return buildParamMenu (makeParamMenuRequest (processor, id, valueItems));
     }
 };
 
@@ -51,7 +51,7 @@ const juce::StringArray kQcTitle { "> Assign to Quick Control (part 3)" };
 
 TEST_F (MenuFixture, ItemListsFollowTheParameterKind)
 {
-    processor->selectEditedPart (2);
+    processor.selectEditedPart (2);
     struct Case
     {
         const char* id;
@@ -76,10 +76,10 @@ TEST_F (MenuFixture, ItemListsFollowTheParameterKind)
 
 TEST_F (MenuFixture, QuickControlItemsShowTheLinksAndLinkThroughTheProcessor)
 {
-    processor->selectEditedPart (2);
-    processor->linkQuickControl (2, 1, "filterCutoff");
-    processor->linkQuickControl (2, 4, "filterCutoff");
-    const auto sub = buildQuickControlSubmenu (*processor, "filterCutoff");
+    processor.selectEditedPart (2);
+    processor.linkQuickControl (2, 1, "filterCutoff");
+    processor.linkQuickControl (2, 4, "filterCutoff");
+    const auto sub = buildQuickControlSubmenu (processor, "filterCutoff");
     int index = 0;
     for (juce::PopupMenu::MenuItemIterator it (sub); it.next(); ++index)
     {
@@ -91,13 +91,13 @@ TEST_F (MenuFixture, QuickControlItemsShowTheLinksAndLinkThroughTheProcessor)
     EXPECT_EQ (index, 8);
 
     choose (menuFor ("filterReso"), "QC 3");
-    EXPECT_EQ (processor->getQuickControl (2, 2).targetId, "filterReso");
-    EXPECT_EQ (processor->getQuickControl (0, 2).targetId, "");
+    EXPECT_EQ (processor.getQuickControl (2, 2).targetId, "filterReso");
+    EXPECT_EQ (processor.getQuickControl (0, 2).targetId, "");
 }
 
 TEST_F (MenuFixture, MidiLearnItemsArmCancelAndClearThroughTheRouter)
 {
-    auto& router = processor->getParameterRouter();
+    auto& router = processor.getParameterRouter();
     choose (menuFor ("filterCutoff"), "Learn MIDI CC");
     EXPECT_EQ (router.getPendingLearnParamId(), "filterCutoff");
     EXPECT_TRUE (itemsOf (menuFor ("filterCutoff")).contains ("Cancel MIDI learn (move a CC...)"));
@@ -120,13 +120,13 @@ TEST_F (MenuFixture, MidiLearnItemsArmCancelAndClearThroughTheRouter)
 
 TEST_F (MenuFixture, ValueActionsWritePerPartValuesAsEditsAndHostValuesWithout)
 {
-    processor->setPartParam (0, "filterCutoff", 500.0f);
+    processor.setPartParam (0, "filterCutoff", 500.0f);
     choose (menuFor ("filterCutoff"), "Reset to default");
-    const auto* cutoff = processor->findPatchParam ("filterCutoff");
+    const auto* cutoff = processor.findPatchParam ("filterCutoff");
     EXPECT_NEAR (value ("filterCutoff"), cutoff->convertFrom0to1 (cutoff->getDefaultValue()), 0.01f);
     EXPECT_EQ (historySize(), 2);
 
-    auto* level = processor->getParameterTree().getParameter ("part1Level");
+    auto* level = processor.getParameterTree().getParameter ("part1Level");
     level->setValueNotifyingHost (0.1f);
     choose (menuFor ("part1Level"), "Reset to default");
     EXPECT_FLOAT_EQ (level->getValue(), level->getDefaultValue());
@@ -146,11 +146,11 @@ TEST_F (MenuFixture, EnterValueWritesOneEntryOnlyForChangedText)
         if (answer.has_value())
             onEntered (*answer);
     });
-    processor->setPartParam (0, "filterCutoff", 500.0f);
-    const auto request = makeParamMenuRequest (*processor, "filterCutoff", true);
+    processor.setPartParam (0, "filterCutoff", 500.0f);
+    const auto request = makeParamMenuRequest (processor, "filterCutoff", true);
 
     request.onEnterValue();   // cancelled
-    EXPECT_EQ (shownMessage, processor->findPatchParam ("filterCutoff")->getName (64));
+    EXPECT_EQ (shownMessage, processor.findPatchParam ("filterCutoff")->getName (64));
     EXPECT_TRUE (shownText.startsWith ("500"));
     answer = " " + shownText + " ";   // unchanged text
     request.onEnterValue();
@@ -163,20 +163,18 @@ TEST_F (MenuFixture, EnterValueWritesOneEntryOnlyForChangedText)
     setEnterValueDialogOpener ({});
 }
 
-TEST (ParamMenuText, CopyUsesNineSignificantDigitsForFloats)
+TEST_F (MenuFixture, CopyUsesNineSignificantDigitsForFloats)
 {
-    ProcessorRig rig;
-    auto* cutoff = rig.processor->findPatchParam ("filterCutoff");
-    auto* wave = rig.processor->findPatchParam ("osc1Wave");
+    auto* cutoff = processor.findPatchParam ("filterCutoff");
+    auto* wave = processor.findPatchParam ("osc1Wave");
     EXPECT_EQ (copyParamValueText (cutoff, 0.1f, "x"), "0.100000001");
     EXPECT_EQ (copyParamValueText (cutoff, 440.0f, "x"), "440");
     EXPECT_EQ (copyParamValueText (wave, 0.0f, "Saw"), "Saw");
 }
 
-TEST (ParamMenuText, PasteGrammar)
+TEST_F (MenuFixture, PasteGrammar)
 {
-    ProcessorRig rig;
-    auto& p = *rig.processor;
+    auto& p = processor;
     struct Case
     {
         const char* id;
@@ -219,7 +217,7 @@ TEST_F (MenuFixture, BinderTagsItsComponentsAndPutsTheCallersItemsFirst)
 {
     juce::Component row, child;
     row.addChildComponent (child);
-    OX4ParamMenu::Binder binder (*processor, "part1Level", { &row }, [] (juce::PopupMenu& m) { m.addItem ("Rename", [] {}); });
+    OX4ParamMenu::Binder binder (processor, "part1Level", { &row }, [] (juce::PopupMenu& m) { m.addItem ("Rename", [] {}); });
     EXPECT_EQ (row.getProperties()[OX4Keys::menuParamId].toString(), "part1Level");
     const auto items = itemsOf (binder.buildMenu());
     ASSERT_GE (items.size(), 3);

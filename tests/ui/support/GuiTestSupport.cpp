@@ -5,13 +5,6 @@
 #include <cstdlib>
 #include <memory>
 
-namespace juce
-{
-// The platform message loop's single step (juce_events); the test programs are not applications
-// and have no dispatch loop of their own.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
 class GuiEnvironment : public ::testing::Environment
@@ -46,13 +39,6 @@ juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> posi
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now,
                              clicks, dragged);
-}
-
-void pumpMessages()
-{
-    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
 }
 
 int colourDistance (juce::Colour a, juce::Colour b)

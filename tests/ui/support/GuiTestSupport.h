@@ -16,9 +16,6 @@ juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> posi
 inline juce::ModifierKeys leftButton() { return juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier); }
 inline juce::ModifierKeys rightButton() { return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier); }
 
-// Delivers the messages waiting on the message queue (asynchronous callbacks, modal results).
-void pumpMessages();
-
 // Channel distance between two colours (largest of the four channel differences).
 int colourDistance (juce::Colour a, juce::Colour b);
 

@@ -1,27 +1,25 @@
 #pragma once
 
-#include "processor/PluginProcessor.h"
+#include "processor/support/ProcessorFixture.h"
 
-#include <memory>
-
-// A processor for control tests, with a hand-driven clock for the undo merge window.
-struct ProcessorRig
+// A processor fixture for control tests, with a hand-driven clock for the undo merge window.
+class ProcessorRig : public ProcessorFixture
 {
-    std::unique_ptr<OrvexSynthAudioProcessor> processor = std::make_unique<OrvexSynthAudioProcessor>();
+protected:
     double nowMs = 1000.0;
 
-    ProcessorRig()
+    void SetUp() override
     {
-        processor->setUndoClock ([this] { return nowMs; });
+        processor.setUndoClock ([this] { return nowMs; });
     }
 
     float value (const juce::String& id, int part = -1) const
     {
-        return processor->getPartParamById (part < 0 ? processor->getEditedPart() : part, id, -12345.0f);
+        return processor.getPartParamById (part < 0 ? processor.getEditedPart() : part, id, -12345.0f);
     }
 
     int historySize (int part = -1) const
     {
-        return processor->getUndoHistory (part < 0 ? processor->getEditedPart() : part)->size();
+        return processor.getUndoHistory (part < 0 ? processor.getEditedPart() : part)->size();
     }
 };
