@@ -3,12 +3,15 @@
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/OX4LookAndFeel.h"
+#include "ui/foundation/ParamControl.h"
 #include "ui/foundation/Plates.h"
 #include "ui/foundation/PopupSafeMouse.h"
 
 #include "ui/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include "processor/support/ProcessorFixture.h"
 
 #include <functional>
 
@@ -26,6 +29,14 @@ struct Painted : juce::Component
 struct Gallery : juce::Component
 {
     OX4LookAndFeel lookAndFeel;
+    OrvexSynthAudioProcessor& processor;
+    // Controls bound to a real processor: knob, slider, LED switch, choice and the voices combo.
+    ParamControl cutoffKnob { processor, "filterCutoff", "Cutoff" };
+    ParamControl resoKnob { processor, "filterReso", "Reso" };
+    ParamControl tuneSlider { processor, "osc1Tune", "OSC1 Tune" };
+    ParamControl arpSwitch { processor, "arpEnabled", "Arp On" };
+    ParamControl waveCombo { processor, "osc1Wave", "OSC1 Wave" };
+    ParamControl voicesCombo { processor, "polyVoices", "Voices" };
     PopupSafeMouse<juce::Slider> knob { juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow };
     PopupSafeMouse<juce::Slider> horizontal { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
     PopupSafeMouse<juce::Slider> fader { juce::Slider::LinearVertical, juce::Slider::NoTextBox };
@@ -36,9 +47,11 @@ struct Gallery : juce::Component
     juce::ComboBox combo, prominentCombo;
     Painted menu, tooltip, plates;
 
-    Gallery()
+    explicit Gallery (OrvexSynthAudioProcessor& p) : processor (p)
     {
         setLookAndFeel (&lookAndFeel);
+        cutoffKnob.setKnobStyle (1);
+        resoKnob.setKnobStyle (2);
         knob.setRange (0.0, 1.0);
         knob.setValue (0.62);
         knob.setRotaryParameters (3.926991f, 8.63938f, true);
@@ -90,7 +103,9 @@ struct Gallery : juce::Component
 
         for (auto* c : std::initializer_list<juce::Component*> { &knob, &horizontal, &fader, &plainFader, &ledOn, &ledOff,
                                                                 &switchToggle, &button, &toggledButton, &brightButton,
-                                                                &combo, &prominentCombo, &menu, &tooltip, &plates })
+                                                                &combo, &prominentCombo, &menu, &tooltip, &plates,
+                                                                &cutoffKnob, &resoKnob, &tuneSlider, &arpSwitch,
+                                                                &waveCombo, &voicesCombo })
             addAndMakeVisible (c);
 
         knob.setBounds (20, 20, 72, 100);
@@ -106,10 +121,16 @@ struct Gallery : juce::Component
         combo.setBounds (20, 190, 140, 24);
         prominentCombo.setBounds (170, 186, 140, 30);
         menu.setBounds (20, 230, 200, 96);
-        tooltip.setBounds (lookAndFeel.getTooltipBounds (kTooltipText, { 0, 0 }, { 0, 0, 800, 430 })
-                               .withPosition (460, 300));
+        tooltip.setBounds (lookAndFeel.getTooltipBounds (kTooltipText, { 0, 0 }, { 0, 0, 960, 430 })
+                               .withPosition (450, 320));
         plates.setBounds (20, 340, 420, 70);
-        setSize (800, 430);
+        cutoffKnob.setBounds (470, 150, 64, 86);
+        resoKnob.setBounds (540, 150, 64, 86);
+        tuneSlider.setBounds (610, 150, 170, 34);
+        arpSwitch.setBounds (610, 196, 110, 36);
+        waveCombo.setBounds (470, 246, 140, 36);
+        voicesCombo.setBounds (620, 246, 100, 36);
+        setSize (960, 430);
         sendLookAndFeelChange();
     }
 
@@ -119,18 +140,30 @@ struct Gallery : juce::Component
 };
 } // namespace
 
-TEST (Gallery, DrawsEveryControlKindAtBothScales)
+struct GalleryFixture : ProcessorFixture
+{
+};
+
+TEST_F (GalleryFixture, DrawsEveryControlKindAtBothScales)
 {
     auto folder = juce::SystemStats::getEnvironmentVariable ("OX4_GALLERY_DIR", {});
     const auto dir = folder.isNotEmpty() ? juce::File (folder)
                                          : juce::File::getCurrentWorkingDirectory().getChildFile ("ox4-gallery");
     ASSERT_TRUE (dir.createDirectory());
 
-    Gallery gallery;
+    processor.setPartParam (0, "filterCutoff", 2400.0f);
+    processor.setPartParam (0, "filterReso", 0.35f);
+    processor.setPartParam (0, "osc1Tune", -7.0f);
+    processor.setPartParam (0, "arpEnabled", 1.0f);
+    processor.setPartParam (0, "polyVoices", 2.0f);
+    Gallery gallery (processor);
+    for (auto* control : { &gallery.cutoffKnob, &gallery.resoKnob, &gallery.tuneSlider, &gallery.arpSwitch,
+                           &gallery.waveCombo, &gallery.voicesCombo })
+        control->refreshFromModel();
     for (float scale : { 1.0f, 2.0f })
     {
         const auto image = OX4Test::renderComponent (gallery, scale);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt (800 * scale));
+        EXPECT_EQ (image.getWidth(), juce::roundToInt (960 * scale));
         const auto file = dir.getChildFile ("controls-" + juce::String (juce::roundToInt (scale * 100)) + ".png");
         EXPECT_TRUE (OX4Test::writePng (image, file)) << file.getFullPathName();
     }
