@@ -1,5 +1,7 @@
 #include "ui/foundation/DelayedTooltipWindow.h"
 
+#include "ui/foundation/FloatCompare.h"
+
 #include <algorithm>
 
 juce::String TooltipRestRule::poll (const juce::Component* component, const juce::String& tip,
@@ -38,7 +40,7 @@ juce::String DelayedTooltipWindow::getTipFor (juce::Component& component)
     const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
     auto position = mouse.getScreenPosition();
     const float globalScale = juce::Desktop::getInstance().getGlobalScaleFactor();
-    if (! juce::approximatelyEqual (globalScale, 1.0f))
+    if (! OX4Float::approximatelyEqual (globalScale, 1.0f))
         position /= globalScale;
     const int64_t lastPressMs = mouse.getLastMouseDownTime().toMilliseconds();
     const auto tip = juce::TooltipWindow::getTipFor (component);

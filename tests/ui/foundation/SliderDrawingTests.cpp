@@ -178,6 +178,18 @@ TEST (KnobDrawing, TheValueArcSweepsFrom225To495Degrees)
     EXPECT_FALSE (isAccent (KnobRig::arcPixel (halfImage, 450.0f)));
 }
 
+TEST (KnobDrawing, ANearZeroValueDrawsNoArcButThePointerAtTheStart)
+{
+    KnobRig knob (0.0005);
+    const auto image = OX4Test::renderComponent (knob.slider);
+    for (float degrees : { 228.0f, 240.0f, 300.0f })
+        EXPECT_FALSE (isAccent (KnobRig::arcPixel (image, degrees))) << degrees;
+    // Pointer dot 0.66 knob radii out at 225 degrees, drawn in white.
+    const float r = 0.66f * 0.357f * 92.0f;
+    const auto dot = image.getPixelAt (juce::roundToInt (50.0f - r * 0.7071f), juce::roundToInt (50.0f + r * 0.7071f));
+    EXPECT_GT (dot.getBrightness(), 0.9f);
+}
+
 TEST (KnobDrawing, TopInsetMovesTheSliderAreaDown)
 {
     KnobRig knob (0.5);
