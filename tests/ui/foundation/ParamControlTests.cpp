@@ -161,6 +161,45 @@ TEST_F (ControlFixture, EffectSlotControlsShowAndWriteTheSpecsUnits)
     EXPECT_EQ (historySize(), 2);
 }
 
+TEST_F (ControlFixture, ToggleClicksAndComboSelectionsAreOneEntryEach)
+{
+    const auto sync = make ("oscSync", "Sync");
+    sync->getToggle()->setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (value ("oscSync"), 1.0f);
+    EXPECT_EQ (historySize(), 2);
+
+    const auto wave = make ("osc1Wave", "Wave");
+    wave->getCombo()->setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (value ("osc1Wave"), 2.0f);
+    EXPECT_EQ (historySize(), 3);
+
+    // Effect-slot switches and choices write the spec's normalised values.
+    for (int kind = 1; kind < 9; ++kind)
+        for (int index = 0; index < static_cast<int> (getFxParamCatalogue()[(size_t) kind].size()); ++index)
+        {
+            const auto& spec = getFxParamCatalogue()[(size_t) kind][(size_t) index];
+            ParamControl control (processor, 0, index, spec);
+            const int before = historySize();
+            if (auto* toggle = control.getToggle())
+            {
+                toggle->setToggleState (! toggle->getToggleState(), juce::sendNotificationSync);
+                EXPECT_EQ (value (control.paramId), spec.toNormalised (toggle->getToggleState() ? 1.0f : 0.0f)) << spec.id;
+            }
+            else if (auto* combo = control.getCombo())
+            {
+                const int item = combo->getSelectedId() == 1 ? 2 : 1;
+                combo->setSelectedId (item, juce::sendNotificationSync);
+                EXPECT_EQ (value (control.paramId), spec.toNormalised (static_cast<float> (item - 1))) << spec.id;
+            }
+            else
+            {
+                continue;
+            }
+            EXPECT_EQ (historySize(), before + 1) << spec.id;
+            control.refreshFromModel();
+        }
+}
+
 TEST_F (ControlFixture, PollingNeverWritesBack)
 {
     const auto control = make ("filterCutoff", "Cutoff");
