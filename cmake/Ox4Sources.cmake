@@ -47,7 +47,18 @@ set(OX4_JUCE_FREE_PARAMS params/ParamPointers.h params/ParamPointers.cpp)
 ox4_library(ox4_engine DIRS engine FILES ${OX4_JUCE_FREE_PARAMS} LINK Threads::Threads)
 # The parameter model: identifiers, definitions, catalogue, parameter classes and host layout.
 ox4_library(ox4_params DIRS params EXCLUDE "/params/ParamPointers\\.(h|cpp)$" LINK ox4_engine ox4_juce)
+# The editor's Inter typefaces (Debian's fonts-inter), embedded as binary data.
+find_file(OX4_INTER_REGULAR Inter-Regular.otf PATHS /usr/share/fonts/opentype/inter REQUIRED NO_DEFAULT_PATH)
+find_file(OX4_INTER_BOLD Inter-Bold.otf PATHS /usr/share/fonts/opentype/inter REQUIRED NO_DEFAULT_PATH)
+juce_add_binary_data(ox4_fonts
+    HEADER_NAME OX4FontData.h
+    NAMESPACE OX4FontData
+    SOURCES "${OX4_INTER_REGULAR}" "${OX4_INTER_BOLD}")
+set_target_properties(ox4_fonts PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+if(OX4_SANITIZER)
+    set_target_properties(ox4_fonts PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()
 # Everything above the engine: effects, bank, processor, cloud client, editor, platform layers.
 ox4_library(ox4_core
     DIRS fx bank processor cloud platform ui
-    LINK ox4_params ox4_engine ox4_juce)
+    LINK ox4_params ox4_engine ox4_juce ox4_fonts)

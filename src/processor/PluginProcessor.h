@@ -4,18 +4,21 @@
 #include "fx/FxChain.h"
 #include "processor/Arpeggiator.h"
 #include "processor/MasterStage.h"
+#include "processor/ParameterRamp.h"
 #include "processor/ParameterRouter.h"
 #include "processor/PartEditRecord.h"
 #include "processor/PartRenderJob.h"
 #include "processor/PartStringSlots.h"
 #include "processor/PartWorkers.h"
 #include "processor/QuickControlEntry.h"
+#include "processor/UndoHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -156,6 +159,44 @@ public:
     void forwardQuickControls() noexcept;
     ParameterRouter& getParameterRouter() noexcept { return parameterRouter; }
 
+    // ---- edit snapshots and undo (PluginProcessor_Undo.cpp) ----
+    // The per-part values of the edited part (or of a part) as the calling thread sees them.
+    EditSnapshot captureEditSnapshot (const juce::String& label) const;
+    EditSnapshot capturePartSnapshot (int part, const juce::String& label) const;
+    // A snapshot of the part with its preset name.
+    UndoEntry captureUndoEntry (const juce::String& label) const;
+    UndoEntry captureUndoEntry (int part, const juce::String& label) const;
+    void pushUndoEntry (UndoEntry entry);
+    // A user edit between these two becomes one undo entry of the part it began on; edits whose
+    // non-empty merge labels match within 500 ms merge. Message thread only (begin still marks the
+    // state edited from any thread).
+    void beginUndoableEdit();
+    void endUndoableEdit (const juce::String& mergeLabel);
+    void endUndoableEditWithoutLabel() { endUndoableEdit ({}); }
+    bool undoEdit();
+    bool redoEdit();
+    bool canUndo() const;
+    bool canRedo() const;
+    // Writes an entry back into the edited part: effect kinds first, then every value in one
+    // publication, then the preset name.
+    void applyEditSnapshot (const UndoEntry& entry);
+    // Writes values into a part: the effect-slot kinds first, then every per-part value in one
+    // publication.
+    void writePartValues (int part, const std::map<juce::String, float>& values);
+    void clearUndoHistory();
+    const PartUndoHistory* getUndoHistory (int part) const;
+    // The high-resolution millisecond clock of the merge window; tests substitute their own.
+    void setUndoClock (std::function<double()> clock) { undoClock = std::move (clock); }
+
+    // ---- preset snapshots (PluginProcessor_Snapshots.cpp) ----
+    // Every ranged host parameter in real units and the edited part's per-part values.
+    EditSnapshot captureHostParamValues (const juce::String& label) const;
+    // Puts the snapshot's per-part values into the edited part: as a new sound at once (every
+    // parameter it does not name takes its default) or as a 500 ms morph. False when the
+    // snapshot names no per-part parameter. Message thread.
+    bool applyPresetSnapshot (const EditSnapshot& snapshot, bool newSound);
+    ParameterRamp& getParameterRamp() noexcept { return parameterRamp; }
+
     // ---- instrument-wide values shared with the editor and the audio thread ----
     int getMaxVoices() const noexcept { return maxVoices.load(); }
     void setMaxVoices (int voices) noexcept { maxVoices.store (juce::jlimit (8, 256, voices)); }
@@ -284,6 +325,9 @@ private:
     juce::AudioBuffer<float> mixBuffer;
     std::shared_ptr<std::atomic<bool>> cloudCancelFlag = std::make_shared<std::atomic<bool>> (false);
 
+    PartUndoHistories undoHistories;
+    ParameterRamp parameterRamp { this };
+    std::function<double()> undoClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     ParameterRouter parameterRouter;
     PartStringSlots lastPromptSlots;
     std::atomic<int> promptRevision { 0 };

@@ -1,0 +1,6 @@
+#include "processor/EditSnapshot.h"
+
+bool sameSnapshotValues (const EditSnapshot& a, const EditSnapshot& b)
+{
+    return a.values == b.values;
+}

@@ -1,0 +1,98 @@
+// Preset snapshots: capturing the host parameters with the edited part, and applying a sound to
+// the edited part at once or as a morph through the parameter ramp.
+
+#include "processor/PluginProcessor.h"
+
+#include "params/FxParamCatalogue.h"
+#include "params/ParamCatalogue.h"
+
+EditSnapshot OrvexSynthAudioProcessor::captureHostParamValues (const juce::String& label) const
+{
+    auto snapshot = captureEditSnapshot (label);
+    for (auto* parameter : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            snapshot.values[ranged->getParameterID()] = realFromNormalised (*ranged, ranged->getValue());
+    return snapshot;
+}
+
+bool OrvexSynthAudioProcessor::applyPresetSnapshot (const EditSnapshot& snapshot, bool newSound)
+{
+    std::map<juce::String, float> kept;
+    for (const auto& [identifier, value] : snapshot.values)
+        if (findPatchParam (identifier) != nullptr)
+            kept.emplace (identifier, value);
+    if (kept.empty())
+        return false;
+    stateStatus.store (stateEdited);
+    undoHistories.dropPending();
+    const int part = editedPart.load();
+    auto* engine = partEngines[(size_t) part].get();
+
+    if (newSound)
+    {
+        const juce::ScopedLock lock (partLock);
+        pushUndoEntry (captureUndoEntry ("pre-preset"));
+        parameterRamp.stop();
+
+        // The complete new sound: the named values, every other parameter at its default and the
+        // slot parameters it does not name at the defaults of the kinds it gives.
+        juce::StringArray covered;
+        for (const auto& [identifier, value] : kept)
+        {
+            covered.add (identifier);
+            const int column = scratchFrame.columnOf (identifier.toStdString());
+            if (column >= 0)
+                scratchFrame.values[(size_t) column] = convertPartValue (identifier, value);
+        }
+        fillPartDefaults (scratchFrame, &covered, nullptr);
+        auto entry = captureUndoEntry (snapshot.label);
+        for (auto& [identifier, value] : entry.snapshot.values)
+        {
+            const int column = scratchFrame.columnOf (identifier.toStdString());
+            if (column >= 0)
+                value = scratchFrame.values[(size_t) column];
+        }
+        writePartValues (part, entry.snapshot.values);
+        pushUndoEntry (std::move (entry));
+
+        rebuildFxChain (part, false);
+        engine->assigned.exchange (1);
+        rebuildFxChain (part, false);
+        return true;
+    }
+
+    pushUndoEntry (captureUndoEntry ("pre-preset"));
+    for (const auto& kind : fxSlotParamIds())
+        if (const auto it = kept.find (kind); it != kept.end())
+            setPartParam (part, kind, it->second);
+    auto entry = captureUndoEntry (snapshot.label);
+    for (const auto& [identifier, value] : kept)
+        entry.snapshot.values[identifier] = convertPartValue (identifier, value);
+    pushUndoEntry (std::move (entry));
+
+    parameterRamp.stop();
+    std::map<juce::String, float> from, to;
+    for (const auto& [identifier, value] : kept)
+    {
+        auto* parameter = findPatchParam (identifier);
+        const auto& range = parameter->getNormalisableRange();
+        const float target = juce::jlimit (range.start, range.end, value);
+        const auto* spec = fxFrameParamSpec (part, identifier);
+        const bool discrete = dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr
+                           || dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr
+                           || range.interval >= 1.0f || (spec != nullptr && ! spec->continuous);
+        if (discrete)
+        {
+            setParam (part, identifier, target, false);
+        }
+        else
+        {
+            from[identifier] = getPartParamById (part, identifier, 0.0f);
+            to[identifier] = target;
+        }
+    }
+    parameterRamp.start (part, std::move (from), std::move (to));
+    engine->assigned.exchange (1);
+    rebuildFxChain (part, false);
+    return true;
+}
