@@ -26,6 +26,8 @@ FactoryPreset presetFromSheet (const SoundSheet& sheet)
     return preset;
 }
 
+} // namespace
+
 std::vector<FactoryPreset> buildFactoryPresetBank()
 {
     const SheetGroup groups[] = { bassSheets(),     leadSheets(),     keysSheets(),      padSheets(),
@@ -38,7 +40,6 @@ std::vector<FactoryPreset> buildFactoryPresetBank()
             bank.push_back (presetFromSheet (group.sheets[i]));
     return bank;
 }
-} // namespace
 
 double fxParamToNormalised (const char* fxParamId, double realValue)
 {

@@ -10,6 +10,10 @@
 // and the next call builds it again.
 const std::vector<FactoryPreset>& getFactoryPresetBank();
 
+// A fresh copy of the bank, made from the sound sheets the way the first call of
+// getFactoryPresetBank makes the one it keeps.
+std::vector<FactoryPreset> buildFactoryPresetBank();
+
 // The normalised slot value of a real value of the effect parameter with this identifier:
 // clamped into the parameter's range, snapped to its step (a choice becomes index / (choices -
 // 1), a switch keeps the value as given) and converted in single precision. An identifier that
