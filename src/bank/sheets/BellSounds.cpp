@@ -75,7 +75,7 @@ constexpr SheetRow kTubularBell[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -8 },
+    { "outputGain", 0.8 },
 };
 
 // 50. Glass Chime: delicate glass wind chime, light and tinkling (Additive)
@@ -144,7 +144,7 @@ constexpr SheetRow kGlassChime[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 250, "fxPeq1Freq" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -9 },
+    { "outputGain", -3.6 },
 };
 
 // 51. Church Bell: large church bell with a long inharmonic tail (FM)
@@ -202,7 +202,7 @@ constexpr SheetRow kChurchBell[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 4.5 },
     { "aEnvS", 0 },
-    { "aEnvR", 3.5 },
+    { "aEnvR", 2.5 },
     { "velCurve", 0.6 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 5 },
@@ -311,7 +311,7 @@ constexpr SheetRow kCeleste[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -7 },
+    { "outputGain", 0.1 },
 };
 
 // 53. Vibraphone: soft vibraphone with slow tremolo, jazzy and mellow (Additive)
@@ -382,7 +382,7 @@ constexpr SheetRow kVibraphone[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P4", 13000, "fxPeq4Freq" },
-    { "outputGain", -7 },
+    { "outputGain", -1.3 },
 };
 
 // 54. Steel Drum: caribbean steel drum, bright and struck (FM)
@@ -479,7 +479,7 @@ constexpr SheetRow kSteelDrum[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 90, "fxPeq1Freq" },
     { "fxSlot4P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -9 },
+    { "outputGain", -6.4 },
 };
 
 // 55. Gamelan Gong: gamelan gong, shimmering and slowly beating (KarplusStrong)
@@ -560,7 +560,7 @@ constexpr SheetRow kGamelanGong[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -8 },
+    { "outputGain", -4.6 },
 };
 
 // 56. Music Box: delicate music box, tiny and nostalgic (Additive)
@@ -629,7 +629,7 @@ constexpr SheetRow kMusicBox[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 200, "fxPeq1Freq" },
     { "fxSlot4P4", 16000, "fxPeq4Freq" },
-    { "outputGain", -8 },
+    { "outputGain", 3.4 },
 };
 
 constexpr SoundSheet kSheets[] = {

@@ -31,7 +31,7 @@ constexpr SheetRow kDeepSpace[] = {
     { "aEnvA", 3 },
     { "aEnvD", 2 },
     { "aEnvS", 1 },
-    { "aEnvR", 4 },
+    { "aEnvR", 2.5 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "subLevel", 0.2 },
@@ -80,7 +80,7 @@ constexpr SheetRow kDeepSpace[] = {
     { "fxSlot4P2", 40, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -9 },
+    { "outputGain", 3.5 },
 };
 
 // 98. Singing Bowl: tibetan singing bowl drone, meditative and beating (KarplusStrong)
@@ -113,7 +113,7 @@ constexpr SheetRow kSingingBowl[] = {
     { "aEnvA", 1.5 },
     { "aEnvD", 2 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 4 },
+    { "aEnvR", 2.5 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 1.3 },
@@ -160,7 +160,7 @@ constexpr SheetRow kSingingBowl[] = {
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -8 },
+    { "outputGain", -5.1 },
 };
 
 // 99. Organ Drone: sustained organ drone, thick and unmoving (Additive)
@@ -186,7 +186,7 @@ constexpr SheetRow kOrganDrone[] = {
     { "aEnvA", 1.5 },
     { "aEnvD", 1 },
     { "aEnvS", 1 },
-    { "aEnvR", 3 },
+    { "aEnvR", 2.5 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "subLevel", 0.15 },
@@ -232,7 +232,7 @@ constexpr SheetRow kOrganDrone[] = {
     { "fxSlot4P2", 35, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -14 },
+    { "outputGain", -0.9 },
 };
 
 // 100. Bowed Low Drone: dark bowed drone in the low register, tense and sustained (Subtractive)
@@ -269,7 +269,7 @@ constexpr SheetRow kBowedLowDrone[] = {
     { "aEnvA", 1.5 },
     { "aEnvD", 2 },
     { "aEnvS", 1 },
-    { "aEnvR", 3 },
+    { "aEnvR", 2.5 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 4.5 },
@@ -319,7 +319,7 @@ constexpr SheetRow kBowedLowDrone[] = {
     { "fxSlot4P2", 30, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 8000, "fxPeq4Freq" },
-    { "outputGain", -11 },
+    { "outputGain", -2.6 },
 };
 
 // 101. Shimmer Cloud: shimmering cloud drone, bright and weightless (Granular)
@@ -347,7 +347,7 @@ constexpr SheetRow kShimmerCloud[] = {
     { "aEnvA", 2 },
     { "aEnvD", 2 },
     { "aEnvS", 1 },
-    { "aEnvR", 3.5 },
+    { "aEnvR", 2.5 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "lfo2Rate", 0.05 },
@@ -395,7 +395,7 @@ constexpr SheetRow kShimmerCloud[] = {
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -10 },
+    { "outputGain", 4.9 },
 };
 
 // 102. Machine Hum: industrial machine hum, mechanical and gritty (Subtractive)
@@ -486,7 +486,7 @@ constexpr SheetRow kMachineHum[] = {
     { "fxSlot5P2", 60, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 7000, "fxPeq4Freq" },
-    { "outputGain", -12 },
+    { "outputGain", -8.9 },
 };
 
 // 103. Wind Howl: howling wind drone, restless and cold (Granular)
@@ -567,7 +567,7 @@ constexpr SheetRow kWindHowl[] = {
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -6 },
+    { "outputGain", -0.6 },
 };
 
 // 104. Sub Foundation: pure sub foundation drone, felt more than heard (Subtractive)

@@ -91,7 +91,7 @@ constexpr SheetRow kWarmEnsemble[] = {
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 11000, "fxPeq4Freq" },
-    { "outputGain", -13 },
+    { "outputGain", -6.4 },
 };
 
 // 74. Wide Ensemble: wide ensemble sweep for cinematic beds, chorused and dramatic (Subtractive)
@@ -189,7 +189,7 @@ constexpr SheetRow kWideEnsemble[] = {
     { "fxSlot5P2", 70, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -14 },
+    { "outputGain", -5.9 },
 };
 
 // 75. Solo Bow Lead: expressive single-voice bowed lead, singing with vibrato (Subtractive)
@@ -275,7 +275,7 @@ constexpr SheetRow kSoloBowLead[] = {
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 11000, "fxPeq4Freq" },
-    { "outputGain", -10 },
+    { "outputGain", -3.2 },
 };
 
 // 76. Pizz Pluck: short dry plucked string, pizzicato-style attack (KarplusStrong)
@@ -351,7 +351,7 @@ constexpr SheetRow kPizzPluck[] = {
     { "fxSlot4P2", 90, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -4 },
+    { "outputGain", -8.5 },
 };
 
 // 77. Harp Pluck: open plucked string for glissandi, flowing and shimmering (KarplusStrong)
@@ -434,7 +434,7 @@ constexpr SheetRow kHarpPluck[] = {
     { "fxSlot5P2", 80, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -6 },
+    { "outputGain", -11.4 },
 };
 
 // 78. Tremolo Ensemble: tense ensemble with fast amplitude motion, shivering and suspenseful (Subtractive)
@@ -525,7 +525,7 @@ constexpr SheetRow kTremoloEnsemble[] = {
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -13 },
+    { "outputGain", -7.1 },
 };
 
 // 79. Dark Ensemble: dark low ensemble, woody and singing in the low register (Subtractive)
@@ -607,7 +607,7 @@ constexpr SheetRow kDarkEnsemble[] = {
     { "fxSlot4P2", 40, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 8000, "fxPeq4Freq" },
-    { "outputGain", -11 },
+    { "outputGain", -6.2 },
 };
 
 // 80. Staccato Ensemble: short ensemble stabs, tight and rhythmic (Subtractive)
@@ -688,7 +688,7 @@ constexpr SheetRow kStaccatoEnsemble[] = {
     { "fxSlot4P2", 90, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 13000, "fxPeq4Freq" },
-    { "outputGain", -10 },
+    { "outputGain", -2 },
 };
 
 constexpr SoundSheet kSheets[] = {

@@ -320,7 +320,7 @@ constexpr SheetRow kTwinFormantPad[] = {
     { "fxSlot5P2", 80, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -12 },
+    { "outputGain", -16.8 },
 };
 
 // 116. Ringing Chimes: shimmering chimes that keep ringing on fixed pitches, airy and sparkling (FM)
@@ -382,7 +382,7 @@ constexpr SheetRow kRingingChimes[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 3.5 },
     { "aEnvS", 0 },
-    { "aEnvR", 3 },
+    { "aEnvR", 2.5 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 5 },
@@ -424,7 +424,7 @@ constexpr SheetRow kRingingChimes[] = {
     { "fxSlot4P2", 200, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -11 },
+    { "outputGain", -4.1 },
 };
 
 constexpr SoundSheet kSheets[] = {

@@ -100,7 +100,7 @@ constexpr SheetRow kGlassBowl[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 4 },
     { "aEnvS", 0 },
-    { "aEnvR", 3 },
+    { "aEnvR", 2.5 },
     { "velCurve", 0.55 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 5 },
@@ -173,7 +173,7 @@ constexpr SheetRow kTempleBell[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 5 },
     { "aEnvS", 0 },
-    { "aEnvR", 4.5 },
+    { "aEnvR", 2.5 },
     { "velCurve", 0.6 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 5 },
@@ -218,7 +218,7 @@ constexpr SheetRow kTempleBell[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 50, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -7 },
+    { "outputGain", -8.1 },
 };
 
 // 60. Steel Tongue: steel tongue drum, mellow metal with a singing sustain (Modal)
@@ -293,7 +293,7 @@ constexpr SheetRow kSteelTongue[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 70, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -6 },
+    { "outputGain", -17.1 },
 };
 
 // 61. Tom Skin: struck drum skin, round tom with a short pitched thud (Modal)
@@ -447,7 +447,7 @@ constexpr SheetRow kBowedMetal[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -8 },
+    { "outputGain", -4 },
 };
 
 // 63. Wood Block: dry wooden block, tight percussive click with almost no tail (Modal)
@@ -519,7 +519,7 @@ constexpr SheetRow kWoodBlock[] = {
     { "fxSlot3P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot3P2", 120, "fxPeq1Freq" },
     { "fxSlot3P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -4 },
+    { "outputGain", -6.3 },
 };
 
 // 64. Glass Harp: bowed glass harp, ethereal and pure like a wet finger on crystal (Modal)
@@ -595,7 +595,7 @@ constexpr SheetRow kGlassHarp[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P4", 16000, "fxPeq4Freq" },
-    { "outputGain", -8 },
+    { "outputGain", 3.1 },
 };
 
 constexpr SoundSheet kSheets[] = {
