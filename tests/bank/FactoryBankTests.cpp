@@ -1,6 +1,7 @@
 #include "bank/FactoryBank.h"
 
 #include "bank/support/ReferenceSounds.h"
+#include "params/support/ParamTestHelpers.h"
 #include "params/FxParamCatalogue.h"
 #include "params/ParamCatalogue.h"
 #include "params/ParamDefinitions.h"
@@ -406,18 +407,12 @@ TEST (FactoryBankConversion, GivesTheSinglePrecisionSlotValue)
 
 TEST (FactoryBankConversion, LeavesTheSharedDefinitionsUntouched)
 {
-    std::vector<float> before;
-    for (const auto& list : getFxParamCatalogue())
-        for (const auto& spec : list)
-            before.push_back (spec.definition->getValue());
+    const std::vector<float> before = fxDefinitionValues();
     for (const auto& list : getFxParamCatalogue())
         for (const auto& spec : list)
             fxParamToNormalised (spec.id, spec.definition->getNormalisableRange().end);
     (void) buildFactoryPresetBank();
-    size_t i = 0;
-    for (const auto& list : getFxParamCatalogue())
-        for (const auto& spec : list)
-            EXPECT_EQ (spec.definition->getValue(), before[i++]) << spec.id;
+    EXPECT_EQ (fxDefinitionValues(), before);
 }
 
 TEST (FactoryBankLookup, DefaultSoundIsFoundByItsExactName)

@@ -340,7 +340,7 @@ constexpr SheetRow kVibraphone[] = {
     { "aEnvR", 1.2 },
     { "velCurve", 0.55 },
     { "polyVoices", 3 }, // 16
-    { "lfoRate", 4.5 },
+    { "lfoRate", 3 },
     { "lfoShape", 0 }, // Sine
     { "lfoDest", 0 }, // Off
     { "lfoAmount", 0 },
@@ -515,7 +515,7 @@ constexpr SheetRow kGamelanGong[] = {
     { "aEnvR", 2.5 },
     { "velCurve", 0.6 },
     { "polyVoices", 2 }, // 8
-    { "lfoRate", 3.2 },
+    { "lfoRate", 1.2 },
     { "lfoShape", 0 }, // Sine
     { "lfoDest", 0 }, // Off
     { "lfoAmount", 0 },
