@@ -1,0 +1,53 @@
+#pragma once
+
+#include "fx/ModulationEffects.h"
+#include "fx/SvfCoefficients.h"
+
+#include <atomic>
+#include <cstdint>
+
+// Effect kind 6: an envelope-controlled stereo band-pass. The followed input level, scaled by a
+// sensitivity, moves the centre frequency between a minimum and the minimum plus a range; the
+// band-pass is blended with the dry input. Reports the centre frequency as the meter.
+// Slot parameters (real values, k from 0): sensitivity, mix, minimum (Hz), range (Hz),
+// resonance, attack (ms), release (ms).
+class AutoWahFxUnit
+{
+public:
+    static constexpr int kParamCount = 7;
+
+    int32_t typeId() const { return 6; }
+    void prepare (double sampleRate, int maxBlockSize);
+    float getMeterValue() const { return meterValue.load (std::memory_order_relaxed); }
+    bool canSleep() const { return mix < 0.0001f || envelope < 0.00001f; }
+    void clearMeter() { meterValue.store (-1e9f, std::memory_order_relaxed); }
+    void reset();
+    void setParams (const float* values, double tempo, double sampleRate);
+    StereoSample processSample (float left, float right);
+    void processBlock (float* left, float* right, int n);
+    void updateEnvelopeCoefficients();
+
+    // The highest centre frequency the filter is tuned at: 0.45 of the sample rate, so that the
+    // design stays a valid band-pass at low sample rates.
+    float highestCentre() const noexcept { return static_cast<float> (0.45 * sampleRate); }
+
+    double sampleRate = 48000.0;
+    float envelope = 0.0f;
+    float attackCoef = 0.0f;
+    float releaseCoef = 0.0f;
+    float attack = 5.0f;
+    float release = 80.0f;
+    float sensitivity = 0.5f;
+    float minimumFrequency = 200.0f;
+    float range = 2000.0f;
+    float resonance = 0.5f;
+    float mix = 0.5f;
+    float tunedFrequency = 500.0f;
+    float damping = 0.5f;
+    SvfCoefficients coefs;
+    SvfState stateLeft, stateRight;
+    std::atomic<float> meterValue { -1e9f };
+
+private:
+    void tuneAt (float frequency) noexcept;
+};

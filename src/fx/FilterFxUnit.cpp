@@ -1,0 +1,106 @@
+#include "fx/FilterFxUnit.h"
+
+#include "engine/core/SafeClamp.h"
+
+#include <algorithm>
+#include <cmath>
+
+void FilterFxUnit::prepare (double rate, int)
+{
+    sampleRate = std::max (rate, 1.0);
+    peakDecay = static_cast<float> (std::exp (-1.0 / (sampleRate * 0.1)));
+    reset();
+    coefs.tune (tunedFrequency, sampleRate, damping);
+}
+
+void FilterFxUnit::clearMeter()
+{
+    peak = 0.0f;
+    meterValue.store (-1e9f, std::memory_order_relaxed);
+}
+
+void FilterFxUnit::reset()
+{
+    states[0] = SvfState();
+    states[1] = SvfState();
+    lfoPhase = 0.0f;
+    clearMeter();
+}
+
+void FilterFxUnit::setParams (const float* values, double, double)
+{
+    type = choiceIndex (values[0], LowPass, BandPass);
+    cutoff = clampOrLow (values[2], 20.0f, 20000.0f);
+    resonance = clampOrLow (values[3], 0.0f, 1.0f);
+    lfoRate = clampOrLow (values[4], 0.0f, 20.0f);
+    depth = clampOrLow (values[5], 0.0f, 1.0f);
+    mix = clampOrLow (values[1], 0.0f, 1.0f);
+    const float d = 1.0f - 0.95f * resonance;
+    if (d != damping)
+    {
+        damping = d;
+        coefs.tune (tunedFrequency, sampleRate, damping);
+    }
+}
+
+float FilterFxUnit::processChannel (int channel, float x) noexcept
+{
+    float low;
+    const float band = states[channel].process (coefs, x, low);
+    switch (type)
+    {
+        case LowPass: return low;
+        case HighPass: return x - damping * band - low;
+        default: return band;
+    }
+}
+
+StereoSample FilterFxUnit::processSample (float left, float right)
+{
+    if (mix < 0.0001f)
+    {
+        meterValue.store (-1e9f, std::memory_order_relaxed);
+        return { left, right };
+    }
+    float octaves = 0.0f;
+    if (lfoRate > 0.0001f && depth > 0.0001f)
+    {
+        lfoPhase += static_cast<float> (lfoRate / sampleRate);
+        if (lfoPhase >= 1.0f)
+            lfoPhase -= 1.0f;
+        octaves = (std::fabs (2.0f * (lfoPhase - std::floor (lfoPhase + 0.5f))) * 2.0f - 1.0f) * depth * 2.0f;
+    }
+    float f = cutoff * std::exp2 (octaves);
+    if (f < 20.0f)
+        f = 20.0f;
+    else
+        f = std::min (static_cast<float> (0.45 * sampleRate), f);
+
+    const float p = std::max (std::fabs (left), std::fabs (right));
+    peak = std::max (p, peak * peakDecay);
+    float meter = -1e9f;
+    if (peak < 1e-9f)
+        peak = 0.0f;
+    else if (peak >= 0.001f)
+        meter = f;
+    meterValue.store (meter, std::memory_order_relaxed);
+
+    if (std::fabs (f - tunedFrequency) > 0.01f * tunedFrequency)
+    {
+        tunedFrequency = f;
+        coefs.tune (f, sampleRate, damping);
+    }
+    const float yL = processChannel (0, left);
+    const float yR = processChannel (1, right);
+    return { left + (yL - left) * mix, right + (yR - right) * mix };
+}
+
+void FilterFxUnit::processBlock (float* left, float* right, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const StereoSample y = processSample (left[i], right[i]);
+        left[i] = y.first;
+        right[i] = y.second;
+    }
+}
