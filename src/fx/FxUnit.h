@@ -1,14 +1,139 @@
 #pragma once
 
+#include <cstdint>
+
+struct FxParamSpec;
+struct ParamPointers;
+
+// One stereo sample as an effect unit returns it.
+struct FxStereoSample
+{
+    float l = 0.0f;
+    float r = 0.0f;
+};
+
+// The read-only window through which a unit's updateParams sees its twelve slot parameters as
+// real values: either twelve normalised values, or the part's pointer set with the slot's first
+// parameter number (twelve times the slot index).
+struct FxParamView
+{
+    const ParamPointers* pointers = nullptr;
+    const float* values = nullptr;
+    const FxParamSpec* specs = nullptr;   // the kind's spec list
+    int32_t specCount = 0;
+    int32_t slotBase = 0;
+
+    // Real value of parameter k (0 = P1) through spec k: clamped to 0..1, converted through the
+    // spec's range and snapped to a legal value. k must be below specCount.
+    float get (int k) const;
+};
+
 // One effect unit of a part's effects chain. The part engine owns the units of its eight slots
-// and deletes them through this interface; the chain drives them. Kept free of the framework so
-// that the voice engine, which holds the slots, builds on its own.
+// and deletes them through this interface; the chain drives them.
+//
+// The base keeps, per slot parameter, the value the unit works with and a smoothstep ramp towards
+// the latest value from the slot: continuous parameters glide over their spec's smoothing time,
+// a discrete one (a choice or a switch) changes behind a 10 ms fade of the unit's output to the
+// dry signal and back. Every value is taken at once on the first update, on a snap, and when the
+// unit did not process during the previous block.
+//
+// Threads: construction and prepare on the rebuilding thread before the unit is published; all
+// else on the thread that renders the unit's part, one part at a time. Only the meter value is
+// read by another thread (an atomic in the units that have one).
 class FxUnit
 {
 public:
+    static constexpr int32_t kParams = 12;
+
+    enum class DeclickState : int32_t
+    {
+        Idle = 0,
+        FadingOut = 1,
+        FadingIn = 2
+    };
+
     virtual ~FxUnit() = default;
 
-    // Clears the unit's signal state (delay lines, filter histories, envelopes) so that it starts
-    // again from silence.
-    virtual void reset() = 0;
+    // The unit's FxKind, 1 to 8.
+    virtual int32_t typeId() const noexcept = 0;
+    // Sizes every buffer the unit will use; called once before publication with a block size of
+    // at least 1. May allocate, hence may throw.
+    virtual void prepare (double sampleRate, int maxBlockSize) = 0;
+    // The instrument's effective oversampling factor (1, 2 or 4), every block after beginBlock.
+    virtual void setOversampling (int) noexcept {}
+    // False: the chain passes the signal around the unit.
+    virtual bool isActive() const noexcept { return true; }
+    // Above -1e8 when the unit has a reading; read by the editor on the message thread.
+    virtual float getMeterValue() const noexcept { return -1e9f; }
+    // Bytes of sample memory the unit holds.
+    virtual uint64_t getMemoryBytes() const noexcept { return 0; }
+    // Restarts modulation phases; called when the chain wakes from quiet.
+    virtual void resetPhase() noexcept {}
+    // How long the unit rings on after its input falls silent.
+    virtual float getTailSeconds() const noexcept { return 0.25f; }
+    // Present ringing level, linear.
+    virtual float getTailLevel() const noexcept { return 0.0f; }
+    virtual bool canSleep() const noexcept { return true; }
+    // Called when the chain falls asleep; afterwards getMeterValue reports no reading.
+    virtual void clearMeter() noexcept {}
+    // True: a discrete change, taken at the bottom of its fade, also clears the signal state.
+    virtual bool resetsOnDiscreteChange() const noexcept { return false; }
+    // Clears the signal state (delay lines, filter states, followers); parameters stay.
+    virtual void reset() noexcept = 0;
+    // Recomputes the unit's working values from its parameters.
+    virtual void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept = 0;
+    virtual FxStereoSample processSample (float l, float r) noexcept = 0;
+    // n (1 to 256) stereo samples in place.
+    virtual void processBlock (float* l, float* r, int n) noexcept = 0;
+
+    // The block-start update with the slot's twelve normalised values as the part holds them for
+    // this block. snap takes every value at once. Ends with applySmoothedParams and
+    // setOversampling.
+    void beginBlock (const float* slotValues, bool snap, double hostTempo, double hostSampleRate,
+                     int oversampling) noexcept;
+    // One stereo sample with the ramps and the declick fade applied.
+    FxStereoSample processSmoothedSample (float l, float r) noexcept;
+    // updateParams with the present values.
+    void applySmoothedParams() noexcept;
+
+    // Signal state cleared; the next update takes every value at once.
+    void hardReset() noexcept
+    {
+        reset();
+        firstUpdate = true;
+        processedSinceUpdate = false;
+        for (bool& active : rampActive)
+            active = false;
+        activeRampCount = 0;
+        declickState = DeclickState::Idle;
+        declickGain = 1.0f;
+    }
+
+    bool isRampingOrDeclicking() const noexcept
+    {
+        return activeRampCount > 0 || declickState != DeclickState::Idle;
+    }
+
+    float paramValue[kParams] {};      // normalised values updateParams sees
+    float paramTarget[kParams] {};     // latest normalised values from the slot
+    float rampStart[kParams] {};
+    float rampProgress[kParams] {};    // 0..1 along the smoothstep
+    float rampStep[kParams] {};
+    float rampCurveOffset[kParams] {}; // smoothstep at the ramp's starting progress
+    bool rampActive[kParams] {};
+    int32_t activeRampCount = 0;
+    int32_t updateCountdown = 1;
+    DeclickState declickState = DeclickState::Idle;
+    float declickGain = 1.0f;          // wet share before shaping
+    float declickStep = 0.0f;
+    bool firstUpdate = true;
+    bool processedSinceUpdate = false;
+    double tempo = 120.0;
+    double sampleRate = 48000.0;
+
+private:
+    void startRamp (int k, float progress) noexcept;
+    void advanceRamps() noexcept;
+    // Takes the discrete targets at the bottom of a fade.
+    void takeDiscreteTargets() noexcept;
 };

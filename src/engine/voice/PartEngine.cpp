@@ -58,28 +58,7 @@ void PartEngine::reset (double sampleRate) noexcept
     level = 0.0f;
     arp.restart();
     fade.settle();
-    resetPartEffects();
-}
-
-void PartEngine::resetPartEffects() noexcept
-{
-    for (int32_t s = 0; s < PartFxSlots::kSlots; ++s)
-    {
-        FxUnit* unit = fx.active[s].load (std::memory_order_acquire);
-        if (unit != nullptr)
-        {
-            unit->reset();
-            fx.unitWake[s] = 1;
-            fx.unitIdleSamples[s] = 0;
-            fx.unitTailSamples[s] = 0;
-            fx.unitGains[s] = 1.0f;
-        }
-        fx.values[s] = PartFxSlots::kValueUnset;
-        fx.gains[s] = 1.0f;
-    }
-    fx.chainIdleSamples = 0;
-    fx.chainIdleBlocks = 0;
-    fx.chainIdle = 1;
+    resetPartFx (fx);
 }
 
 void PartEngine::updateLfoSyncRates (double tempo) noexcept
@@ -127,7 +106,7 @@ bool PartEngine::beginBlock (const PartBlockContext& context) noexcept
         level = 0.0f;
     }
     if ((pending & kPartRequestResetEffects) != 0)
-        resetPartEffects();
+        resetPartFx (fx);
 
     updateLfoSyncRates (context.tempo);
     pool.params = &params;
@@ -190,7 +169,7 @@ void PartEngine::restartForPresetChange() noexcept
 {
     pool.restartHeldVoices();
     level = 0.0f;
-    resetPartEffects();
+    resetPartFx (fx);
 }
 
 bool PartEngine::voicesAtRest() const noexcept

@@ -2,7 +2,7 @@
 
 #include "engine/voice/PartParamIndex.h"
 #include "engine/voice/VoicePool.h"
-#include "fx/FxUnit.h"
+#include "fx/FxChainState.h"
 #include "params/ParamPointers.h"
 
 #include <atomic>
@@ -18,8 +18,8 @@ struct PartBlockContext
     int32_t qualityFactor = 1;     // the instrument's oversampling factor: 1, 2 or 4
 };
 
-// Request bits of PartEngine::requests, set by the part's output stage when an output sample is
-// not finite and consumed at the part's next block.
+// Request bits of PartEngine::requests, set when an output sample is not finite (bit 0 by the
+// effects chain, bit 1 by the part's output stage) and consumed at the part's next block.
 constexpr uint32_t kPartRequestResetEffects = 1u << 0;
 constexpr uint32_t kPartRequestResetVoices = 1u << 1;
 
@@ -108,37 +108,6 @@ struct PartFadeState
     }
 };
 
-// The effect units of the part's eight slots as the part engine keeps them: the pointers the
-// audio thread reads, the owning slots, the retire list and the per-slot state of the chain.
-struct PartFxSlots
-{
-    static constexpr int32_t kSlots = 8;
-    static constexpr float kValueUnset = -1.0f;
-
-    // A replaced unit kept alive until no block can still be using it.
-    struct RetiredUnit
-    {
-        std::unique_ptr<FxUnit> unit;
-        int32_t blocksLeft = 0;
-    };
-
-    std::atomic<FxUnit*> active[kSlots] {};
-    std::unique_ptr<FxUnit> owned[kSlots];
-    std::vector<RetiredUnit> retired;        // declared after owned: released before them
-    float values[kSlots] = { kValueUnset, kValueUnset, kValueUnset, kValueUnset,
-                             kValueUnset, kValueUnset, kValueUnset, kValueUnset };
-    float gains[kSlots] = { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
-    // Per active unit: its crossfade gain, its wake flag and its idle and tail counters.
-    float unitGains[kSlots] = { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
-    uint8_t unitWake[kSlots] {};
-    int32_t unitIdleSamples[kSlots] {};
-    int32_t unitTailSamples[kSlots] {};
-    // The chain as a whole: how long it has been idle, and whether it is idle now.
-    int32_t chainIdleSamples = 0;
-    int32_t chainIdleBlocks = 0;
-    uint8_t chainIdle = 1;
-};
-
 // The synthesis engine of one part: its parameter values and their publication buffers, the
 // pointer set that reads them, the voice pool, the output-level follower that feeds the
 // EnvFollow modulation source, the reset requests, and the storage of the arpeggiator, the
@@ -165,7 +134,7 @@ struct PartEngine
     float attackCoef = 0.0f;
     float releaseCoef = 0.0f;
     PartArpState arp;
-    PartFxSlots fx;
+    FxChainState fx;                        // the effects chain; units deleted with the part
 
     PartEngine() = default;
     PartEngine (const PartEngine&) = delete;
@@ -194,10 +163,6 @@ struct PartEngine
     // at rest. The caller skips such a part (when it also has no events, no arpeggiator and idle
     // effects) and advances its silent voices instead.
     bool voicesAtRest() const noexcept;
-
-    // Every active effect unit reset with its slot state; slot values, gains and the chain's
-    // idle state back to their start.
-    void resetPartEffects() noexcept;
 
 private:
     // Writes the tempo-synced LFO rates (0 = free running) into every voice.

@@ -474,6 +474,7 @@ TEST (PartBlockSetUp, NonFiniteOutputResetsTheVoicesAtTheNextBlock)
 
 // ---- effects slots ----
 
+// A unit that only records its resets and its deletion.
 struct RecordingUnit : FxUnit
 {
     std::vector<int>* log;
@@ -481,50 +482,65 @@ struct RecordingUnit : FxUnit
     int resets = 0;
     RecordingUnit (std::vector<int>* l, int i) : log (l), id (i) {}
     ~RecordingUnit() override { log->push_back (id); }
-    void reset() override { ++resets; }
+    int32_t typeId() const noexcept override { return 7; }
+    void prepare (double, int) override {}
+    void reset() noexcept override { ++resets; }
+    void updateParams (const FxParamView&, double, double) noexcept override {}
+    FxStereoSample processSample (float l, float r) noexcept override { return { l, r }; }
+    void processBlock (float*, float*, int) noexcept override {}
 };
 
-TEST (PartEffects, ResetTouchesActiveUnitsAndRestoresTheSlotState)
+TEST (PartEffects, ResetRequestHardResetsPublishedUnitsAndEndsCrossfades)
 {
     std::vector<int> log;
     auto part = std::make_unique<PartEngine>();
-    PartFxSlots& fx = part->fx;
-    fx.owned[0] = std::make_unique<RecordingUnit> (&log, 0);
-    fx.owned[3] = std::make_unique<RecordingUnit> (&log, 3);
-    fx.active[0] = fx.owned[0].get();   // slot 3 holds a unit that is not switched in
-    for (int s = 0; s < PartFxSlots::kSlots; ++s)
+    FxChainState& fx = part->fx;
+    fx.ownedUnits[0] = std::make_unique<RecordingUnit> (&log, 0);
+    fx.ownedUnits[3] = std::make_unique<RecordingUnit> (&log, 3);
+    fx.audioUnits[0] = fx.ownedUnits[0].get();   // slot 3 holds a unit that is not published
+    fx.ownedUnits[0]->firstUpdate = false;
+    fx.ownedUnits[0]->activeRampCount = 2;
+    fx.ownedUnits[0]->declickState = FxUnit::DeclickState::FadingOut;
+    fx.ownedUnits[0]->declickGain = 0.5f;
+    for (int s = 0; s < FxChainState::kSlots; ++s)
     {
-        fx.values[s] = 0.25f;
-        fx.gains[s] = 0.5f;
-        fx.unitGains[s] = 0.25f;
-        fx.unitWake[s] = 0;
-        fx.unitIdleSamples[s] = 77;
-        fx.unitTailSamples[s] = 88;
+        fx.slotFade[s] = 0.25f;
+        fx.swapFade[s] = 0.5f;
+        fx.fadingOutUnits[s] = fx.ownedUnits[3].get();
+        fx.inUseUnits[s] = fx.ownedUnits[3].get();
     }
-    fx.chainIdle = 0;
-    fx.chainIdleBlocks = 5;
-    fx.chainIdleSamples = 500;
+    fx.asleep = true;
+    fx.quiet = false;
+    fx.quietCount = 5;
+    fx.sleepCounter = 500;
+    fx.sleepLevel = 0.5f;
+    fx.lastUnitsValid = true;
 
     part->requests = kPartRequestResetEffects;
     part->assigned = 1;
     part->beginBlock (PartBlockContext {});
     EXPECT_EQ (part->requests, 0u);
 
-    EXPECT_EQ (static_cast<RecordingUnit*> (fx.owned[0].get())->resets, 1);
-    EXPECT_EQ (static_cast<RecordingUnit*> (fx.owned[3].get())->resets, 0);
-    EXPECT_EQ (fx.unitWake[0], 1);
-    EXPECT_EQ (fx.unitIdleSamples[0], 0);
-    EXPECT_EQ (fx.unitTailSamples[0], 0);
-    EXPECT_EQ (fx.unitGains[0], 1.0f);
-    EXPECT_EQ (fx.unitIdleSamples[3], 77);   // not active: left to the chain
-    for (int s = 0; s < PartFxSlots::kSlots; ++s)
+    const FxUnit& unit = *fx.ownedUnits[0];
+    EXPECT_EQ (static_cast<const RecordingUnit&> (unit).resets, 1);
+    EXPECT_EQ (static_cast<RecordingUnit*> (fx.ownedUnits[3].get())->resets, 0);
+    EXPECT_TRUE (unit.firstUpdate);
+    EXPECT_EQ (unit.activeRampCount, 0);
+    EXPECT_EQ (unit.declickState, FxUnit::DeclickState::Idle);
+    EXPECT_EQ (unit.declickGain, 1.0f);
+    for (int s = 0; s < FxChainState::kSlots; ++s)
     {
-        EXPECT_EQ (fx.values[s], PartFxSlots::kValueUnset);
-        EXPECT_EQ (fx.gains[s], 1.0f);
+        EXPECT_EQ (fx.slotFade[s], 0.25f);   // slot fades follow their switches
+        EXPECT_EQ (fx.swapFade[s], 1.0f);
+        EXPECT_EQ (fx.fadingOutUnits[s], nullptr);
+        EXPECT_EQ (fx.inUseUnits[s].load(), nullptr);
     }
-    EXPECT_EQ (fx.chainIdle, 1);
-    EXPECT_EQ (fx.chainIdleBlocks, 0);
-    EXPECT_EQ (fx.chainIdleSamples, 0);
+    EXPECT_FALSE (fx.asleep);
+    EXPECT_TRUE (fx.quiet);
+    EXPECT_EQ (fx.quietCount, 0);
+    EXPECT_EQ (fx.sleepCounter, 0);
+    EXPECT_EQ (fx.sleepLevel, 0.0f);
+    EXPECT_FALSE (fx.lastUnitsValid);
 }
 
 TEST (PartEffects, RetiredUnitsAreDeletedBeforeTheOwnedOnes)
@@ -532,10 +548,10 @@ TEST (PartEffects, RetiredUnitsAreDeletedBeforeTheOwnedOnes)
     std::vector<int> log;
     {
         auto part = std::make_unique<PartEngine>();
-        part->fx.owned[1] = std::make_unique<RecordingUnit> (&log, 1);
-        part->fx.owned[6] = std::make_unique<RecordingUnit> (&log, 6);
-        part->fx.retired.push_back ({ std::make_unique<RecordingUnit> (&log, 100), 2 });
-        part->fx.retired.push_back ({ std::make_unique<RecordingUnit> (&log, 101), 1 });
+        part->fx.ownedUnits[1] = std::make_unique<RecordingUnit> (&log, 1);
+        part->fx.ownedUnits[6] = std::make_unique<RecordingUnit> (&log, 6);
+        part->fx.retiredUnits.push_back ({ std::make_unique<RecordingUnit> (&log, 100), 2 });
+        part->fx.retiredUnits.push_back ({ std::make_unique<RecordingUnit> (&log, 101), 1 });
     }
     ASSERT_EQ (log.size(), 4u);
     EXPECT_EQ (log[0], 100);
@@ -568,12 +584,16 @@ TEST (PartLifecycle, ConstructionState)
     EXPECT_EQ (sizeof (ArpHeldNote), 8u);
     EXPECT_FALSE (part->arp.enabled);
     EXPECT_EQ (part->arp.gate, 0.5f);
-    EXPECT_EQ (part->fx.chainIdle, 1);
-    for (int s = 0; s < PartFxSlots::kSlots; ++s)
+    EXPECT_TRUE (part->fx.quiet);
+    EXPECT_FALSE (part->fx.asleep);
+    EXPECT_EQ (part->fx.rebuildMask.load(), 0u);
+    for (int s = 0; s < FxChainState::kSlots; ++s)
     {
-        EXPECT_EQ (part->fx.active[s].load(), nullptr);
-        EXPECT_EQ (part->fx.values[s], -1.0f);
-        EXPECT_EQ (part->fx.gains[s], 1.0f);
+        EXPECT_EQ (part->fx.audioUnits[s].load(), nullptr);
+        EXPECT_EQ (part->fx.inUseUnits[s].load(), nullptr);
+        EXPECT_EQ (part->fx.slotFade[s], -1.0f);
+        EXPECT_EQ (part->fx.swapFade[s], 1.0f);
+        EXPECT_EQ (part->fx.defaultsKinds[s], 0);
     }
     const VoicePool& pool = part->pool;
     EXPECT_EQ (pool.params, nullptr);
@@ -658,8 +678,8 @@ TEST (PartLifecycle, ResetSilencesThePartAndClearsItsWorkingState)
 {
     PartRig rig;
     std::vector<int> log;
-    rig->fx.owned[2] = std::make_unique<RecordingUnit> (&log, 2);
-    rig->fx.active[2] = rig->fx.owned[2].get();
+    rig->fx.ownedUnits[2] = std::make_unique<RecordingUnit> (&log, 2);
+    rig->fx.audioUnits[2] = rig->fx.ownedUnits[2].get();
     rig.beginBlock();
     rig.pool().noteOn (60, 0.8f);
     rig.run (4096);
@@ -676,7 +696,7 @@ TEST (PartLifecycle, ResetSilencesThePartAndClearsItsWorkingState)
     EXPECT_EQ (rig.pool().retriggerWindow, 882u);
     EXPECT_EQ (rig->level, 0.0f);
     EXPECT_TRUE (rig->arp.heldNotes.empty());
-    EXPECT_EQ (static_cast<RecordingUnit*> (rig->fx.owned[2].get())->resets, 1);
+    EXPECT_EQ (static_cast<RecordingUnit*> (rig->fx.ownedUnits[2].get())->resets, 1);
 }
 
 // ---- level follower and the EnvFollow source ----
@@ -769,8 +789,8 @@ TEST (PartSkipping, PresetChangeRestartRestartsHeldVoicesAndClearsTheFollower)
 {
     PartRig rig;
     std::vector<int> log;
-    rig->fx.owned[0] = std::make_unique<RecordingUnit> (&log, 0);
-    rig->fx.active[0] = rig->fx.owned[0].get();
+    rig->fx.ownedUnits[0] = std::make_unique<RecordingUnit> (&log, 0);
+    rig->fx.audioUnits[0] = rig->fx.ownedUnits[0].get();
     rig.beginBlock();
     rig.pool().noteOn (60, 0.8f);
     rig.run (4096);
@@ -779,7 +799,7 @@ TEST (PartSkipping, PresetChangeRestartRestartsHeldVoicesAndClearsTheFollower)
     EXPECT_EQ (rig.voice (0).ampEnv.state, Envelope::Attack);
     EXPECT_EQ (rig.voice (0).ampEnv.level, 0.0f);
     EXPECT_EQ (rig.voice (0).key, 60);
-    EXPECT_EQ (static_cast<RecordingUnit*> (rig->fx.owned[0].get())->resets, 1);
+    EXPECT_EQ (static_cast<RecordingUnit*> (rig->fx.ownedUnits[0].get())->resets, 1);
 }
 
 // ---- the parameter column ----
