@@ -1,5 +1,7 @@
 #include "fx/AutoWahFxUnit.h"
 
+#include "fx/FxUnitLoops.h"
+
 #include "engine/core/SafeClamp.h"
 
 #include <algorithm>
@@ -13,7 +15,7 @@ void AutoWahFxUnit::prepare (double rate, int)
     tuneAt (tunedFrequency);
 }
 
-void AutoWahFxUnit::reset()
+void AutoWahFxUnit::reset() noexcept
 {
     envelope = 0.0f;
     meterValue.store (-1e9f, std::memory_order_relaxed);
@@ -32,7 +34,7 @@ void AutoWahFxUnit::tuneAt (float frequency) noexcept
     coefs.tune (std::min (frequency, highestCentre()), sampleRate, damping);
 }
 
-void AutoWahFxUnit::setParams (const float* values, double, double)
+void AutoWahFxUnit::setParams (const float* values, double, double) noexcept
 {
     sensitivity = clampOrLow (values[0], 0.0f, 1.0f);
     minimumFrequency = clampOrLow (values[2], 80.0f, 2000.0f);
@@ -50,7 +52,7 @@ void AutoWahFxUnit::setParams (const float* values, double, double)
     }
 }
 
-StereoSample AutoWahFxUnit::processSample (float left, float right)
+FxStereoSample AutoWahFxUnit::processSample (float left, float right) noexcept
 {
     if (mix < 0.0001f)
     {
@@ -73,12 +75,12 @@ StereoSample AutoWahFxUnit::processSample (float left, float right)
     return { left + (bandL - left) * mix, right + (bandR - right) * mix };
 }
 
-void AutoWahFxUnit::processBlock (float* left, float* right, int n)
+void AutoWahFxUnit::updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const StereoSample y = processSample (left[i], right[i]);
-        left[i] = y.first;
-        right[i] = y.second;
-    }
+    setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
+}
+
+void AutoWahFxUnit::processBlock (float* left, float* right, int n) noexcept
+{
+    processEachSample (*this, left, right, n);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/FxUnit.h"
 #include "fx/ModulationEffects.h"
 #include "fx/SvfCoefficients.h"
 
@@ -11,20 +12,22 @@
 // band-pass is blended with the dry input. Reports the centre frequency as the meter.
 // Slot parameters (real values, k from 0): sensitivity, mix, minimum (Hz), range (Hz),
 // resonance, attack (ms), release (ms).
-class AutoWahFxUnit
+class AutoWahFxUnit final : public FxUnit
 {
 public:
     static constexpr int kParamCount = 7;
 
-    int32_t typeId() const { return 6; }
-    void prepare (double sampleRate, int maxBlockSize);
-    float getMeterValue() const { return meterValue.load (std::memory_order_relaxed); }
-    bool canSleep() const { return mix < 0.0001f || envelope < 0.00001f; }
-    void clearMeter() { meterValue.store (-1e9f, std::memory_order_relaxed); }
-    void reset();
-    void setParams (const float* values, double tempo, double sampleRate);
-    StereoSample processSample (float left, float right);
-    void processBlock (float* left, float* right, int n);
+    int32_t typeId() const noexcept override { return 6; }
+    void prepare (double sampleRate, int maxBlockSize) override;
+    float getMeterValue() const noexcept override { return meterValue.load (std::memory_order_relaxed); }
+    bool canSleep() const noexcept override { return mix < 0.0001f || envelope < 0.00001f; }
+    void clearMeter() noexcept override { meterValue.store (-1e9f, std::memory_order_relaxed); }
+    void reset() noexcept override;
+    void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
+    // The parameter update on real values, k from 0.
+    void setParams (const float* values, double tempo, double sampleRate) noexcept;
+    FxStereoSample processSample (float left, float right) noexcept override;
+    void processBlock (float* left, float* right, int n) noexcept override;
     void updateEnvelopeCoefficients();
 
     // The highest centre frequency the filter is tuned at: 0.45 of the sample rate, so that the

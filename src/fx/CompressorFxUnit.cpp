@@ -1,5 +1,7 @@
 #include "fx/CompressorFxUnit.h"
 
+#include "fx/FxUnitLoops.h"
+
 #include "engine/core/SafeClamp.h"
 
 #include <algorithm>
@@ -12,13 +14,13 @@ void CompressorFxUnit::prepare (double rate, int)
     updateCoefficients();
 }
 
-float CompressorFxUnit::getMeterValue() const
+float CompressorFxUnit::getMeterValue() const noexcept
 {
     const float v = meterValue.load (std::memory_order_relaxed);
     return v > -60.0f ? v : -1e9f;
 }
 
-void CompressorFxUnit::reset()
+void CompressorFxUnit::reset() noexcept
 {
     detectorLevel = -80.0f;
     sideChainIdle = false;
@@ -26,7 +28,7 @@ void CompressorFxUnit::reset()
     filterOutLeft = filterInLeft = filterOutRight = filterInRight = 0.0f;
 }
 
-void CompressorFxUnit::setParams (const float* values, double, double)
+void CompressorFxUnit::setParams (const float* values, double, double) noexcept
 {
     threshold = clampOrLow (values[0], -60.0f, 0.0f);
     sideChainFrequency = clampOrLow (values[1], 20.0f, 500.0f);
@@ -48,7 +50,7 @@ void CompressorFxUnit::updateCoefficients()
     sideChainCoef = static_cast<float> (rc / (rc + 1.0 / sampleRate));
 }
 
-StereoSample CompressorFxUnit::step (float l, float r) noexcept
+FxStereoSample CompressorFxUnit::processSample (float l, float r) noexcept
 {
     float sl = l, sr = r;
     if (sideChainFrequency > 20.5f)
@@ -75,17 +77,12 @@ StereoSample CompressorFxUnit::step (float l, float r) noexcept
     return { l * g * makeup, r * g * makeup };
 }
 
-StereoSample CompressorFxUnit::processSample (float left, float right)
+void CompressorFxUnit::updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept
 {
-    return step (left, right);
+    setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
 }
 
-void CompressorFxUnit::processBlock (float* left, float* right, int n)
+void CompressorFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const StereoSample y = step (left[i], right[i]);
-        left[i] = y.first;
-        right[i] = y.second;
-    }
+    processEachSample (*this, left, right, n);
 }

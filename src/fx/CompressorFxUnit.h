@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/FxUnit.h"
 #include "fx/ModulationEffects.h"
 
 #include <atomic>
@@ -10,20 +11,22 @@
 // setting makes it a limiter with a 0.1 ms attack. Reports the detector level as the meter.
 // Slot parameters (real values, k from 0): threshold (dB), side-chain high-pass (Hz), ratio
 // (20.5 and above: limiter), attack (ms), release (ms), makeup (dB).
-class CompressorFxUnit
+class CompressorFxUnit final : public FxUnit
 {
 public:
     static constexpr int kParamCount = 6;
 
-    int32_t typeId() const { return 5; }
-    void prepare (double sampleRate, int maxBlockSize);
-    float getMeterValue() const;
-    bool canSleep() const { return sideChainIdle; }
-    void clearMeter() { meterValue.store (-1e9f, std::memory_order_relaxed); }
-    void reset();
-    void setParams (const float* values, double tempo, double sampleRate);
-    StereoSample processSample (float left, float right);
-    void processBlock (float* left, float* right, int n);
+    int32_t typeId() const noexcept override { return 5; }
+    void prepare (double sampleRate, int maxBlockSize) override;
+    float getMeterValue() const noexcept override;
+    bool canSleep() const noexcept override { return sideChainIdle; }
+    void clearMeter() noexcept override { meterValue.store (-1e9f, std::memory_order_relaxed); }
+    void reset() noexcept override;
+    void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
+    // The parameter update on real values, k from 0.
+    void setParams (const float* values, double tempo, double sampleRate) noexcept;
+    FxStereoSample processSample (float left, float right) noexcept override;
+    void processBlock (float* left, float* right, int n) noexcept override;
     void updateCoefficients();
 
     double sampleRate = 48000.0;
@@ -42,7 +45,4 @@ public:
     float filterOutLeft = 0.0f, filterInLeft = 0.0f;
     float filterOutRight = 0.0f, filterInRight = 0.0f;
     std::atomic<float> meterValue { -1e9f };
-
-private:
-    StereoSample step (float left, float right) noexcept;
 };

@@ -1,5 +1,7 @@
 #include "fx/DelayFxUnit.h"
 
+#include "fx/FxUnitLoops.h"
+
 #include "engine/core/DspPrimitives.h"
 #include "engine/core/SafeClamp.h"
 #include "fx/NoteValues.h"
@@ -55,29 +57,29 @@ void DelayFxUnit::prepare (double sampleRate, int)
     delay.updateCutCoefficients();
 }
 
-uint64_t DelayFxUnit::getMemoryBytes() const
+uint64_t DelayFxUnit::getMemoryBytes() const noexcept
 {
     return 4u * static_cast<uint64_t> (delay.left.size() + delay.right.size());
 }
 
-void DelayFxUnit::resetPhase()
+void DelayFxUnit::resetPhase() noexcept
 {
     delay.wobblePhase1 = delay.wobblePhase2 = 0.0;
 }
 
-float DelayFxUnit::getTailSeconds() const
+float DelayFxUnit::getTailSeconds() const noexcept
 {
     if (! (delay.sampleRate > 0.0))
         return 0.25f;
     return static_cast<float> (delay.delaySamples) / static_cast<float> (delay.sampleRate) + 0.25f;
 }
 
-float DelayFxUnit::getTailLevel() const
+float DelayFxUnit::getTailLevel() const noexcept
 {
     return std::max (delay.heldPeak, delay.runningPeak);
 }
 
-void DelayFxUnit::reset()
+void DelayFxUnit::reset() noexcept
 {
     std::fill (delay.left.begin(), delay.left.end(), 0.0f);
     std::fill (delay.right.begin(), delay.right.end(), 0.0f);
@@ -90,7 +92,7 @@ void DelayFxUnit::reset()
     delay.pingPongAmount = -1.0f;
 }
 
-void DelayFxUnit::setParams (const float* values, double tempo, double)
+void DelayFxUnit::setParams (const float* values, double tempo, double) noexcept
 {
     const int32_t n = choiceIndex (values[0], 0, kNoteValueCount - 1);
     const float t = tempo > 20.0 ? static_cast<float> (tempo) : 120.0f;
@@ -114,7 +116,7 @@ void DelayFxUnit::setParams (const float* values, double tempo, double)
     delay.width = clampOrLow (values[1], 0.0f, 1.0f);
 }
 
-StereoSample DelayFxUnit::processSample (float inL, float inR)
+FxStereoSample DelayFxUnit::processSample (float inL, float inR) noexcept
 {
     DelayFx& d = delay;
     double offsetL = 0.0, offsetR = 0.0;
@@ -214,12 +216,12 @@ StereoSample DelayFxUnit::processSample (float inL, float inR)
     return { inL + d.mix * wetL, inR + d.mix * wetR };
 }
 
-void DelayFxUnit::processBlock (float* left, float* right, int n)
+void DelayFxUnit::updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const StereoSample y = processSample (left[i], right[i]);
-        left[i] = y.first;
-        right[i] = y.second;
-    }
+    setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
+}
+
+void DelayFxUnit::processBlock (float* left, float* right, int n) noexcept
+{
+    processEachSample (*this, left, right, n);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fx/DelayLineReading.h"
+#include "fx/FxUnit.h"
 #include "fx/ModulationEffects.h"
 
 #include <cstdint>
@@ -44,21 +45,23 @@ struct DelayFx
 
 // Effect kind 2. Slot parameters (real values, k from 0): time (note value index), width,
 // feedback, mix, low cut (Hz), high cut (Hz), ping-pong (0/1), wobble rate (Hz), wobble depth.
-class DelayFxUnit
+class DelayFxUnit final : public FxUnit
 {
 public:
     static constexpr int kParamCount = 9;
 
-    int32_t typeId() const { return 2; }
-    void prepare (double sampleRate, int maxBlockSize);
-    uint64_t getMemoryBytes() const;
-    void resetPhase();
-    float getTailSeconds() const;
-    float getTailLevel() const;
-    void reset();
-    void setParams (const float* values, double tempo, double sampleRate);
-    StereoSample processSample (float left, float right);
-    void processBlock (float* left, float* right, int n);
+    int32_t typeId() const noexcept override { return 2; }
+    void prepare (double sampleRate, int maxBlockSize) override;
+    uint64_t getMemoryBytes() const noexcept override;
+    void resetPhase() noexcept override;
+    float getTailSeconds() const noexcept override;
+    float getTailLevel() const noexcept override;
+    void reset() noexcept override;
+    void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
+    // The parameter update on real values, k from 0.
+    void setParams (const float* values, double tempo, double sampleRate) noexcept;
+    FxStereoSample processSample (float left, float right) noexcept override;
+    void processBlock (float* left, float* right, int n) noexcept override;
 
     DelayFx delay;
 };

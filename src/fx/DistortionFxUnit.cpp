@@ -1,5 +1,7 @@
 #include "fx/DistortionFxUnit.h"
 
+#include "fx/FxUnitLoops.h"
+
 #include "engine/core/SafeClamp.h"
 
 #include <algorithm>
@@ -53,7 +55,7 @@ void DistortionFxUnit::prepare (double sampleRate, int)
     meterDecay = static_cast<float> (std::exp (-1.0 / (std::max (sampleRate, 1.0) * 0.1)));
 }
 
-void DistortionFxUnit::setOversampling (int factor)
+void DistortionFxUnit::setOversampling (int factor) noexcept
 {
     const int32_t f = factor >= 4 ? 4 : (factor >= 2 ? 2 : 1);
     if (f != oversampling && (f == 1) != (oversampling == 1))
@@ -61,18 +63,18 @@ void DistortionFxUnit::setOversampling (int factor)
     oversampling = f;
 }
 
-void DistortionFxUnit::clearMeter()
+void DistortionFxUnit::clearMeter() noexcept
 {
     meterEnvelope = 0.0f;
     meterValue.store (-1e9f, std::memory_order_relaxed);
 }
 
-void DistortionFxUnit::reset()
+void DistortionFxUnit::reset() noexcept
 {
     clearStates();
 }
 
-void DistortionFxUnit::setParams (const float* values, double, double sampleRate)
+void DistortionFxUnit::setParams (const float* values, double, double sampleRate) noexcept
 {
     type = choiceIndex (values[1], Tape, Exciter);
 
@@ -115,7 +117,7 @@ void DistortionFxUnit::setParams (const float* values, double, double sampleRate
     }
 }
 
-StereoSample DistortionFxUnit::processSample (float left, float right)
+FxStereoSample DistortionFxUnit::processSample (float left, float right) noexcept
 {
     const float p = std::max (std::fabs (left), std::fabs (right));
     meterEnvelope = std::max (p, meterEnvelope * meterDecay);
@@ -134,7 +136,7 @@ StereoSample DistortionFxUnit::processSample (float left, float right)
     }
 }
 
-StereoSample DistortionFxUnit::saturate (float left, float right) noexcept
+FxStereoSample DistortionFxUnit::saturate (float left, float right) noexcept
 {
     if (focusAmount > 0.0001f)
     {
@@ -184,7 +186,7 @@ StereoSample DistortionFxUnit::saturate (float left, float right) noexcept
     return { finish (wetL, dryL, shaper.toneLeft, shaper.dcLeft), finish (wetR, dryR, shaper.toneRight, shaper.dcRight) };
 }
 
-StereoSample DistortionFxUnit::crush (float left, float right) noexcept
+FxStereoSample DistortionFxUnit::crush (float left, float right) noexcept
 {
     const float p = std::max (std::fabs (left), std::fabs (right));
     crushEnvelope = p > crushEnvelope ? p : crushEnvelope * 0.9996f;
@@ -200,7 +202,7 @@ StereoSample DistortionFxUnit::crush (float left, float right) noexcept
     return { left + (heldLeft - left) * crushMix, right + (heldRight - right) * crushMix };
 }
 
-StereoSample DistortionFxUnit::excite (float left, float right) noexcept
+FxStereoSample DistortionFxUnit::excite (float left, float right) noexcept
 {
     if (exciterMix < 0.0001f || exciterDrive < 0.0001f)
         return { left, right };
@@ -212,12 +214,12 @@ StereoSample DistortionFxUnit::excite (float left, float right) noexcept
     return { band (left, exciterLeft), band (right, exciterRight) };
 }
 
-void DistortionFxUnit::processBlock (float* left, float* right, int n)
+void DistortionFxUnit::updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const StereoSample y = processSample (left[i], right[i]);
-        left[i] = y.first;
-        right[i] = y.second;
-    }
+    setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
+}
+
+void DistortionFxUnit::processBlock (float* left, float* right, int n) noexcept
+{
+    processEachSample (*this, left, right, n);
 }

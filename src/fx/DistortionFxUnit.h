@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fx/DistortionStages.h"
+#include "fx/FxUnit.h"
 #include "fx/ModulationEffects.h"
 
 #include <atomic>
@@ -10,23 +11,25 @@
 // tone, DC blocker, mix, soft clip), a Bitcrusher relative to a peak envelope and an Exciter of
 // the band above an adjustable frequency. Reports its input peak as the meter value.
 // Slot parameters (real values, k from 0): focus, type, drive, tone, mix, asymmetry.
-class DistortionFxUnit
+class DistortionFxUnit final : public FxUnit
 {
 public:
     static constexpr int kParamCount = 6;
     enum Type : int32_t { Tape = 0, Tube = 1, Fuzz = 2, Bitcrusher = 3, Exciter = 4 };
 
-    int32_t typeId() const { return 4; }
-    void prepare (double sampleRate, int maxBlockSize);
-    void setOversampling (int factor);
-    float getMeterValue() const { return meterValue.load (std::memory_order_relaxed); }
-    void resetPhase() { holdPhase = 0.0f; }
-    bool canSleep() const { return ! (type == Bitcrusher && crushEnvelope > 0.001f); }
-    void clearMeter();
-    void reset();
-    void setParams (const float* values, double tempo, double sampleRate);
-    StereoSample processSample (float left, float right);
-    void processBlock (float* left, float* right, int n);
+    int32_t typeId() const noexcept override { return 4; }
+    void prepare (double sampleRate, int maxBlockSize) override;
+    void setOversampling (int factor) noexcept override;
+    float getMeterValue() const noexcept override { return meterValue.load (std::memory_order_relaxed); }
+    void resetPhase() noexcept override { holdPhase = 0.0f; }
+    bool canSleep() const noexcept override { return ! (type == Bitcrusher && crushEnvelope > 0.001f); }
+    void clearMeter() noexcept override;
+    void reset() noexcept override;
+    void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
+    // The parameter update on real values, k from 0.
+    void setParams (const float* values, double tempo, double sampleRate) noexcept;
+    FxStereoSample processSample (float left, float right) noexcept override;
+    void processBlock (float* left, float* right, int n) noexcept override;
 
     DistortionShaper shaper;
 
@@ -62,7 +65,7 @@ public:
 private:
     void clearOversamplers() noexcept;
     void clearStates() noexcept;
-    StereoSample saturate (float left, float right) noexcept;
-    StereoSample crush (float left, float right) noexcept;
-    StereoSample excite (float left, float right) noexcept;
+    FxStereoSample saturate (float left, float right) noexcept;
+    FxStereoSample crush (float left, float right) noexcept;
+    FxStereoSample excite (float left, float right) noexcept;
 };

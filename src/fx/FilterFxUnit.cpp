@@ -1,5 +1,7 @@
 #include "fx/FilterFxUnit.h"
 
+#include "fx/FxUnitLoops.h"
+
 #include "engine/core/SafeClamp.h"
 
 #include <algorithm>
@@ -13,13 +15,13 @@ void FilterFxUnit::prepare (double rate, int)
     coefs.tune (tunedFrequency, sampleRate, damping);
 }
 
-void FilterFxUnit::clearMeter()
+void FilterFxUnit::clearMeter() noexcept
 {
     peak = 0.0f;
     meterValue.store (-1e9f, std::memory_order_relaxed);
 }
 
-void FilterFxUnit::reset()
+void FilterFxUnit::reset() noexcept
 {
     states[0] = SvfState();
     states[1] = SvfState();
@@ -27,7 +29,7 @@ void FilterFxUnit::reset()
     clearMeter();
 }
 
-void FilterFxUnit::setParams (const float* values, double, double)
+void FilterFxUnit::setParams (const float* values, double, double) noexcept
 {
     type = choiceIndex (values[0], LowPass, BandPass);
     cutoff = clampOrLow (values[2], 20.0f, 20000.0f);
@@ -55,7 +57,7 @@ float FilterFxUnit::processChannel (int channel, float x) noexcept
     }
 }
 
-StereoSample FilterFxUnit::processSample (float left, float right)
+FxStereoSample FilterFxUnit::processSample (float left, float right) noexcept
 {
     if (mix < 0.0001f)
     {
@@ -95,12 +97,12 @@ StereoSample FilterFxUnit::processSample (float left, float right)
     return { left + (yL - left) * mix, right + (yR - right) * mix };
 }
 
-void FilterFxUnit::processBlock (float* left, float* right, int n)
+void FilterFxUnit::updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const StereoSample y = processSample (left[i], right[i]);
-        left[i] = y.first;
-        right[i] = y.second;
-    }
+    setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
+}
+
+void FilterFxUnit::processBlock (float* left, float* right, int n) noexcept
+{
+    processEachSample (*this, left, right, n);
 }

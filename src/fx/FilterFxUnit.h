@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/FxUnit.h"
 #include "fx/ModulationEffects.h"
 #include "fx/SvfCoefficients.h"
 
@@ -11,21 +12,23 @@
 // input. Reports the swept cutoff as the meter while the input is audible.
 // Slot parameters (real values, k from 0): type, mix, cutoff (Hz), resonance, LFO rate (Hz),
 // LFO depth.
-class FilterFxUnit
+class FilterFxUnit final : public FxUnit
 {
 public:
     static constexpr int kParamCount = 6;
     enum Type : int32_t { LowPass = 0, HighPass = 1, BandPass = 2 };
 
-    int32_t typeId() const { return 8; }
-    void prepare (double sampleRate, int maxBlockSize);
-    float getMeterValue() const { return meterValue.load (std::memory_order_relaxed); }
-    void resetPhase() { lfoPhase = 0.0f; }
-    void clearMeter();
-    void reset();
-    void setParams (const float* values, double tempo, double sampleRate);
-    StereoSample processSample (float left, float right);
-    void processBlock (float* left, float* right, int n);
+    int32_t typeId() const noexcept override { return 8; }
+    void prepare (double sampleRate, int maxBlockSize) override;
+    float getMeterValue() const noexcept override { return meterValue.load (std::memory_order_relaxed); }
+    void resetPhase() noexcept override { lfoPhase = 0.0f; }
+    void clearMeter() noexcept override;
+    void reset() noexcept override;
+    void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
+    // The parameter update on real values, k from 0.
+    void setParams (const float* values, double tempo, double sampleRate) noexcept;
+    FxStereoSample processSample (float left, float right) noexcept override;
+    void processBlock (float* left, float* right, int n) noexcept override;
     float processChannel (int channel, float x) noexcept;
 
     double sampleRate = 48000.0;

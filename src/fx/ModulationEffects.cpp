@@ -55,7 +55,7 @@ double ChorusFx::targetSwing() const noexcept
     return std::min (0.0204 / (kTwoPi * rate), 0.006) * sampleRate * depth;
 }
 
-StereoSample ChorusFx::process (float inL, float inR) noexcept
+FxStereoSample ChorusFx::process (float inL, float inR) noexcept
 {
     const int size = static_cast<int> (left.size());
     const uint64_t w = writeIndex;
@@ -122,7 +122,7 @@ float FlangerFx::readDelayed (const std::vector<float>& line, double position) c
                             : readLinear (line.data(), size, position);
 }
 
-StereoSample FlangerFx::process (float inL, float inR) noexcept
+FxStereoSample FlangerFx::process (float inL, float inR) noexcept
 {
     const size_t size = left.size();
     if (size < 2)
@@ -172,7 +172,7 @@ float PhaserFx::atRunningRate (float a) const noexcept
     return std::clamp ((1.0f - t) / (1.0f + t), -0.999f, 0.999f);
 }
 
-StereoSample PhaserFx::process (float inL, float inR) noexcept
+FxStereoSample PhaserFx::process (float inL, float inR) noexcept
 {
     phase += phaseIncrement;
     if (phase >= kTwoPi)

@@ -2,16 +2,14 @@
 
 #include "engine/core/DspPrimitives.h"
 #include "fx/DelayLineReading.h"
+#include "fx/FxUnit.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 // The three effects of the modulation unit. Each keeps its own settings, so that the effects not
 // selected keep theirs; the unit writes the settings of the selected one and runs only that one.
 // Angles are radians; the right channel's sine runs pi x stereo ahead of the left one.
-
-using StereoSample = std::pair<float, float>;
 
 // sin(theta) through the fast single-precision sine: theta narrowed to float, then into cycles.
 inline float modulationSine (double theta) noexcept
@@ -46,7 +44,7 @@ struct ChorusFx
     // Target swing in samples: at most 6 ms, and above about 0.541 Hz shrunk so that the swing
     // times 2 pi rate stays 0.0204 s per second.
     double targetSwing() const noexcept;
-    StereoSample process (float inL, float inR) noexcept;
+    FxStereoSample process (float inL, float inR) noexcept;
 };
 
 // Two 20 ms lines read with the sinc reader around 3 ms, feedback of the delayed signal and a
@@ -71,7 +69,7 @@ struct FlangerFx
     void prepare (double rate);
     void reset() noexcept;
     float readDelayed (const std::vector<float>& line, double position) const noexcept;
-    StereoSample process (float inL, float inR) noexcept;
+    FxStereoSample process (float inL, float inR) noexcept;
 };
 
 // Four first-order all-passes per channel whose coefficient sweeps around 0.55, with feedback
@@ -102,5 +100,5 @@ struct PhaserFx
     // The sweep coefficient a, meant for 48 kHz, carried to the running rate so that each stage's
     // 90-degree frequency stays where it would lie at 48 kHz.
     float atRunningRate (float a) const noexcept;
-    StereoSample process (float inL, float inR) noexcept;
+    FxStereoSample process (float inL, float inR) noexcept;
 };

@@ -1,5 +1,7 @@
 #include "fx/ModulationFxUnit.h"
 
+#include "fx/FxUnitLoops.h"
+
 #include "engine/core/SafeClamp.h"
 #include "fx/NoteValues.h"
 
@@ -17,24 +19,24 @@ void ModulationFxUnit::prepare (double sampleRate, int)
     phaser.prepare (sampleRate);
 }
 
-uint64_t ModulationFxUnit::getMemoryBytes() const
+uint64_t ModulationFxUnit::getMemoryBytes() const noexcept
 {
     return 4u * static_cast<uint64_t> (chorus.left.size() + chorus.right.size() + flanger.left.size() + flanger.right.size());
 }
 
-void ModulationFxUnit::resetPhase()
+void ModulationFxUnit::resetPhase() noexcept
 {
     chorus.phase = 0.0;
     flanger.phase = 0.0;
     phaser.phase = 0.0;
 }
 
-float ModulationFxUnit::getTailLevel() const
+float ModulationFxUnit::getTailLevel() const noexcept
 {
     return type == Flanger ? flanger.peak : 0.0f;
 }
 
-void ModulationFxUnit::reset()
+void ModulationFxUnit::reset() noexcept
 {
     chorus.reset();
     flanger.reset();
@@ -51,7 +53,7 @@ float ModulationFxUnit::syncedRate (int32_t sync, double tempo, double limit)
     return static_cast<float> (r);
 }
 
-void ModulationFxUnit::setParams (const float* values, double tempo, double)
+void ModulationFxUnit::setParams (const float* values, double tempo, double) noexcept
 {
     const int32_t t = choiceIndex (values[0], 0, Phaser);
     if (t == Chorus && previousType != Chorus)
@@ -92,7 +94,7 @@ void ModulationFxUnit::setParams (const float* values, double tempo, double)
     }
 }
 
-StereoSample ModulationFxUnit::processSample (float left, float right)
+FxStereoSample ModulationFxUnit::processSample (float left, float right) noexcept
 {
     switch (type)
     {
@@ -102,12 +104,12 @@ StereoSample ModulationFxUnit::processSample (float left, float right)
     }
 }
 
-void ModulationFxUnit::processBlock (float* left, float* right, int n)
+void ModulationFxUnit::updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept
 {
-    for (int i = 0; i < n; ++i)
-    {
-        const StereoSample y = processSample (left[i], right[i]);
-        left[i] = y.first;
-        right[i] = y.second;
-    }
+    setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
+}
+
+void ModulationFxUnit::processBlock (float* left, float* right, int n) noexcept
+{
+    processEachSample (*this, left, right, n);
 }

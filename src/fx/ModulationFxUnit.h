@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fx/FxUnit.h"
 #include "fx/ModulationEffects.h"
 
 #include <cstdint>
@@ -7,22 +8,24 @@
 // Effect kind 1: chorus, flanger or phaser, one of them running at a time, with tempo sync.
 // Slot parameters (real values, k from 0): type, rate (Hz), depth, feedback, mix, stereo, sync
 // (0 off, else a note value).
-class ModulationFxUnit
+class ModulationFxUnit final : public FxUnit
 {
 public:
     static constexpr int kParamCount = 7;
     enum Type : int32_t { Chorus = 0, Flanger = 1, Phaser = 2 };
 
-    int32_t typeId() const { return 1; }
-    void prepare (double sampleRate, int maxBlockSize);
-    uint64_t getMemoryBytes() const;
-    void resetPhase();
-    float getTailLevel() const;
-    void reset();
+    int32_t typeId() const noexcept override { return 1; }
+    void prepare (double sampleRate, int maxBlockSize) override;
+    uint64_t getMemoryBytes() const noexcept override;
+    void resetPhase() noexcept override;
+    float getTailLevel() const noexcept override;
+    void reset() noexcept override;
     // Takes the real values of the slot parameters; the tempo (beats per minute) sets a synced rate.
-    void setParams (const float* values, double tempo, double sampleRate);
-    StereoSample processSample (float left, float right);
-    void processBlock (float* left, float* right, int n);
+    void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
+    // The parameter update on real values, k from 0.
+    void setParams (const float* values, double tempo, double sampleRate) noexcept;
+    FxStereoSample processSample (float left, float right) noexcept override;
+    void processBlock (float* left, float* right, int n) noexcept override;
 
     // The rate of a synced note value (1 = 1/16 .. 6 = 1/2) at a tempo, halved until it is no
     // faster than limit; a tempo of 1 bpm or less counts as 120.

@@ -63,8 +63,8 @@ TEST (DistortionSaturation, MixZeroIsTheSoftClipOfTheFocusedInput)
         for (float x : { 0.1f, -0.6f, 1.5f, 3.0f })
         {
             const auto y = rig.unit.processSample (x, -x);
-            EXPECT_FLOAT_EQ (y.first, std::tanh (0.95f * x) / 0.95f);
-            EXPECT_FLOAT_EQ (y.second, std::tanh (-0.95f * x) / 0.95f);
+            EXPECT_FLOAT_EQ (y.l, std::tanh (0.95f * x) / 0.95f);
+            EXPECT_FLOAT_EQ (y.r, std::tanh (-0.95f * x) / 0.95f);
         }
         EXPECT_EQ (rig.unit.focusLeft, 0.0f) << "focus 0.5 does not advance the focus states";
     }
@@ -216,7 +216,7 @@ TEST (Bitcrusher, QuantisesRelativeToThePeakEnvelope)
     EXPECT_EQ (coarse.unit.levels, 1.0f);
     for (size_t i = 0; i < in.size(); ++i)
     {
-        const float v = std::fabs (coarse.unit.processSample (in.left[i], in.right[i]).first);
+        const float v = std::fabs (coarse.unit.processSample (in.left[i], in.right[i]).l);
         const float e = std::max (0.001f, coarse.unit.crushEnvelope);
         ASSERT_TRUE (v == 0.0f || v == e) << i << ": " << v << " against " << e;
     }

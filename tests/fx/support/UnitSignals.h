@@ -39,8 +39,8 @@ StereoBuffer runSamples (Unit& unit, const StereoBuffer& in)
     for (size_t i = 0; i < in.size(); ++i)
     {
         const auto y = unit.processSample (in.left[i], in.right[i]);
-        out.left[i] = y.first;
-        out.right[i] = y.second;
+        out.left[i] = y.l;
+        out.right[i] = y.r;
     }
     return out;
 }
