@@ -9,7 +9,7 @@
 
 void AutoWahFxUnit::prepare (double rate, int)
 {
-    sampleRate = rate;
+    preparedRate = rate;
     reset();
     updateEnvelopeCoefficients();
     tuneAt (tunedFrequency);
@@ -25,13 +25,13 @@ void AutoWahFxUnit::reset() noexcept
 
 void AutoWahFxUnit::updateEnvelopeCoefficients()
 {
-    attackCoef = static_cast<float> (1.0 - std::exp (-1.0 / (attack * sampleRate * 0.001)));
-    releaseCoef = static_cast<float> (1.0 - std::exp (-1.0 / (release * sampleRate * 0.001)));
+    attackCoef = static_cast<float> (1.0 - std::exp (-1.0 / (attack * preparedRate * 0.001)));
+    releaseCoef = static_cast<float> (1.0 - std::exp (-1.0 / (release * preparedRate * 0.001)));
 }
 
 void AutoWahFxUnit::tuneAt (float frequency) noexcept
 {
-    coefs.tune (std::min (frequency, highestCentre()), sampleRate, damping);
+    coefs.tune (std::min (frequency, highestCentre()), preparedRate, damping);
 }
 
 void AutoWahFxUnit::setParams (const float* values, double, double) noexcept

@@ -32,9 +32,9 @@ public:
 
     // The highest centre frequency the filter is tuned at: 0.45 of the sample rate, so that the
     // design stays a valid band-pass at low sample rates.
-    float highestCentre() const noexcept { return static_cast<float> (0.45 * sampleRate); }
+    float highestCentre() const noexcept { return static_cast<float> (0.45 * preparedRate); }
 
-    double sampleRate = 48000.0;
+    double preparedRate = 48000.0; // the rate of the last prepare, which the unit works with
     float envelope = 0.0f;
     float attackCoef = 0.0f;
     float releaseCoef = 0.0f;

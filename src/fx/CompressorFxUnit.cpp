@@ -9,7 +9,7 @@
 
 void CompressorFxUnit::prepare (double rate, int)
 {
-    sampleRate = rate;
+    preparedRate = rate;
     reset();
     updateCoefficients();
 }
@@ -44,10 +44,10 @@ void CompressorFxUnit::updateCoefficients()
 {
     constexpr double twoPi = 6.283185307179586;
     const double ta = limiter ? 0.1 : static_cast<double> (attack);
-    attackCoef = static_cast<float> (1.0 - std::exp (-1.0 / (ta * sampleRate * 0.001)));
-    releaseCoef = static_cast<float> (1.0 - std::exp (-1.0 / (static_cast<double> (release) * sampleRate * 0.001)));
+    attackCoef = static_cast<float> (1.0 - std::exp (-1.0 / (ta * preparedRate * 0.001)));
+    releaseCoef = static_cast<float> (1.0 - std::exp (-1.0 / (static_cast<double> (release) * preparedRate * 0.001)));
     const double rc = 1.0 / (twoPi * sideChainFrequency);
-    sideChainCoef = static_cast<float> (rc / (rc + 1.0 / sampleRate));
+    sideChainCoef = static_cast<float> (rc / (rc + 1.0 / preparedRate));
 }
 
 FxStereoSample CompressorFxUnit::processSample (float l, float r) noexcept

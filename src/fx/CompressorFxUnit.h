@@ -29,7 +29,7 @@ public:
     void processBlock (float* left, float* right, int n) noexcept override;
     void updateCoefficients();
 
-    double sampleRate = 48000.0;
+    double preparedRate = 48000.0; // the rate of the last prepare, which the unit works with
     float threshold = -12.0f;
     bool limiter = false;
     float ratio = 4.0f;

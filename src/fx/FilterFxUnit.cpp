@@ -9,10 +9,10 @@
 
 void FilterFxUnit::prepare (double rate, int)
 {
-    sampleRate = std::max (rate, 1.0);
-    peakDecay = static_cast<float> (std::exp (-1.0 / (sampleRate * 0.1)));
+    preparedRate = std::max (rate, 1.0);
+    peakDecay = static_cast<float> (std::exp (-1.0 / (preparedRate * 0.1)));
     reset();
-    coefs.tune (tunedFrequency, sampleRate, damping);
+    coefs.tune (tunedFrequency, preparedRate, damping);
 }
 
 void FilterFxUnit::clearMeter() noexcept
@@ -41,7 +41,7 @@ void FilterFxUnit::setParams (const float* values, double, double) noexcept
     if (d != damping)
     {
         damping = d;
-        coefs.tune (tunedFrequency, sampleRate, damping);
+        coefs.tune (tunedFrequency, preparedRate, damping);
     }
 }
 
@@ -67,7 +67,7 @@ FxStereoSample FilterFxUnit::processSample (float left, float right) noexcept
     float octaves = 0.0f;
     if (lfoRate > 0.0001f && depth > 0.0001f)
     {
-        lfoPhase += static_cast<float> (lfoRate / sampleRate);
+        lfoPhase += static_cast<float> (lfoRate / preparedRate);
         if (lfoPhase >= 1.0f)
             lfoPhase -= 1.0f;
         octaves = (std::fabs (2.0f * (lfoPhase - std::floor (lfoPhase + 0.5f))) * 2.0f - 1.0f) * depth * 2.0f;
@@ -76,7 +76,7 @@ FxStereoSample FilterFxUnit::processSample (float left, float right) noexcept
     if (f < 20.0f)
         f = 20.0f;
     else
-        f = std::min (static_cast<float> (0.45 * sampleRate), f);
+        f = std::min (static_cast<float> (0.45 * preparedRate), f);
 
     const float p = std::max (std::fabs (left), std::fabs (right));
     peak = std::max (p, peak * peakDecay);
@@ -90,7 +90,7 @@ FxStereoSample FilterFxUnit::processSample (float left, float right) noexcept
     if (std::fabs (f - tunedFrequency) > 0.01f * tunedFrequency)
     {
         tunedFrequency = f;
-        coefs.tune (f, sampleRate, damping);
+        coefs.tune (f, preparedRate, damping);
     }
     const float yL = processChannel (0, left);
     const float yR = processChannel (1, right);

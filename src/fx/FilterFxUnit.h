@@ -31,7 +31,7 @@ public:
     void processBlock (float* left, float* right, int n) noexcept override;
     float processChannel (int channel, float x) noexcept;
 
-    double sampleRate = 48000.0;
+    double preparedRate = 48000.0; // the rate of the last prepare, which the unit works with
     int32_t type = LowPass;
     float cutoff = 1000.0f;
     float resonance = 0.2f;
