@@ -1,6 +1,6 @@
 #include "fx/AutoWahFxUnit.h"
 
-#include "fx/FxUnitLoops.h"
+#include "fx/FxUnitHelpers.h"
 
 #include "engine/core/SafeClamp.h"
 

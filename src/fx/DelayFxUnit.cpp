@@ -1,6 +1,6 @@
 #include "fx/DelayFxUnit.h"
 
-#include "fx/FxUnitLoops.h"
+#include "fx/FxUnitHelpers.h"
 
 #include "engine/core/DspPrimitives.h"
 #include "engine/core/SafeClamp.h"

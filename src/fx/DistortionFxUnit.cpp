@@ -1,6 +1,6 @@
 #include "fx/DistortionFxUnit.h"
 
-#include "fx/FxUnitLoops.h"
+#include "fx/FxUnitHelpers.h"
 
 #include "engine/core/SafeClamp.h"
 
@@ -119,14 +119,8 @@ void DistortionFxUnit::setParams (const float* values, double, double sampleRate
 
 FxStereoSample DistortionFxUnit::processSample (float left, float right) noexcept
 {
-    const float p = std::max (std::fabs (left), std::fabs (right));
-    meterEnvelope = std::max (p, meterEnvelope * meterDecay);
-    float meter = -1e9f;
-    if (meterEnvelope < 1e-9f)
-        meterEnvelope = 0.0f;
-    else if (meterEnvelope >= 0.001f)
-        meter = meterEnvelope;
-    meterValue.store (meter, std::memory_order_relaxed);
+    const bool audible = followMeterPeak (meterEnvelope, std::max (std::fabs (left), std::fabs (right)), meterDecay);
+    meterValue.store (audible ? meterEnvelope : -1e9f, std::memory_order_relaxed);
 
     switch (type)
     {

@@ -1,6 +1,6 @@
 #include "fx/FilterFxUnit.h"
 
-#include "fx/FxUnitLoops.h"
+#include "fx/FxUnitHelpers.h"
 
 #include "engine/core/SafeClamp.h"
 
@@ -78,14 +78,8 @@ FxStereoSample FilterFxUnit::processSample (float left, float right) noexcept
     else
         f = std::min (static_cast<float> (0.45 * preparedRate), f);
 
-    const float p = std::max (std::fabs (left), std::fabs (right));
-    peak = std::max (p, peak * peakDecay);
-    float meter = -1e9f;
-    if (peak < 1e-9f)
-        peak = 0.0f;
-    else if (peak >= 0.001f)
-        meter = f;
-    meterValue.store (meter, std::memory_order_relaxed);
+    const bool audible = followMeterPeak (peak, std::max (std::fabs (left), std::fabs (right)), peakDecay);
+    meterValue.store (audible ? f : -1e9f, std::memory_order_relaxed);
 
     if (std::fabs (f - tunedFrequency) > 0.01f * tunedFrequency)
     {

@@ -1,6 +1,6 @@
 #include "fx/ModulationFxUnit.h"
 
-#include "fx/FxUnitLoops.h"
+#include "fx/FxUnitHelpers.h"
 
 #include "engine/core/SafeClamp.h"
 #include "fx/NoteValues.h"

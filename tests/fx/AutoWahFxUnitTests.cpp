@@ -121,15 +121,4 @@ TEST (AutoWah, CentreIsCappedBelowNyquistAtLowSampleRates)
             ASSERT_LT (std::fabs (out.left[i]), 40.0f) << fs << " Hz, sample " << i;
     }
 }
-
-TEST (AutoWahBlock, SameSamplesAsOneAtATime)
-{
-    AutoWahRig a, b;
-    const StereoBuffer in = sine (600, 150.0, 48000.0, 0.8f);
-    const StereoBuffer one = runSamples (a.unit, in);
-    StereoBuffer block = in;
-    b.unit.processBlock (block.left.data(), block.right.data(), 600);
-    EXPECT_EQ (block.left, one.left);
-    EXPECT_EQ (block.right, one.right);
-}
 } // namespace

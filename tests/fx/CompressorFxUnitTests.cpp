@@ -151,17 +151,4 @@ TEST (CompressorRate, OnlyPrepareChangesTheCoefficientRate)
     rig.unit.prepare (96000.0, 256);
     EXPECT_LT (rig.unit.releaseCoef, release);
 }
-
-TEST (CompressorBlock, SameSamplesAsOneAtATime)
-{
-    CompressorRig a, b;
-    const StereoBuffer in = sine (700, 300.0, 48000.0, 0.9f);
-    const StereoBuffer one = runSamples (a.unit, in);
-    StereoBuffer block = in;
-    b.unit.processBlock (block.left.data(), block.right.data(), 0);
-    b.unit.processBlock (block.left.data(), block.right.data(), 256);
-    b.unit.processBlock (block.left.data() + 256, block.right.data() + 256, 444);
-    EXPECT_EQ (block.left, one.left);
-    EXPECT_EQ (block.right, one.right);
-}
 } // namespace

@@ -277,24 +277,4 @@ TEST (DistortionMeter, InputPeakWithAHundredMillisecondRelease)
     rig.unit.clearMeter();
     EXPECT_EQ (rig.unit.getMeterValue(), -1e9f);
 }
-
-TEST (DistortionBlock, SameSamplesAsOneAtATime)
-{
-    for (int type = 0; type < 5; ++type)
-        for (int factor : { 1, 2, 4 })
-        {
-            DistortionRig a (type, factor), b (type, factor);
-            a.values[2] = b.values[2] = 0.8f;
-            a.values[4] = b.values[4] = 0.6f;
-            a.apply();
-            b.apply();
-            const StereoBuffer in = sine (300, 700.0, 48000.0, 0.9f);
-            const StereoBuffer one = runSamples (a.unit, in);
-            StereoBuffer block = in;
-            b.unit.processBlock (block.left.data(), block.right.data(), 300);
-            b.unit.processBlock (block.left.data(), block.right.data(), 0);
-            EXPECT_EQ (block.left, one.left) << "type " << type << " factor " << factor;
-            EXPECT_EQ (block.right, one.right);
-        }
-}
 } // namespace

@@ -139,19 +139,4 @@ TEST (FilterMeter, FrozenWhileMixIsOffAndSilentAfterTheRelease)
     EXPECT_EQ (rig.unit.getMeterValue(), -1e9f);
     EXPECT_EQ (rig.unit.peak, 0.0f);
 }
-
-TEST (FilterBlock, SameSamplesAsOneAtATime)
-{
-    FilterRig a, b;
-    a.values[4] = b.values[4] = 3.0f;
-    a.values[5] = b.values[5] = 0.8f;
-    a.apply();
-    b.apply();
-    const StereoBuffer in = sine (900, 700.0, 48000.0, 0.8f);
-    const StereoBuffer one = runSamples (a.unit, in);
-    StereoBuffer block = in;
-    b.unit.processBlock (block.left.data(), block.right.data(), 900);
-    EXPECT_EQ (block.left, one.left);
-    EXPECT_EQ (block.right, one.right);
-}
 } // namespace

@@ -99,6 +99,38 @@ TEST (FxUnitKinds, FiniteAndBoundedAtTheEndsOfEveryParameterAndEveryRate)
     }
 }
 
+TEST (FxUnitKinds, BlockProcessingGivesTheSamplesOfProcessingOneAtATime)
+{
+    const std::vector<float> signal = testSignal (48000.0, 777u);
+    for (int32_t kind : kKinds)
+    {
+        const auto settings = extremeSettings (kind);
+        for (size_t s = 0; s < settings.size(); ++s)
+            for (int oversampling : { 1, 4 })
+            {
+                const auto one = createFxUnit (kind), block = createFxUnit (kind);
+                one->prepare (48000.0, 256);
+                block->prepare (48000.0, 256);
+                one->beginBlock (settings[s].data(), true, 120.0, 48000.0, oversampling);
+                block->beginBlock (settings[s].data(), true, 120.0, 48000.0, oversampling);
+                std::vector<float> l (signal.begin(), signal.begin() + 2000), r = l;
+                std::reverse (r.begin(), r.end());
+                std::vector<float> expectedL = l, expectedR = r;
+                for (size_t i = 0; i < l.size(); ++i)
+                {
+                    const FxStereoSample y = one->processSample (l[i], r[i]);
+                    expectedL[i] = y.l;
+                    expectedR[i] = y.r;
+                }
+                block->processBlock (l.data(), r.data(), 0);
+                for (size_t done = 0; done < l.size(); done += 256)
+                    block->processBlock (l.data() + done, r.data() + done, static_cast<int> (std::min<size_t> (256, l.size() - done)));
+                ASSERT_EQ (l, expectedL) << "kind " << kind << " setting " << s << " at " << oversampling << "x";
+                ASSERT_EQ (r, expectedR) << "kind " << kind << " setting " << s << " at " << oversampling << "x";
+            }
+    }
+}
+
 // A part whose slot 1 takes a kind and gives it back while a 110 Hz tone plays, rebuilt the way
 // the message thread rebuilds it, and switched off and on in between.
 struct SwitchingRig

@@ -21,6 +21,19 @@ struct RealParamValues
     }
 };
 
+// The peak follower behind a meter: instant attack, release by decay per sample. A peak below
+// 1e-9 is set to 0. True while the peak is audible (0.001 or more), when the meter has a reading.
+inline bool followMeterPeak (float& peak, float input, float decay) noexcept
+{
+    peak = std::max (input, peak * decay);
+    if (peak < 1e-9f)
+    {
+        peak = 0.0f;
+        return false;
+    }
+    return peak >= 0.001f;
+}
+
 // n stereo samples in place through the unit's own processSample, called without virtual
 // dispatch.
 template <typename Unit>
