@@ -20,7 +20,7 @@ struct EqBiquad
 // The four-band equaliser (kind 7): a high-pass, two peaking bands and a low-pass, switched in
 // two groups (high-pass with low-pass, the two peaking bands). Designed and run in double
 // precision; inactive, and passed around by the chain, while both groups are off.
-class EqFxUnit final : public FxUnit
+class EqFxUnit : public FxUnit
 {
 public:
     static constexpr int32_t kBands = 4;

@@ -6,7 +6,7 @@
 // The reverb (kind 3): a pre-delay, the eight-line network, an octave-up shimmer loop fed from
 // the unit's own output, a gliding low-cut high-pass on the wet signal that fades in and out, and
 // width and mix stages. A change of mode (its only discrete parameter) restarts the network empty.
-class ReverbFxUnit final : public FxUnit
+class ReverbFxUnit : public FxUnit
 {
 public:
     static constexpr int32_t kShimmerSections = 3;

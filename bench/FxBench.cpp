@@ -1,0 +1,166 @@
+#include "RateCounters.h"
+
+#include "engine/support/PartRig.h"
+#include "fx/FxChain.h"
+#include "fx/FxChainRebuild.h"
+#include "fx/FxSlotDefaults.h"
+#include "fx/FxUnitFactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+// The effects at 48 kHz in blocks of 256 stereo samples: each unit kind alone with its default
+// settings (through processBlock, as a settled chain runs it), a reverb-plus-equaliser chain as
+// every factory sound has it (context fill, unit block updates and the chain), the same chain
+// asleep on silence, and beside them one subtractive voice of a part. "ms/s" is the CPU time in
+// milliseconds per second of stereo audio; "rtf" the real-time factor.
+
+namespace
+{
+void reportCost (benchmark::State& state, const CpuStopwatch& cpu)
+{
+    reportAudioRate (state, cpu, kBenchBlock);
+    const double audioSeconds = static_cast<double> (state.iterations()) * kBenchBlock / kBenchSampleRate;
+    state.counters["ms/s"] = audioSeconds > 0.0 ? 1000.0 * cpu.seconds() / audioSeconds : 0.0;
+}
+
+struct Noise
+{
+    std::mt19937 random { 11 };
+    std::uniform_real_distribution<float> value { -0.3f, 0.3f };
+    float left[kBenchBlock * 16], right[kBenchBlock * 16];
+
+    Noise()
+    {
+        for (int i = 0; i < kBenchBlock * 16; ++i)
+        {
+            left[i] = value (random);
+            right[i] = value (random);
+        }
+    }
+};
+
+void setSlot (parttest::PartRig& rig, int slot, int kind)
+{
+    const std::string base = "fxSlot" + std::to_string (slot + 1);
+    rig.set (base, static_cast<float> (kind));
+    for (int k = 0; k < FxUnit::kParams; ++k)
+        rig.set (base + "P" + std::to_string (k + 1), fxSlotDefault (kind, k));
+}
+
+void BM_FxUnit (benchmark::State& state)
+{
+    const int kind = static_cast<int> (state.range (0));
+    std::unique_ptr<FxUnit> unit = createFxUnit (kind);
+    if (unit == nullptr)
+    {
+        state.SkipWithError ("no unit class for this kind yet");
+        return;
+    }
+    unit->prepare (kBenchSampleRate, kBenchBlock);
+    float values[FxUnit::kParams];
+    for (int k = 0; k < FxUnit::kParams; ++k)
+        values[k] = fxSlotDefault (kind, k);
+    unit->beginBlock (values, false, 120.0, kBenchSampleRate, 1);
+
+    Noise noise;
+    float left[kBenchBlock], right[kBenchBlock];
+    int64_t block = 0;
+    const CpuStopwatch cpu;
+    for (auto _ : state)
+    {
+        const int offset = static_cast<int> (block++ % 16) * kBenchBlock;
+        std::copy (noise.left + offset, noise.left + offset + kBenchBlock, left);
+        std::copy (noise.right + offset, noise.right + offset + kBenchBlock, right);
+        unit->processBlock (left, right, kBenchBlock);
+        benchmark::DoNotOptimize (left[0]);
+        benchmark::DoNotOptimize (right[kBenchBlock - 1]);
+    }
+    reportCost (state, cpu);
+}
+
+// A part with a reverb in slot 1 and an equaliser in slot 2, driven block by block like the
+// processor: context fill (with the units' block updates) and the chain. silent: zero input,
+// after the chain has fallen asleep.
+void BM_FxChainReverbEq (benchmark::State& state)
+{
+    const bool silent = state.range (0) != 0;
+    parttest::PartRig rig (kBenchSampleRate);
+    for (int s = 0; s < 8; ++s)
+        setSlot (rig, s, 0);
+    setSlot (rig, 0, 3);
+    setSlot (rig, 1, 7);
+    double buildRate = 0.0;
+    std::atomic<uint64_t> blockCounter { 0 };
+    FxRebuildSettings settings;
+    settings.engineSampleRate = kBenchSampleRate;
+    settings.maxBlockSize = kBenchBlock;
+    rebuildFxSlots (*rig.part, settings, buildRate, blockCounter,
+                    [&rig] (int32_t slot) { return rig.get ("fxSlot" + std::to_string (slot + 1)); });
+
+    FxBlockSettings block;
+    FxChainContext ctx;
+    Noise noise;
+    float left[kBenchBlock], right[kBenchBlock];
+    auto runBlock = [&] (bool zero)
+    {
+        const int offset = static_cast<int> (block.blockCounter % 16) * kBenchBlock;
+        if (zero)
+        {
+            std::fill (left, left + kBenchBlock, 0.0f);
+            std::fill (right, right + kBenchBlock, 0.0f);
+        }
+        else
+        {
+            std::copy (noise.left + offset, noise.left + offset + kBenchBlock, left);
+            std::copy (noise.right + offset, noise.right + offset + kBenchBlock, right);
+        }
+        fillFxChainContext (*rig.part, block, ctx);
+        processFxChainChunk (*rig.part, left, right, kBenchBlock, ctx);
+        ++block.blockCounter;
+    };
+    for (int i = 0; i < 64; ++i)
+        runBlock (false);
+    if (silent)
+        for (int i = 0; i < 400 && ! rig.part->fx.asleep; ++i)
+            runBlock (true);
+
+    const CpuStopwatch cpu;
+    for (auto _ : state)
+    {
+        runBlock (silent);
+        benchmark::DoNotOptimize (left[0]);
+    }
+    reportCost (state, cpu);
+    state.SetLabel (silent ? (rig.part->fx.asleep ? "asleep" : "did not fall asleep") : "awake");
+}
+
+// One held subtractive voice of a part (block set-up, render, output stage), for comparison.
+void BM_FxReferenceSubtractiveVoice (benchmark::State& state)
+{
+    parttest::PartRig rig (kBenchSampleRate);
+    rig.set ("engine", 0.0f);
+    rig.set ("aEnvS", 1.0f);
+    rig.beginBlock();
+    rig.pool().noteOn (48, 0.8f);
+    float left[kBenchBlock], right[kBenchBlock];
+    for (int i = 0; i < 40; ++i)
+    {
+        rig.beginBlock();
+        rig.segment (kBenchBlock, left, right);
+    }
+    const CpuStopwatch cpu;
+    for (auto _ : state)
+    {
+        rig.beginBlock();
+        rig.segment (kBenchBlock, left, right);
+        benchmark::DoNotOptimize (left[0]);
+    }
+    reportCost (state, cpu);
+}
+
+BENCHMARK (BM_FxUnit)->DenseRange (1, 8)->ArgName ("kind")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FxChainReverbEq)->Arg (0)->Arg (1)->ArgName ("silent")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FxReferenceSubtractiveVoice)->Unit (benchmark::kMicrosecond);
+} // namespace
