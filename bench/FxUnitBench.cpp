@@ -1,8 +1,8 @@
-// Cost of each effect unit at 48 kHz: one unit of a kind, with its defaults and one setting that
-// picks its variant (modulation type, delay ping-pong, distortion type and oversampling, filter
-// sweep), processing 256-sample stereo blocks of a steady tone as the chain's block path calls it.
-// "cpu-ms/s" is the CPU time per second of stereo audio; set it beside one subtractive voice
-// (BM_SynthVoiceSpan/engine:0).
+// Cost at 48 kHz of the effect units' variants beyond their defaults (BM_FxUnit runs those): the
+// flanger and phaser, the delay with ping-pong and wobble, distortion oversampled and its
+// Bitcrusher and Exciter types, and the filter with its sweep, each processing 256-sample stereo
+// blocks of a steady tone as the chain's block path calls it. "ms/s" is the CPU time in
+// milliseconds per second of stereo audio, to set beside BM_FxReferenceSubtractiveVoice.
 
 #include "RateCounters.h"
 
@@ -28,15 +28,12 @@ struct Variant
 };
 
 constexpr Variant kVariants[] = {
-    { "Chorus", 1, 0, 0.0f, 1 },         { "Flanger", 1, 0, 1.0f, 1 },       { "Phaser", 1, 0, 2.0f, 1 },
-    { "Delay", 2, -1, 0.0f, 1 },         { "DelayPingPongWow", 2, 6, 1.0f, 1 },
-    { "Tape1x", 4, 1, 0.0f, 1 },         { "Tape2x", 4, 1, 0.0f, 2 },        { "Tape4x", 4, 1, 0.0f, 4 },
-    { "Bitcrusher", 4, 1, 3.0f, 1 },     { "Exciter", 4, 1, 4.0f, 1 },
-    { "Compressor", 5, -1, 0.0f, 1 },    { "AutoWah", 6, -1, 0.0f, 1 },
-    { "Filter", 8, -1, 0.0f, 1 },        { "FilterSweep", 8, 5, 1.0f, 1 },
+    { "Flanger", 1, 0, 1.0f, 1 },        { "Phaser", 1, 0, 2.0f, 1 },        { "DelayPingPongWow", 2, 6, 1.0f, 1 },
+    { "Tape2x", 4, 1, 0.0f, 2 },         { "Tape4x", 4, 1, 0.0f, 4 },        { "Fuzz4x", 4, 1, 2.0f, 4 },
+    { "Bitcrusher", 4, 1, 3.0f, 1 },     { "Exciter", 4, 1, 4.0f, 1 },       { "FilterSweep", 8, 5, 1.0f, 1 },
 };
 
-void BM_FxUnit (benchmark::State& state)
+void BM_FxUnitVariant (benchmark::State& state)
 {
     const Variant& v = kVariants[state.range (0)];
     state.SetLabel (v.name);
@@ -75,9 +72,9 @@ void BM_FxUnit (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     reportAudioRate (state, cpu, kBenchBlock);
-    const double rtf = state.counters["rtf"];
-    state.counters["cpu-ms/s"] = rtf > 0.0 ? 1000.0 / rtf : 0.0;
+    const double audioSeconds = static_cast<double> (state.iterations()) * kBenchBlock / kBenchSampleRate;
+    state.counters["ms/s"] = audioSeconds > 0.0 ? 1000.0 * cpu.seconds() / audioSeconds : 0.0;
 }
 } // namespace
 
-BENCHMARK (BM_FxUnit)->DenseRange (0, static_cast<int> (std::size (kVariants)) - 1)->ArgName ("variant");
+BENCHMARK (BM_FxUnitVariant)->DenseRange (0, static_cast<int> (std::size (kVariants)) - 1)->ArgName ("variant")->Unit (benchmark::kMicrosecond);
