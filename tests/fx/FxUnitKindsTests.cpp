@@ -131,8 +131,8 @@ TEST (FxUnitKinds, BlockProcessingGivesTheSamplesOfProcessingOneAtATime)
     }
 }
 
-// A part whose slot 1 takes a kind and gives it back while a 110 Hz tone plays, rebuilt the way
-// the message thread rebuilds it, and switched off and on in between.
+// A part whose slot takes a kind and gives it back while a 110 Hz tone plays, rebuilt the way the
+// message thread rebuilds it, and switched off and on in between.
 struct SwitchingRig
 {
     fxtest::ChainRig chain;
@@ -185,25 +185,31 @@ struct SwitchingRig
 TEST (FxUnitKinds, EveryKindSwitchesInAndOutWhileAudioRunsWithoutAClick)
 {
     // The tone itself moves by at most 0.5 x 2 pi x 110 / 48000 = 0.0072 per sample.
+    // Each kind in a slot of its own: kind k in slot k.
     for (int32_t kind : kKinds)
     {
+        const int slot = kind - 1;
         SwitchingRig rig;
         rig.play (20);
-        rig.chain.setSlot (0, kind, fxtest::defaultSlotValues (kind));
+        rig.chain.setSlot (slot, kind, fxtest::defaultSlotValues (kind));
         rig.play (1);
         rig.rebuild();
+        const FxUnit* unit = rig.chain.chain().audioUnits[slot].load();
+        ASSERT_NE (unit, nullptr) << "kind " << kind;
+        EXPECT_EQ (unit->typeId(), kind);
         rig.markSwitch();
         rig.play (40);
-        rig.chain.enable (0, false);
+        rig.chain.enable (slot, false);
         rig.markSwitch();
         rig.play (10);
-        rig.chain.enable (0, true);
+        rig.chain.enable (slot, true);
         rig.markSwitch();
         rig.play (10);
-        rig.chain.setSlot (0, 0, std::vector<float> (FxUnit::kParams, 0.0f));
+        rig.chain.setSlot (slot, 0, std::vector<float> (FxUnit::kParams, 0.0f));
         rig.markSwitch();
         rig.play (1);
         rig.rebuild();
+        EXPECT_EQ (rig.chain.chain().audioUnits[slot].load(), nullptr);
         rig.play (20);
         ASSERT_EQ (rig.switches.size(), 4u);
         EXPECT_LT (rig.largestStepWhileSwitching(), 0.02f) << "kind " << kind;
