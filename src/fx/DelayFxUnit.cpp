@@ -155,8 +155,9 @@ FxStereoSample DelayFxUnit::processSample (float inL, float inR) noexcept
 
     const int size = static_cast<int> (d.left.size());
     const double lo = 9.0, hi = static_cast<double> (size - 9);
-    const double dL = std::clamp (d.leftDelay - offsetL, lo, hi);
-    const double dR = std::clamp (d.rightDelay - offsetR, lo, hi);
+    // The upper limit wins in a line shorter than 18 samples (a rate below 7.2 Hz).
+    const double dL = std::min (std::max (d.leftDelay - offsetL, lo), hi);
+    const double dR = std::min (std::max (d.rightDelay - offsetR, lo), hi);
     const int32_t w = d.writeIndex;
     const float yL = d.readDelayed (d.left, size, w - dL);
     const float yR = d.readDelayed (d.right, size, w - dR);

@@ -67,8 +67,10 @@ float readSinc (const SincTable* table, const float* buffer, int size, double po
     const float* a = table->phase (p);
     const float* b = table->phase (p + 1);
 
+    // A line shorter than the window (only at sample rates of a few hundred hertz) wraps the first
+    // tap more than once.
     int32_t index = n - 7;
-    if (index < 0)
+    while (index < 0)
         index += size;
     float sum = 0.0f;
     if (index + SincTable::kTaps <= size)

@@ -69,6 +69,17 @@ TEST (ReadSinc, TapsNearTheStartWrapToTheEnd)
     }
 }
 
+TEST (ReadSinc, ALineShorterThanTheWindowWrapsEveryTapIntoIt)
+{
+    // Four samples between guards that must never be read: every tap wraps into the line, so a
+    // constant line reads as that constant at any position.
+    std::vector<float> memory (40, std::nanf (""));
+    float* line = memory.data() + 18;
+    std::fill (line, line + 4, 0.5f);
+    for (double x : { 0.0, 0.25, 1.5, 3.75 })
+        EXPECT_NEAR (readSinc (getSincTable(), line, 4, x), 0.5f, 1e-6f) << "at " << x;
+}
+
 TEST (ReadSinc, FractionalReadsOfABandLimitedSineFollowTheSine)
 {
     // A sine at a quarter of the sample rate read between the samples: the 16-tap Kaiser sinc
