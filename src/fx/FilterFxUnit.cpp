@@ -72,11 +72,9 @@ FxStereoSample FilterFxUnit::processSample (float left, float right) noexcept
             lfoPhase -= 1.0f;
         octaves = (std::fabs (2.0f * (lfoPhase - std::floor (lfoPhase + 0.5f))) * 2.0f - 1.0f) * depth * 2.0f;
     }
-    float f = cutoff * std::exp2 (octaves);
-    if (f < 20.0f)
-        f = 20.0f;
-    else
-        f = std::min (static_cast<float> (0.45 * preparedRate), f);
+    // At least 20 Hz, and at most 0.45 of the rate, which wins at rates below 44.4 Hz so that
+    // the design stays stable there too.
+    const float f = std::min (static_cast<float> (0.45 * preparedRate), std::max (cutoff * std::exp2 (octaves), 20.0f));
 
     const bool audible = followMeterPeak (peak, std::max (std::fabs (left), std::fabs (right)), peakDecay);
     meterValue.store (audible ? f : -1e9f, std::memory_order_relaxed);

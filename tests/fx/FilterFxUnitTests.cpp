@@ -81,7 +81,7 @@ TEST (FilterSweep, CutoffLimits)
         double sampleRate;
         float cutoff, depth;
         float expected;
-    } cases[] = { { 48000.0, 20.0f, 1.0f, 20.0f }, { 44100.0, 20000.0f, 0.0f, 19845.0f }, { 22050.0, 20000.0f, 0.0f, 9922.5f } };
+    } cases[] = { { 48000.0, 20.0f, 1.0f, 20.0f }, { 44100.0, 20000.0f, 0.0f, 19845.0f }, { 22050.0, 20000.0f, 0.0f, 9922.5f }, { 40.0, 20.0f, 1.0f, 18.0f } };
     for (const auto& c : cases)
     {
         FilterRig rig (c.sampleRate);
@@ -94,6 +94,20 @@ TEST (FilterSweep, CutoffLimits)
         EXPECT_NEAR (rig.unit.getMeterValue(), c.expected, 0.01f) << c.sampleRate;
         EXPECT_NEAR (rig.unit.tunedFrequency, c.expected, 0.01f);
     }
+}
+
+TEST (FilterSweep, StableWhereTheFloorLiesAboveTheTopOfTheRange)
+{
+    // At 30 Hz the 20 Hz floor is above 0.45 of the rate: the top wins and the filter stays stable.
+    FilterRig rig (30.0);
+    rig.values[2] = 20.0f;
+    rig.values[3] = 1.0f;
+    rig.values[4] = 0.5f;
+    rig.values[5] = 1.0f;
+    rig.apply();
+    const StereoBuffer out = runSamples (rig.unit, sine (30000, 7.0, 30.0));
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_LT (std::fabs (out.left[i]), 20.0f) << i;
 }
 
 TEST (FilterTuning, RetunesOnlyBeyondOnePercentOrForANewResonance)
