@@ -1,3 +1,4 @@
+#include "HeldVoicesRig.h"
 #include "RateCounters.h"
 
 #include "engine/support/PartRig.h"
@@ -140,23 +141,11 @@ void BM_FxChainReverbEq (benchmark::State& state)
 void BM_FxReferenceSubtractiveVoice (benchmark::State& state)
 {
     parttest::PartRig rig (kBenchSampleRate);
-    rig.set ("engine", 0.0f);
-    rig.set ("aEnvS", 1.0f);
-    rig.beginBlock();
-    rig.pool().noteOn (48, 0.8f);
+    startHeldVoices (rig, parttest::subtractive, 1);
     float left[kBenchBlock], right[kBenchBlock];
-    for (int i = 0; i < 40; ++i)
-    {
-        rig.beginBlock();
-        rig.segment (kBenchBlock, left, right);
-    }
     const CpuStopwatch cpu;
     for (auto _ : state)
-    {
-        rig.beginBlock();
-        rig.segment (kBenchBlock, left, right);
-        benchmark::DoNotOptimize (left[0]);
-    }
+        renderHeldBlock (rig, left, right);
     reportCost (state, cpu);
 }
 

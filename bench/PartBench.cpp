@@ -1,3 +1,4 @@
+#include "HeldVoicesRig.h"
 #include "RateCounters.h"
 
 #include "engine/voice/PartEngine.h"
@@ -12,9 +13,6 @@
 // real-time factor (seconds of audio rendered per second of CPU time) for 16 voices at each quality factor, and for 0, 1, 4
 // and 8 voices at 1x to show how the cost grows with the voice count (0 voices: the fixed cost of
 // the part's block set-up, which reads the parameters into all sixteen voices).
-//
-// The string and modal engines are bowed so that their voices keep sounding (a plucked voice
-// that has died away is skipped by the silence test and would flatter the figure).
 
 namespace
 {
@@ -25,30 +23,12 @@ void BM_PartVoices (benchmark::State& state)
     const int voices = static_cast<int> (state.range (2));
 
     parttest::PartRig rig (kBenchSampleRate, quality);
-    rig.set ("engine", static_cast<float> (engine));
-    rig.set ("polyVoices", 3.0f);
-    rig.set ("aEnvS", 1.0f);
-    rig.set ("ksExcite", 2.0f);
-    rig.set ("modalExciter", 2.0f);
-    rig.beginBlock();
-    for (int i = 0; i < voices; ++i)
-        rig.pool().noteOn (36 + 3 * i, 0.8f);
+    startHeldVoices (rig, engine, voices);
 
     float left[kBenchBlock], right[kBenchBlock];
-    for (int i = 0; i < 40; ++i)   // past the attacks
-    {
-        rig.beginBlock();
-        rig.segment (kBenchBlock, left, right);
-    }
-
     const CpuStopwatch cpu;
     for (auto _ : state)
-    {
-        rig.beginBlock();
-        rig.segment (kBenchBlock, left, right);
-        benchmark::DoNotOptimize (left[0]);
-        benchmark::DoNotOptimize (right[kBenchBlock - 1]);
-    }
+        renderHeldBlock (rig, left, right);
     reportAudioRate (state, cpu, kBenchBlock, voices);
     state.SetLabel (rig.activeVoices() == voices ? "" : "voices stopped early");
 }

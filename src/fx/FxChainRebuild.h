@@ -11,6 +11,12 @@ struct PartEngine;
 
 using FxUnitMaker = std::unique_ptr<FxUnit> (*) (int32_t kind);
 
+// The processor's rebuildFxChain (part, force) is a thin wrapper over these: it ignores a part
+// outside 0..15, takes the part lock, writes the slot defaults of changed kinds (fxSlotDefault,
+// with fxSlotKind for the comparison), calls rebuildFxSlots and, when that returned true,
+// freeRetiredUnits; its asynchronous update and timer call freeRetiredUnits under the same lock.
+// On the message thread it runs inside runFxRebuildLoggingFailure.
+
 // The processor's values for one part's rebuild.
 struct FxRebuildSettings
 {

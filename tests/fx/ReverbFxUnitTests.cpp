@@ -67,6 +67,9 @@ TEST (ReverbUnit, ModeShapes)
 
 TEST (ReverbUnit, MemoryOfAPreparedUnit)
 {
+    // prepare allocates every buffer, so it may throw; the rebuild deals with that.
+    static_assert (! noexcept (std::declval<ReverbFxUnit&>().prepare (48000.0, 256)));
+
     const std::pair<double, uint64_t> cases[] = { { 44100.0, 271424u }, { 48000.0, 295388u }, { 96000.0, 590416u } };
     for (const auto& c : cases)
     {
