@@ -86,7 +86,7 @@ constexpr SheetRow kHouseArp[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 90, "fxPeq1Freq" },
     { "fxSlot4P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -0.1 },
+    { "outputGain", -3.8 },
 };
 
 // 42. Trance Arp: driving trance arpeggio, uplifting and relentless (Subtractive)
@@ -175,7 +175,7 @@ constexpr SheetRow kTranceArp[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 100, "fxPeq1Freq" },
     { "fxSlot5P4", 16000, "fxPeq4Freq" },
-    { "outputGain", 0 },
+    { "outputGain", -3.2 },
 };
 
 // 43. Techno Arp: dark techno arpeggio, hypnotic and driving (Subtractive)
@@ -265,7 +265,7 @@ constexpr SheetRow kTechnoArp[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 70, "fxPeq1Freq" },
     { "fxSlot5P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -2.9 },
+    { "outputGain", -7.7 },
 };
 
 // 44. Chiptune Arp: eight-bit chiptune arpeggio, bouncy and retro (Subtractive)
@@ -349,7 +349,7 @@ constexpr SheetRow kChiptuneArp[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 120, "fxPeq1Freq" },
     { "fxSlot4P4", 15000, "fxPeq4Freq" },
-    { "outputGain", -4 },
+    { "outputGain", -7 },
 };
 
 // 45. Bell Arp: sparkling bell arpeggio, weightless and shimmering (Additive)
@@ -425,7 +425,7 @@ constexpr SheetRow kBellArp[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -3.1 },
+    { "outputGain", -6.5 },
 };
 
 // 46. Acid Arp: squelchy acid arpeggio, resonant and hypnotic (Subtractive)
@@ -514,7 +514,7 @@ constexpr SheetRow kAcidArp[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", 2.7 },
+    { "outputGain", -3 },
 };
 
 // 47. Lo-Fi Arp: dusty lo-fi arpeggio, warm and slightly unstable (Subtractive)
@@ -605,7 +605,7 @@ constexpr SheetRow kLoFiArp[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 100, "fxPeq1Freq" },
     { "fxSlot5P4", 7000, "fxPeq4Freq" },
-    { "outputGain", -1.8 },
+    { "outputGain", -7 },
 };
 
 // 48. Motion Arp: shifting wavetable arpeggio, modern and restless (Subtractive)
@@ -700,7 +700,7 @@ constexpr SheetRow kMotionArp[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 100, "fxPeq1Freq" },
     { "fxSlot5P4", 16000, "fxPeq4Freq" },
-    { "outputGain", 1 },
+    { "outputGain", -2.7 },
 };
 
 constexpr SoundSheet kSheets[] = {

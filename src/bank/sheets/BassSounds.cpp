@@ -173,7 +173,7 @@ constexpr SheetRow kHouseBass[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 35, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -1.5 },
+    { "outputGain", -10.7 },
 };
 
 // 3. Reese Bass: wide detuned reese bass for drum and bass, growling and moving (Subtractive)
@@ -263,7 +263,7 @@ constexpr SheetRow kReeseBass[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 30, "fxPeq1Freq" },
     { "fxSlot4P4", 9000, "fxPeq4Freq" },
-    { "outputGain", -1.8 },
+    { "outputGain", -6.4 },
 };
 
 // 4. Acid Line: squelchy 303-style acid bass, resonant and hypnotic (Subtractive)
@@ -348,7 +348,7 @@ constexpr SheetRow kAcidLine[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 40, "fxPeq1Freq" },
     { "fxSlot5P4", 14000, "fxPeq4Freq" },
-    { "outputGain", 3.9 },
+    { "outputGain", -1.3 },
 };
 
 // 5. Synthwave Bass: driving synthwave bass, retro and steady (Subtractive)
@@ -437,7 +437,7 @@ constexpr SheetRow kSynthwaveBass[] = {
     { "fxSlot4P10", 2500, "fxPeq3Freq" },
     { "fxSlot4P11", -2, "fxPeq3Gain" },
     { "fxSlot4P12", 1, "fxPeq3Q" },
-    { "outputGain", -2.3 },
+    { "outputGain", -8.7 },
 };
 
 // 6. Funk Slap: snappy slap bass for funk, percussive and bright (KarplusStrong)
@@ -527,7 +527,7 @@ constexpr SheetRow kFunkSlap[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 40, "fxPeq1Freq" },
     { "fxSlot5P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -3.6 },
+    { "outputGain", -8.6 },
 };
 
 // 7. Dub Bass: deep dub reggae bass, slow and heavy with delay (Subtractive)
@@ -622,7 +622,7 @@ constexpr SheetRow kDubBass[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 30, "fxPeq1Freq" },
     { "fxSlot5P4", 8000, "fxPeq4Freq" },
-    { "outputGain", -6 },
+    { "outputGain", -13.3 },
 };
 
 // 8. Growl Bass: aggressive growling bass with movement, modern and dirty (Subtractive)
@@ -708,7 +708,7 @@ constexpr SheetRow kGrowlBass[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 35, "fxPeq1Freq" },
     { "fxSlot4P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -9 },
+    { "outputGain", -20.1 },
 };
 
 constexpr SoundSheet kSheets[] = {

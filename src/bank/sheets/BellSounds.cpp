@@ -75,7 +75,7 @@ constexpr SheetRow kTubularBell[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", 0.8 },
+    { "outputGain", -3.7 },
 };
 
 // 50. Glass Chime: delicate glass wind chime, light and tinkling (Additive)
@@ -144,7 +144,7 @@ constexpr SheetRow kGlassChime[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 250, "fxPeq1Freq" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -3.6 },
+    { "outputGain", -7 },
 };
 
 // 51. Church Bell: large church bell with a long inharmonic tail (FM)
@@ -242,7 +242,7 @@ constexpr SheetRow kChurchBell[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 13000, "fxPeq4Freq" },
-    { "outputGain", -10 },
+    { "outputGain", -12.6 },
 };
 
 // 52. Celeste: sparkling celeste, sweet and childlike (Additive)
@@ -311,7 +311,7 @@ constexpr SheetRow kCeleste[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", 0.1 },
+    { "outputGain", -4.8 },
 };
 
 // 53. Vibraphone: soft vibraphone with slow tremolo, jazzy and mellow (Additive)
@@ -382,7 +382,7 @@ constexpr SheetRow kVibraphone[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P4", 13000, "fxPeq4Freq" },
-    { "outputGain", -1.3 },
+    { "outputGain", -3.7 },
 };
 
 // 54. Steel Drum: caribbean steel drum, bright and struck (FM)
@@ -479,7 +479,7 @@ constexpr SheetRow kSteelDrum[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 90, "fxPeq1Freq" },
     { "fxSlot4P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -6.4 },
+    { "outputGain", -9.7 },
 };
 
 // 55. Gamelan Gong: gamelan gong, shimmering and slowly beating (KarplusStrong)
@@ -560,7 +560,7 @@ constexpr SheetRow kGamelanGong[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -4.6 },
+    { "outputGain", -8 },
 };
 
 // 56. Music Box: delicate music box, tiny and nostalgic (Additive)
@@ -629,7 +629,7 @@ constexpr SheetRow kMusicBox[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 200, "fxPeq1Freq" },
     { "fxSlot4P4", 16000, "fxPeq4Freq" },
-    { "outputGain", 3.4 },
+    { "outputGain", 0.8 },
 };
 
 constexpr SoundSheet kSheets[] = {

@@ -84,7 +84,7 @@ constexpr SheetRow kSynthBrass[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P4", 13000, "fxPeq4Freq" },
-    { "outputGain", -6.4 },
+    { "outputGain", -11 },
 };
 
 // 66. Trumpet: bright solo trumpet, brassy and direct (Subtractive)
@@ -175,7 +175,7 @@ constexpr SheetRow kTrumpet[] = {
     { "fxSlot3P10", 3000, "fxPeq3Freq" },
     { "fxSlot3P11", 1.5, "fxPeq3Gain" },
     { "fxSlot3P12", 1, "fxPeq3Q" },
-    { "outputGain", -3.3 },
+    { "outputGain", -5.2 },
 };
 
 // 67. French Horn: mellow french horn, round and distant (Subtractive)
@@ -253,7 +253,7 @@ constexpr SheetRow kFrenchHorn[] = {
     { "fxSlot3P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot3P2", 60, "fxPeq1Freq" },
     { "fxSlot3P4", 8000, "fxPeq4Freq" },
-    { "outputGain", -5.6 },
+    { "outputGain", -9.3 },
 };
 
 // 68. Trombone: trombone with a heavy low slide, fat and gutsy (Subtractive)
@@ -335,7 +335,7 @@ constexpr SheetRow kTrombone[] = {
     { "fxSlot3P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot3P2", 50, "fxPeq1Freq" },
     { "fxSlot3P4", 11000, "fxPeq4Freq" },
-    { "outputGain", -3 },
+    { "outputGain", -8.8 },
 };
 
 // 69. Muted Brass: muted brass stab, nasal and tight (Subtractive)
@@ -418,7 +418,7 @@ constexpr SheetRow kMutedBrass[] = {
     { "fxSlot3P2", 150, "fxPeq1Freq" },
     { "fxSlot3P3", 0.7, "fxPeq1Q" },
     { "fxSlot3P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -2.7 },
+    { "outputGain", -7.2 },
 };
 
 // 70. Big Band Stab: big band brass stab, explosive and short (Subtractive)
@@ -503,7 +503,7 @@ constexpr SheetRow kBigBandStab[] = {
     { "fxSlot4P2", 100, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -5.7 },
+    { "outputGain", -15.8 },
 };
 
 // 71. Flugelhorn: soft flugelhorn, breathy and warm-toned (Subtractive)
@@ -586,7 +586,7 @@ constexpr SheetRow kFlugelhorn[] = {
     { "fxSlot3P2", 80, "fxPeq1Freq" },
     { "fxSlot3P3", 0.7, "fxPeq1Q" },
     { "fxSlot3P4", 9000, "fxPeq4Freq" },
-    { "outputGain", -2.3 },
+    { "outputGain", -6.4 },
 };
 
 // 72. Brass Swell: slowly swelling brass pad, epic and building (Subtractive)
@@ -671,7 +671,7 @@ constexpr SheetRow kBrassSwell[] = {
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -7 },
+    { "outputGain", -14.2 },
 };
 
 constexpr SoundSheet kSheets[] = {

@@ -80,7 +80,7 @@ constexpr SheetRow kDeepSpace[] = {
     { "fxSlot4P2", 40, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 10000, "fxPeq4Freq" },
-    { "outputGain", 3.5 },
+    { "outputGain", -3.6 },
 };
 
 // 98. Singing Bowl: tibetan singing bowl drone, meditative and beating (KarplusStrong)
@@ -160,7 +160,7 @@ constexpr SheetRow kSingingBowl[] = {
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -5.1 },
+    { "outputGain", -9.7 },
 };
 
 // 99. Organ Drone: sustained organ drone, thick and unmoving (Additive)
@@ -232,7 +232,7 @@ constexpr SheetRow kOrganDrone[] = {
     { "fxSlot4P2", 35, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -0.9 },
+    { "outputGain", -5.2 },
 };
 
 // 100. Bowed Low Drone: dark bowed drone in the low register, tense and sustained (Subtractive)
@@ -319,7 +319,7 @@ constexpr SheetRow kBowedLowDrone[] = {
     { "fxSlot4P2", 30, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 8000, "fxPeq4Freq" },
-    { "outputGain", -2.6 },
+    { "outputGain", -5.2 },
 };
 
 // 101. Shimmer Cloud: shimmering cloud drone, bright and weightless (Granular)
@@ -486,7 +486,7 @@ constexpr SheetRow kMachineHum[] = {
     { "fxSlot5P2", 60, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 7000, "fxPeq4Freq" },
-    { "outputGain", -8.9 },
+    { "outputGain", -19.9 },
 };
 
 // 103. Wind Howl: howling wind drone, restless and cold (Granular)
@@ -567,7 +567,7 @@ constexpr SheetRow kWindHowl[] = {
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -0.6 },
+    { "outputGain", -2.7 },
 };
 
 // 104. Sub Foundation: pure sub foundation drone, felt more than heard (Subtractive)
@@ -639,7 +639,7 @@ constexpr SheetRow kSubFoundation[] = {
     { "fxSlot3P2", 25, "fxPeq1Freq" },
     { "fxSlot3P3", 0.7, "fxPeq1Q" },
     { "fxSlot3P4", 4000, "fxPeq4Freq" },
-    { "outputGain", -5 },
+    { "outputGain", -13.4 },
 };
 
 constexpr SoundSheet kSheets[] = {

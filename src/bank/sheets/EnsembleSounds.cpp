@@ -275,7 +275,7 @@ constexpr SheetRow kSoloBowLead[] = {
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 11000, "fxPeq4Freq" },
-    { "outputGain", -3.2 },
+    { "outputGain", -7.5 },
 };
 
 // 76. Pizz Pluck: short dry plucked string, pizzicato-style attack (KarplusStrong)
@@ -351,7 +351,7 @@ constexpr SheetRow kPizzPluck[] = {
     { "fxSlot4P2", 90, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -8.5 },
+    { "outputGain", -12.6 },
 };
 
 // 77. Harp Pluck: open plucked string for glissandi, flowing and shimmering (KarplusStrong)
@@ -434,7 +434,7 @@ constexpr SheetRow kHarpPluck[] = {
     { "fxSlot5P2", 80, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -11.4 },
+    { "outputGain", -14.5 },
 };
 
 // 78. Tremolo Ensemble: tense ensemble with fast amplitude motion, shivering and suspenseful (Subtractive)
@@ -607,7 +607,7 @@ constexpr SheetRow kDarkEnsemble[] = {
     { "fxSlot4P2", 40, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 8000, "fxPeq4Freq" },
-    { "outputGain", -6.2 },
+    { "outputGain", -9.7 },
 };
 
 // 80. Staccato Ensemble: short ensemble stabs, tight and rhythmic (Subtractive)
@@ -688,7 +688,7 @@ constexpr SheetRow kStaccatoEnsemble[] = {
     { "fxSlot4P2", 90, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 13000, "fxPeq4Freq" },
-    { "outputGain", -2 },
+    { "outputGain", -5.8 },
 };
 
 constexpr SoundSheet kSheets[] = {

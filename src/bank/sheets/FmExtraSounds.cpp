@@ -102,7 +102,7 @@ constexpr SheetRow kCrystalYBell[] = {
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -11 },
+    { "outputGain", -13.3 },
 };
 
 // 114. Drawbar Sines: sine drawbar organ with a fixed key click, steady and soulful (FM)
@@ -204,7 +204,7 @@ constexpr SheetRow kDrawbarSines[] = {
     { "fxSlot4P2", 50, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -12 },
+    { "outputGain", -17.7 },
 };
 
 // 115. Twin Formant Pad: slow evolving pad from two FM stacks, vowel-like and warm (FM)
@@ -320,7 +320,7 @@ constexpr SheetRow kTwinFormantPad[] = {
     { "fxSlot5P2", 80, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -16.8 },
+    { "outputGain", -20.5 },
 };
 
 // 116. Ringing Chimes: shimmering chimes that keep ringing on fixed pitches, airy and sparkling (FM)
@@ -424,7 +424,7 @@ constexpr SheetRow kRingingChimes[] = {
     { "fxSlot4P2", 200, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -4.1 },
+    { "outputGain", -7.4 },
 };
 
 constexpr SoundSheet kSheets[] = {

@@ -167,7 +167,7 @@ constexpr SheetRow kDownlifter[] = {
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 15000, "fxPeq4Freq" },
-    { "outputGain", 0.9 },
+    { "outputGain", -3 },
 };
 
 // 107. Impact: heavy cinematic impact, sudden and deep (Subtractive)
@@ -248,7 +248,7 @@ constexpr SheetRow kImpact[] = {
     { "fxSlot4P2", 25, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -8.7 },
+    { "outputGain", -16.2 },
 };
 
 // 108. Noise Sweep: filtered white noise sweep, airy and building (Subtractive)
@@ -401,7 +401,7 @@ constexpr SheetRow kLaserZap[] = {
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 16000, "fxPeq4Freq" },
-    { "outputGain", 1.6 },
+    { "outputGain", -2.1 },
 };
 
 // 110. Glitch Bleep: glitchy digital bleep, crushed and erratic (Subtractive)
@@ -484,7 +484,7 @@ constexpr SheetRow kGlitchBleep[] = {
     { "fxSlot5P2", 200, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 14000, "fxPeq4Freq" },
-    { "outputGain", 4.1 },
+    { "outputGain", 0.5 },
 };
 
 // 111. Reverse Swell: reversed swell into a hit, sucking and cinematic (Granular)
@@ -555,7 +555,7 @@ constexpr SheetRow kReverseSwell[] = {
     { "fxSlot3P2", 60, "fxPeq1Freq" },
     { "fxSlot3P3", 0.7, "fxPeq1Q" },
     { "fxSlot3P4", 14000, "fxPeq4Freq" },
-    { "outputGain", 3.8 },
+    { "outputGain", -2.7 },
 };
 
 // 112. Siren: wailing siren sweep, alarming and continuous (Subtractive)
@@ -628,7 +628,7 @@ constexpr SheetRow kSiren[] = {
     { "fxSlot3P2", 150, "fxPeq1Freq" },
     { "fxSlot3P3", 0.7, "fxPeq1Q" },
     { "fxSlot3P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -1.9 },
+    { "outputGain", -5.8 },
 };
 
 constexpr SoundSheet kSheets[] = {

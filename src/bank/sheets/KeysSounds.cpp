@@ -228,7 +228,7 @@ constexpr SheetRow kReedBark[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -11 },
+    { "outputGain", -15.9 },
 };
 
 // 19. House Piano Stab: bright house piano stab, punchy and classic (FM)
@@ -342,7 +342,7 @@ constexpr SheetRow kHousePianoStab[] = {
     { "fxSlot4P10", 2800, "fxPeq3Freq" },
     { "fxSlot4P11", 2.5, "fxPeq3Gain" },
     { "fxSlot4P12", 0.9, "fxPeq3Q" },
-    { "outputGain", -12.4 },
+    { "outputGain", -16.4 },
 };
 
 // 20. Lo-Fi Keys: dusty lo-fi keys, warm and slightly out of tune (FM)
@@ -440,7 +440,7 @@ constexpr SheetRow kLoFiKeys[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 90, "fxPeq1Freq" },
     { "fxSlot5P4", 7000, "fxPeq4Freq" },
-    { "outputGain", -12.4 },
+    { "outputGain", -17.4 },
 };
 
 // 21. Plucked Funk: funky plucked keys, tight and percussive (KarplusStrong)
@@ -709,7 +709,7 @@ constexpr SheetRow kDXBellKeys[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 100, "fxPeq1Freq" },
     { "fxSlot4P4", 16000, "fxPeq4Freq" },
-    { "outputGain", -16.6 },
+    { "outputGain", -19.5 },
 };
 
 // 24. Ambient Keys: soft ambient keys with long tails, dreamy and spacious (Additive)
@@ -791,7 +791,7 @@ constexpr SheetRow kAmbientKeys[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 90, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -7.4 },
+    { "outputGain", -12.3 },
 };
 
 constexpr SoundSheet kSheets[] = {

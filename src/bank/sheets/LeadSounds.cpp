@@ -97,7 +97,7 @@ constexpr SheetRow kSupersawLead[] = {
     { "fxSlot5P2", 90, "fxPeq1Freq" },
     { "fxSlot5P4", 16000, "fxPeq4Freq" },
     { "fxSlot5P5", 0.7, "fxPeq4Q" },
-    { "outputGain", -1.7 },
+    { "outputGain", -4.7 },
 };
 
 // 10. House Lead: bright plucky house lead, catchy and rhythmic (Subtractive)
@@ -176,7 +176,7 @@ constexpr SheetRow kHouseLead[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P4", 15000, "fxPeq4Freq" },
-    { "outputGain", -1.9 },
+    { "outputGain", -4.8 },
 };
 
 // 11. Synthwave Lead: nostalgic 80s synthwave lead, warm and singing (Subtractive)
@@ -264,7 +264,7 @@ constexpr SheetRow kSynthwaveLead[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -5.1 },
+    { "outputGain", -7.5 },
 };
 
 // 12. Hard Lead: hard distorted lead for hardstyle and rock, screaming and forward (Subtractive)
@@ -356,7 +356,7 @@ constexpr SheetRow kHardLead[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 100, "fxPeq1Freq" },
     { "fxSlot5P4", 13000, "fxPeq4Freq" },
-    { "outputGain", -7.2 },
+    { "outputGain", -20.9 },
 };
 
 // 13. Breath Flute: soft breathy flute lead, gentle and airy (Additive)
@@ -439,7 +439,7 @@ constexpr SheetRow kBreathFlute[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 120, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", 18.1 },
+    { "outputGain", 14.6 },
 };
 
 // 14. Whistle Top: pure whistle top line, clean and simple (Additive)
@@ -612,7 +612,7 @@ constexpr SheetRow kFMBiteLead[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 120, "fxPeq1Freq" },
     { "fxSlot5P4", 15000, "fxPeq4Freq" },
-    { "outputGain", -9.7 },
+    { "outputGain", -12.8 },
 };
 
 // 16. Pop Topline: clean pop topline lead, present and radio-ready (Subtractive)
@@ -705,7 +705,7 @@ constexpr SheetRow kPopTopline[] = {
     { "fxSlot5P10", 3200, "fxPeq3Freq" },
     { "fxSlot5P11", 2, "fxPeq3Gain" },
     { "fxSlot5P12", 0.8, "fxPeq3Q" },
-    { "outputGain", -0.5 },
+    { "outputGain", -2 },
 };
 
 constexpr SoundSheet kSheets[] = {

@@ -143,7 +143,7 @@ constexpr SheetRow kGlassBowl[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 120, "fxPeq1Freq" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -7 },
+    { "outputGain", -10.3 },
 };
 
 // 59. Temple Bell: deep struck temple bell, heavy metal with a very long tail (Modal)
@@ -218,7 +218,7 @@ constexpr SheetRow kTempleBell[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 50, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -8.1 },
+    { "outputGain", -9.8 },
 };
 
 // 60. Steel Tongue: steel tongue drum, mellow metal with a singing sustain (Modal)
@@ -293,7 +293,7 @@ constexpr SheetRow kSteelTongue[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 70, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -17.1 },
+    { "outputGain", -19.1 },
 };
 
 // 61. Tom Skin: struck drum skin, round tom with a short pitched thud (Modal)
@@ -368,7 +368,7 @@ constexpr SheetRow kTomSkin[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 50, "fxPeq1Freq" },
     { "fxSlot4P4", 10000, "fxPeq4Freq" },
-    { "outputGain", -6 },
+    { "outputGain", -10.2 },
 };
 
 // 62. Bowed Metal: bowed metal bar, singing and sustained with a slow swell (Modal)
@@ -447,7 +447,7 @@ constexpr SheetRow kBowedMetal[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -4 },
+    { "outputGain", -6.6 },
 };
 
 // 63. Wood Block: dry wooden block, tight percussive click with almost no tail (Modal)
@@ -519,7 +519,7 @@ constexpr SheetRow kWoodBlock[] = {
     { "fxSlot3P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot3P2", 120, "fxPeq1Freq" },
     { "fxSlot3P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -6.3 },
+    { "outputGain", -8.4 },
 };
 
 // 64. Glass Harp: bowed glass harp, ethereal and pure like a wet finger on crystal (Modal)
@@ -595,7 +595,7 @@ constexpr SheetRow kGlassHarp[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P4", 16000, "fxPeq4Freq" },
-    { "outputGain", 3.1 },
+    { "outputGain", -1.7 },
 };
 
 constexpr SoundSheet kSheets[] = {

@@ -97,7 +97,7 @@ constexpr SheetRow kWarmAnalogPad[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 80, "fxPeq1Freq" },
     { "fxSlot5P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -6.4 },
+    { "outputGain", -10.2 },
 };
 
 // 26. Techno Evolve Pad: evolving melodic techno pad with slow filter sweeps, hypnotic (Subtractive)
@@ -208,7 +208,7 @@ constexpr SheetRow kTechnoEvolvePad[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 80, "fxPeq1Freq" },
     { "fxSlot5P4", 11000, "fxPeq4Freq" },
-    { "outputGain", -2.3 },
+    { "outputGain", -6.7 },
 };
 
 // 27. Glass Pad: glassy transparent pad, cold and crystalline (Additive)
@@ -291,7 +291,7 @@ constexpr SheetRow kGlassPad[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P4", 16000, "fxPeq4Freq" },
-    { "outputGain", -6.7 },
+    { "outputGain", -11.5 },
 };
 
 // 28. Choir Pad: airy vocal choir pad, breathy and human (Granular)
@@ -476,7 +476,7 @@ constexpr SheetRow kDarkCinemaPad[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 50, "fxPeq1Freq" },
     { "fxSlot5P4", 9000, "fxPeq4Freq" },
-    { "outputGain", -7.2 },
+    { "outputGain", -12.9 },
 };
 
 // 30. Lo-Fi Tape Pad: dusty tape-warped pad, nostalgic and gently wobbling (Subtractive)
@@ -571,7 +571,7 @@ constexpr SheetRow kLoFiTapePad[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 100, "fxPeq1Freq" },
     { "fxSlot5P4", 6000, "fxPeq4Freq" },
-    { "outputGain", -6.5 },
+    { "outputGain", -9.6 },
 };
 
 // 31. Synthwave Pad: wide 80s synthwave pad, neon and shimmering (Subtractive)
@@ -666,7 +666,7 @@ constexpr SheetRow kSynthwavePad[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 90, "fxPeq1Freq" },
     { "fxSlot5P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -7.4 },
+    { "outputGain", -9.1 },
 };
 
 // 32. Frozen Pad: frozen distant pad, still and weightless (Granular)
@@ -752,7 +752,7 @@ constexpr SheetRow kFrozenPad[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 100, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -3.9 },
+    { "outputGain", -10.2 },
 };
 
 constexpr SoundSheet kSheets[] = {

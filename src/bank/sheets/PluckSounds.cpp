@@ -85,7 +85,7 @@ constexpr SheetRow kHousePluck[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 120, "fxPeq1Freq" },
     { "fxSlot5P4", 15000, "fxPeq4Freq" },
-    { "outputGain", 3.2 },
+    { "outputGain", -0.2 },
 };
 
 // 34. Trap Pluck: bright trap pluck with wide delay, sharp and modern (Subtractive)
@@ -166,7 +166,7 @@ constexpr SheetRow kTrapPluck[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 150, "fxPeq1Freq" },
     { "fxSlot5P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -1.4 },
+    { "outputGain", -3.9 },
 };
 
 // 35. Nylon Guitar: soft nylon string guitar, warm and fingerpicked (KarplusStrong)
@@ -312,7 +312,7 @@ constexpr SheetRow kKalimba[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P4", 13000, "fxPeq4Freq" },
-    { "outputGain", -6 },
+    { "outputGain", -8.7 },
 };
 
 // 37. Koto: japanese koto, delicate and traditional (KarplusStrong)
@@ -394,7 +394,7 @@ constexpr SheetRow kKoto[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 100, "fxPeq1Freq" },
     { "fxSlot4P4", 14000, "fxPeq4Freq" },
-    { "outputGain", -5.8 },
+    { "outputGain", -8.1 },
 };
 
 // 38. Marimba: wooden marimba mallet, round and percussive (Additive)
@@ -463,7 +463,7 @@ constexpr SheetRow kMarimba[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 70, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", 1 },
+    { "outputGain", -1.4 },
 };
 
 // 39. Glass Drop: tiny glass drop pluck, icy and short (Additive)
@@ -532,7 +532,7 @@ constexpr SheetRow kGlassDrop[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 200, "fxPeq1Freq" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -0.5 },
+    { "outputGain", -3.4 },
 };
 
 // 40. Synth Pluck: tight synthetic pluck, modern and punchy (Subtractive)
@@ -617,7 +617,7 @@ constexpr SheetRow kSynthPluck[] = {
     { "fxSlot5P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot5P2", 100, "fxPeq1Freq" },
     { "fxSlot5P4", 16000, "fxPeq4Freq" },
-    { "outputGain", 4 },
+    { "outputGain", -0.4 },
 };
 
 constexpr SoundSheet kSheets[] = {

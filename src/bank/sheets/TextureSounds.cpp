@@ -158,7 +158,7 @@ constexpr SheetRow kVocalCloud[] = {
     { "fxSlot4P2", 120, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 13000, "fxPeq4Freq" },
-    { "outputGain", 3.9 },
+    { "outputGain", -0.3 },
 };
 
 // 91. Metal Sheet: resonant metal sheet, cold and ringing (KarplusStrong)
@@ -240,7 +240,7 @@ constexpr SheetRow kMetalSheet[] = {
     { "fxSlot5P2", 120, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 12000, "fxPeq4Freq" },
-    { "outputGain", 14.3 },
+    { "outputGain", 7.2 },
 };
 
 // 92. Tape Wash: warm tape-saturated wash, blurred and nostalgic (Granular)
@@ -323,7 +323,7 @@ constexpr SheetRow kTapeWash[] = {
     { "fxSlot5P2", 100, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 7500, "fxPeq4Freq" },
-    { "outputGain", 6 },
+    { "outputGain", 0.1 },
 };
 
 // 93. Radio Static: broken radio static, crushed and intermittent (Subtractive)
@@ -484,7 +484,7 @@ constexpr SheetRow kUnderwater[] = {
     { "fxSlot4P2", 30, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 3000, "fxPeq4Freq" },
-    { "outputGain", -4.8 },
+    { "outputGain", -10.6 },
 };
 
 // 95. Dust Particles: sparse dust particles, fragile and scattered (Granular)
@@ -556,7 +556,7 @@ constexpr SheetRow kDustParticles[] = {
     { "fxSlot4P2", 300, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 14000, "fxPeq4Freq" },
-    { "outputGain", 14.9 },
+    { "outputGain", 11.4 },
 };
 
 // 96. Forest Air: airy forest ambience, organic and shifting (Granular)
@@ -637,7 +637,7 @@ constexpr SheetRow kForestAir[] = {
     { "fxSlot5P2", 150, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 14000, "fxPeq4Freq" },
-    { "outputGain", 6.5 },
+    { "outputGain", 2.6 },
 };
 
 constexpr SoundSheet kSheets[] = {

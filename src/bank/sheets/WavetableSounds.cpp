@@ -183,7 +183,7 @@ constexpr SheetRow kDigitalBass[] = {
     { "fxSlot3P2", 35, "fxPeq1Freq" },
     { "fxSlot3P3", 0.7, "fxPeq1Q" },
     { "fxSlot3P4", 11000, "fxPeq4Freq" },
-    { "outputGain", -1.9 },
+    { "outputGain", -7.4 },
 };
 
 // 83. Super Unison: huge detuned wavetable supersaw for wide trance leads (Wavetable)
@@ -265,7 +265,7 @@ constexpr SheetRow kSuperUnison[] = {
     { "fxSlot4P2", 100, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 16000, "fxPeq4Freq" },
-    { "outputGain", -2.8 },
+    { "outputGain", -6.8 },
 };
 
 // 84. Vowel Formant: talking wavetable lead, vowel-like and vocal (Wavetable)
@@ -364,7 +364,7 @@ constexpr SheetRow kVowelFormant[] = {
     { "fxSlot4P10", 2500, "fxPeq3Freq" },
     { "fxSlot4P11", 2, "fxPeq3Gain" },
     { "fxSlot4P12", 1.2, "fxPeq3Q" },
-    { "outputGain", -0.7 },
+    { "outputGain", -5.9 },
 };
 
 // 85. Glass Bells WT: bright wavetable bell with a slow shimmer, crystalline (Wavetable)
@@ -446,7 +446,7 @@ constexpr SheetRow kGlassBellsWT[] = {
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", 0.3 },
+    { "outputGain", -3.1 },
 };
 
 // 86. Warp Pluck: short wavetable pluck with phase warp, sharp and digital (Wavetable)
@@ -532,7 +532,7 @@ constexpr SheetRow kWarpPluck[] = {
     { "fxSlot5P2", 120, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 16000, "fxPeq4Freq" },
-    { "outputGain", 2 },
+    { "outputGain", -1.3 },
 };
 
 // 87. Hollow Drone WT: slow hollow wavetable drone, dark and endless (Wavetable)
@@ -619,7 +619,7 @@ constexpr SheetRow kHollowDroneWT[] = {
     { "fxSlot4P2", 40, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 8000, "fxPeq4Freq" },
-    { "outputGain", -6.6 },
+    { "outputGain", -9 },
 };
 
 // 88. Metallic Stab: metallic wavetable stab for chords, aggressive and bright (Wavetable)
@@ -700,7 +700,7 @@ constexpr SheetRow kMetallicStab[] = {
     { "fxSlot4P2", 120, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 15000, "fxPeq4Freq" },
-    { "outputGain", 0.5 },
+    { "outputGain", -2.9 },
 };
 
 constexpr SoundSheet kSheets[] = {

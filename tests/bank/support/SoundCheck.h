@@ -3,17 +3,21 @@
 // Offline render of one factory sound the way a part plays it, and the measures of the sound
 // check: a part engine at 48 kHz loaded with the sound (every parameter it does not name at its
 // default), a held note or chord fitting the sound's category, then the release and the tail.
-// The render runs the part's voices and its output stage (clean-up, soft clip, width, output
-// gain); the effects chain is not built yet, so the slots are passed by (see runEffects).
-// Free of the test framework, so that the benchmarks print the bank's sheet with it too.
+// The render runs the part's voices, its output stage (clean-up, soft clip), its effects chain
+// built and filled as the processor does it (blocks of 256, the instrument's default quality 2x)
+// and the width and output gain. Free of the test framework, so that the benchmarks print the
+// bank's sheet with it too.
 
 #include "bank/FactoryBank.h"
+#include "fx/FxChain.h"
+#include "fx/FxChainRebuild.h"
 #include "params/FxParamCatalogue.h"
 
 #include "engine/support/PartRig.h"
 #include "engine/support/SpectrumAnalysis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -26,6 +30,7 @@ constexpr double kTempo = 120.0;
 constexpr float kVelocity = 0.8f;
 constexpr float kSilence = 1.5849e-5f;        // -96 dB
 constexpr float kPeakLimit = 0.98855309f;     // -0.1 dBFS
+constexpr int32_t kOversampling = 2;          // the instrument's default quality, "2x"
 
 struct Render
 {
@@ -117,9 +122,49 @@ inline std::vector<int> keysFor (const FactoryPreset& p)
     return { 60 };
 }
 
-// The part's effects chain over one chunk of the part's output. The effect units are not built
-// yet: the slots pass the signal through until the chain is merged in.
-inline void runEffects (parttest::PartRig&, float*, float*, int32_t) {}
+// The part's effects chain as the processor drives it offline: built once for the loaded sound,
+// then per block the context fill, the chunk through the slots and the block count.
+struct PartChain
+{
+    PartEngine& part;
+    std::atomic<uint64_t> blockCounter { 0 };
+    double builtRate = 0.0;
+    FxBlockSettings settings;
+    FxChainContext context;
+
+    explicit PartChain (parttest::PartRig& rig) : part (*rig.part)
+    {
+        settings.sampleRate = kSampleRate;
+        settings.tempo = kTempo;
+        settings.oversampling = kOversampling;
+        FxRebuildSettings rebuild;
+        rebuild.engineSampleRate = kSampleRate;
+        rebuild.maxBlockSize = 256;
+        rebuildFxSlots (part, rebuild, builtRate, blockCounter,
+                        [&rig] (int32_t slot) { return rig.get ("fxSlot" + std::to_string (slot + 1)); });
+        PartEngine* parts[] = { &part };
+        freeRetiredUnits (parts, 1, blockCounter, true);
+    }
+
+    void beginBlock()
+    {
+        settings.blockCounter = blockCounter.load();
+        fillFxChainContext (part, settings, context);
+    }
+
+    // The chain over one block of the part's output, then the width and the output gain.
+    void process (float* left, float* right, int32_t count)
+    {
+        processFxChainChunk (part, left, right, count, context);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const float mid = 0.5f * (left[i] + right[i]), side = 0.5f * (left[i] - right[i]) * context.width;
+            left[i] = (mid + side) * context.outputGain;
+            right[i] = (mid - side) * context.outputGain;
+        }
+        ++blockCounter;
+    }
+};
 
 // A stand-in for the processor's arpeggiator: the held keys in turn, upwards over the sound's
 // octaves, one step per arpeggio step at the check's tempo, each sounding for the gate.
@@ -177,14 +222,14 @@ inline Render renderSound (const FactoryPreset& p)
     out.releaseAt = (int64_t) (hold * kSampleRate);
     const int64_t end = out.releaseAt + (int64_t) ((out.allowedSeconds + 1.0) * kSampleRate);
 
-    const float gain = static_cast<float> (std::pow (10.0, valueOf (p, "outputGain", 0.0) / 20.0));
-    const float width = static_cast<float> (valueOf (p, "masterWidth", 1.0));
+    PartChain chain (rig);
     float left[256], right[256];
     int64_t quietSamples = 0;
     for (int64_t at = 0; at < end; at += 256)
     {
         const int32_t count = (int32_t) std::min<int64_t> (256, end - at);
         rig.beginBlock();
+        chain.beginBlock();
         if (arp)
         {
             player.advance (rig.pool(), at, at < out.releaseAt);   // steps fall on block starts
@@ -200,24 +245,18 @@ inline Render renderSound (const FactoryPreset& p)
                 rig.pool().noteOff (key);
         }
         rig.segment (count, left, right);
-        runEffects (rig, left, right, count);
-        for (int32_t i = 0; i < count; ++i)
-        {
-            const float mid = 0.5f * (left[i] + right[i]), side = 0.5f * (left[i] - right[i]) * width;
-            left[i] = (mid + side) * gain;
-            right[i] = (mid - side) * gain;
-        }
+        chain.process (left, right, count);
         out.left.insert (out.left.end(), left, left + count);
         out.right.insert (out.right.end(), right, right + count);
 
-        // Past the release, stop once a quarter of a second was silent (a released voice only
-        // falls further) or the voices are idle and a tenth of a second was silent.
+        // Past the release, stop once the voices are idle, the chain asleep and a tenth of a
+        // second silent, or once a silence outlasted the longest echo (a half note, one second).
         bool quiet = true;
         for (int32_t i = 0; i < count; ++i)
             quiet = quiet && std::fabs (left[i]) < kSilence && std::fabs (right[i]) < kSilence;
         quietSamples = quiet ? quietSamples + count : 0;
-        const bool idle = rig.activeVoices() == 0 && quietSamples >= (int64_t) (0.1 * kSampleRate);
-        if (at > out.releaseAt && (idle || quietSamples >= (int64_t) (0.25 * kSampleRate)))
+        const bool idle = rig.activeVoices() == 0 && rig->fx.asleep && quietSamples >= (int64_t) (0.1 * kSampleRate);
+        if (at > out.releaseAt && (idle || quietSamples >= (int64_t) (1.1 * kSampleRate)))
             break;
     }
     return out;
