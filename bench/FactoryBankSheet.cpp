@@ -55,7 +55,6 @@ void BM_FactorySound (benchmark::State& state)
     state.counters["centroidHz"] = m.centroidHz;
     state.counters["silenceS"] = m.silenceSeconds;
     state.counters["tailS"] = render.tailSeconds;
-    state.counters["allowedS"] = render.allowedSeconds;
     const int engine = (int) soundcheck::valueOf (preset, "engine", 0.0);
     state.SetLabel (std::string (preset.name) + " | " + kEngineNames[engine] + (m.finite ? "" : " | NOT FINITE"));
     writeWav (preset, position, render);

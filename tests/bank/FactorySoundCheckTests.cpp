@@ -18,7 +18,7 @@ struct Checked
 {
     const FactoryPreset* preset = nullptr;
     soundcheck::Measures measures;
-    double allowedSeconds = 0.0;
+    double tailSeconds = 0.0;
 };
 
 const std::vector<Checked>& checkedBank()
@@ -32,7 +32,7 @@ const std::vector<Checked>& checkedBank()
             for (size_t i = next++; i < bank.size(); i = next++)
             {
                 const soundcheck::Render render = soundcheck::renderSound (bank[i]);
-                list[i] = { &bank[i], soundcheck::measure (render), render.allowedSeconds };
+                list[i] = { &bank[i], soundcheck::measure (render), render.tailSeconds };
             }
         };
         std::vector<std::thread> threads;
@@ -48,8 +48,7 @@ const std::vector<Checked>& checkedBank()
 } // namespace
 
 // Every sound held and released through a part: finite, below -0.1 dBFS, as loud as the
-// reference sounds within 3 dB either way, and silent within the tail the processor reports (its
-// amp release counted to the envelope's end).
+// reference sounds within 3 dB either way, and silent within the tail the processor reports.
 TEST (FactorySoundCheck, EverySoundIsCleanLevelledAndEndsWithinItsTail)
 {
     double lowest = 1e9, highest = -1e9;
@@ -73,6 +72,6 @@ TEST (FactorySoundCheck, EverySoundIsCleanLevelledAndEndsWithinItsTail)
         EXPECT_LE (m.peakDb, -0.1);
         EXPECT_GE (m.rmsDb, lowest - 3.0);
         EXPECT_LE (m.rmsDb, highest + 3.0);
-        EXPECT_LE (m.silenceSeconds, c.allowedSeconds);
+        EXPECT_LE (m.silenceSeconds, c.tailSeconds);
     }
 }

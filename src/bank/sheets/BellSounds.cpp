@@ -31,7 +31,7 @@ constexpr SheetRow kTubularBell[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 3.5 },
     { "aEnvS", 0 },
-    { "aEnvR", 2.5 },
+    { "aEnvR", 0.926 },
     { "velCurve", 0.6 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 5 },
@@ -101,7 +101,7 @@ constexpr SheetRow kGlassChime[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 1.5 },
     { "aEnvS", 0 },
-    { "aEnvR", 1.2 },
+    { "aEnvR", 0.894 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 5 },
@@ -337,7 +337,7 @@ constexpr SheetRow kVibraphone[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 2.5 },
     { "aEnvS", 0 },
-    { "aEnvR", 1.2 },
+    { "aEnvR", 0.671 },
     { "velCurve", 0.55 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 3 },
@@ -586,7 +586,7 @@ constexpr SheetRow kMusicBox[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 1.4 },
     { "aEnvS", 0 },
-    { "aEnvR", 0.9 },
+    { "aEnvR", 0.567 },
     { "velCurve", 0.45 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 5 },

@@ -619,7 +619,7 @@ constexpr SheetRow kBrassSwell[] = {
     { "aEnvA", 1.2 },
     { "aEnvD", 1 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 1.2 },
+    { "aEnvR", 0.606 },
     { "velCurve", 0.55 },
     { "polyVoices", 3 }, // 16
     { "osc1Unison", 1 }, // 3

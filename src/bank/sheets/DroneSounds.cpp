@@ -186,7 +186,7 @@ constexpr SheetRow kOrganDrone[] = {
     { "aEnvA", 1.5 },
     { "aEnvD", 1 },
     { "aEnvS", 1 },
-    { "aEnvR", 2.5 },
+    { "aEnvR", 1.389 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "subLevel", 0.15 },
@@ -269,7 +269,7 @@ constexpr SheetRow kBowedLowDrone[] = {
     { "aEnvA", 1.5 },
     { "aEnvD", 2 },
     { "aEnvS", 1 },
-    { "aEnvR", 2.5 },
+    { "aEnvR", 1.45 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 4.5 },
@@ -430,7 +430,7 @@ constexpr SheetRow kMachineHum[] = {
     { "aEnvA", 0.5 },
     { "aEnvD", 1 },
     { "aEnvS", 1 },
-    { "aEnvR", 1.5 },
+    { "aEnvR", 0.45 },
     { "velCurve", 0.5 },
     { "polyVoices", 1 }, // 4
     { "lfoRate", 8 },
@@ -596,7 +596,7 @@ constexpr SheetRow kSubFoundation[] = {
     { "aEnvA", 1 },
     { "aEnvD", 1 },
     { "aEnvS", 1 },
-    { "aEnvR", 2 },
+    { "aEnvR", 0.18 },
     { "velCurve", 0.5 },
     { "polyVoices", 1 }, // 4
     { "lfoRate", 0.3 },

@@ -40,7 +40,7 @@ constexpr SheetRow kWarmEnsemble[] = {
     { "aEnvA", 0.35 },
     { "aEnvD", 1 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 1 },
+    { "aEnvR", 0.446 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 0.3 },
@@ -127,7 +127,7 @@ constexpr SheetRow kWideEnsemble[] = {
     { "aEnvA", 0.6 },
     { "aEnvD", 1 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 1.5 },
+    { "aEnvR", 1.115 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "env3A", 2.5 },
@@ -470,7 +470,7 @@ constexpr SheetRow kTremoloEnsemble[] = {
     { "aEnvA", 0.15 },
     { "aEnvD", 1 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 0.6 },
+    { "aEnvR", 0.427 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 7 },
@@ -561,7 +561,7 @@ constexpr SheetRow kDarkEnsemble[] = {
     { "aEnvA", 0.3 },
     { "aEnvD", 1 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 1.2 },
+    { "aEnvR", 0.484 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "subOctave", 0 }, // -1 oct

@@ -382,7 +382,7 @@ constexpr SheetRow kRingingChimes[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 3.5 },
     { "aEnvS", 0 },
-    { "aEnvR", 2.5 },
+    { "aEnvR", 1.95 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 5 },

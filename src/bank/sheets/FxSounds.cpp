@@ -114,7 +114,7 @@ constexpr SheetRow kDownlifter[] = {
     { "aEnvA", 0.01 },
     { "aEnvD", 3 },
     { "aEnvS", 0 },
-    { "aEnvR", 1.5 },
+    { "aEnvR", 1.103 },
     { "velCurve", 0.5 },
     { "polyVoices", 1 }, // 4
     { "pitchEnvAmt", 12 },
@@ -201,7 +201,7 @@ constexpr SheetRow kImpact[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 2 },
     { "aEnvS", 0 },
-    { "aEnvR", 1.5 },
+    { "aEnvR", 0.63 },
     { "velCurve", 0.6 },
     { "polyVoices", 1 }, // 4
     { "pitchEnvAmt", -12 },
@@ -275,7 +275,7 @@ constexpr SheetRow kNoiseSweep[] = {
     { "aEnvA", 0.5 },
     { "aEnvD", 1 },
     { "aEnvS", 1 },
-    { "aEnvR", 1.5 },
+    { "aEnvR", 0.638 },
     { "velCurve", 0.5 },
     { "polyVoices", 1 }, // 4
     { "env3A", 4 },

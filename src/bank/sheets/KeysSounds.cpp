@@ -741,7 +741,7 @@ constexpr SheetRow kAmbientKeys[] = {
     { "aEnvA", 0.005 },
     { "aEnvD", 2.5 },
     { "aEnvS", 0.35 },
-    { "aEnvR", 2 },
+    { "aEnvR", 1.352 },
     { "velCurve", 0.55 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 0.25 },

@@ -100,7 +100,7 @@ constexpr SheetRow kGlassBowl[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 4 },
     { "aEnvS", 0 },
-    { "aEnvR", 2.5 },
+    { "aEnvR", 1.406 },
     { "velCurve", 0.55 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 5 },
@@ -173,7 +173,7 @@ constexpr SheetRow kTempleBell[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 5 },
     { "aEnvS", 0 },
-    { "aEnvR", 2.5 },
+    { "aEnvR", 1.543 },
     { "velCurve", 0.6 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 5 },
@@ -248,7 +248,7 @@ constexpr SheetRow kSteelTongue[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 3 },
     { "aEnvS", 0 },
-    { "aEnvR", 2 },
+    { "aEnvR", 0.968 },
     { "velCurve", 0.55 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 4 },
@@ -398,7 +398,7 @@ constexpr SheetRow kBowedMetal[] = {
     { "aEnvA", 0.8 },
     { "aEnvD", 1.5 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 2.5 },
+    { "aEnvR", 1.748 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "env3A", 2 },
@@ -549,7 +549,7 @@ constexpr SheetRow kGlassHarp[] = {
     { "aEnvA", 0.6 },
     { "aEnvD", 1.5 },
     { "aEnvS", 0.85 },
-    { "aEnvR", 2.5 },
+    { "aEnvR", 1.93 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 5 },

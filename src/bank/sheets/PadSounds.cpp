@@ -40,7 +40,7 @@ constexpr SheetRow kWarmAnalogPad[] = {
     { "aEnvA", 0.5 },
     { "aEnvD", 1.2 },
     { "aEnvS", 0.85 },
-    { "aEnvR", 1.4 },
+    { "aEnvR", 1.004 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 0.15 },
@@ -132,7 +132,7 @@ constexpr SheetRow kTechnoEvolvePad[] = {
     { "aEnvA", 0.8 },
     { "aEnvD", 1.5 },
     { "aEnvS", 0.85 },
-    { "aEnvR", 1.6 },
+    { "aEnvR", 1.188 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 0.08 },
@@ -241,7 +241,7 @@ constexpr SheetRow kGlassPad[] = {
     { "aEnvA", 0.9 },
     { "aEnvD", 1.5 },
     { "aEnvS", 0.85 },
-    { "aEnvR", 2 },
+    { "aEnvR", 1.378 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 0.12 },
@@ -420,7 +420,7 @@ constexpr SheetRow kDarkCinemaPad[] = {
     { "aEnvA", 1.2 },
     { "aEnvD", 2 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 2.2 },
+    { "aEnvR", 1.454 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 0.07 },
@@ -511,7 +511,7 @@ constexpr SheetRow kLoFiTapePad[] = {
     { "aEnvA", 0.4 },
     { "aEnvD", 1 },
     { "aEnvS", 0.85 },
-    { "aEnvR", 1.2 },
+    { "aEnvR", 0.727 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 0.6 },
@@ -608,7 +608,7 @@ constexpr SheetRow kSynthwavePad[] = {
     { "aEnvA", 0.35 },
     { "aEnvD", 1 },
     { "aEnvS", 0.85 },
-    { "aEnvR", 1.3 },
+    { "aEnvR", 1.023 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 0.2 },

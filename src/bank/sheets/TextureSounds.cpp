@@ -352,7 +352,7 @@ constexpr SheetRow kRadioStatic[] = {
     { "aEnvA", 0.01 },
     { "aEnvD", 0.5 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 0.3 },
+    { "aEnvR", 0.23 },
     { "velCurve", 0.5 },
     { "polyVoices", 1 }, // 4
     { "lfoRate", 9 },
@@ -431,7 +431,7 @@ constexpr SheetRow kUnderwater[] = {
     { "aEnvA", 0.8 },
     { "aEnvD", 1.5 },
     { "aEnvS", 0.9 },
-    { "aEnvR", 2 },
+    { "aEnvR", 1.133 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "lfoRate", 0.2 },

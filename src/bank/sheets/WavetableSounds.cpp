@@ -401,7 +401,7 @@ constexpr SheetRow kGlassBellsWT[] = {
     { "aEnvA", 0.001 },
     { "aEnvD", 2.5 },
     { "aEnvS", 0 },
-    { "aEnvR", 1.8 },
+    { "aEnvR", 0.829 },
     { "velCurve", 0.5 },
     { "polyVoices", 3 }, // 16
     { "lfoRate", 5 },
@@ -570,7 +570,7 @@ constexpr SheetRow kHollowDroneWT[] = {
     { "aEnvA", 2.5 },
     { "aEnvD", 2 },
     { "aEnvS", 1 },
-    { "aEnvR", 2.5 },
+    { "aEnvR", 1.672 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
     { "lfo2Rate", 0.04 },

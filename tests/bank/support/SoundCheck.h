@@ -37,7 +37,6 @@ struct Render
     std::vector<float> left, right;
     int64_t releaseAt = 0;        // sample of the note-off
     double tailSeconds = 0.0;     // the tail the processor reports for the sound
-    double allowedSeconds = 0.0;  // that tail with the amp release counted to its end
 };
 
 struct Measures
@@ -99,15 +98,6 @@ inline double reportedTailSeconds (const FactoryPreset& p)
 
 // The keys a sound of this category is heard with: a chord for the chordal categories (a single
 // key for a one-voice sound), one key pitched for the category otherwise.
-// The amp envelope's release time is a time constant: the envelope falls to its idle level 1e-5
-// after ln(1e5) of them, which the processor's tail (it counts the release time once) leaves out.
-// The check allows the longer of the two, within the processor's 30 seconds.
-inline double allowedTailSeconds (const FactoryPreset& p)
-{
-    const double release = valueOf (p, "aEnvR", 0.4) * std::log (1e5);
-    return std::min (std::max (reportedTailSeconds (p), release), 30.0);
-}
-
 inline std::vector<int> keysFor (const FactoryPreset& p)
 {
     const std::string category = p.tags.front();
@@ -204,7 +194,7 @@ struct ArpPlayer
 };
 
 // Renders the sound: keys held for a time that lets its attack finish, then released, and the
-// tail until the part falls silent or the allowed tail plus a second has passed.
+// tail until the part falls silent or the reported tail plus a second has passed.
 inline Render renderSound (const FactoryPreset& p)
 {
     parttest::PartRig rig (kSampleRate);
@@ -214,13 +204,12 @@ inline Render renderSound (const FactoryPreset& p)
 
     Render out;
     out.tailSeconds = reportedTailSeconds (p);
-    out.allowedSeconds = allowedTailSeconds (p);
     const std::vector<int> keys = keysFor (p);
     const bool arp = valueOf (p, "arpEnabled", 0.0) >= 0.5;
     ArpPlayer player (p, keys);
     const double hold = std::clamp (valueOf (p, "aEnvA", 0.0) + 1.2, 1.5, 4.0);
     out.releaseAt = (int64_t) (hold * kSampleRate);
-    const int64_t end = out.releaseAt + (int64_t) ((out.allowedSeconds + 1.0) * kSampleRate);
+    const int64_t end = out.releaseAt + (int64_t) ((out.tailSeconds + 1.0) * kSampleRate);
 
     PartChain chain (rig);
     float left[256], right[256];
