@@ -8,6 +8,7 @@
 namespace
 {
 constexpr int32_t kSleepTestInterval = 256;
+constexpr int32_t kMaxChunk = 256;
 
 float levelOf (float l, float r) noexcept
 {
@@ -252,6 +253,10 @@ void processFxChainSample (PartEngine& part, float& l, float& r, const FxChainCo
 
 void processFxChainChunk (PartEngine& part, float* l, float* r, int32_t n, const FxChainContext& ctx) noexcept
 {
+    for (; n > kMaxChunk; n -= kMaxChunk, l += kMaxChunk, r += kMaxChunk)
+        processFxChainChunk (part, l, r, kMaxChunk, ctx);
+    if (n <= 0)
+        return;
     FxChainState& chain = part.fx;
     bool perSample = false;
     if (chain.asleep)
@@ -268,7 +273,7 @@ void processFxChainChunk (PartEngine& part, float* l, float* r, int32_t n, const
         perSample = true;
     }
 
-    float inLevel[256];
+    float inLevel[kMaxChunk];
     if (! perSample)
     {
         perSample = slotsMoving (chain, ctx);

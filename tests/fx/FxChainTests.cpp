@@ -303,3 +303,15 @@ TEST (FxChain, SettledChunksRunThroughProcessBlockAndSleepTestsGoSampleBySample)
     EXPECT_EQ (unit.blocks, 2 + 47 + 46);
     EXPECT_EQ (unit.samples, samples + 255);
 }
+
+TEST (FxChain, AStretchLongerThanAChunkGoesChunkByChunk)
+{
+    ChainRig c;
+    c.place (0, probe (7, 1.0f));
+    c.run (256, 0.5f);
+    std::vector<float> l (600, 0.5f), r (600, 0.5f);
+    c.beginBlock();
+    processFxChainChunk (c.part(), l.data(), r.data(), 600, c.ctx);
+    for (float x : l)
+        ASSERT_EQ (x, 1.5f);
+}
