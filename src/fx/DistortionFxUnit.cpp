@@ -24,10 +24,10 @@ float clamp01 (float v)
 
 void DistortionFxUnit::clearOversamplers() noexcept
 {
-    wetLeft.clearPrimed();
-    wetRight.clearPrimed();
-    dryLeft.clearPrimed();
-    dryRight.clearPrimed();
+    wetLeft.clearPriming();
+    wetRight.clearPriming();
+    dryLeft.clearPriming();
+    dryRight.clearPriming();
     oversamplingActive = false;
 }
 
@@ -151,17 +151,19 @@ FxStereoSample DistortionFxUnit::saturate (float left, float right) noexcept
         oversamplingActive = true;
     if (oversampling > 1 && oversamplingActive)
     {
-        wetL = m * wetLeft.processShaped (left, oversampling, g, shaper);
-        wetR = m * wetRight.processShaped (right, oversampling, g, shaper);
+        const auto shaped = [this, g] (float u) { return shaper.shapeFast (u, g); };
+        const auto unshaped = [] (float u) { return u; };
+        wetL = m * wetLeft.process (left, oversampling, shaped);
+        wetR = m * wetRight.process (right, oversampling, shaped);
         if (mix < 1.0f)
         {
-            dryL = dryLeft.processDry (left, oversampling);
-            dryR = dryRight.processDry (right, oversampling);
+            dryL = dryLeft.process (left, oversampling, unshaped);
+            dryR = dryRight.process (right, oversampling, unshaped);
         }
         else
         {
-            dryLeft.clearPrimed();
-            dryRight.clearPrimed();
+            dryLeft.clearPriming();
+            dryRight.clearPriming();
         }
     }
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/HalfbandOversampler.h"
 #include "fx/DistortionStages.h"
 #include "fx/FxUnit.h"
 #include "fx/ModulationEffects.h"
@@ -41,7 +42,8 @@ public:
 
     int32_t oversampling = 1;
     bool oversamplingActive = false;
-    DistortionOversampler wetLeft, wetRight, dryLeft, dryRight;
+    // The wet pair carries the shaped signal; the dry pair delays the dry signal by the same filters.
+    HalfbandOversampler wetLeft, wetRight, dryLeft, dryRight;
 
     float levels = 32768.0f;
     float holdRate = 1.0f;

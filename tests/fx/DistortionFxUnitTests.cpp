@@ -151,9 +151,15 @@ TEST (DistortionOversampling, PrimedFiltersPassAConstantWithoutATransient)
 {
     for (int factor : { 2, 4 })
     {
-        DistortionOversampler o;
+        // Mix above 0 once enters the oversampled path; at mix 0 the output is then the soft clip
+        // of the dry signal through its primed oversampler, which must not move a constant.
+        DistortionRig rig (DistortionFxUnit::Tape, factor);
+        rig.unit.processSample (0.7f, 0.7f);
+        rig.values[4] = 0.0f;
+        rig.apply();
+        ASSERT_TRUE (rig.unit.oversamplingActive);
         for (int i = 0; i < 200; ++i)
-            ASSERT_NEAR (o.processDry (0.7f, factor), 0.7f, 1e-6f) << "factor " << factor << " sample " << i;
+            ASSERT_NEAR (rig.unit.processSample (0.7f, 0.7f).l, std::tanh (0.95f * 0.7f) / 0.95f, 1e-6f) << "factor " << factor << " sample " << i;
     }
 }
 
