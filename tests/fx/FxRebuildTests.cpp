@@ -1,6 +1,7 @@
 #include "support/FxTestSupport.h"
 
 #include "fx/EqFxUnit.h"
+#include "fx/FilterFxUnit.h"
 #include "fx/FxChainRebuild.h"
 #include "fx/ReverbFxUnit.h"
 
@@ -97,13 +98,13 @@ TEST (FxRebuild, BuildsPreparedUnitsOfTheSlotKindsAndPublishesThem)
     r.maker = nullptr;   // the real factory
     r.setKind (0, 3.0f);
     r.setKind (2, 7.0f);
-    r.setKind (5, 9.0f);   // beyond the last kind: a filter, which has no unit class here
+    r.setKind (5, 9.0f);   // beyond the last kind: a filter
     r.chain().rebuildMask = 0xffu;
     EXPECT_TRUE (r.rebuild());
     ASSERT_NE (dynamic_cast<ReverbFxUnit*> (r.unit (0)), nullptr);
     ASSERT_NE (dynamic_cast<EqFxUnit*> (r.unit (2)), nullptr);
     EXPECT_EQ (r.unit (1), nullptr);
-    EXPECT_EQ (r.unit (5), nullptr);
+    EXPECT_NE (dynamic_cast<FilterFxUnit*> (r.unit (5)), nullptr);
     EXPECT_EQ (r.unit (0)->getMemoryBytes(), 295388u);   // prepared at 48 kHz
     for (int s = 0; s < 8; ++s)
         EXPECT_EQ (r.chain().audioUnits[s].load(), r.unit (s));

@@ -2,6 +2,7 @@
 #include "params/OX4FloatParameter.h"
 #include "params/ParamDefinitions.h"
 #include "params/ParamIds.h"
+#include "params/support/ParamTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -338,20 +339,12 @@ TEST (FxParamSpecConversion, EveryDefaultSurvivesARoundTrip)
 
 TEST (FxParamSpecConversion, LeavesTheDefinitionsUntouched)
 {
-    std::vector<float> before;
-    for (const auto& list : getFxParamCatalogue())
-        for (const auto& spec : list)
-            before.push_back (spec.definition->getValue());
-
+    const std::vector<float> before = fxDefinitionValues();
     for (const auto& list : getFxParamCatalogue())
         for (const auto& spec : list)
             for (const float v : { -100.0f, 0.3f, 7.0f, 12345.0f })
                 (void) spec.toNormalised (v);
-
-    std::size_t i = 0;
-    for (const auto& list : getFxParamCatalogue())
-        for (const auto& spec : list)
-            EXPECT_EQ (spec.definition->getValue(), before[i++]) << spec.id;
+    EXPECT_EQ (fxDefinitionValues(), before);
 }
 
 // Effect units, the processor and the factory bank convert through the same shared specs from

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/HalfbandOversampler.h"
 #include "engine/core/SafeClamp.h"
 
 #include <cmath>
@@ -71,12 +72,6 @@ inline float driveToneCoef (double sampleRate) noexcept
 // stage or the factor does not click.
 struct VoiceDrive
 {
-    // Second up-/down-sampling stage of the 4x path: one all-pass section per branch.
-    static constexpr float k4xA = 0.12701027f;
-    static constexpr float k4xB = 0.5664591f;
-    static constexpr float k4xPrimeA = 0.8729897f;
-    static constexpr float k4xPrimeB = 0.43354088f;
-
     double sampleRate = 48000.0;
     float toneCoef = driveToneCoef (48000.0);
     float amount = 0.0f;
@@ -97,12 +92,7 @@ struct VoiceDrive
     int32_t rampRemaining = 0;
     int32_t oversampling = 1;
     bool oversampledActive = false;
-    bool primed = false;
-    bool primed4x = false;
-    float upsampler[4] = {};
-    HalfbandDecimator decimator;
-    float upsampler4x[2] = {};
-    float decimator4x[3] = {};
+    HalfbandOversampler resampler;
 
     void prepare (double newSampleRate) noexcept
     {
@@ -110,8 +100,7 @@ struct VoiceDrive
         toneCoef = driveToneCoef (newSampleRate);
         toneState = 0.0f;
         oversampledActive = false;
-        primed = false;
-        primed4x = false;
+        resampler.clearPriming();
     }
 
     // Clears the signal state (tone filter and resampler histories); the amount, its ramp and
@@ -119,22 +108,11 @@ struct VoiceDrive
     void clear() noexcept
     {
         toneState = 0.0f;
-        for (float& s : upsampler)
-            s = 0.0f;
-        decimator.clear();
-        for (float& s : upsampler4x)
-            s = 0.0f;
-        for (float& s : decimator4x)
-            s = 0.0f;
-        clearPriming();
+        resampler.clear();
     }
 
     // The resamplers re-prime from the next sample instead of continuing their history.
-    void clearPriming() noexcept
-    {
-        primed = false;
-        primed4x = false;
-    }
+    void clearPriming() noexcept { resampler.clearPriming(); }
 
     // Factor 4 for an effective instrument factor of 4 or more, 2 for 2 or 3, else 1. Entering or
     // leaving 1x drops the latched oversampled path; 2x <-> 4x keeps the 2x stage running.
@@ -247,61 +225,9 @@ private:
         return w;
     }
 
-    // Second-stage decimation of one 4x pair (earlier sample first) to one 2x sample.
-    float decimate4x (float a, float b) noexcept
-    {
-        const float r = allpassSection (k4xA, a, decimator4x[0]);
-        const float out = 0.5f * (r + decimator4x[2]);
-        decimator4x[2] = allpassSection (k4xB, b, decimator4x[1]);
-        return out;
-    }
-
     float processOversampled (float x, bool fold, float d, int32_t count) noexcept
     {
-        const bool wasPrimed = primed;
-        if (! wasPrimed)
-            primeHalfbandUpsampler (upsampler, x);
-        float u0, u1;
-        halfbandUpsample (upsampler, x, u0, u1);
-
-        float v0, v1;
-        if (oversampling == 4)
-        {
-            if (! primed4x)
-            {
-                upsampler4x[0] = k4xPrimeA * u0;
-                upsampler4x[1] = k4xPrimeB * u0;
-            }
-            const float a0 = allpassSection (k4xA, u0, upsampler4x[0]);
-            const float b0 = allpassSection (k4xB, u0, upsampler4x[1]);
-            const float a1 = allpassSection (k4xA, u1, upsampler4x[0]);
-            const float b1 = allpassSection (k4xB, u1, upsampler4x[1]);
-            const float p0 = shapeOversampled (a0, fold, d, count);
-            const float q0 = shapeOversampled (b0, fold, d, count);
-            const float p1 = shapeOversampled (a1, fold, d, count);
-            const float q1 = shapeOversampled (b1, fold, d, count);
-            if (! primed4x)
-            {
-                decimator4x[0] = k4xPrimeA * p0;
-                decimator4x[1] = k4xPrimeB * p0;
-                decimator4x[2] = p0;
-            }
-            v0 = decimate4x (p0, q0);
-            v1 = decimate4x (p1, q1);
-            primed4x = true;
-        }
-        else
-        {
-            v0 = shapeOversampled (u0, fold, d, count);
-            v1 = shapeOversampled (u1, fold, d, count);
-            primed4x = false;
-        }
-
-        if (! wasPrimed)
-        {
-            decimator.prime (v0);
-            primed = true;
-        }
-        return toneStage (decimator.process (v0, v1), postGain());
+        const float y = resampler.process (x, oversampling, [&] (float v) { return shapeOversampled (v, fold, d, count); });
+        return toneStage (y, postGain());
     }
 };

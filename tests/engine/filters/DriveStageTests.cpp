@@ -199,8 +199,8 @@ TEST (VoiceDrive, OversampledPathStartsPrimedAtTheSignalLevel)
         d.toneState = expected; // tone filter settled
         for (int i = 0; i < 32; ++i)
             ASSERT_NEAR (d.process (0.3f, 0.0f, 0), expected, 2.0e-6f) << "factor " << factor << " sample " << i;
-        EXPECT_TRUE (d.primed);
-        EXPECT_EQ (d.primed4x, factor == 4);
+        EXPECT_TRUE (d.resampler.primed);
+        EXPECT_EQ (d.resampler.primed4x, factor == 4);
     }
 }
 
@@ -209,27 +209,27 @@ TEST (VoiceDrive, FactorChangesKeepOrReprimeTheResamplers)
     VoiceDrive d = preparedDrive (DriveTape, 2, 0.6f);
     d.process (0.2f, 0.0f, 0);
     ASSERT_TRUE (d.oversampledActive);
-    ASSERT_TRUE (d.primed);
+    ASSERT_TRUE (d.resampler.primed);
 
     d.setOversampling (4); // 2x -> 4x: the 2x stage continues, the 4x stage primes
     EXPECT_TRUE (d.oversampledActive);
-    EXPECT_TRUE (d.primed);
-    EXPECT_FALSE (d.primed4x);
+    EXPECT_TRUE (d.resampler.primed);
+    EXPECT_FALSE (d.resampler.primed4x);
     d.process (0.2f, 0.0f, 0);
-    EXPECT_TRUE (d.primed4x);
+    EXPECT_TRUE (d.resampler.primed4x);
 
     d.setOversampling (2); // 4x -> 2x
     EXPECT_TRUE (d.oversampledActive);
-    EXPECT_TRUE (d.primed);
+    EXPECT_TRUE (d.resampler.primed);
     d.process (0.2f, 0.0f, 0);
-    EXPECT_FALSE (d.primed4x);
+    EXPECT_FALSE (d.resampler.primed4x);
 
     d.setOversampling (1); // leaving the oversampled rates drops the latch
     EXPECT_FALSE (d.oversampledActive);
-    EXPECT_FALSE (d.primed);
+    EXPECT_FALSE (d.resampler.primed);
     d.setOversampling (2);
     EXPECT_FALSE (d.oversampledActive);
-    EXPECT_FALSE (d.primed);
+    EXPECT_FALSE (d.resampler.primed);
 
     // The quality factor maps onto the drive's three rates.
     struct Case { int32_t in, out; };
@@ -313,12 +313,12 @@ TEST (VoiceDrive, ClearAndPrepareDropHistories)
     d.clear();
     const VoiceDrive fresh;
     EXPECT_EQ (d.toneState, 0.0f);
-    EXPECT_EQ (std::memcmp (d.upsampler, fresh.upsampler, sizeof d.upsampler), 0);
-    EXPECT_EQ (std::memcmp (&d.decimator, &fresh.decimator, sizeof d.decimator), 0);
-    EXPECT_EQ (std::memcmp (d.upsampler4x, fresh.upsampler4x, sizeof d.upsampler4x), 0);
-    EXPECT_EQ (std::memcmp (d.decimator4x, fresh.decimator4x, sizeof d.decimator4x), 0);
-    EXPECT_FALSE (d.primed);
-    EXPECT_FALSE (d.primed4x);
+    EXPECT_EQ (std::memcmp (d.resampler.upsampler, fresh.resampler.upsampler, sizeof d.resampler.upsampler), 0);
+    EXPECT_EQ (std::memcmp (&d.resampler.decimator, &fresh.resampler.decimator, sizeof d.resampler.decimator), 0);
+    EXPECT_EQ (std::memcmp (d.resampler.upsampler4x, fresh.resampler.upsampler4x, sizeof d.resampler.upsampler4x), 0);
+    EXPECT_EQ (std::memcmp (d.resampler.decimator4x, fresh.resampler.decimator4x, sizeof d.resampler.decimator4x), 0);
+    EXPECT_FALSE (d.resampler.primed);
+    EXPECT_FALSE (d.resampler.primed4x);
     EXPECT_TRUE (d.oversampledActive);
     EXPECT_EQ (d.amount, 1.0f);
 

@@ -2,12 +2,14 @@
 
 // Small helpers shared by the parameter-model tests.
 
+#include "params/FxParamCatalogue.h"
 #include "params/OX4FloatParameter.h"
 #include "params/QuickControlParameter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 // A numbered identifier or name, e.g. numbered ("lfoStep", 3, "") is "lfoStep3".
 inline std::string numbered (const char* prefix, int n, const char* suffix)
@@ -30,4 +32,15 @@ inline ParamKind kindOf (const juce::AudioProcessorParameter& p)
         return ParamKind::Switch;
     ADD_FAILURE() << "unexpected class for " << p.getName (1024);
     return ParamKind::Float;
+}
+
+// The current values of every FX definition parameter, in catalogue order: a conversion that
+// wrote into a shared definition shows as a change between two readings.
+inline std::vector<float> fxDefinitionValues()
+{
+    std::vector<float> values;
+    for (const auto& list : getFxParamCatalogue())
+        for (const auto& spec : list)
+            values.push_back (spec.definition->getValue());
+    return values;
 }
