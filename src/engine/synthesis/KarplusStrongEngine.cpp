@@ -108,20 +108,40 @@ void KarplusStrongEngine::updateCoefficients() noexcept
     if (std::fabs (tension) > 0.001f)
         filterDelay += (1.0f - tension) / (1.0f + tension);
 
-    // Body: a two-pole resonator at 300 Hz.
-    const float rate = std::max (sampleRate, 1.0f);
-    const float g = std::pow (0.96f, rateRatio);
-    const float w = 1884.9557f / rate;
-    bodyA1 = -2.0f * g * std::cos (w);
-    bodyA2 = g * g;
+    // Body: a two-pole resonator at 300 Hz behind a 20 Hz DC blocker. Its gain is designed at
+    // 48 kHz; at other rates it is scaled so that the whole body path has 48 kHz's gain at 300 Hz.
+    const BodyDesign body = bodyDesign (sampleRate);
+    bodyA1 = body.a1;
+    bodyA2 = body.a2;
+    dcCoef = body.dcCoef;
+    bodyGain = body.gain;
+    if (sampleRate != 48000.0f)
+        bodyGain = static_cast<float> (body.gain * (bodyPathGain (bodyDesign (48000.0f)) / bodyPathGain (body)));
+}
 
-    // 20 Hz DC blocker ahead of the body.
-    dcCoef = std::exp (-125.66371f / rate);
+KarplusStrongEngine::BodyDesign KarplusStrongEngine::bodyDesign (float rate) noexcept
+{
+    const float r = std::max (rate, 1.0f);
+    const float g = std::pow (0.96f, 48000.0f / r);
+    const float w = 1884.9557f / r; // 2 pi x 300 Hz
+    BodyDesign d;
+    d.w = w;
+    d.a1 = -2.0f * g * std::cos (w);
+    d.a2 = g * g;
+    d.dcCoef = std::exp (-125.66371f / r); // 2 pi x 20 Hz
 
     // The resonator's peak gain scaled by (1 - g) / 0.04, with the DC blocker's gain at 300 Hz
     // divided out.
-    const float m = std::sqrt (std::max (1.0f - 2.0f * dcCoef * std::cos (w) + dcCoef * dcCoef, 1e-12f));
-    bodyGain = ((1.0f - g) / 0.04f) / (2.0f * std::sin (w / 2.0f) / m);
+    const float m = std::sqrt (std::max (1.0f - 2.0f * d.dcCoef * std::cos (w) + d.dcCoef * d.dcCoef, 1e-12f));
+    d.gain = ((1.0f - g) / 0.04f) / (2.0f * std::sin (w / 2.0f) / m);
+    return d;
+}
+
+double KarplusStrongEngine::bodyPathGain (const BodyDesign& d) noexcept
+{
+    const double dcB[] = { 1.0, -1.0, 0.0 }, dcA[] = { 1.0, -static_cast<double> (d.dcCoef), 0.0 };
+    const double resB[] = { 1.0, 0.0, 0.0 }, resA[] = { 1.0, d.a1, d.a2 };
+    return biquadMagnitude (d.w, dcB, dcA) * biquadMagnitude (d.w, resB, resA) * d.gain;
 }
 
 float KarplusStrongEngine::clampDelay (float d) const noexcept
@@ -278,8 +298,15 @@ void KarplusStrongEngine::fillExcitation (int32_t n) noexcept
     const float span = static_cast<float> (n - 1);
 
     for (int32_t j = 0; j < n; ++j)
+        e[j] = random48Bipolar (noiseState);
+    // Above 48 kHz the noise keeps to the band it has at 48 kHz, so that the harmonics the string
+    // shares with 48 kHz get the same share of the burst's power.
+    if (sampleRate > 48000.0f)
+        bandLimitBurst (e, n);
+
+    for (int32_t j = 0; j < n; ++j)
     {
-        float v = random48Bipolar (noiseState);
+        float v = e[j];
         if (exciter == Pluck)
             v *= 0.5f - 0.5f * std::cos (kTwoPi * static_cast<float> (j) / span);
         if (harmonics > 0.0f)
@@ -299,11 +326,13 @@ void KarplusStrongEngine::fillExcitation (int32_t n) noexcept
     for (int32_t j = 0; j < n; ++j)
         e[j] -= mean;
 
-    // Normalise to an RMS of 1/sqrt(3).
+    // Normalise to an RMS of 1/sqrt(3) at 48 kHz and above. Below, the band the rate cannot hold
+    // takes its share of the power with it, so every remaining harmonic keeps its 48 kHz level.
     float squares = 0.0f;
     for (int32_t j = 0; j < n; ++j)
         squares += e[j] * e[j];
-    const float gain = 0.5773503f / std::sqrt (std::max (squares / nf, 1e-12f));
+    const float level = sampleRate < 48000.0f ? 0.5773503f * std::sqrt (sampleRate / 48000.0f) : 0.5773503f;
+    const float gain = level / std::sqrt (std::max (squares / nf, 1e-12f));
     for (int32_t j = 0; j < n; ++j)
         e[j] *= gain;
 
@@ -317,10 +346,45 @@ void KarplusStrongEngine::fillExcitation (int32_t n) noexcept
         C += e[w] * std::cos (static_cast<float> (w) * P);
         S += e[w] * std::sin (static_cast<float> (w) * P);
     }
-    const float a = 1.0233269f / std::sqrt (nf) - 2.0f * C / nf;
+    // The fundamental's amplitude is that of a 48 kHz burst of the same pitch.
+    const float fundamental = sampleRate != 48000.0f ? 1.0233269f / std::sqrt (nf * (48000.0f / sampleRate))
+                                                     : 1.0233269f / std::sqrt (nf);
+    const float a = fundamental - 2.0f * C / nf;
     const float b = 2.0f * S / nf;
     for (int32_t w = 0; w < n; ++w)
         e[w] += a * std::cos (static_cast<float> (w) * P) - b * std::sin (static_cast<float> (w) * P);
+}
+
+void KarplusStrongEngine::bandLimitBurst (float* e, int32_t n) const noexcept
+{
+    // A fourth-order Butterworth low-pass at 22 kHz (two biquads, bilinear with prewarping), run
+    // over the burst as one period of a loop: primed on its last samples, then in place.
+    struct Section
+    {
+        float b0, b1, b2, a1, a2, z1 = 0.0f, z2 = 0.0f;
+        float process (float x) noexcept
+        {
+            const float y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+    const double k = std::tan (M_PI * 22000.0 / static_cast<double> (sampleRate));
+    Section sections[2];
+    const double qs[2] = { 0.54119610014619701, 1.3065629648763766 };
+    for (int i = 0; i < 2; ++i)
+    {
+        const double norm = 1.0 / (1.0 + k / qs[i] + k * k);
+        const double b0 = k * k * norm;
+        sections[i] = { static_cast<float> (b0), static_cast<float> (2.0 * b0), static_cast<float> (b0),
+                        static_cast<float> (2.0 * (k * k - 1.0) * norm),
+                        static_cast<float> ((1.0 - k / qs[i] + k * k) * norm) };
+    }
+    for (int32_t j = std::max (n - 256, 0); j < n; ++j)
+        sections[1].process (sections[0].process (e[j]));
+    for (int32_t j = 0; j < n; ++j)
+        e[j] = sections[1].process (sections[0].process (e[j]));
 }
 
 void KarplusStrongEngine::strike (int32_t key, bool wasSounding) noexcept

@@ -78,6 +78,16 @@ struct KarplusStrongEngine
         float tensionDelay = 0.0f;   // phase delay of the tension all-pass at w
     };
 
+    // The body resonator and its DC blocker at a rate; w is 300 Hz in radians per sample.
+    struct BodyDesign
+    {
+        float w = 0.0f;
+        float a1 = 0.0f;
+        float a2 = 0.0f;
+        float dcCoef = 0.0f;
+        float gain = 0.0f;
+    };
+
     struct LoopGains
     {
         float capped = 0.0f;
@@ -174,6 +184,10 @@ struct KarplusStrongEngine
     // Largest magnitude held by the string and its filter states, recomputed when stale.
     float peakLevel() noexcept;
 
+    static BodyDesign bodyDesign (float rate) noexcept;
+    // Gain at 300 Hz of the DC blocker, the resonator and the body gain together.
+    static double bodyPathGain (const BodyDesign& d) noexcept;
+
 private:
     void applyTuning (const KsTuning& t) noexcept;
     float clampDelay (float d) const noexcept;
@@ -190,4 +204,6 @@ private:
     TuningProbe tuningError (float coefficient, float clampedFrequency, const LoopAngle& angle) const noexcept;
     float allpassCoefficient (float dfrac, bool tensionOn) const noexcept;
     void fillExcitation (int32_t n) noexcept;
+    // Keeps a burst of n samples to the band below 22 kHz (rates above 48 kHz).
+    void bandLimitBurst (float* e, int32_t n) const noexcept;
 };
