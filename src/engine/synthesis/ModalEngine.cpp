@@ -55,12 +55,44 @@ void ModalEngine::computeModeShapes() noexcept
     shapeDirty = 0;
 }
 
+namespace
+{
+// cos x and sin x for 0 <= x < 0.25 by their Taylor series, to double precision.
+void smallAngleCosSin (double x, double& c, double& s) noexcept
+{
+    const double x2 = x * x;
+    c = 1.0 - x2 / 2.0 * (1.0 - x2 / 12.0 * (1.0 - x2 / 30.0 * (1.0 - x2 / 56.0 * (1.0 - x2 / 90.0 * (1.0 - x2 / 132.0)))));
+    s = x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0 * (1.0 - x2 / 72.0 * (1.0 - x2 / 110.0)))));
+}
+} // namespace
+
+void ModalEngine::setPrecise (int j, bool precise) noexcept
+{
+    if ((modePrecise[j] != 0) == precise)
+        return;
+    // A ringing mode keeps ringing across the switch.
+    if (precise)
+    {
+        preciseState1[j] = state1[j];
+        preciseState2[j] = state2[j];
+        state1[j] = state2[j] = 0.0f;
+    }
+    else
+    {
+        state1[j] = static_cast<float> (preciseState1[j]);
+        state2[j] = static_cast<float> (preciseState2[j]);
+        preciseState1[j] = preciseState2[j] = 0.0;
+    }
+    modePrecise[j] = precise ? 1 : 0;
+}
+
 void ModalEngine::computeModes() noexcept
 {
     if (shapeDirty || shapedExcitePos != excitePos)
         computeModeShapes();
 
     const float top = sampleRate * 0.5f * 0.98f;
+    preciseEnd = 0;
     float gainSum = 0.0f;
     float bowSum = 0.0f;
     int32_t active = 0;
@@ -79,15 +111,46 @@ void ModalEngine::computeModes() noexcept
             state1[j] = 0.0f;
             state2[j] = 0.0f;
             modeGain[j] = 0.0f;
+            setPrecise (j, false);
+            preciseInput[j] = preciseFeedback1[j] = preciseFeedback2[j] = 0.0;
+            preciseState1[j] = preciseState2[j] = 0.0;
             continue;
         }
 
         const float r = modeRadius[j];
         const float w = f * 6.2831855f / sampleRate;
-        feedback1[j] = 2.0f * r * std::cos (w);
-        feedback2[j] = -(r * r);
-        inputGain[j] = std::sin (w);
+        const float a1 = 2.0f * r * std::cos (w);
+        const float a2 = -(r * r);
         modeGain[j] = modeShapeGain[j];
+
+        // Where single precision cannot place the pole angle within kPreciseCents of the mode's
+        // frequency, the mode runs in double precision.
+        const double wd = static_cast<double> (f) * (2.0 * M_PI) / static_cast<double> (sampleRate);
+        bool precise = false;
+        double cosW = 0.0, sinW = 0.0;
+        if (wd < kPreciseBelow)
+        {
+            smallAngleCosSin (wd, cosW, sinW);
+            const double poleCos = static_cast<double> (a1) / (2.0 * std::sqrt (-static_cast<double> (a2)));
+            precise = std::fabs (poleCos - cosW) > kPreciseCents * (M_LN2 / 1200.0) * wd * sinW;
+        }
+        setPrecise (j, precise);
+        if (precise)
+        {
+            const double rd = r;
+            preciseFeedback1[j] = 2.0 * rd * cosW;
+            preciseFeedback2[j] = -(rd * rd);
+            preciseInput[j] = sinW;
+            inputGain[j] = feedback1[j] = feedback2[j] = 0.0f;
+            preciseEnd = std::max (preciseEnd, (j + 2) & ~1);
+        }
+        else
+        {
+            feedback1[j] = a1;
+            feedback2[j] = a2;
+            inputGain[j] = std::sin (w);
+            preciseInput[j] = preciseFeedback1[j] = preciseFeedback2[j] = 0.0;
+        }
 
         gainSum += modeGain[j];
         bowSum += modeBowTerm[j];

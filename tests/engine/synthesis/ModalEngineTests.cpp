@@ -66,16 +66,38 @@ long samplesUntilDecayed (ModalEngine& e, long limit)
     return e.isDecayed() ? limit : -1;
 }
 
+// The coefficients of mode j from whichever bank runs it: b0 = sin w, a1 = 2 r cos w, a2 = -r^2.
+double modeInput (const ModalEngine& e, int j)
+{
+    return e.modePrecise[j] != 0 ? e.preciseInput[j] : e.inputGain[j];
+}
+
+double modeFeedback1 (const ModalEngine& e, int j)
+{
+    return e.modePrecise[j] != 0 ? e.preciseFeedback1[j] : e.feedback1[j];
+}
+
+double modeFeedback2 (const ModalEngine& e, int j)
+{
+    return e.modePrecise[j] != 0 ? e.preciseFeedback2[j] : e.feedback2[j];
+}
+
 // The angle of mode j, recovered from its input gain sin(w) (w below pi/2 in these cases).
 double modeAngle (const ModalEngine& e, int j)
 {
-    return std::asin (static_cast<double> (e.inputGain[j]));
+    return std::asin (modeInput (e, j));
 }
 
 // The pole radius r of mode j, from feedback2 = -r^2.
 double modeRadius (const ModalEngine& e, int j)
 {
-    return std::sqrt (-static_cast<double> (e.feedback2[j]));
+    return std::sqrt (-modeFeedback2 (e, j));
+}
+
+// The angle at which mode j rings: that of its poles.
+double poleAngle (const ModalEngine& e, int j)
+{
+    return std::acos (modeFeedback1 (e, j) / (2.0 * modeRadius (e, j)));
 }
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -112,7 +134,7 @@ TEST_P (ModalTuning, ModeSitsAtItsRatio)
     EXPECT_NEAR (modeAngle (e, c.mode - 1), c.ratio * 220.0 * kTwoPi / 48000.0, 2e-6 * c.ratio)
         << "structure " << c.structure << " mode " << c.mode;
     // The feedback term agrees with the same angle: a1 = 2 r cos w.
-    EXPECT_NEAR (e.feedback1[c.mode - 1], 2.0 * modeRadius (e, c.mode - 1) * std::cos (modeAngle (e, c.mode - 1)), 1e-6);
+    EXPECT_NEAR (modeFeedback1 (e, c.mode - 1), 2.0 * modeRadius (e, c.mode - 1) * std::cos (modeAngle (e, c.mode - 1)), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -497,7 +519,8 @@ struct BurstCase
 {
     int exciter;
     double rate;
-    int32_t length; // -1 continuous
+    int32_t length;  // output samples; -1 continuous
+    int32_t draws;   // samples of the 48 kHz burst
 };
 
 void PrintTo (const BurstCase& c, std::ostream* os)
@@ -522,27 +545,29 @@ TEST_P (ModalBurst, ExcitesForTheBurstLength)
         EXPECT_EQ (e.burstRemaining, -1);
         return;
     }
-    EXPECT_FLOAT_EQ (e.burstGain, 1.0f / std::sqrt (static_cast<float> (c.length)));
+    EXPECT_FLOAT_EQ (e.burstGain, 1.0f / std::sqrt (static_cast<float> (c.draws)));
+    uint64_t generator = ModalEngine::kSeed;
+    for (int i = 0; i < c.draws; ++i)
+        generator = random48Step (generator);
     renderSamples (e, c.length - 1);
     EXPECT_EQ (e.burstRemaining, 1);
-    const uint64_t generator = e.strikeRandom;
     e.nextSample();
     EXPECT_EQ (e.burstRemaining, 0);
-    EXPECT_EQ (e.strikeRandom, random48Step (generator));
+    EXPECT_EQ (e.strikeRandom, generator) << "every sample of the 48 kHz burst is drawn once";
     // No draws once the burst is over.
     renderSamples (e, 10);
-    EXPECT_EQ (e.strikeRandom, random48Step (generator));
+    EXPECT_EQ (e.strikeRandom, generator);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Exciters, ModalBurst,
-    ::testing::Values (BurstCase { ModalEngine::Strike, 48000.0, 57 },   // 57.6 truncated
-                       BurstCase { ModalEngine::Pluck, 48000.0, 288 },
-                       BurstCase { ModalEngine::Strike, 44100.0, 52 },
-                       BurstCase { ModalEngine::Pluck, 96000.0, 576 },
-                       BurstCase { ModalEngine::Strike, 500.0, 1 },      // at least one sample
-                       BurstCase { ModalEngine::Bow, 48000.0, -1 },
-                       BurstCase { ModalEngine::Blow, 48000.0, -1 }));
+    ::testing::Values (BurstCase { ModalEngine::Strike, 48000.0, 57, 57 },   // 57.6 truncated
+                       BurstCase { ModalEngine::Pluck, 48000.0, 288, 288 },
+                       BurstCase { ModalEngine::Strike, 44100.0, 53, 57 },    // 52.4 rounded up
+                       BurstCase { ModalEngine::Pluck, 96000.0, 576, 288 },
+                       BurstCase { ModalEngine::Strike, 500.0, 1, 57 },       // at least one sample
+                       BurstCase { ModalEngine::Bow, 48000.0, -1, 0 },
+                       BurstCase { ModalEngine::Blow, 48000.0, -1, 0 }));
 
 TEST (ModalExciters, StrikeBurstIsTheFirstSamplesOfTheFixedGenerator)
 {
