@@ -66,6 +66,7 @@ void KarplusStrongEngine::reset() noexcept
     xfadeRemaining = 0;
     bowing = 0;
     peakCache = -1.0f;
+    queuedStrike.pending = 0;
 }
 
 void KarplusStrongEngine::setParameters (const ParamPointers& p) noexcept
@@ -389,6 +390,40 @@ void KarplusStrongEngine::bandLimitBurst (float* e, int32_t n) const noexcept
 
 void KarplusStrongEngine::strike (int32_t key, bool wasSounding) noexcept
 {
+    runQueuedStrike();
+    writeStrike (key, wasSounding);
+}
+
+void KarplusStrongEngine::queueStrike (int32_t key, bool wasSounding) noexcept
+{
+    queuedStrike = { 1, static_cast<uint8_t> (wasSounding ? 1 : 0), key, exciter, harmonics, delay };
+    peakCache = -1.0f;
+    bowing = 1;
+}
+
+void KarplusStrongEngine::runQueuedStrike() noexcept
+{
+    if (queuedStrike.pending == 0)
+        return;
+    queuedStrike.pending = 0;
+
+    // The strike as it was asked for; bowing keeps what happened since (a release stops it).
+    const int32_t exciterNow = exciter;
+    const float harmonicsNow = harmonics;
+    const float delayNow = delay;
+    const uint8_t bowingNow = bowing;
+    exciter = queuedStrike.exciter;
+    harmonics = queuedStrike.harmonics;
+    delay = queuedStrike.delay;
+    writeStrike (queuedStrike.key, queuedStrike.wasSounding != 0);
+    exciter = exciterNow;
+    harmonics = harmonicsNow;
+    delay = delayNow;
+    bowing = bowingNow;
+}
+
+void KarplusStrongEngine::writeStrike (int32_t key, bool wasSounding) noexcept
+{
     peakCache = -1.0f;
 
     // An unprepared string has nowhere to put the burst.
@@ -470,6 +505,7 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
         return;
     }
 
+    runQueuedStrike();
     peakCache = -1.0f;
     const int32_t L = lineLength;
     float* const line = delayLine.data();
@@ -594,6 +630,7 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
 
 float KarplusStrongEngine::peakLevel() noexcept
 {
+    runQueuedStrike();
     if (peakCache < 0.0f)
     {
         float peak = 0.0f;

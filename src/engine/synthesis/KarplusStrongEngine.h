@@ -144,6 +144,18 @@ struct KarplusStrongEngine
     float peakCache = -1.0f;
     uint64_t noiseState = kSeed;
 
+    // What a queued strike needs of the moment it was asked for.
+    struct QueuedStrike
+    {
+        uint8_t pending = 0;
+        uint8_t wasSounding = 0;
+        int32_t key = -1;
+        int32_t exciter = Pluck;
+        float harmonics = 0.0f;
+        float delay = 2.0f;
+    };
+    QueuedStrike queuedStrike;
+
     KarplusStrongEngine() { updateCoefficients(); }
 
     // Sizes the buffers for the rate and sets the rate-dependent values.
@@ -171,6 +183,10 @@ struct KarplusStrongEngine
     // Writes the excitation burst into the string. key is the newest held key or -1;
     // wasSounding says the voice was still sounding, which asks for the re-strike crossfade.
     void strike (int32_t key, bool wasSounding) noexcept;
+    // A strike for a string that is not sounding now (the voice plays another engine): it is
+    // written, as it would have been now, only when the string is next rendered or its level is
+    // read. A later queued strike replaces it; reset drops it.
+    void queueStrike (int32_t key, bool wasSounding) noexcept;
     // Renders count samples (a span, at most 256). frequencies holds one frequency per sample;
     // only frequencies[0] is read when frequencyMoves is false.
     void render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept;
@@ -204,6 +220,8 @@ private:
     TuningProbe tuningError (float coefficient, float clampedFrequency, const LoopAngle& angle) const noexcept;
     float allpassCoefficient (float dfrac, bool tensionOn) const noexcept;
     void fillExcitation (int32_t n) noexcept;
+    void writeStrike (int32_t key, bool wasSounding) noexcept;
+    void runQueuedStrike() noexcept;
     // Keeps a burst of n samples to the band below 22 kHz (rates above 48 kHz).
     void bandLimitBurst (float* e, int32_t n) const noexcept;
 };
