@@ -57,12 +57,12 @@ void ModalEngine::computeModeShapes() noexcept
 
 namespace
 {
-// cos x and sin x for 0 <= x < 0.25 by their Taylor series, to double precision.
+// cos x and sin x for 0 <= x < 0.08 by their Taylor series, to double precision.
 void smallAngleCosSin (double x, double& c, double& s) noexcept
 {
     const double x2 = x * x;
-    c = 1.0 - x2 / 2.0 * (1.0 - x2 / 12.0 * (1.0 - x2 / 30.0 * (1.0 - x2 / 56.0 * (1.0 - x2 / 90.0 * (1.0 - x2 / 132.0)))));
-    s = x * (1.0 - x2 / 6.0 * (1.0 - x2 / 20.0 * (1.0 - x2 / 42.0 * (1.0 - x2 / 72.0 * (1.0 - x2 / 110.0)))));
+    c = 1.0 + x2 * (-1.0 / 2.0 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0 + x2 * (-1.0 / 3628800.0 + x2 * (1.0 / 479001600.0))))));
+    s = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0 + x2 * (-1.0 / 39916800.0))))));
 }
 } // namespace
 
@@ -82,6 +82,7 @@ void ModalEngine::setPrecise (int j, bool precise) noexcept
         state1[j] = static_cast<float> (preciseState1[j]);
         state2[j] = static_cast<float> (preciseState2[j]);
         preciseState1[j] = preciseState2[j] = 0.0;
+        preciseInput[j] = preciseFeedback1[j] = preciseFeedback2[j] = 0.0;
     }
     modePrecise[j] = precise ? 1 : 0;
 }
@@ -92,6 +93,7 @@ void ModalEngine::computeModes() noexcept
         computeModeShapes();
 
     const float top = sampleRate * 0.5f * 0.98f;
+    const double radiansPerHz = 2.0 * M_PI / static_cast<double> (sampleRate);
     preciseEnd = 0;
     float gainSum = 0.0f;
     float bowSum = 0.0f;
@@ -105,15 +107,13 @@ void ModalEngine::computeModes() noexcept
         const float f = j < modeCount ? modeDetune[j] * (modeRatio[j] * frequency) : 0.0f;
         if (! (f > 0.0f && f < top))
         {
+            setPrecise (j, false);
             inputGain[j] = 0.0f;
             feedback1[j] = 0.0f;
             feedback2[j] = 0.0f;
             state1[j] = 0.0f;
             state2[j] = 0.0f;
             modeGain[j] = 0.0f;
-            setPrecise (j, false);
-            preciseInput[j] = preciseFeedback1[j] = preciseFeedback2[j] = 0.0;
-            preciseState1[j] = preciseState2[j] = 0.0;
             continue;
         }
 
@@ -125,14 +125,18 @@ void ModalEngine::computeModes() noexcept
 
         // Where single precision cannot place the pole angle within kPreciseCents of the mode's
         // frequency, the mode runs in double precision.
-        const double wd = static_cast<double> (f) * (2.0 * M_PI) / static_cast<double> (sampleRate);
+        const double wd = static_cast<double> (f) * radiansPerHz;
         bool precise = false;
         double cosW = 0.0, sinW = 0.0;
         if (wd < kPreciseBelow)
         {
+            // The pole angle t of the single-precision pair has cos t = a1 / (2 sqrt(-a2)); it is
+            // off by more than the threshold when |cos t - cos w| > threshold x w sin w, tested
+            // on the squares to spare the root and the division (cos t + cos w is about 2 here).
             smallAngleCosSin (wd, cosW, sinW);
-            const double poleCos = static_cast<double> (a1) / (2.0 * std::sqrt (-static_cast<double> (a2)));
-            precise = std::fabs (poleCos - cosW) > kPreciseCents * (M_LN2 / 1200.0) * wd * sinW;
+            const double a1d = a1, radius2 = -static_cast<double> (a2);
+            const double gap = a1d * a1d - 4.0 * radius2 * cosW * cosW;
+            precise = std::fabs (gap) > kPreciseCents * (M_LN2 / 1200.0) * wd * sinW * 8.0 * radius2 * cosW;
         }
         setPrecise (j, precise);
         if (precise)
@@ -149,7 +153,6 @@ void ModalEngine::computeModes() noexcept
             feedback1[j] = a1;
             feedback2[j] = a2;
             inputGain[j] = std::sin (w);
-            preciseInput[j] = preciseFeedback1[j] = preciseFeedback2[j] = 0.0;
         }
 
         gainSum += modeGain[j];

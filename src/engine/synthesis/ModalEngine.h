@@ -226,10 +226,10 @@ struct ModalEngine
     void computeModeShapes() noexcept;
 
     // Largest tuning error (cents) left to a single-precision mode, and the angle (radians per
-    // sample) above which single precision always holds it: its coefficient error of a few units
-    // in the last place is then far below the threshold.
+    // sample) above which single precision always holds it: there, rounding the coefficients
+    // moves the pole angle by at most about 0.025 cent.
     static constexpr double kPreciseCents = 0.05;
-    static constexpr double kPreciseBelow = 0.25;
+    static constexpr double kPreciseBelow = 0.08;
     // Moves mode j to the double- or the single-precision bank, with its states.
     void setPrecise (int j, bool precise) noexcept;
 
