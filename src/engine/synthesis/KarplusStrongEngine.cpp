@@ -242,6 +242,11 @@ KarplusStrongEngine::TuningProbe KarplusStrongEngine::tuningError (float coeffic
 
 KsTuning KarplusStrongEngine::tune (float frequency) noexcept
 {
+    return tune (frequency, false);
+}
+
+KsTuning KarplusStrongEngine::tune (float frequency, bool fromLastAnswer) noexcept
+{
     const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
     const float d = clampDelay (sampleRate / f0 - filterDelay);
     const LoopGains gains = cachedLoopGain (d, dampingCoef);
@@ -257,26 +262,122 @@ KsTuning KarplusStrongEngine::tune (float frequency) noexcept
     // The fundamental's angle, and the tension all-pass's delay there, are the same for every
     // coefficient tried.
     const LoopAngle angle = fundamentalAngle (f0);
+    TuningProbe probe;
     float k = 1.0f;
-    if (tuningError (1.0f, f0, angle).error >= 0.0f)
+    if (fromLastAnswer)
     {
+        k = searchFromLastAnswer (f0, angle, probe);
+    }
+    else if ((probe = tuningError (1.0f, f0, angle)).error >= 0.0f)
+    {
+        // Fourteen halvings between the damping coefficient and an open filter; the path taken
+        // is kept as the start of the next search.
         float lo = dampingCoef;
         float hi = 1.0f;
-        for (int step = 0; step < 14; ++step)
+        int32_t path = 0;
+        for (int step = 0; step < kSearchSteps; ++step)
         {
             const float mid = (lo + hi) / 2.0f;
+            path <<= 1;
             if (tuningError (mid, f0, angle).error >= 0.0f)
+            {
                 hi = mid;
+            }
             else
+            {
                 lo = mid;
+                path |= 1;
+            }
         }
         k = hi;
+        searchHint = path;
+        probe = tuningError (k, f0, angle);
+    }
+    else
+    {
+        searchHint = (1 << kSearchSteps) - 1;
     }
 
-    const TuningProbe probe = tuningError (k, f0, angle);
     const KsTuning result { probe.delay, k, std::min (probe.target / probe.magnitude, kGainCap), 1 };
     tuningMemo = { f0, dampingCoef, decay, sampleRate, tension, kGainCap, result };
     return result;
+}
+
+float KarplusStrongEngine::searchCoefficient (int32_t path) const noexcept
+{
+    float lo = dampingCoef;
+    float hi = 1.0f;
+    for (int step = kSearchSteps - 1; step >= 0; --step)
+    {
+        const float mid = (lo + hi) / 2.0f;
+        if (((path >> step) & 1) != 0)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
+}
+
+float KarplusStrongEngine::searchFromLastAnswer (float f0, const LoopAngle& angle, TuningProbe& probe) noexcept
+{
+    // The halvings can end on 2^14 coefficients, searchCoefficient (0) to (2^14 - 1) = 1, in
+    // rising order; they end on the lowest one that reaches the target (the target is reached
+    // from some coefficient on), or on 1 when none does. That one is found here by galloping
+    // from the last answer and halving the bracket, which takes a few probes while the pitch
+    // moves smoothly.
+    constexpr int32_t last = (1 << kSearchSteps) - 1;
+    TuningProbe found;
+    // Whether the search may end on a path; the last one always may. found keeps the probe of
+    // the latest path that may, which is the answer's when the search ends.
+    auto ends = [&] (int32_t path) {
+        const TuningProbe p = tuningError (searchCoefficient (path), f0, angle);
+        const bool yes = path == last || p.error >= 0.0f;
+        if (yes)
+            found = p;
+        return yes;
+    };
+
+    const int32_t start = std::min (std::max (searchHint, 0), last);
+    int32_t below = -1;  // may not end here (or -1)
+    int32_t above = start;
+    if (ends (start))
+    {
+        for (int32_t stride = 1; above - stride >= 0; stride *= 2)
+        {
+            if (! ends (above - stride))
+            {
+                below = above - stride;
+                break;
+            }
+            above -= stride;
+        }
+    }
+    else
+    {
+        below = start;
+        for (int32_t stride = 1;; stride *= 2)
+        {
+            const int32_t next = std::min (below + stride, last);
+            if (ends (next))
+            {
+                above = next;
+                break;
+            }
+            below = next;
+        }
+    }
+    while (above - below > 1)
+    {
+        const int32_t mid = below + (above - below) / 2;
+        if (ends (mid))
+            above = mid;
+        else
+            below = mid;
+    }
+
+    searchHint = above;
+    probe = found;
+    return searchCoefficient (above);
 }
 
 void KarplusStrongEngine::applyTuning (const KsTuning& t) noexcept
@@ -474,22 +575,90 @@ void KarplusStrongEngine::writeStrike (int32_t key, bool wasSounding) noexcept
     bowing = 1;
 }
 
-float KarplusStrongEngine::allpassCoefficient (float dfrac, bool tensionOn) const noexcept
+float KarplusStrongEngine::fundamentalLoopDelay (float d, float k, bool tensionOn) const noexcept
 {
     // The loop's total delay at its own fundamental, refined three times from the DC estimate.
-    const float a = std::max (loopCoef, 0.001f);
-    float z = std::max (delay + (1.0f - a) / a + (tensionOn ? (1.0f - tension) / (1.0f + tension) : 0.0f), 1.0f);
+    const float a = std::max (k, 0.001f);
+    float z = std::max (d + (1.0f - a) / a + (tensionOn ? (1.0f - tension) / (1.0f + tension) : 0.0f), 1.0f);
     for (int pass = 0; pass < 3; ++pass)
     {
         const float w = std::min (kTwoPi / z, 3.0f);
-        z = std::max (delay + phaseDelay (loopCoef, w), 1.0f);
+        z = std::max (d + phaseDelay (k, w), 1.0f);
     }
+    return z;
+}
 
-    // All-pass coefficient with phase delay dfrac at that fundamental.
+float KarplusStrongEngine::allpassCoefficient (float dfrac, bool tensionOn) const noexcept
+{
+    // All-pass coefficient with phase delay dfrac at the loop's fundamental.
+    const float z = fundamentalLoopDelay (delay, loopCoef, tensionOn);
     const float h = (kTwoPi / z) / 2.0f;
     const float s = std::sin (h * (dfrac + 1.0f));
     const float eta = s > 0.001f ? std::sin (h * (1.0f - dfrac)) / s : (1.0f - dfrac) / (1.0f + dfrac);
     return std::min (std::max (eta, -0.9f), 0.9f);
+}
+
+namespace
+{
+// The all-pass coefficient for a moving pitch, from the loop delay z at the fundamental: the same
+// formula through the fast sine, whose relative error of 2e-7 moves the pitch by far less than a
+// thousandth of a cent. Its arguments are in cycles: h (1 +- dfrac) / (2 pi) with h = pi / z.
+float movingAllpassCoefficient (float dfrac, float z) noexcept
+{
+    const float c = 0.5f / z;
+    const float s = fastSin2Pi (c * (dfrac + 1.0f));
+    const float eta = s > 0.001f ? fastSin2Pi (c * (1.0f - dfrac)) / s : (1.0f - dfrac) / (1.0f + dfrac);
+    return std::min (std::max (eta, -0.9f), 0.9f);
+}
+
+bool allEqual (const float* x, int count) noexcept
+{
+    for (int i = 1; i < count; ++i)
+        if (x[i] != x[0])
+            return false;
+    return true;
+}
+} // namespace
+
+KarplusStrongEngine::MovingTuning KarplusStrongEngine::followPitch (PitchFollower& f, const float* frequencies, int count,
+                                                                   int i, bool tensionOn) noexcept
+{
+    if (i == f.end)
+    {
+        f.from = i == 0 ? movingTuning (frequencies[0], tensionOn) : f.to;
+        f.start = i;
+        f.end = std::min (i + kRetuneInterval, count - 1);
+        if (f.end > i)
+        {
+            f.to = movingTuning (frequencies[f.end], tensionOn);
+        }
+        else
+        {
+            f.to = f.from;
+            f.end = i + 1;
+        }
+    }
+    const float u = static_cast<float> (i - f.start) / static_cast<float> (f.end - f.start);
+    const KsTuning& a = f.from.tuning;
+    const KsTuning& b = f.to.tuning;
+    MovingTuning m;
+    m.tuning.delay = a.delay + (b.delay - a.delay) * u;
+    m.tuning.coefficient = a.coefficient + (b.coefficient - a.coefficient) * u;
+    m.tuning.loopGain = a.loopGain + (b.loopGain - a.loopGain) * u;
+    m.tuning.allpassMode = u < 0.5f ? a.allpassMode : b.allpassMode;
+    m.loopDelay = f.from.loopDelay + (f.to.loopDelay - f.from.loopDelay) * u;
+    return m;
+}
+
+KarplusStrongEngine::MovingTuning KarplusStrongEngine::movingTuning (float frequency, bool tensionOn) noexcept
+{
+    const KsTuning t = tune (frequency, true);
+    // A searched tuning puts the loop's delay at the fundamental on the played period (unless the
+    // delay had to be clamped): the point the refinement converges to.
+    const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
+    const bool onPeriod = t.allpassMode != 0 && t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2)
+                          && kTwoPi * f0 / sampleRate < 3.0f;
+    return { t, onPeriod ? sampleRate / f0 : fundamentalLoopDelay (t.delay, t.coefficient, tensionOn) };
 }
 
 void KarplusStrongEngine::render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept
@@ -519,10 +688,22 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
     float etaDelay = 0.0f;
     float eta = 0.0f;
 
+    const bool moving = frequencyMoves && ! allEqual (frequencies, count);
+    PitchFollower follower;
+    float loopDelayNow = 0.0f;
+
     for (int i = 0; i < count; ++i)
     {
-        if (i == 0 || frequencyMoves)
-            applyTuning (tune (frequencies[i]));
+        if (moving)
+        {
+            const MovingTuning m = followPitch (follower, frequencies, count, i, tensionOn);
+            applyTuning (m.tuning);
+            loopDelayNow = m.loopDelay;
+        }
+        else if (i == 0)
+        {
+            applyTuning (tune (frequencies[0]));
+        }
 
         // Read position, delay samples behind the write position.
         const float Lf = static_cast<float> (L);
@@ -560,7 +741,7 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
             const int32_t jPrev = (j == 0 ? L : j) - 1;
             if (! etaValid || dfrac != etaFrac || delay != etaDelay)
             {
-                eta = allpassCoefficient (dfrac, tensionOn);
+                eta = moving ? movingAllpassCoefficient (dfrac, loopDelayNow) : allpassCoefficient (dfrac, tensionOn);
                 etaFrac = dfrac;
                 etaDelay = delay;
                 etaValid = true;

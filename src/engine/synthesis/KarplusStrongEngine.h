@@ -94,7 +94,13 @@ struct KarplusStrongEngine
         float uncapped = 0.0f;
     };
 
+    static constexpr int kSearchSteps = 14;   // halvings of the loop-filter search
+    // Samples between exact tunings while the pitch moves; the tuning follows straight lines
+    // between them.
+    static constexpr int kRetuneInterval = 32;
+
     TuningMemo tuningMemo;
+    int32_t searchHint = 0;   // where the last loop-filter search ended (its halving path)
     GainMemo gainMemo;
     float referenceDecayTime = 1.0f;   // 60 dB time at 65.41 Hz for dampingCoef, decay and rate
     float sampleRate = 48000.0f;
@@ -169,6 +175,9 @@ struct KarplusStrongEngine
 
     // Delay, loop coefficient, loop gain and read-out for a frequency (clamped to 20..8000 Hz).
     KsTuning tune (float frequency) noexcept;
+    // The same tuning, with the loop-filter search started from its last answer (for a moving
+    // pitch, where that answer is a few steps away): the same result in a few probes.
+    KsTuning tune (float frequency, bool fromLastAnswer) noexcept;
     // Loop gain for a delay and a loop coefficient; writes the per-loop target gain to
     // perLoopOut when given.
     float loopGainFor (float delaySamples, float coefficient, float* perLoopOut) const noexcept;
@@ -200,6 +209,25 @@ struct KarplusStrongEngine
     // Largest magnitude held by the string and its filter states, recomputed when stale.
     float peakLevel() noexcept;
 
+    // A tuning while the pitch moves, with the loop's delay at the fundamental (for the all-pass
+    // read-out).
+    struct MovingTuning
+    {
+        KsTuning tuning;
+        float loopDelay = 1.0f;
+    };
+    // Where a span's pitch following stands: the exact tunings at both ends of the stretch that
+    // holds the current sample.
+    struct PitchFollower
+    {
+        MovingTuning from, to;
+        int32_t start = 0;
+        int32_t end = 0;
+    };
+    // The tuning of sample i (0, 1, ... in turn) of a span of count samples whose pitch moves:
+    // exact every kRetuneInterval samples and at the last sample, on straight lines between.
+    MovingTuning followPitch (PitchFollower& f, const float* frequencies, int count, int i, bool tensionOn) noexcept;
+
     static BodyDesign bodyDesign (float rate) noexcept;
     // Gain at 300 Hz of the DC blocker, the resonator and the body gain together.
     static double bodyPathGain (const BodyDesign& d) noexcept;
@@ -219,6 +247,13 @@ private:
     float phaseDelay (float coefficient, const LoopAngle& angle) const noexcept;
     TuningProbe tuningError (float coefficient, float clampedFrequency, const LoopAngle& angle) const noexcept;
     float allpassCoefficient (float dfrac, bool tensionOn) const noexcept;
+    // The loop's total delay at its fundamental for a loop delay and low-pass coefficient.
+    float fundamentalLoopDelay (float d, float k, bool tensionOn) const noexcept;
+    // An exact tuning of a moving pitch, with the loop delay the all-pass interpolation needs.
+    MovingTuning movingTuning (float frequency, bool tensionOn) noexcept;
+    // The coefficient at which a search path of kSearchSteps halvings ends.
+    float searchCoefficient (int32_t path) const noexcept;
+    float searchFromLastAnswer (float f0, const LoopAngle& angle, TuningProbe& probe) noexcept;
     void fillExcitation (int32_t n) noexcept;
     void writeStrike (int32_t key, bool wasSounding) noexcept;
     void runQueuedStrike() noexcept;
