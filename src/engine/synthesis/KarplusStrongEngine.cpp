@@ -32,6 +32,7 @@ void KarplusStrongEngine::prepare (double newSampleRate)
 {
     sampleRate = static_cast<float> (newSampleRate);
     rateRatio = 48000.0f / std::max (sampleRate, 1.0f);
+    retuneInterval = std::max (1, static_cast<int32_t> (std::lround (32.0 * std::max (newSampleRate, 0.0) / 48000.0)));
     outCoef = dcBlockerCoef (newSampleRate);
     noiseState = kSeed;
     updateCoefficients();
@@ -321,10 +322,9 @@ float KarplusStrongEngine::searchCoefficient (int32_t path) const noexcept
 float KarplusStrongEngine::searchFromLastAnswer (float f0, const LoopAngle& angle, TuningProbe& probe) noexcept
 {
     // The halvings can end on 2^14 coefficients, searchCoefficient (0) to (2^14 - 1) = 1, in
-    // rising order; they end on the lowest one that reaches the target (the target is reached
-    // from some coefficient on), or on 1 when none does. That one is found here by galloping
-    // from the last answer and halving the bracket, which takes a few probes while the pitch
-    // moves smoothly.
+    // rising order; they end where the target is first reached (or on 1 when it never is). That
+    // point is found here by galloping from the last answer and halving the bracket, which takes
+    // a few probes while the pitch moves smoothly.
     constexpr int32_t last = (1 << kSearchSteps) - 1;
     TuningProbe found;
     // Whether the search may end on a path; the last one always may. found keeps the probe of
@@ -627,7 +627,7 @@ KarplusStrongEngine::MovingTuning KarplusStrongEngine::followPitch (PitchFollowe
     {
         f.from = i == 0 ? movingTuning (frequencies[0], tensionOn) : f.to;
         f.start = i;
-        f.end = std::min (i + kRetuneInterval, count - 1);
+        f.end = std::min (i + retuneInterval, count - 1);
         if (f.end > i)
         {
             f.to = movingTuning (frequencies[f.end], tensionOn);

@@ -95,9 +95,6 @@ struct KarplusStrongEngine
     };
 
     static constexpr int kSearchSteps = 14;   // halvings of the loop-filter search
-    // Samples between exact tunings while the pitch moves; the tuning follows straight lines
-    // between them.
-    static constexpr int kRetuneInterval = 32;
 
     TuningMemo tuningMemo;
     int32_t searchHint = 0;   // where the last loop-filter search ended (its halving path)
@@ -105,6 +102,9 @@ struct KarplusStrongEngine
     float referenceDecayTime = 1.0f;   // 60 dB time at 65.41 Hz for dampingCoef, decay and rate
     float sampleRate = 48000.0f;
     float rateRatio = 1.0f;
+    // Samples between exact tunings while the pitch moves (32 at 48 kHz, the same time at any
+    // rate); the tuning follows straight lines between them.
+    int32_t retuneInterval = 32;
     std::vector<float> excitation;
     float dampingCoef = 0.0f;
     uint8_t allpassMode = 0;
@@ -176,7 +176,9 @@ struct KarplusStrongEngine
     // Delay, loop coefficient, loop gain and read-out for a frequency (clamped to 20..8000 Hz).
     KsTuning tune (float frequency) noexcept;
     // The same tuning, with the loop-filter search started from its last answer (for a moving
-    // pitch, where that answer is a few steps away): the same result in a few probes.
+    // pitch, where that answer is a few steps away): a few probes instead of fourteen. Where
+    // rounding makes the objective wobble near its root, the two searches can stop a few steps
+    // apart; each coefficient comes with the delay that puts the loop on pitch.
     KsTuning tune (float frequency, bool fromLastAnswer) noexcept;
     // Loop gain for a delay and a loop coefficient; writes the per-loop target gain to
     // perLoopOut when given.
@@ -225,7 +227,7 @@ struct KarplusStrongEngine
         int32_t end = 0;
     };
     // The tuning of sample i (0, 1, ... in turn) of a span of count samples whose pitch moves:
-    // exact every kRetuneInterval samples and at the last sample, on straight lines between.
+    // exact every retuneInterval samples and at the last sample, on straight lines between.
     MovingTuning followPitch (PitchFollower& f, const float* frequencies, int count, int i, bool tensionOn) noexcept;
 
     static BodyDesign bodyDesign (float rate) noexcept;
