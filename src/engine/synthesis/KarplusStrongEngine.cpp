@@ -32,7 +32,7 @@ void KarplusStrongEngine::prepare (double newSampleRate)
 {
     sampleRate = static_cast<float> (newSampleRate);
     rateRatio = 48000.0f / std::max (sampleRate, 1.0f);
-    retuneInterval = std::max (1, static_cast<int32_t> (std::lround (32.0 * std::max (newSampleRate, 0.0) / 48000.0)));
+    retuneInterval = std::max (1, static_cast<int32_t> (std::lround (48.0 * std::max (newSampleRate, 0.0) / 48000.0)));
     outCoef = dcBlockerCoef (newSampleRate);
     noiseState = kSeed;
     updateCoefficients();
@@ -600,12 +600,12 @@ float KarplusStrongEngine::allpassCoefficient (float dfrac, bool tensionOn) cons
 
 namespace
 {
-// The all-pass coefficient for a moving pitch, from the loop delay z at the fundamental: the same
-// formula through the fast sine, whose relative error of 2e-7 moves the pitch by far less than a
-// thousandth of a cent. Its arguments are in cycles: h (1 +- dfrac) / (2 pi) with h = pi / z.
-float movingAllpassCoefficient (float dfrac, float z) noexcept
+// The all-pass coefficient for a moving pitch, from c = 0.5 / z with z the loop delay at the
+// fundamental: the same formula through the fast sine, whose relative error of 2e-7 moves the
+// pitch by far less than a thousandth of a cent. Its arguments are in cycles: h (1 +- dfrac) /
+// (2 pi) with h = pi / z.
+float movingAllpassCoefficient (float dfrac, float c) noexcept
 {
-    const float c = 0.5f / z;
     const float s = fastSin2Pi (c * (dfrac + 1.0f));
     const float eta = s > 0.001f ? fastSin2Pi (c * (1.0f - dfrac)) / s : (1.0f - dfrac) / (1.0f + dfrac);
     return std::min (std::max (eta, -0.9f), 0.9f);
@@ -620,34 +620,21 @@ bool allEqual (const float* x, int count) noexcept
 }
 } // namespace
 
-KarplusStrongEngine::MovingTuning KarplusStrongEngine::followPitch (PitchFollower& f, const float* frequencies, int count,
-                                                                   int i, bool tensionOn) noexcept
+void KarplusStrongEngine::advancePitchFollower (PitchFollower& f, const float* frequencies, int count, int i,
+                                                bool tensionOn) noexcept
 {
-    if (i == f.end)
+    f.from = i == 0 ? movingTuning (frequencies[0], tensionOn) : f.to;
+    f.start = i;
+    f.end = std::min (i + retuneInterval, count - 1);
+    if (f.end > i)
     {
-        f.from = i == 0 ? movingTuning (frequencies[0], tensionOn) : f.to;
-        f.start = i;
-        f.end = std::min (i + retuneInterval, count - 1);
-        if (f.end > i)
-        {
-            f.to = movingTuning (frequencies[f.end], tensionOn);
-        }
-        else
-        {
-            f.to = f.from;
-            f.end = i + 1;
-        }
+        f.to = movingTuning (frequencies[f.end], tensionOn);
     }
-    const float u = static_cast<float> (i - f.start) / static_cast<float> (f.end - f.start);
-    const KsTuning& a = f.from.tuning;
-    const KsTuning& b = f.to.tuning;
-    MovingTuning m;
-    m.tuning.delay = a.delay + (b.delay - a.delay) * u;
-    m.tuning.coefficient = a.coefficient + (b.coefficient - a.coefficient) * u;
-    m.tuning.loopGain = a.loopGain + (b.loopGain - a.loopGain) * u;
-    m.tuning.allpassMode = u < 0.5f ? a.allpassMode : b.allpassMode;
-    m.loopDelay = f.from.loopDelay + (f.to.loopDelay - f.from.loopDelay) * u;
-    return m;
+    else
+    {
+        f.to = f.from;
+        f.end = i + 1;
+    }
 }
 
 KarplusStrongEngine::MovingTuning KarplusStrongEngine::movingTuning (float frequency, bool tensionOn) noexcept
@@ -658,7 +645,7 @@ KarplusStrongEngine::MovingTuning KarplusStrongEngine::movingTuning (float frequ
     const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
     const bool onPeriod = t.allpassMode != 0 && t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2)
                           && kTwoPi * f0 / sampleRate < 3.0f;
-    return { t, onPeriod ? sampleRate / f0 : fundamentalLoopDelay (t.delay, t.coefficient, tensionOn) };
+    return { t, 0.5f / (onPeriod ? sampleRate / f0 : fundamentalLoopDelay (t.delay, t.coefficient, tensionOn)) };
 }
 
 void KarplusStrongEngine::render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept
@@ -690,7 +677,7 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
 
     const bool moving = frequencyMoves && ! allEqual (frequencies, count);
     PitchFollower follower;
-    float loopDelayNow = 0.0f;
+    float halfLoopFrequency = 0.0f;
 
     for (int i = 0; i < count; ++i)
     {
@@ -698,7 +685,7 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
         {
             const MovingTuning m = followPitch (follower, frequencies, count, i, tensionOn);
             applyTuning (m.tuning);
-            loopDelayNow = m.loopDelay;
+            halfLoopFrequency = m.halfLoopFrequency;
         }
         else if (i == 0)
         {
@@ -741,7 +728,7 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
             const int32_t jPrev = (j == 0 ? L : j) - 1;
             if (! etaValid || dfrac != etaFrac || delay != etaDelay)
             {
-                eta = moving ? movingAllpassCoefficient (dfrac, loopDelayNow) : allpassCoefficient (dfrac, tensionOn);
+                eta = moving ? movingAllpassCoefficient (dfrac, halfLoopFrequency) : allpassCoefficient (dfrac, tensionOn);
                 etaFrac = dfrac;
                 etaDelay = delay;
                 etaValid = true;

@@ -102,9 +102,9 @@ struct KarplusStrongEngine
     float referenceDecayTime = 1.0f;   // 60 dB time at 65.41 Hz for dampingCoef, decay and rate
     float sampleRate = 48000.0f;
     float rateRatio = 1.0f;
-    // Samples between exact tunings while the pitch moves (32 at 48 kHz, the same time at any
+    // Samples between exact tunings while the pitch moves (48 at 48 kHz, the same time at any
     // rate); the tuning follows straight lines between them.
-    int32_t retuneInterval = 32;
+    int32_t retuneInterval = 48;
     std::vector<float> excitation;
     float dampingCoef = 0.0f;
     uint8_t allpassMode = 0;
@@ -211,12 +211,12 @@ struct KarplusStrongEngine
     // Largest magnitude held by the string and its filter states, recomputed when stale.
     float peakLevel() noexcept;
 
-    // A tuning while the pitch moves, with the loop's delay at the fundamental (for the all-pass
-    // read-out).
+    // A tuning while the pitch moves, with half the loop's frequency at the fundamental in
+    // cycles per sample, 0.5 / (loop delay), which the all-pass read-out needs.
     struct MovingTuning
     {
         KsTuning tuning;
-        float loopDelay = 1.0f;
+        float halfLoopFrequency = 0.5f;
     };
     // Where a span's pitch following stands: the exact tunings at both ends of the stretch that
     // holds the current sample.
@@ -228,7 +228,21 @@ struct KarplusStrongEngine
     };
     // The tuning of sample i (0, 1, ... in turn) of a span of count samples whose pitch moves:
     // exact every retuneInterval samples and at the last sample, on straight lines between.
-    MovingTuning followPitch (PitchFollower& f, const float* frequencies, int count, int i, bool tensionOn) noexcept;
+    MovingTuning followPitch (PitchFollower& f, const float* frequencies, int count, int i, bool tensionOn) noexcept
+    {
+        if (i == f.end)
+            advancePitchFollower (f, frequencies, count, i, tensionOn);
+        const float u = static_cast<float> (i - f.start) / static_cast<float> (f.end - f.start);
+        const KsTuning& a = f.from.tuning;
+        const KsTuning& b = f.to.tuning;
+        MovingTuning m;
+        m.tuning.delay = a.delay + (b.delay - a.delay) * u;
+        m.tuning.coefficient = a.coefficient + (b.coefficient - a.coefficient) * u;
+        m.tuning.loopGain = a.loopGain + (b.loopGain - a.loopGain) * u;
+        m.tuning.allpassMode = u < 0.5f ? a.allpassMode : b.allpassMode;
+        m.halfLoopFrequency = f.from.halfLoopFrequency + (f.to.halfLoopFrequency - f.from.halfLoopFrequency) * u;
+        return m;
+    }
 
     static BodyDesign bodyDesign (float rate) noexcept;
     // Gain at 300 Hz of the DC blocker, the resonator and the body gain together.
@@ -253,6 +267,8 @@ private:
     float fundamentalLoopDelay (float d, float k, bool tensionOn) const noexcept;
     // An exact tuning of a moving pitch, with the loop delay the all-pass interpolation needs.
     MovingTuning movingTuning (float frequency, bool tensionOn) noexcept;
+    // Moves the follower to the stretch that starts at sample i.
+    void advancePitchFollower (PitchFollower& f, const float* frequencies, int count, int i, bool tensionOn) noexcept;
     // The coefficient at which a search path of kSearchSteps halvings ends.
     float searchCoefficient (int32_t path) const noexcept;
     float searchFromLastAnswer (float f0, const LoopAngle& angle, TuningProbe& probe) noexcept;

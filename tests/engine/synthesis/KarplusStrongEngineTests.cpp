@@ -803,7 +803,7 @@ double loopDelayAt (const KarplusStrongEngine& ks, const KsTuning& t, float f)
 
 TEST (KarplusStrongEngine, MovingPitchFollowsTheExactTuning)
 {
-    // While the pitch moves, the tuning is taken every 32 samples at 48 kHz (the same time at
+    // While the pitch moves, the tuning is taken every 48 samples at 48 kHz (the same time at
     // other rates) and at a span's last sample, with the loop-filter search started from its
     // last answer: there it has the pitch of the full search, and a coefficient that reaches the
     // decay. Between those samples the tuning follows straight lines, which keeps the pitch
