@@ -96,7 +96,9 @@ struct ModalEngine
     double burstPosition = 0.0;                   // position in the 48 kHz burst
     int32_t burstLength = 0;                      // length of the 48 kHz burst
     int32_t burstDrawIndex = -1;                  // the 48 kHz sample held in burstDraw
-    float burstDraw = 0.0f;
+    float burstDraw = 0.0f;                       // that sample, with the droop made up
+    float burstDraws[3] {};                       // the draws before, at and after it
+    float burstTilt = 0.0f;                       // side taps of the droop correction
 
     // a and b within a relative tolerance of one float epsilon (or an absolute one of the
     // smallest normal float); non-finite values are equal only when identical.
@@ -113,6 +115,11 @@ struct ModalEngine
         sampleRate = static_cast<float> (newSampleRate);
         burstStep = 48000.0 / static_cast<double> (sampleRate);
         dcCoef = sampleRate == 48000.0f ? 0.999f : static_cast<float> (std::pow (0.999, burstStep));
+        // Taking the burst as a staircase and averaging it over each output sample dulls it by
+        // sinc(f / 48 kHz) sinc(f / rate); the three taps (t, 1 - 2 t, t) on the 48 kHz draws
+        // make that up exactly at 12 kHz and closely below.
+        const auto sinc = [] (double x) { return std::sin (M_PI * x) / (M_PI * x); };
+        burstTilt = static_cast<float> ((1.0 - 1.0 / (sinc (0.25) * sinc (12000.0 / std::max (newSampleRate, 1.0)))) / 2.0);
         bowRandom = kSeed;
         strikeRandom = kSeed;
         reset();
@@ -234,7 +241,8 @@ struct ModalEngine
     void setPrecise (int j, bool precise) noexcept;
 
     // The next sample of a Strike or Pluck burst at a rate other than 48 kHz: the 48 kHz burst's
-    // samples weighted by how much of this sample's interval each covers.
+    // samples (with the droop correction) weighted by how much of this sample's interval each
+    // covers.
     float resampledBurst() noexcept
     {
         const double start = burstPosition;
@@ -244,7 +252,15 @@ struct ModalEngine
         {
             if (m != burstDrawIndex)
             {
-                burstDraw = random48Bipolar (strikeRandom);
+                if (m == 0)
+                {
+                    burstDraws[1] = 0.0f;
+                    burstDraws[2] = random48Bipolar (strikeRandom);
+                }
+                burstDraws[0] = burstDraws[1];
+                burstDraws[1] = burstDraws[2];
+                burstDraws[2] = m + 1 < burstLength ? random48Bipolar (strikeRandom) : 0.0f;
+                burstDraw = (1.0f - 2.0f * burstTilt) * burstDraws[1] + burstTilt * (burstDraws[0] + burstDraws[2]);
                 burstDrawIndex = m;
             }
             const double overlap = std::min (end, m + 1.0) - std::max (start, static_cast<double> (m));
