@@ -32,7 +32,7 @@ void KarplusStrongEngine::prepare (double newSampleRate)
 {
     sampleRate = static_cast<float> (newSampleRate);
     rateRatio = 48000.0f / std::max (sampleRate, 1.0f);
-    retuneInterval = std::max (1, static_cast<int32_t> (std::lround (48.0 * std::max (newSampleRate, 0.0) / 48000.0)));
+    retuneInterval = std::max (1, static_cast<int32_t> (std::lround (96.0 * std::max (newSampleRate, 0.0) / 48000.0)));
     outCoef = dcBlockerCoef (newSampleRate);
     noiseState = kSeed;
     updateCoefficients();
@@ -645,7 +645,9 @@ KarplusStrongEngine::MovingTuning KarplusStrongEngine::movingTuning (float frequ
     const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
     const bool onPeriod = t.allpassMode != 0 && t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2)
                           && kTwoPi * f0 / sampleRate < 3.0f;
-    return { t, 0.5f / (onPeriod ? sampleRate / f0 : fundamentalLoopDelay (t.delay, t.coefficient, tensionOn)) };
+    const bool unclamped = t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2);
+    return { t, 0.5f / (onPeriod ? sampleRate / f0 : fundamentalLoopDelay (t.delay, t.coefficient, tensionOn)),
+             t.delay - sampleRate / f0, static_cast<uint8_t> (unclamped ? 1 : 0) };
 }
 
 void KarplusStrongEngine::render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept

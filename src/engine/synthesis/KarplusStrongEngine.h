@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/SafeClamp.h"
 #include "params/ParamPointers.h"
 
 // Result of tuning the string to a frequency: the loop delay in samples, the loop low-pass
@@ -102,9 +103,9 @@ struct KarplusStrongEngine
     float referenceDecayTime = 1.0f;   // 60 dB time at 65.41 Hz for dampingCoef, decay and rate
     float sampleRate = 48000.0f;
     float rateRatio = 1.0f;
-    // Samples between exact tunings while the pitch moves (48 at 48 kHz, the same time at any
+    // Samples between exact tunings while the pitch moves (96 at 48 kHz, the same time at any
     // rate); the tuning follows straight lines between them.
-    int32_t retuneInterval = 48;
+    int32_t retuneInterval = 96;
     std::vector<float> excitation;
     float dampingCoef = 0.0f;
     uint8_t allpassMode = 0;
@@ -211,12 +212,17 @@ struct KarplusStrongEngine
     // Largest magnitude held by the string and its filter states, recomputed when stale.
     float peakLevel() noexcept;
 
+    // A loop delay limited to 2..lineLength - 2 samples.
+    float clampDelay (float d) const noexcept;
+
     // A tuning while the pitch moves, with half the loop's frequency at the fundamental in
     // cycles per sample, 0.5 / (loop delay), which the all-pass read-out needs.
     struct MovingTuning
     {
         KsTuning tuning;
         float halfLoopFrequency = 0.5f;
+        float delayBeyondPeriod = 0.0f;   // delay - rate / frequency, when the delay is not clamped
+        uint8_t unclamped = 0;
     };
     // Where a span's pitch following stands: the exact tunings at both ends of the stretch that
     // holds the current sample.
@@ -236,7 +242,13 @@ struct KarplusStrongEngine
         const KsTuning& a = f.from.tuning;
         const KsTuning& b = f.to.tuning;
         MovingTuning m;
-        m.tuning.delay = a.delay + (b.delay - a.delay) * u;
+        // The delay is mostly the period, which is not a straight line in the frequency: the
+        // period is taken at every sample and only the rest follows the straight line.
+        if (f.from.unclamped != 0 && f.to.unclamped != 0)
+            m.tuning.delay = clampDelay (sampleRate / clampOrLow (frequencies[i], 20.0f, 8000.0f) + f.from.delayBeyondPeriod
+                                         + (f.to.delayBeyondPeriod - f.from.delayBeyondPeriod) * u);
+        else
+            m.tuning.delay = a.delay + (b.delay - a.delay) * u;
         m.tuning.coefficient = a.coefficient + (b.coefficient - a.coefficient) * u;
         m.tuning.loopGain = a.loopGain + (b.loopGain - a.loopGain) * u;
         m.tuning.allpassMode = u < 0.5f ? a.allpassMode : b.allpassMode;
@@ -250,7 +262,6 @@ struct KarplusStrongEngine
 
 private:
     void applyTuning (const KsTuning& t) noexcept;
-    float clampDelay (float d) const noexcept;
     // Loop low-pass magnitude at a frequency in Hz (at most 0.49 of the rate).
     float loopMagnitude (float coefficient, float frequency) const noexcept;
     // Frequency of a loop delay (the default pitch for a delay of at most half a sample).

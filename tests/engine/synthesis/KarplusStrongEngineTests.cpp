@@ -763,11 +763,12 @@ double loopDelayAt (const KarplusStrongEngine& ks, const KsTuning& t, float f)
 
 TEST (KarplusStrongEngine, MovingPitchFollowsTheExactTuning)
 {
-    // While the pitch moves, the tuning is taken every 48 samples at 48 kHz (the same time at
+    // While the pitch moves, the tuning is taken every 96 samples at 48 kHz (the same time at
     // other rates) and at a span's last sample, with the loop-filter search started from its
     // last answer: there it has the pitch of the full search, and a coefficient that reaches the
-    // decay. Between those samples the tuning follows straight lines, which keeps the pitch
-    // within 0.05 cent of the full search's tuning of every sample.
+    // decay. Between those samples the tuning follows straight lines (the period itself is taken
+    // at every sample), which keeps the pitch within 0.05 cent of the full search's tuning of
+    // every sample.
     KsParams searched;
     searched.decay = 0.5f;
     searched.damping = 1.0f;
