@@ -113,7 +113,7 @@ struct ModalEngine
     void prepare (double newSampleRate) noexcept
     {
         sampleRate = static_cast<float> (newSampleRate);
-        burstStep = 48000.0 / static_cast<double> (sampleRate);
+        burstStep = 48000.0 / std::max (static_cast<double> (sampleRate), 1.0);
         dcCoef = sampleRate == 48000.0f ? 0.999f : static_cast<float> (std::pow (0.999, burstStep));
         // Taking the burst as a staircase and averaging it over each output sample dulls it by
         // sinc(f / 48 kHz) sinc(f / rate); the three taps (t, 1 - 2 t, t) on the 48 kHz draws
