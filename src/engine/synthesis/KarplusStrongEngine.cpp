@@ -32,6 +32,7 @@ void KarplusStrongEngine::prepare (double newSampleRate)
 {
     sampleRate = static_cast<float> (newSampleRate);
     rateRatio = 48000.0f / std::max (sampleRate, 1.0f);
+    retuneInterval = std::max (1, static_cast<int32_t> (std::lround (96.0 * std::max (newSampleRate, 0.0) / 48000.0)));
     outCoef = dcBlockerCoef (newSampleRate);
     noiseState = kSeed;
     updateCoefficients();
@@ -66,6 +67,7 @@ void KarplusStrongEngine::reset() noexcept
     xfadeRemaining = 0;
     bowing = 0;
     peakCache = -1.0f;
+    queuedStrike.pending = 0;
 }
 
 void KarplusStrongEngine::setParameters (const ParamPointers& p) noexcept
@@ -108,20 +110,40 @@ void KarplusStrongEngine::updateCoefficients() noexcept
     if (std::fabs (tension) > 0.001f)
         filterDelay += (1.0f - tension) / (1.0f + tension);
 
-    // Body: a two-pole resonator at 300 Hz.
-    const float rate = std::max (sampleRate, 1.0f);
-    const float g = std::pow (0.96f, rateRatio);
-    const float w = 1884.9557f / rate;
-    bodyA1 = -2.0f * g * std::cos (w);
-    bodyA2 = g * g;
+    // Body: a two-pole resonator at 300 Hz behind a 20 Hz DC blocker. Its gain is designed at
+    // 48 kHz; at other rates it is scaled so that the whole body path has 48 kHz's gain at 300 Hz.
+    const BodyDesign body = bodyDesign (sampleRate);
+    bodyA1 = body.a1;
+    bodyA2 = body.a2;
+    dcCoef = body.dcCoef;
+    bodyGain = body.gain;
+    if (sampleRate != 48000.0f)
+        bodyGain = static_cast<float> (body.gain * (bodyPathGain (bodyDesign (48000.0f)) / bodyPathGain (body)));
+}
 
-    // 20 Hz DC blocker ahead of the body.
-    dcCoef = std::exp (-125.66371f / rate);
+KarplusStrongEngine::BodyDesign KarplusStrongEngine::bodyDesign (float rate) noexcept
+{
+    const float r = std::max (rate, 1.0f);
+    const float g = std::pow (0.96f, 48000.0f / r);
+    const float w = 1884.9557f / r; // 2 pi x 300 Hz
+    BodyDesign d;
+    d.w = w;
+    d.a1 = -2.0f * g * std::cos (w);
+    d.a2 = g * g;
+    d.dcCoef = std::exp (-125.66371f / r); // 2 pi x 20 Hz
 
     // The resonator's peak gain scaled by (1 - g) / 0.04, with the DC blocker's gain at 300 Hz
     // divided out.
-    const float m = std::sqrt (std::max (1.0f - 2.0f * dcCoef * std::cos (w) + dcCoef * dcCoef, 1e-12f));
-    bodyGain = ((1.0f - g) / 0.04f) / (2.0f * std::sin (w / 2.0f) / m);
+    const float m = std::sqrt (std::max (1.0f - 2.0f * d.dcCoef * std::cos (w) + d.dcCoef * d.dcCoef, 1e-12f));
+    d.gain = ((1.0f - g) / 0.04f) / (2.0f * std::sin (w / 2.0f) / m);
+    return d;
+}
+
+double KarplusStrongEngine::bodyPathGain (const BodyDesign& d) noexcept
+{
+    const double dcB[] = { 1.0, -1.0, 0.0 }, dcA[] = { 1.0, -static_cast<double> (d.dcCoef), 0.0 };
+    const double resB[] = { 1.0, 0.0, 0.0 }, resA[] = { 1.0, d.a1, d.a2 };
+    return biquadMagnitude (d.w, dcB, dcA) * biquadMagnitude (d.w, resB, resA) * d.gain;
 }
 
 float KarplusStrongEngine::clampDelay (float d) const noexcept
@@ -221,6 +243,11 @@ KarplusStrongEngine::TuningProbe KarplusStrongEngine::tuningError (float coeffic
 
 KsTuning KarplusStrongEngine::tune (float frequency) noexcept
 {
+    return tune (frequency, false);
+}
+
+KsTuning KarplusStrongEngine::tune (float frequency, bool fromLastAnswer) noexcept
+{
     const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
     const float d = clampDelay (sampleRate / f0 - filterDelay);
     const LoopGains gains = cachedLoopGain (d, dampingCoef);
@@ -236,26 +263,121 @@ KsTuning KarplusStrongEngine::tune (float frequency) noexcept
     // The fundamental's angle, and the tension all-pass's delay there, are the same for every
     // coefficient tried.
     const LoopAngle angle = fundamentalAngle (f0);
+    TuningProbe probe;
     float k = 1.0f;
-    if (tuningError (1.0f, f0, angle).error >= 0.0f)
+    if (fromLastAnswer)
     {
+        k = searchFromLastAnswer (f0, angle, probe);
+    }
+    else if ((probe = tuningError (1.0f, f0, angle)).error >= 0.0f)
+    {
+        // Fourteen halvings between the damping coefficient and an open filter; the path taken
+        // is kept as the start of the next search.
         float lo = dampingCoef;
         float hi = 1.0f;
-        for (int step = 0; step < 14; ++step)
+        int32_t path = 0;
+        for (int step = 0; step < kSearchSteps; ++step)
         {
             const float mid = (lo + hi) / 2.0f;
+            path <<= 1;
             if (tuningError (mid, f0, angle).error >= 0.0f)
+            {
                 hi = mid;
+            }
             else
+            {
                 lo = mid;
+                path |= 1;
+            }
         }
         k = hi;
+        searchHint = path;
+        probe = tuningError (k, f0, angle);
+    }
+    else
+    {
+        searchHint = (1 << kSearchSteps) - 1;
     }
 
-    const TuningProbe probe = tuningError (k, f0, angle);
     const KsTuning result { probe.delay, k, std::min (probe.target / probe.magnitude, kGainCap), 1 };
     tuningMemo = { f0, dampingCoef, decay, sampleRate, tension, kGainCap, result };
     return result;
+}
+
+float KarplusStrongEngine::searchCoefficient (int32_t path) const noexcept
+{
+    float lo = dampingCoef;
+    float hi = 1.0f;
+    for (int step = kSearchSteps - 1; step >= 0; --step)
+    {
+        const float mid = (lo + hi) / 2.0f;
+        if (((path >> step) & 1) != 0)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
+}
+
+float KarplusStrongEngine::searchFromLastAnswer (float f0, const LoopAngle& angle, TuningProbe& probe) noexcept
+{
+    // The halvings can end on 2^14 coefficients, searchCoefficient (0) to (2^14 - 1) = 1, in
+    // rising order; they end where the target is first reached (or on 1 when it never is). That
+    // point is found here by galloping from the last answer and halving the bracket, which takes
+    // a few probes while the pitch moves smoothly.
+    constexpr int32_t last = (1 << kSearchSteps) - 1;
+    TuningProbe found;
+    // Whether the search may end on a path; the last one always may. found keeps the probe of
+    // the latest path that may, which is the answer's when the search ends.
+    auto ends = [&] (int32_t path) {
+        const TuningProbe p = tuningError (searchCoefficient (path), f0, angle);
+        const bool yes = path == last || p.error >= 0.0f;
+        if (yes)
+            found = p;
+        return yes;
+    };
+
+    const int32_t start = std::min (std::max (searchHint, 0), last);
+    int32_t below = -1;  // may not end here (or -1)
+    int32_t above = start;
+    if (ends (start))
+    {
+        for (int32_t stride = 1; above - stride >= 0; stride *= 2)
+        {
+            if (! ends (above - stride))
+            {
+                below = above - stride;
+                break;
+            }
+            above -= stride;
+        }
+    }
+    else
+    {
+        below = start;
+        for (int32_t stride = 1;; stride *= 2)
+        {
+            const int32_t next = std::min (below + stride, last);
+            if (ends (next))
+            {
+                above = next;
+                break;
+            }
+            below = next;
+        }
+    }
+    while (above - below > 1)
+    {
+        const int32_t mid = below + (above - below) / 2;
+        if (ends (mid))
+            above = mid;
+        else
+            below = mid;
+    }
+
+    searchHint = above;
+    probe = found;
+    return searchCoefficient (above);
 }
 
 void KarplusStrongEngine::applyTuning (const KsTuning& t) noexcept
@@ -278,8 +400,15 @@ void KarplusStrongEngine::fillExcitation (int32_t n) noexcept
     const float span = static_cast<float> (n - 1);
 
     for (int32_t j = 0; j < n; ++j)
+        e[j] = random48Bipolar (noiseState);
+    // Above 48 kHz the noise keeps to the band it has at 48 kHz, so that the harmonics the string
+    // shares with 48 kHz get the same share of the burst's power.
+    if (sampleRate > 48000.0f)
+        bandLimitBurst (e, n);
+
+    for (int32_t j = 0; j < n; ++j)
     {
-        float v = random48Bipolar (noiseState);
+        float v = e[j];
         if (exciter == Pluck)
             v *= 0.5f - 0.5f * std::cos (kTwoPi * static_cast<float> (j) / span);
         if (harmonics > 0.0f)
@@ -299,11 +428,13 @@ void KarplusStrongEngine::fillExcitation (int32_t n) noexcept
     for (int32_t j = 0; j < n; ++j)
         e[j] -= mean;
 
-    // Normalise to an RMS of 1/sqrt(3).
+    // Normalise to an RMS of 1/sqrt(3) at 48 kHz and above. Below, the band the rate cannot hold
+    // takes its share of the power with it, so every remaining harmonic keeps its 48 kHz level.
     float squares = 0.0f;
     for (int32_t j = 0; j < n; ++j)
         squares += e[j] * e[j];
-    const float gain = 0.5773503f / std::sqrt (std::max (squares / nf, 1e-12f));
+    const float level = sampleRate < 48000.0f ? 0.5773503f * std::sqrt (sampleRate / 48000.0f) : 0.5773503f;
+    const float gain = level / std::sqrt (std::max (squares / nf, 1e-12f));
     for (int32_t j = 0; j < n; ++j)
         e[j] *= gain;
 
@@ -317,13 +448,82 @@ void KarplusStrongEngine::fillExcitation (int32_t n) noexcept
         C += e[w] * std::cos (static_cast<float> (w) * P);
         S += e[w] * std::sin (static_cast<float> (w) * P);
     }
-    const float a = 1.0233269f / std::sqrt (nf) - 2.0f * C / nf;
+    // The fundamental's amplitude is that of a 48 kHz burst of the same pitch.
+    const float fundamental = sampleRate != 48000.0f ? 1.0233269f / std::sqrt (nf * (48000.0f / sampleRate))
+                                                     : 1.0233269f / std::sqrt (nf);
+    const float a = fundamental - 2.0f * C / nf;
     const float b = 2.0f * S / nf;
     for (int32_t w = 0; w < n; ++w)
         e[w] += a * std::cos (static_cast<float> (w) * P) - b * std::sin (static_cast<float> (w) * P);
 }
 
+void KarplusStrongEngine::bandLimitBurst (float* e, int32_t n) const noexcept
+{
+    // A fourth-order Butterworth low-pass at 22 kHz (two biquads, bilinear with prewarping), run
+    // over the burst as one period of a loop: primed on its last samples, then in place.
+    struct Section
+    {
+        float b0, b1, b2, a1, a2, z1 = 0.0f, z2 = 0.0f;
+        float process (float x) noexcept
+        {
+            const float y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+    const double k = std::tan (M_PI * 22000.0 / static_cast<double> (sampleRate));
+    Section sections[2];
+    const double qs[2] = { 0.54119610014619701, 1.3065629648763766 };
+    for (int i = 0; i < 2; ++i)
+    {
+        const double norm = 1.0 / (1.0 + k / qs[i] + k * k);
+        const double b0 = k * k * norm;
+        sections[i] = { static_cast<float> (b0), static_cast<float> (2.0 * b0), static_cast<float> (b0),
+                        static_cast<float> (2.0 * (k * k - 1.0) * norm),
+                        static_cast<float> ((1.0 - k / qs[i] + k * k) * norm) };
+    }
+    for (int32_t j = std::max (n - 256, 0); j < n; ++j)
+        sections[1].process (sections[0].process (e[j]));
+    for (int32_t j = 0; j < n; ++j)
+        e[j] = sections[1].process (sections[0].process (e[j]));
+}
+
 void KarplusStrongEngine::strike (int32_t key, bool wasSounding) noexcept
+{
+    runQueuedStrike();
+    writeStrike (key, wasSounding);
+}
+
+void KarplusStrongEngine::queueStrike (int32_t key, bool wasSounding) noexcept
+{
+    queuedStrike = { 1, static_cast<uint8_t> (wasSounding ? 1 : 0), key, exciter, harmonics, delay };
+    peakCache = -1.0f;
+    bowing = 1;
+}
+
+void KarplusStrongEngine::runQueuedStrike() noexcept
+{
+    if (queuedStrike.pending == 0)
+        return;
+    queuedStrike.pending = 0;
+
+    // The strike as it was asked for; bowing keeps what happened since (a release stops it).
+    const int32_t exciterNow = exciter;
+    const float harmonicsNow = harmonics;
+    const float delayNow = delay;
+    const uint8_t bowingNow = bowing;
+    exciter = queuedStrike.exciter;
+    harmonics = queuedStrike.harmonics;
+    delay = queuedStrike.delay;
+    writeStrike (queuedStrike.key, queuedStrike.wasSounding != 0);
+    exciter = exciterNow;
+    harmonics = harmonicsNow;
+    delay = delayNow;
+    bowing = bowingNow;
+}
+
+void KarplusStrongEngine::writeStrike (int32_t key, bool wasSounding) noexcept
 {
     peakCache = -1.0f;
 
@@ -375,22 +575,79 @@ void KarplusStrongEngine::strike (int32_t key, bool wasSounding) noexcept
     bowing = 1;
 }
 
-float KarplusStrongEngine::allpassCoefficient (float dfrac, bool tensionOn) const noexcept
+float KarplusStrongEngine::fundamentalLoopDelay (float d, float k, bool tensionOn) const noexcept
 {
     // The loop's total delay at its own fundamental, refined three times from the DC estimate.
-    const float a = std::max (loopCoef, 0.001f);
-    float z = std::max (delay + (1.0f - a) / a + (tensionOn ? (1.0f - tension) / (1.0f + tension) : 0.0f), 1.0f);
+    const float a = std::max (k, 0.001f);
+    float z = std::max (d + (1.0f - a) / a + (tensionOn ? (1.0f - tension) / (1.0f + tension) : 0.0f), 1.0f);
     for (int pass = 0; pass < 3; ++pass)
     {
         const float w = std::min (kTwoPi / z, 3.0f);
-        z = std::max (delay + phaseDelay (loopCoef, w), 1.0f);
+        z = std::max (d + phaseDelay (k, w), 1.0f);
     }
+    return z;
+}
 
-    // All-pass coefficient with phase delay dfrac at that fundamental.
+float KarplusStrongEngine::allpassCoefficient (float dfrac, bool tensionOn) const noexcept
+{
+    // All-pass coefficient with phase delay dfrac at the loop's fundamental.
+    const float z = fundamentalLoopDelay (delay, loopCoef, tensionOn);
     const float h = (kTwoPi / z) / 2.0f;
     const float s = std::sin (h * (dfrac + 1.0f));
     const float eta = s > 0.001f ? std::sin (h * (1.0f - dfrac)) / s : (1.0f - dfrac) / (1.0f + dfrac);
     return std::min (std::max (eta, -0.9f), 0.9f);
+}
+
+namespace
+{
+// The all-pass coefficient for a moving pitch, from c = 0.5 / z with z the loop delay at the
+// fundamental: the same formula through the fast sine, whose relative error of 2e-7 moves the
+// pitch by far less than a thousandth of a cent. Its arguments are in cycles: h (1 +- dfrac) /
+// (2 pi) with h = pi / z.
+float movingAllpassCoefficient (float dfrac, float c) noexcept
+{
+    const float s = fastSin2Pi (c * (dfrac + 1.0f));
+    const float eta = s > 0.001f ? fastSin2Pi (c * (1.0f - dfrac)) / s : (1.0f - dfrac) / (1.0f + dfrac);
+    return std::min (std::max (eta, -0.9f), 0.9f);
+}
+
+bool allEqual (const float* x, int count) noexcept
+{
+    for (int i = 1; i < count; ++i)
+        if (x[i] != x[0])
+            return false;
+    return true;
+}
+} // namespace
+
+void KarplusStrongEngine::advancePitchFollower (PitchFollower& f, const float* frequencies, int count, int i,
+                                                bool tensionOn) noexcept
+{
+    f.from = i == 0 ? movingTuning (frequencies[0], tensionOn) : f.to;
+    f.start = i;
+    f.end = std::min (i + retuneInterval, count - 1);
+    if (f.end > i)
+    {
+        f.to = movingTuning (frequencies[f.end], tensionOn);
+    }
+    else
+    {
+        f.to = f.from;
+        f.end = i + 1;
+    }
+}
+
+KarplusStrongEngine::MovingTuning KarplusStrongEngine::movingTuning (float frequency, bool tensionOn) noexcept
+{
+    const KsTuning t = tune (frequency, true);
+    // A searched tuning puts the loop's delay at the fundamental on the played period (unless the
+    // delay had to be clamped): the point the refinement converges to.
+    const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
+    const bool onPeriod = t.allpassMode != 0 && t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2)
+                          && kTwoPi * f0 / sampleRate < 3.0f;
+    const bool unclamped = t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2);
+    return { t, 0.5f / (onPeriod ? sampleRate / f0 : fundamentalLoopDelay (t.delay, t.coefficient, tensionOn)),
+             t.delay - sampleRate / f0, static_cast<uint8_t> (unclamped ? 1 : 0) };
 }
 
 void KarplusStrongEngine::render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept
@@ -406,6 +663,7 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
         return;
     }
 
+    runQueuedStrike();
     peakCache = -1.0f;
     const int32_t L = lineLength;
     float* const line = delayLine.data();
@@ -419,10 +677,22 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
     float etaDelay = 0.0f;
     float eta = 0.0f;
 
+    const bool moving = frequencyMoves && ! allEqual (frequencies, count);
+    PitchFollower follower;
+    float halfLoopFrequency = 0.0f;
+
     for (int i = 0; i < count; ++i)
     {
-        if (i == 0 || frequencyMoves)
-            applyTuning (tune (frequencies[i]));
+        if (moving)
+        {
+            const MovingTuning m = followPitch (follower, frequencies, count, i, tensionOn);
+            applyTuning (m.tuning);
+            halfLoopFrequency = m.halfLoopFrequency;
+        }
+        else if (i == 0)
+        {
+            applyTuning (tune (frequencies[0]));
+        }
 
         // Read position, delay samples behind the write position.
         const float Lf = static_cast<float> (L);
@@ -460,7 +730,7 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
             const int32_t jPrev = (j == 0 ? L : j) - 1;
             if (! etaValid || dfrac != etaFrac || delay != etaDelay)
             {
-                eta = allpassCoefficient (dfrac, tensionOn);
+                eta = moving ? movingAllpassCoefficient (dfrac, halfLoopFrequency) : allpassCoefficient (dfrac, tensionOn);
                 etaFrac = dfrac;
                 etaDelay = delay;
                 etaValid = true;
@@ -530,6 +800,7 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
 
 float KarplusStrongEngine::peakLevel() noexcept
 {
+    runQueuedStrike();
     if (peakCache < 0.0f)
     {
         float peak = 0.0f;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/SafeClamp.h"
 #include "params/ParamPointers.h"
 
 // Result of tuning the string to a frequency: the loop delay in samples, the loop low-pass
@@ -78,17 +79,33 @@ struct KarplusStrongEngine
         float tensionDelay = 0.0f;   // phase delay of the tension all-pass at w
     };
 
+    // The body resonator and its DC blocker at a rate; w is 300 Hz in radians per sample.
+    struct BodyDesign
+    {
+        float w = 0.0f;
+        float a1 = 0.0f;
+        float a2 = 0.0f;
+        float dcCoef = 0.0f;
+        float gain = 0.0f;
+    };
+
     struct LoopGains
     {
         float capped = 0.0f;
         float uncapped = 0.0f;
     };
 
+    static constexpr int kSearchSteps = 14;   // halvings of the loop-filter search
+
     TuningMemo tuningMemo;
+    int32_t searchHint = 0;   // where the last loop-filter search ended (its halving path)
     GainMemo gainMemo;
     float referenceDecayTime = 1.0f;   // 60 dB time at 65.41 Hz for dampingCoef, decay and rate
     float sampleRate = 48000.0f;
     float rateRatio = 1.0f;
+    // Samples between exact tunings while the pitch moves (96 at 48 kHz, the same time at any
+    // rate); the tuning follows straight lines between them.
+    int32_t retuneInterval = 96;
     std::vector<float> excitation;
     float dampingCoef = 0.0f;
     uint8_t allpassMode = 0;
@@ -134,6 +151,18 @@ struct KarplusStrongEngine
     float peakCache = -1.0f;
     uint64_t noiseState = kSeed;
 
+    // What a queued strike needs of the moment it was asked for.
+    struct QueuedStrike
+    {
+        uint8_t pending = 0;
+        uint8_t wasSounding = 0;
+        int32_t key = -1;
+        int32_t exciter = Pluck;
+        float harmonics = 0.0f;
+        float delay = 2.0f;
+    };
+    QueuedStrike queuedStrike;
+
     KarplusStrongEngine() { updateCoefficients(); }
 
     // Sizes the buffers for the rate and sets the rate-dependent values.
@@ -147,6 +176,11 @@ struct KarplusStrongEngine
 
     // Delay, loop coefficient, loop gain and read-out for a frequency (clamped to 20..8000 Hz).
     KsTuning tune (float frequency) noexcept;
+    // The same tuning, with the loop-filter search started from its last answer (for a moving
+    // pitch, where that answer is a few steps away): a few probes instead of fourteen. Where
+    // rounding makes the objective wobble near its root, the two searches can stop a few steps
+    // apart; each coefficient comes with the delay that puts the loop on pitch.
+    KsTuning tune (float frequency, bool fromLastAnswer) noexcept;
     // Loop gain for a delay and a loop coefficient; writes the per-loop target gain to
     // perLoopOut when given.
     float loopGainFor (float delaySamples, float coefficient, float* perLoopOut) const noexcept;
@@ -161,6 +195,10 @@ struct KarplusStrongEngine
     // Writes the excitation burst into the string. key is the newest held key or -1;
     // wasSounding says the voice was still sounding, which asks for the re-strike crossfade.
     void strike (int32_t key, bool wasSounding) noexcept;
+    // A strike for a string that is not sounding now (the voice plays another engine): it is
+    // written, as it would have been now, only when the string is next rendered or its level is
+    // read. A later queued strike replaces it; reset drops it.
+    void queueStrike (int32_t key, bool wasSounding) noexcept;
     // Renders count samples (a span, at most 256). frequencies holds one frequency per sample;
     // only frequencies[0] is read when frequencyMoves is false.
     void render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept;
@@ -174,9 +212,56 @@ struct KarplusStrongEngine
     // Largest magnitude held by the string and its filter states, recomputed when stale.
     float peakLevel() noexcept;
 
+    // A loop delay limited to 2..lineLength - 2 samples.
+    float clampDelay (float d) const noexcept;
+
+    // A tuning while the pitch moves, with half the loop's frequency at the fundamental in
+    // cycles per sample, 0.5 / (loop delay), which the all-pass read-out needs.
+    struct MovingTuning
+    {
+        KsTuning tuning;
+        float halfLoopFrequency = 0.5f;
+        float delayBeyondPeriod = 0.0f;   // delay - rate / frequency, when the delay is not clamped
+        uint8_t unclamped = 0;
+    };
+    // Where a span's pitch following stands: the exact tunings at both ends of the stretch that
+    // holds the current sample.
+    struct PitchFollower
+    {
+        MovingTuning from, to;
+        int32_t start = 0;
+        int32_t end = 0;
+    };
+    // The tuning of sample i (0, 1, ... in turn) of a span of count samples whose pitch moves:
+    // exact every retuneInterval samples and at the last sample, on straight lines between.
+    MovingTuning followPitch (PitchFollower& f, const float* frequencies, int count, int i, bool tensionOn) noexcept
+    {
+        if (i == f.end)
+            advancePitchFollower (f, frequencies, count, i, tensionOn);
+        const float u = static_cast<float> (i - f.start) / static_cast<float> (f.end - f.start);
+        const KsTuning& a = f.from.tuning;
+        const KsTuning& b = f.to.tuning;
+        MovingTuning m;
+        // The delay is mostly the period, which is not a straight line in the frequency: the
+        // period is taken at every sample and only the rest follows the straight line.
+        if (f.from.unclamped != 0 && f.to.unclamped != 0)
+            m.tuning.delay = clampDelay (sampleRate / clampOrLow (frequencies[i], 20.0f, 8000.0f) + f.from.delayBeyondPeriod
+                                         + (f.to.delayBeyondPeriod - f.from.delayBeyondPeriod) * u);
+        else
+            m.tuning.delay = a.delay + (b.delay - a.delay) * u;
+        m.tuning.coefficient = a.coefficient + (b.coefficient - a.coefficient) * u;
+        m.tuning.loopGain = a.loopGain + (b.loopGain - a.loopGain) * u;
+        m.tuning.allpassMode = u < 0.5f ? a.allpassMode : b.allpassMode;
+        m.halfLoopFrequency = f.from.halfLoopFrequency + (f.to.halfLoopFrequency - f.from.halfLoopFrequency) * u;
+        return m;
+    }
+
+    static BodyDesign bodyDesign (float rate) noexcept;
+    // Gain at 300 Hz of the DC blocker, the resonator and the body gain together.
+    static double bodyPathGain (const BodyDesign& d) noexcept;
+
 private:
     void applyTuning (const KsTuning& t) noexcept;
-    float clampDelay (float d) const noexcept;
     // Loop low-pass magnitude at a frequency in Hz (at most 0.49 of the rate).
     float loopMagnitude (float coefficient, float frequency) const noexcept;
     // Frequency of a loop delay (the default pitch for a delay of at most half a sample).
@@ -189,5 +274,18 @@ private:
     float phaseDelay (float coefficient, const LoopAngle& angle) const noexcept;
     TuningProbe tuningError (float coefficient, float clampedFrequency, const LoopAngle& angle) const noexcept;
     float allpassCoefficient (float dfrac, bool tensionOn) const noexcept;
+    // The loop's total delay at its fundamental for a loop delay and low-pass coefficient.
+    float fundamentalLoopDelay (float d, float k, bool tensionOn) const noexcept;
+    // An exact tuning of a moving pitch, with the loop delay the all-pass interpolation needs.
+    MovingTuning movingTuning (float frequency, bool tensionOn) noexcept;
+    // Moves the follower to the stretch that starts at sample i.
+    void advancePitchFollower (PitchFollower& f, const float* frequencies, int count, int i, bool tensionOn) noexcept;
+    // The coefficient at which a search path of kSearchSteps halvings ends.
+    float searchCoefficient (int32_t path) const noexcept;
+    float searchFromLastAnswer (float f0, const LoopAngle& angle, TuningProbe& probe) noexcept;
     void fillExcitation (int32_t n) noexcept;
+    void writeStrike (int32_t key, bool wasSounding) noexcept;
+    void runQueuedStrike() noexcept;
+    // Keeps a burst of n samples to the band below 22 kHz (rates above 48 kHz).
+    void bandLimitBurst (float* e, int32_t n) const noexcept;
 };

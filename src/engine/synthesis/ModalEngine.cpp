@@ -55,12 +55,46 @@ void ModalEngine::computeModeShapes() noexcept
     shapeDirty = 0;
 }
 
+namespace
+{
+// cos x and sin x for 0 <= x < 0.08 by their Taylor series, to double precision.
+void smallAngleCosSin (double x, double& c, double& s) noexcept
+{
+    const double x2 = x * x;
+    c = 1.0 + x2 * (-1.0 / 2.0 + x2 * (1.0 / 24.0 + x2 * (-1.0 / 720.0 + x2 * (1.0 / 40320.0 + x2 * (-1.0 / 3628800.0 + x2 * (1.0 / 479001600.0))))));
+    s = x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0 + x2 * (-1.0 / 39916800.0))))));
+}
+} // namespace
+
+void ModalEngine::setPrecise (int j, bool precise) noexcept
+{
+    if ((modePrecise[j] != 0) == precise)
+        return;
+    // A ringing mode keeps ringing across the switch.
+    if (precise)
+    {
+        preciseState1[j] = state1[j];
+        preciseState2[j] = state2[j];
+        state1[j] = state2[j] = 0.0f;
+    }
+    else
+    {
+        state1[j] = static_cast<float> (preciseState1[j]);
+        state2[j] = static_cast<float> (preciseState2[j]);
+        preciseState1[j] = preciseState2[j] = 0.0;
+        preciseInput[j] = preciseFeedback1[j] = preciseFeedback2[j] = 0.0;
+    }
+    modePrecise[j] = precise ? 1 : 0;
+}
+
 void ModalEngine::computeModes() noexcept
 {
     if (shapeDirty || shapedExcitePos != excitePos)
         computeModeShapes();
 
     const float top = sampleRate * 0.5f * 0.98f;
+    const double radiansPerHz = 2.0 * M_PI / static_cast<double> (sampleRate);
+    preciseEnd = 0;
     float gainSum = 0.0f;
     float bowSum = 0.0f;
     int32_t active = 0;
@@ -73,6 +107,7 @@ void ModalEngine::computeModes() noexcept
         const float f = j < modeCount ? modeDetune[j] * (modeRatio[j] * frequency) : 0.0f;
         if (! (f > 0.0f && f < top))
         {
+            setPrecise (j, false);
             inputGain[j] = 0.0f;
             feedback1[j] = 0.0f;
             feedback2[j] = 0.0f;
@@ -84,10 +119,41 @@ void ModalEngine::computeModes() noexcept
 
         const float r = modeRadius[j];
         const float w = f * 6.2831855f / sampleRate;
-        feedback1[j] = 2.0f * r * std::cos (w);
-        feedback2[j] = -(r * r);
-        inputGain[j] = std::sin (w);
+        const float a1 = 2.0f * r * std::cos (w);
+        const float a2 = -(r * r);
         modeGain[j] = modeShapeGain[j];
+
+        // Where single precision cannot place the pole angle within kPreciseCents of the mode's
+        // frequency, the mode runs in double precision.
+        const double wd = static_cast<double> (f) * radiansPerHz;
+        bool precise = false;
+        double cosW = 0.0, sinW = 0.0;
+        if (wd < kPreciseBelow)
+        {
+            // The pole angle t of the single-precision pair has cos t = a1 / (2 sqrt(-a2)); it is
+            // off by more than the threshold when |cos t - cos w| > threshold x w sin w, tested
+            // on the squares to spare the root and the division (cos t + cos w is about 2 here).
+            smallAngleCosSin (wd, cosW, sinW);
+            const double a1d = a1, radius2 = -static_cast<double> (a2);
+            const double gap = a1d * a1d - 4.0 * radius2 * cosW * cosW;
+            precise = std::fabs (gap) > kPreciseCents * (M_LN2 / 1200.0) * wd * sinW * 8.0 * radius2 * cosW;
+        }
+        setPrecise (j, precise);
+        if (precise)
+        {
+            const double rd = r;
+            preciseFeedback1[j] = 2.0 * rd * cosW;
+            preciseFeedback2[j] = -(rd * rd);
+            preciseInput[j] = sinW;
+            inputGain[j] = feedback1[j] = feedback2[j] = 0.0f;
+            preciseEnd = std::max (preciseEnd, (j + 2) & ~1);
+        }
+        else
+        {
+            feedback1[j] = a1;
+            feedback2[j] = a2;
+            inputGain[j] = std::sin (w);
+        }
 
         gainSum += modeGain[j];
         bowSum += modeBowTerm[j];

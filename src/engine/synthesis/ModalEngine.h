@@ -76,6 +76,30 @@ struct ModalEngine
     float shapedExcitePos = -1.0f;                // the strike position modeShapeGain is for
     uint8_t shapeDirty = 1;                       // the frequency-independent part is stale
 
+    // Low modes whose single-precision coefficients would put them out of tune (the pole angle
+    // of a low mode at a high rate lies closer to 0 than single precision resolves) run in double
+    // precision instead. Each mode runs in one bank; the other bank holds it at zero (coefficients
+    // and states), so the two banks' contributions add up to the mode's.
+    alignas (16) double preciseInput[kMaxModes] {};
+    alignas (16) double preciseFeedback1[kMaxModes] {};
+    alignas (16) double preciseFeedback2[kMaxModes] {};
+    alignas (16) double preciseState1[kMaxModes] {};
+    alignas (16) double preciseState2[kMaxModes] {};
+    uint8_t modePrecise[kMaxModes] {};
+    int32_t preciseEnd = 0;                       // even, past the last double-precision mode
+
+    // The Strike and Pluck bursts are defined at 48 kHz; at other rates each output sample takes
+    // the 48 kHz burst's area over its own interval, so the burst has the same level and spectrum
+    // in time at every rate.
+    float dcCoef = 0.999f;                        // DC blocker pole: 0.999 at 48 kHz, same 7.6 Hz corner elsewhere
+    double burstStep = 1.0;                       // 48 kHz burst samples per output sample
+    double burstPosition = 0.0;                   // position in the 48 kHz burst
+    int32_t burstLength = 0;                      // length of the 48 kHz burst
+    int32_t burstDrawIndex = -1;                  // the 48 kHz sample held in burstDraw
+    float burstDraw = 0.0f;                       // that sample, with the droop made up
+    float burstDraws[3] {};                       // the draws before, at and after it
+    float burstTilt = 0.0f;                       // side taps of the droop correction
+
     // a and b within a relative tolerance of one float epsilon (or an absolute one of the
     // smallest normal float); non-finite values are equal only when identical.
     static bool approximatelyEqual (float a, float b) noexcept
@@ -89,6 +113,13 @@ struct ModalEngine
     void prepare (double newSampleRate) noexcept
     {
         sampleRate = static_cast<float> (newSampleRate);
+        burstStep = 48000.0 / std::max (static_cast<double> (sampleRate), 1.0);
+        dcCoef = sampleRate == 48000.0f ? 0.999f : static_cast<float> (std::pow (0.999, burstStep));
+        // Taking the burst as a staircase and averaging it over each output sample dulls it by
+        // sinc(f / 48 kHz) sinc(f / rate); the three taps (t, 1 - 2 t, t) on the 48 kHz draws
+        // make that up exactly at 12 kHz and closely below.
+        const auto sinc = [] (double x) { return std::sin (M_PI * x) / (M_PI * x); };
+        burstTilt = static_cast<float> ((1.0 - 1.0 / (sinc (0.25) * sinc (12000.0 / std::max (newSampleRate, 1.0)))) / 2.0);
         bowRandom = kSeed;
         strikeRandom = kSeed;
         reset();
@@ -100,6 +131,8 @@ struct ModalEngine
         {
             state1[j] = 0.0f;
             state2[j] = 0.0f;
+            preciseState1[j] = 0.0;
+            preciseState2[j] = 0.0;
         }
         dirty = 1;
         shapeDirty = 1;
@@ -176,8 +209,11 @@ struct ModalEngine
         }
 
         const float seconds = activeExciter == Strike ? 0.0012f : activeExciter == Pluck ? 0.006f : 0.003f;
-        const int32_t length = std::max (static_cast<int32_t> (clampOrLow (seconds * sampleRate, 0.0f, 1.0e9f)), 1);
-        burstRemaining = continuous ? -1 : length;
+        const int32_t length = std::max (static_cast<int32_t> (seconds * 48000.0f), 1);
+        burstLength = length;
+        burstPosition = 0.0;
+        burstDrawIndex = -1;
+        burstRemaining = continuous ? -1 : static_cast<int32_t> (std::ceil (length / burstStep - 1e-9));
         burstGain = 1.0f / std::sqrt (static_cast<float> (length));
         exciting = 1;
     }
@@ -195,6 +231,44 @@ struct ModalEngine
 
     // The frequency-independent part of computeModes.
     void computeModeShapes() noexcept;
+
+    // Largest tuning error (cents) left to a single-precision mode, and the angle (radians per
+    // sample) above which single precision always holds it: there, rounding the coefficients
+    // moves the pole angle by at most about 0.025 cent.
+    static constexpr double kPreciseCents = 0.05;
+    static constexpr double kPreciseBelow = 0.08;
+    // Moves mode j to the double- or the single-precision bank, with its states.
+    void setPrecise (int j, bool precise) noexcept;
+
+    // The next sample of a Strike or Pluck burst at a rate other than 48 kHz: the 48 kHz burst's
+    // samples (with the droop correction) weighted by how much of this sample's interval each
+    // covers.
+    float resampledBurst() noexcept
+    {
+        const double start = burstPosition;
+        const double end = start + burstStep;
+        float sum = 0.0f;
+        for (int32_t m = static_cast<int32_t> (start); m < end && m < burstLength; ++m)
+        {
+            if (m != burstDrawIndex)
+            {
+                if (m == 0)
+                {
+                    burstDraws[1] = 0.0f;
+                    burstDraws[2] = random48Bipolar (strikeRandom);
+                }
+                burstDraws[0] = burstDraws[1];
+                burstDraws[1] = burstDraws[2];
+                burstDraws[2] = m + 1 < burstLength ? random48Bipolar (strikeRandom) : 0.0f;
+                burstDraw = (1.0f - 2.0f * burstTilt) * burstDraws[1] + burstTilt * (burstDraws[0] + burstDraws[2]);
+                burstDrawIndex = m;
+            }
+            const double overlap = std::min (end, m + 1.0) - std::max (start, static_cast<double> (m));
+            sum += burstDraw * static_cast<float> (overlap);
+        }
+        burstPosition = end;
+        return sum;
+    }
 
     float nextSample() noexcept
     {
@@ -215,7 +289,7 @@ struct ModalEngine
                     e = bowGain * bowNoise * 0.2f;
                     break;
                 default:
-                    e = random48Bipolar (strikeRandom) * burstGain;
+                    e = burstStep == 1.0 ? random48Bipolar (strikeRandom) * burstGain : resampledBurst() * burstGain;
                     break;
             }
             if (burstRemaining > 0)
@@ -241,11 +315,28 @@ struct ModalEngine
             _mm_store_ps (contributions + j, _mm_mul_ps (y, _mm_load_ps (modeGain + j)));
         }
 
+        // The double-precision bank, two modes at a time.
+        const __m128d excitationD = _mm_set1_pd (e);
+        for (int j = 0; j < preciseEnd; j += 2)
+        {
+            const __m128d s1 = _mm_load_pd (preciseState1 + j);
+            const __m128d s2 = _mm_load_pd (preciseState2 + j);
+            const __m128d y = _mm_add_pd (_mm_add_pd (_mm_mul_pd (excitationD, _mm_load_pd (preciseInput + j)),
+                                                      _mm_mul_pd (s1, _mm_load_pd (preciseFeedback1 + j))),
+                                          _mm_mul_pd (s2, _mm_load_pd (preciseFeedback2 + j)));
+            _mm_store_pd (preciseState2 + j, s1);
+            _mm_store_pd (preciseState1 + j, y);
+            alignas (16) float yf[4];
+            _mm_store_ps (yf, _mm_cvtpd_ps (y));
+            contributions[j] += yf[0] * modeGain[j];
+            contributions[j + 1] += yf[1] * modeGain[j + 1];
+        }
+
         float sum = 0.0f;
         for (int j = 0; j < modeCount; ++j)
             sum += contributions[j];
 
-        dcOut = sum - prevSum + 0.999f * dcOut;
+        dcOut = sum - prevSum + dcCoef * dcOut;
         prevSum = sum;
         return softClip (dcOut * outputGain);
     }
@@ -257,7 +348,8 @@ struct ModalEngine
         if (exciting != 0 || burstRemaining != 0)
             return false;
         for (int j = 0; j < kMaxModes; ++j)
-            if (! (std::fabs (state1[j]) <= 1e-6f && std::fabs (state2[j]) <= 1e-6f))
+            if (! (std::fabs (state1[j]) <= 1e-6f && std::fabs (state2[j]) <= 1e-6f
+                   && std::fabs (preciseState1[j]) <= 1e-6 && std::fabs (preciseState2[j]) <= 1e-6))
                 return false;
         return std::fabs (prevSum) * outputGain <= 1e-6f && std::fabs (dcOut) * outputGain <= 1e-6f;
     }

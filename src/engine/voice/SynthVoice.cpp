@@ -76,6 +76,13 @@ void applyFilterType (VoiceFilter& mid, VoiceFilter& side, float value) noexcept
     side.setType (mid.type);
 }
 
+// The engine choice is Karplus-Strong (as the span render reads it: the value truncated).
+bool playsString (const ParamPointers& p) noexcept
+{
+    const float engine = paramValue (p.engine, 0.0f);
+    return engine >= 2.0f && engine < 3.0f;
+}
+
 void readLfoSkew (Lfo& lfo, const float* skew) noexcept
 {
     if (skew != nullptr)
@@ -282,7 +289,12 @@ void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
 
     strikeKey = k;
     wasSounding = wasIdle ? 0 : 1;
-    ks.strike (strikeKey, wasSounding != 0);
+    // The burst costs a pass over the whole string: written now only when the string plays,
+    // else when it is first rendered (the engine can change while the note sounds).
+    if (params != nullptr && playsString (*params))
+        ks.strike (strikeKey, wasSounding != 0);
+    else
+        ks.queueStrike (strikeKey, wasSounding != 0);
     wasSounding = 0; // consumed by the strike
     granular.noteStart (k);
     if (wasIdle)

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <utility>
 #include <vector>
 
 #include "engine/synthesis/KarplusStrongEngine.h"
 #include "engine/core/Random48.h"
 #include "engine/support/KeyFrequency.h"
 #include "engine/support/SpectrumAnalysis.h"
+#include "engine/support/ToneMeasure.h"
 
 namespace
 {
@@ -65,47 +68,6 @@ struct StringRig
         return out;
     }
 };
-
-// Complex amplitude at frequency f of a Hann-windowed stretch, referred to the stretch's centre,
-// so that its phase is the phase of a steady sinusoid at that centre.
-struct Tone
-{
-    double amplitude;
-    double phase;
-};
-
-Tone toneAt (const std::vector<float>& x, size_t start, size_t length, double f, double sampleRate)
-{
-    double re = 0.0, im = 0.0, windowSum = 0.0;
-    const double centre = (length - 1) / 2.0;
-    for (size_t m = 0; m < length; ++m)
-    {
-        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * m / (length - 1));
-        const double theta = 2.0 * M_PI * f * (m - centre) / sampleRate;
-        re += w * x[start + m] * std::cos (theta);
-        im -= w * x[start + m] * std::sin (theta);
-        windowSum += w;
-    }
-    return { 2.0 * std::hypot (re, im) / windowSum, std::atan2 (im, re) };
-}
-
-// Frequency of the partial near guess, from how fast its phase advances: first over 4 periods,
-// then over up to 64 periods from the refined estimate.
-double measureFrequency (const std::vector<float>& x, double guess, double sampleRate, size_t start)
-{
-    double f = guess;
-    for (double periods : { 4.0, 64.0 })
-    {
-        const size_t length = static_cast<size_t> (8.0 * sampleRate / f);
-        size_t lag = static_cast<size_t> (periods * sampleRate / f);
-        lag = std::min (lag, x.size() - start - length);
-        const double advance = toneAt (x, start + lag, length, f, sampleRate).phase
-                               - toneAt (x, start, length, f, sampleRate).phase;
-        const double expected = 2.0 * M_PI * f * lag / sampleRate;
-        f += std::remainder (advance - expected, 2.0 * M_PI) * sampleRate / (2.0 * M_PI * lag);
-    }
-    return f;
-}
 
 double cents (double measured, double wanted)
 {
@@ -775,4 +737,280 @@ TEST (KarplusStrongEngine, StaysFiniteAtTheExtremesOfItsParameters)
                         << sampleRate << " Hz rate, " << f << " Hz, corner " << &corner - corners << ": " << x;
             }
         }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A moving pitch
+
+namespace
+{
+// One span of a vibrato of the given depth (fraction) and rate (Hz) around f, from sample start.
+std::vector<float> vibratoSpan (double f, double depth, double rate, double sampleRate, long start, int count)
+{
+    std::vector<float> out (static_cast<size_t> (count));
+    for (int i = 0; i < count; ++i)
+        out[static_cast<size_t> (i)]
+            = static_cast<float> (f * (1.0 + depth * std::sin (2.0 * M_PI * rate * static_cast<double> (start + i) / sampleRate)));
+    return out;
+}
+
+// The loop's delay at the fundamental f for a tuning: what sets the pitch.
+double loopDelayAt (const KarplusStrongEngine& ks, const KsTuning& t, float f)
+{
+    return t.delay + ks.phaseDelay (t.coefficient, std::min (6.2831855f * f / ks.sampleRate, 3.0f));
+}
+} // namespace
+
+TEST (KarplusStrongEngine, MovingPitchFollowsTheExactTuning)
+{
+    // While the pitch moves, the tuning is taken every 96 samples at 48 kHz (the same time at
+    // other rates) and at a span's last sample, with the loop-filter search started from its
+    // last answer: there it has the pitch of the full search, and a coefficient that reaches the
+    // decay. Between those samples the tuning follows straight lines (the period itself is taken
+    // at every sample), which keeps the pitch within 0.05 cent of the full search's tuning of
+    // every sample.
+    KsParams searched;
+    searched.decay = 0.5f;
+    searched.damping = 1.0f;
+    searched.brightness = 0.2f;
+    KsParams ringing;
+    ringing.decay = 1.0f;
+    ringing.tension = 0.0f;
+    KsParams stiff;
+    stiff.tension = 1.0f;
+    const std::pair<const char*, KsParams> settings[] = { { "defaults", KsParams {} }, { "searched", searched },
+                                                          { "decay 1, tension 0", ringing }, { "tension 1", stiff } };
+    const struct { double depth, rate; } vibratos[] = { { 0.01, 5.0 }, { 0.06, 7.0 } };
+
+    for (const auto& setting : settings)
+        for (double sampleRate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+            for (int key : { 36, 60, 84, 99, 108 })
+                for (const auto& vib : vibratos)
+                {
+                    StringRig rig (sampleRate, setting.second);
+                    KarplusStrongEngine exact = rig.ks;
+                    const double f = keyFrequency (key);
+                    rig.ks.noteOnSetup (static_cast<float> (f));
+                    double worst = 0.0;
+                    for (int span = 0; span < 3; ++span)
+                    {
+                        const int count = span == 1 ? 77 : 256;
+                        const long start = static_cast<long> (sampleRate * 0.03) + span * 256;
+                        const std::vector<float> freq = vibratoSpan (f, vib.depth, vib.rate, sampleRate, start, count);
+                        KarplusStrongEngine::PitchFollower follower;
+                        for (int i = 0; i < count; ++i)
+                        {
+                            const KsTuning t = rig.ks.followPitch (follower, freq.data(), count, i, std::fabs (rig.ks.tension) > 0.001f).tuning;
+                            const KsTuning e = exact.tune (freq[static_cast<size_t> (i)]);
+                            const float fi = freq[static_cast<size_t> (i)];
+                            if (i % rig.ks.retuneInterval == 0 || i == count - 1)
+                            {
+                                ASSERT_NEAR (loopDelayAt (exact, t, fi), loopDelayAt (exact, e, fi), 1e-6 * t.delay)
+                                    << setting.first << " key " << key << " at " << sampleRate << " sample " << i;
+                                ASSERT_EQ (t.allpassMode, e.allpassMode);
+                                if (t.allpassMode != 0 && t.coefficient < 1.0f)
+                                    ASSERT_GE (exact.tuningError (t.coefficient, fi).error, 0.0f);
+                            }
+                            worst = std::max (worst, std::fabs (cents (loopDelayAt (exact, e, fi), loopDelayAt (exact, t, fi))));
+                        }
+                    }
+                    EXPECT_LT (worst, 0.05) << setting.first << " key " << key << " at " << sampleRate << " depth " << vib.depth;
+                }
+}
+
+TEST (KarplusStrongEngine, SteadyPitchMarkedAsMovingRendersAsASteadyOne)
+{
+    KsParams ringing;
+    ringing.decay = 1.0f;
+    for (const KsParams& v : { KsParams {}, ringing })
+    {
+        StringRig moving (48000.0, v);
+        StringRig steady (48000.0, v);
+        const float f = noteHz (88);
+        moving.pluck (88, f);
+        steady.pluck (88, f);
+        std::vector<float> frequencies (256, f);
+        std::vector<float> a (256), b (256);
+        for (int block = 0; block < 20; ++block)
+        {
+            moving.ks.render (256, frequencies.data(), true, a.data());
+            steady.ks.render (256, frequencies.data(), false, b.data());
+            ASSERT_TRUE (std::equal (a.begin(), a.end(), b.begin())) << "block " << block;
+        }
+    }
+}
+
+TEST (KarplusStrongEngine, StringWithVibratoStaysInTune)
+{
+    // Over whole periods of a vibrato the phase of the fundamental advances as that of the
+    // centre pitch: the string must hold that pitch within 0.5 cent, whether the loop reads out
+    // linearly or through the all-pass.
+    KsParams plain;
+    plain.bodyMix = 0.0f;
+    KsParams ringing = plain;
+    ringing.decay = 1.0f;
+    for (const KsParams& v : { plain, ringing })
+        for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+            for (int key : { 45, 69, 93 })
+            {
+                StringRig rig (sampleRate, v);
+                const double f = keyFrequency (key);
+                rig.pluck (key, f);
+                const double vibratoRate = 5.0;
+                const size_t period = static_cast<size_t> (sampleRate / vibratoRate);
+                const size_t total = 4 * period;
+                std::vector<float> out (total);
+                for (size_t done = 0; done < total; done += 256)
+                {
+                    const int n = static_cast<int> (std::min<size_t> (256, total - done));
+                    const std::vector<float> freq = vibratoSpan (f, 0.01, vibratoRate, sampleRate, static_cast<long> (done), n);
+                    rig.apply();
+                    rig.ks.render (n, freq.data(), true, out.data() + done);
+                }
+                const size_t start = period / 2;
+                const double before = toneAt (out, start, period, f, sampleRate).phase;
+                const double after = toneAt (out, start + 2 * period, period, f, sampleRate).phase;
+                const double expected = 2.0 * M_PI * f * static_cast<double> (2 * period) / sampleRate;
+                const double measured = f + std::remainder (after - before - expected, 2.0 * M_PI) * sampleRate
+                                                / (2.0 * M_PI * static_cast<double> (2 * period));
+                EXPECT_NEAR (cents (measured, f), 0.0, 0.5) << "decay " << v.decay << " key " << key << " at " << sampleRate;
+            }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The strike of a voice playing another engine
+
+TEST (KarplusStrongEngine, QueuedStrikeIsWrittenAsItWouldHaveBeenWhenTheStringIsRendered)
+{
+    // A voice that plays another engine queues its strike; when the string comes to be rendered
+    // (the engine changed mid-note) it sounds as if struck at the note-on, with the exciter and
+    // harmonics of that moment, and a release in between still stops the bow.
+    KsParams bowed;
+    bowed.excite = 2.0f;
+    bowed.harmonics = 0.5f;
+    for (bool wasSounding : { false, true })
+        for (bool released : { false, true })
+        {
+            StringRig struck (48000.0, bowed);
+            StringRig queued (48000.0, bowed);
+            const float f = noteHz (50);
+            for (StringRig* r : { &struck, &queued })
+            {
+                r->pluck (45, noteHz (45));
+                r->play (noteHz (45), 0.05);
+                r->ks.noteOnSetup (f);
+            }
+            struck.ks.strike (50, wasSounding);
+            queued.ks.queueStrike (50, wasSounding);
+            EXPECT_EQ (queued.ks.queuedStrike.pending, 1);
+            for (StringRig* r : { &struck, &queued })
+            {
+                if (released)
+                    r->ks.stopBowing();
+                r->values.excite = 1.0f; // changed after the note-on
+                r->values.harmonics = 0.0f;
+            }
+            SCOPED_TRACE (testing::Message() << "wasSounding " << wasSounding << " released " << released);
+            EXPECT_EQ (queued.ks.bowing, struck.ks.bowing);
+            EXPECT_EQ (queued.ks.peakLevel(), struck.ks.peakLevel());
+            EXPECT_EQ (queued.ks.queuedStrike.pending, 0);
+            EXPECT_EQ (queued.play (f, 0.1), struck.play (f, 0.1));
+        }
+
+    // A reset drops a queued strike; a later strike writes the queued one first.
+    StringRig dropped;
+    dropped.ks.noteOnSetup (noteHz (60));
+    dropped.ks.queueStrike (60, false);
+    dropped.ks.reset();
+    EXPECT_EQ (dropped.ks.peakLevel(), 0.0f);
+
+    StringRig twice;
+    StringRig reference;
+    for (StringRig* r : { &twice, &reference })
+        r->ks.noteOnSetup (noteHz (40));
+    twice.ks.queueStrike (40, false);
+    reference.ks.strike (40, false);
+    for (StringRig* r : { &twice, &reference })
+    {
+        r->ks.noteOnSetup (noteHz (64));
+        r->ks.strike (64, true);
+    }
+    EXPECT_EQ (twice.ks.delayLine, reference.ks.delayLine);
+    EXPECT_EQ (twice.play (noteHz (64), 0.05), reference.play (noteHz (64), 0.05));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The same level at every rate
+
+namespace
+{
+double rmsOf (const std::vector<float>& x)
+{
+    double s = 0.0;
+    for (float v : x)
+        s += static_cast<double> (v) * v;
+    return std::sqrt (s / static_cast<double> (x.size()));
+}
+
+double decibels (double ratio)
+{
+    return 20.0 * std::log10 (ratio);
+}
+
+// Mean power over a spread of keys of the first 0.4 s of a plucked string, and of its body path
+// (output with the body minus output without it). Each rate draws its own burst, so single
+// notes differ by chance; the mean over keys shows the level.
+struct Levels
+{
+    double string = 0.0;
+    double body = 0.0;
+};
+
+Levels levelsAt (double sampleRate)
+{
+    Levels power;
+    int notes = 0;
+    for (int key = 30; key <= 72; key += 3, ++notes)
+    {
+        std::vector<float> out[2];
+        for (int withBody = 0; withBody < 2; ++withBody)
+        {
+            KsParams v;
+            v.bodyMix = withBody != 0 ? 0.3f : 0.0f;
+            StringRig rig (sampleRate, v);
+            rig.pluck (key, keyFrequency (key));
+            out[withBody] = rig.play (keyFrequency (key), 0.4);
+        }
+        std::vector<float> body (out[0].size());
+        for (size_t i = 0; i < body.size(); ++i)
+            body[i] = out[1][i] - out[0][i];
+        power.string += std::pow (rmsOf (out[0]), 2.0);
+        power.body += std::pow (rmsOf (body), 2.0);
+    }
+    return { std::sqrt (power.string / notes), std::sqrt (power.body / notes) };
+}
+
+// Gain at 300 Hz of the body path as the engine has set it up: DC blocker, resonator, body gain.
+double bodyGainAt300 (const KarplusStrongEngine& ks)
+{
+    const std::complex<double> z = std::polar (1.0, -2.0 * M_PI * 300.0 / ks.sampleRate);
+    const std::complex<double> dc = (1.0 - z) / (1.0 - static_cast<double> (ks.dcCoef) * z);
+    const std::complex<double> res = 1.0 / (1.0 + static_cast<double> (ks.bodyA1) * z + static_cast<double> (ks.bodyA2) * z * z);
+    return std::abs (dc * res) * ks.bodyGain;
+}
+} // namespace
+
+TEST (KarplusStrongEngine, StringAndBodyKeepTheirLevelAtEveryRate)
+{
+    StringRig at48;
+    const double body48 = bodyGainAt300 (at48.ks);
+    const Levels reference = levelsAt (48000.0);
+    for (double sampleRate : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    {
+        StringRig rig (sampleRate);
+        EXPECT_NEAR (decibels (bodyGainAt300 (rig.ks) / body48), 0.0, 0.01) << sampleRate;
+        const Levels l = levelsAt (sampleRate);
+        EXPECT_NEAR (decibels (l.string / reference.string), 0.0, 1.0) << "string at " << sampleRate;
+        EXPECT_NEAR (decibels (l.body / reference.body), 0.0, 1.0) << "body at " << sampleRate;
+    }
 }

@@ -66,16 +66,38 @@ long samplesUntilDecayed (ModalEngine& e, long limit)
     return e.isDecayed() ? limit : -1;
 }
 
+// The coefficients of mode j from whichever bank runs it: b0 = sin w, a1 = 2 r cos w, a2 = -r^2.
+double modeInput (const ModalEngine& e, int j)
+{
+    return e.modePrecise[j] != 0 ? e.preciseInput[j] : e.inputGain[j];
+}
+
+double modeFeedback1 (const ModalEngine& e, int j)
+{
+    return e.modePrecise[j] != 0 ? e.preciseFeedback1[j] : e.feedback1[j];
+}
+
+double modeFeedback2 (const ModalEngine& e, int j)
+{
+    return e.modePrecise[j] != 0 ? e.preciseFeedback2[j] : e.feedback2[j];
+}
+
 // The angle of mode j, recovered from its input gain sin(w) (w below pi/2 in these cases).
 double modeAngle (const ModalEngine& e, int j)
 {
-    return std::asin (static_cast<double> (e.inputGain[j]));
+    return std::asin (modeInput (e, j));
 }
 
 // The pole radius r of mode j, from feedback2 = -r^2.
 double modeRadius (const ModalEngine& e, int j)
 {
-    return std::sqrt (-static_cast<double> (e.feedback2[j]));
+    return std::sqrt (-modeFeedback2 (e, j));
+}
+
+// The angle at which mode j rings: that of its poles.
+double poleAngle (const ModalEngine& e, int j)
+{
+    return std::acos (modeFeedback1 (e, j) / (2.0 * modeRadius (e, j)));
 }
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -112,7 +134,7 @@ TEST_P (ModalTuning, ModeSitsAtItsRatio)
     EXPECT_NEAR (modeAngle (e, c.mode - 1), c.ratio * 220.0 * kTwoPi / 48000.0, 2e-6 * c.ratio)
         << "structure " << c.structure << " mode " << c.mode;
     // The feedback term agrees with the same angle: a1 = 2 r cos w.
-    EXPECT_NEAR (e.feedback1[c.mode - 1], 2.0 * modeRadius (e, c.mode - 1) * std::cos (modeAngle (e, c.mode - 1)), 1e-6);
+    EXPECT_NEAR (modeFeedback1 (e, c.mode - 1), 2.0 * modeRadius (e, c.mode - 1) * std::cos (modeAngle (e, c.mode - 1)), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -497,7 +519,8 @@ struct BurstCase
 {
     int exciter;
     double rate;
-    int32_t length; // -1 continuous
+    int32_t length;  // output samples; -1 continuous
+    int32_t draws;   // samples of the 48 kHz burst
 };
 
 void PrintTo (const BurstCase& c, std::ostream* os)
@@ -522,27 +545,29 @@ TEST_P (ModalBurst, ExcitesForTheBurstLength)
         EXPECT_EQ (e.burstRemaining, -1);
         return;
     }
-    EXPECT_FLOAT_EQ (e.burstGain, 1.0f / std::sqrt (static_cast<float> (c.length)));
+    EXPECT_FLOAT_EQ (e.burstGain, 1.0f / std::sqrt (static_cast<float> (c.draws)));
+    uint64_t generator = ModalEngine::kSeed;
+    for (int i = 0; i < c.draws; ++i)
+        generator = random48Step (generator);
     renderSamples (e, c.length - 1);
     EXPECT_EQ (e.burstRemaining, 1);
-    const uint64_t generator = e.strikeRandom;
     e.nextSample();
     EXPECT_EQ (e.burstRemaining, 0);
-    EXPECT_EQ (e.strikeRandom, random48Step (generator));
+    EXPECT_EQ (e.strikeRandom, generator) << "every sample of the 48 kHz burst is drawn once";
     // No draws once the burst is over.
     renderSamples (e, 10);
-    EXPECT_EQ (e.strikeRandom, random48Step (generator));
+    EXPECT_EQ (e.strikeRandom, generator);
 }
 
 INSTANTIATE_TEST_SUITE_P (
     Exciters, ModalBurst,
-    ::testing::Values (BurstCase { ModalEngine::Strike, 48000.0, 57 },   // 57.6 truncated
-                       BurstCase { ModalEngine::Pluck, 48000.0, 288 },
-                       BurstCase { ModalEngine::Strike, 44100.0, 52 },
-                       BurstCase { ModalEngine::Pluck, 96000.0, 576 },
-                       BurstCase { ModalEngine::Strike, 500.0, 1 },      // at least one sample
-                       BurstCase { ModalEngine::Bow, 48000.0, -1 },
-                       BurstCase { ModalEngine::Blow, 48000.0, -1 }));
+    ::testing::Values (BurstCase { ModalEngine::Strike, 48000.0, 57, 57 },   // 57.6 truncated
+                       BurstCase { ModalEngine::Pluck, 48000.0, 288, 288 },
+                       BurstCase { ModalEngine::Strike, 44100.0, 53, 57 },    // 52.4 rounded up
+                       BurstCase { ModalEngine::Pluck, 96000.0, 576, 288 },
+                       BurstCase { ModalEngine::Strike, 500.0, 1, 57 },       // at least one sample
+                       BurstCase { ModalEngine::Bow, 48000.0, -1, 0 },
+                       BurstCase { ModalEngine::Blow, 48000.0, -1, 0 }));
 
 TEST (ModalExciters, StrikeBurstIsTheFirstSamplesOfTheFixedGenerator)
 {
@@ -839,4 +864,155 @@ TEST (ModalRender, ModesDroppedFromTheCountFallSilent)
 
     e.stopExciter();
     EXPECT_GT (samplesUntilDecayed (e, 48000L * 60), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every rate
+
+namespace
+{
+// Frequency (Hz) mode j is meant to ring at, as the engine derives it.
+double modeTarget (const ModalEngine& e, int j)
+{
+    return static_cast<double> (e.modeDetune[j] * (e.modeRatio[j] * e.frequency));
+}
+
+// Amplitude of mode j's ringing sinusoid from its two states (y1 the last, y2 the one before):
+// y1^2 - 2 y1 y2 cos w / r + (y2 / r)^2 over sin^2 w is its squared amplitude.
+double modeAmplitude (const ModalEngine& e, int j)
+{
+    const bool precise = e.modePrecise[j] != 0;
+    const double y1 = precise ? e.preciseState1[j] : e.state1[j];
+    const double y2 = (precise ? e.preciseState2[j] : e.state2[j]) * modeRadius (e, j);
+    const double w = poleAngle (e, j);
+    return std::sqrt (std::max (y1 * y1 - 2.0 * y1 * y2 * std::cos (w) + y2 * y2, 0.0)) / std::sin (w);
+}
+} // namespace
+
+TEST (ModalRates, EveryModeIsInTuneAtEveryRate)
+{
+    // The pole angle of every active mode lies within 0.1 cent of the mode's frequency, low
+    // notes at high rates included (single-precision coefficients cannot resolve those angles,
+    // so such modes run in double precision), and also after a bend has moved modes between the
+    // two banks.
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int structure : { Bar, Membrane, Tube, Bowl, String })
+            for (int key = 24; key <= 108; key += 12)
+            {
+                ModalParams p;
+                p.structure = static_cast<float> (structure);
+                p.modes = 32;
+                p.spread = structure == Bowl ? 0.5f : 0.0f;
+                ModalEngine e;
+                const float f = static_cast<float> (440.0 * std::pow (2.0, (key - 69) / 12.0));
+                for (float bend : { 1.0f, 1.0595f, 0.97f })
+                {
+                    if (bend == 1.0f)
+                        startNote (e, p, f, key, rate);
+                    else
+                        e.setFrequency (f * bend);
+                    e.nextSample();
+                    for (int j = 0; j < kModes; ++j)
+                    {
+                        if (e.modeGain[j] == 0.0f && modeFeedback2 (e, j) == 0.0)
+                            continue;
+                        const double target = modeTarget (e, j) * kTwoPi / rate;
+                        ASSERT_NEAR (1200.0 * std::log2 (poleAngle (e, j) / target), 0.0, 0.1)
+                            << "structure " << structure << " key " << key << " at " << rate << " mode " << j + 1
+                            << " bend " << bend;
+                    }
+                }
+            }
+}
+
+TEST (ModalRates, ModesInTuneInSinglePrecisionStayThere)
+{
+    // At 48 kHz a high note's modes are all in tune in single precision: the bank is the one it
+    // has always been. A low note moves only its low modes to double precision.
+    ModalParams p;
+    p.modes = 32;
+    ModalEngine high;
+    startNote (high, p, 1760.0f, 93);
+    high.nextSample();
+    for (int j = 0; j < kModes; ++j)
+        EXPECT_EQ (high.modePrecise[j], 0) << "mode " << j + 1;
+    EXPECT_EQ (high.preciseEnd, 0);
+
+    ModalEngine low;
+    startNote (low, p, 32.7f, 24, 192000.0);
+    low.nextSample();
+    EXPECT_EQ (low.modePrecise[0], 1);
+    EXPECT_EQ (low.modePrecise[31], 0);
+}
+
+TEST (ModalRates, BendAcrossTheBanksKeepsTheModesRinging)
+{
+    // A mode moving between the single- and the double-precision bank takes its state along.
+    ModalParams p;
+    p.structure = Tube;
+    p.modes = 4;
+    ModalEngine e;
+    startNote (e, p, 30.0f, 23, 192000.0);
+    renderSamples (e, 2000);
+    ASSERT_EQ (e.modePrecise[0], 1);
+    const double y1 = e.preciseState1[0], y2 = e.preciseState2[0];
+    ASSERT_NE (y1, 0.0);
+    e.setFrequency (3000.0f);
+    e.computeModes();
+    ASSERT_EQ (e.modePrecise[0], 0);
+    EXPECT_EQ (e.state1[0], static_cast<float> (y1));
+    EXPECT_EQ (e.state2[0], static_cast<float> (y2));
+    EXPECT_EQ (e.preciseState1[0], 0.0);
+    EXPECT_EQ (e.preciseFeedback1[0], 0.0);
+    e.setFrequency (30.0f);
+    e.computeModes();
+    ASSERT_EQ (e.modePrecise[0], 1);
+    EXPECT_EQ (e.preciseState1[0], static_cast<double> (static_cast<float> (y1)));
+    EXPECT_EQ (e.state1[0], 0.0f);
+    EXPECT_EQ (e.feedback1[0], 0.0f);
+}
+
+TEST (ModalRates, StrikeHasTheSameLevelAndColourAtEveryRate)
+{
+    // The Strike and Pluck bursts are the 48 kHz burst taken at the rate, so a note has the
+    // level of its 48 kHz self (within 1 dB) at 44.1 to 192 kHz, and so has each octave of its
+    // spectrum (the modes' contributions to the output, in octaves above the note, where an
+    // octave holds at least 1 % of the power).
+    for (int exciter : { ModalEngine::Strike, ModalEngine::Pluck })
+        for (int key : { 24, 48, 72, 96 })
+        {
+            const float f = static_cast<float> (440.0 * std::pow (2.0, (key - 69) / 12.0));
+            auto play = [&] (double rate, std::vector<double>& octaves) {
+                ModalParams p;
+                p.exciter = static_cast<float> (exciter);
+                p.modes = 12;
+                ModalEngine e;
+                startNote (e, p, f, key, rate);
+                const std::vector<float> head = renderSamples (e, static_cast<int> (rate * 0.01));
+                octaves.assign (10, 0.0);
+                for (int j = 0; j < 12; ++j)
+                    if (e.modeGain[j] > 0.0f)
+                        octaves[static_cast<size_t> (std::log2 (e.modeRatio[j]))]
+                            += std::pow (modeAmplitude (e, j) * e.modeGain[j], 2.0);
+                const std::vector<float> tail = renderSamples (e, static_cast<int> (rate * 0.49));
+                double power = 0.0;
+                for (const std::vector<float>* x : { &head, &tail })
+                    for (float v : *x)
+                        power += static_cast<double> (v) * v;
+                return 10.0 * std::log10 (power / (rate * 0.5));
+            };
+            std::vector<double> octaves48, octaves;
+            const double level48 = play (48000.0, octaves48);
+            double total48 = 0.0;
+            for (double o : octaves48)
+                total48 += o;
+            for (double rate : { 44100.0, 96000.0, 192000.0 })
+            {
+                EXPECT_NEAR (play (rate, octaves) - level48, 0.0, 1.0) << "exciter " << exciter << " key " << key << " at " << rate;
+                for (size_t b = 0; b < octaves.size(); ++b)
+                    if (octaves48[b] > 0.01 * total48)
+                        EXPECT_NEAR (10.0 * std::log10 (octaves[b] / octaves48[b]), 0.0, 1.0)
+                            << "exciter " << exciter << " key " << key << " at " << rate << " octave " << b;
+            }
+        }
 }

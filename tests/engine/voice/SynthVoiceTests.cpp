@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace voicetest;
@@ -742,4 +743,39 @@ TEST (SynthVoiceParameters, EngineParametersReachTheEngines)
     EXPECT_EQ (v->additive.brightness, 0.2f);
     EXPECT_EQ (v->modal.modeCount, 20);
     EXPECT_EQ (v->wavetable.levelB, 0.6f);
+}
+
+TEST (SynthVoiceNotes, StringIsStruckOnlyWhenItPlays)
+{
+    // Writing the burst takes a pass over the string, so a voice playing another engine queues
+    // the strike instead; if the engine becomes Karplus-Strong while the note sounds, the string
+    // sounds as if struck at the note-on.
+    VoiceParams p;
+    p["engine"] = 2.0f;
+    auto playing = makeVoice();
+    playing->readParameters (p.pointers);
+    playing->noteOn (33, 0.8f, false);
+    EXPECT_EQ (playing->ks.queuedStrike.pending, 0);
+    EXPECT_GT (playing->ks.peakLevel(), 0.1f);
+
+    p["engine"] = 0.0f;
+    auto queued = makeVoice();
+    auto struck = makeVoice();
+    for (SynthVoice* v : { queued.get(), struck.get() })
+    {
+        v->readParameters (p.pointers);
+        v->noteOn (33, 0.8f, false);
+        EXPECT_EQ (v->ks.queuedStrike.pending, 1);
+        EXPECT_TRUE (std::all_of (v->ks.delayLine.begin(), v->ks.delayLine.end(), [] (float x) { return x == 0.0f; }));
+    }
+    struck->ks.queuedStrike.pending = 0;
+    struck->ks.strike (33, false); // what a note-on always did
+
+    const std::vector<float> before = renderMid (*queued, p, 512);
+    EXPECT_EQ (before, renderMid (*struck, p, 512));
+    p["engine"] = 2.0f;
+    const std::vector<float> after = renderMid (*queued, p, 2048);
+    EXPECT_EQ (queued->ks.queuedStrike.pending, 0);
+    EXPECT_EQ (after, renderMid (*struck, p, 2048));
+    EXPECT_GT (rms (after.data(), after.size()), 0.01);
 }
