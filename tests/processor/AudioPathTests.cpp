@@ -222,4 +222,41 @@ TEST_F (AudioPathTest, OutputIsBitIdenticalWithMulticoreOnAndOffAndBetweenRuns)
     EXPECT_EQ (on, off);
     EXPECT_EQ (on, again);
 }
+// The arpeggiator through the processor: the part's own notes never reach the voices; the
+// stepper's notes start on their exact samples (6000-sample steps at 120 BPM "1/16", gate 0.5).
+TEST_F (AudioPathTest, TheArpeggiatorPlaysItsStepsOnTheirSamples)
+{
+    processor.loadDefaultSound (0);
+    processor.setPartParam (0, "arpEnabled", 1.0f);
+    processor.setPartParam (0, "arpRate", 0.0f);
+    processor.setPartParam (0, "arpGate", 0.5f);
+    prepare (48000.0, 8);
+
+    const auto gatedKeys = [&]
+    {
+        std::vector<int> keys;
+        for (const auto& v : processor.getPartEngine (0)->pool.voices)
+            if (v.gate != 0)
+                keys.push_back (v.key);
+        return keys;
+    };
+    const auto renderUpTo = [&] (int& rendered, int sample)
+    {
+        for (; rendered < sample; rendered += 8)
+            render (1, 8, {});
+    };
+
+    render (1, 8, { { 0, 0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) },
+                    { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+    int rendered = 8;
+    EXPECT_EQ (gatedKeys(), std::vector<int> { 60 });
+    renderUpTo (rendered, 3000);
+    EXPECT_EQ (gatedKeys(), std::vector<int> { 60 });
+    renderUpTo (rendered, 3008);
+    EXPECT_TRUE (gatedKeys().empty());
+    renderUpTo (rendered, 6000);
+    EXPECT_TRUE (gatedKeys().empty());
+    renderUpTo (rendered, 6008);
+    EXPECT_EQ (gatedKeys(), std::vector<int> { 64 });
+}
 } // namespace
