@@ -37,6 +37,9 @@ struct FxParamView
 // dry signal and back. Every value is taken at once on the first update, on a snap, and when the
 // unit did not process during the previous block.
 //
+// This header (like FxChainState.h) stays free of the framework: the voice engine's part engine
+// holds the units and builds on its own.
+//
 // Threads: construction and prepare on the rebuilding thread before the unit is published; all
 // else on the thread that renders the unit's part, one part at a time. Only the meter value is
 // read by another thread (an atomic in the units that have one).

@@ -123,10 +123,14 @@ TEST (FxChainThreads, RebuildingWhileRenderingFreesUnitsOnlyWhenNoBlockCanUseThe
     });
 
     // The audio thread: values change every few blocks; every block fills the context, renders
-    // and counts itself as its last step.
+    // and counts itself as its last step. It runs at least 4,000 blocks and on until a good number
+    // of units have been replaced and freed (a loaded machine may hold the other thread back); it
+    // yields now and then, as a real audio thread waits for its next callback.
     float l[64], r[64];
-    for (int block = 0; block < 4000; ++block)
+    for (int block = 0; block < 4000 || (deletedProbes.load() < 100 && block < 40000); ++block)
     {
+        if (block % 8 == 0)
+            std::this_thread::yield();
         if (block % 5 == 0)
             setKinds (block / 5);
         c.settings.blockCounter = processor.blockCounter.load();
