@@ -11,37 +11,9 @@ namespace
 class AudioPathTest : public ProcessorFixture
 {
 protected:
-    // Renders blocks of the given size; notes is a list of (block, sample, message).
-    struct Timed
+    std::vector<float> render (int blocks, int blockSize, const std::vector<TimedMidi>& events, int channels = 2)
     {
-        int block;
-        int sample;
-        juce::MidiMessage message;
-    };
-
-    std::vector<float> render (int blocks, int blockSize, const std::vector<Timed>& events, int channels = 2)
-    {
-        std::vector<float> out;
-        juce::AudioBuffer<float> buffer (channels, blockSize);
-        for (int b = 0; b < blocks; ++b)
-        {
-            juce::MidiBuffer midi;
-            for (const auto& e : events)
-                if (e.block == b)
-                    midi.addEvent (e.message, e.sample);
-            processor.processBlock (buffer, midi);
-            for (int ch = 0; ch < channels; ++ch)
-                out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
-        }
-        return out;
-    }
-
-    static float peakOf (const std::vector<float>& samples)
-    {
-        float peak = 0.0f;
-        for (float s : samples)
-            peak = std::max (peak, std::abs (s));
-        return peak;
+        return renderBlocks (processor, blocks, blockSize, events, channels);
     }
 
     void prepare (double rate = 48000.0, int block = 256)
@@ -92,7 +64,7 @@ TEST_F (AudioPathTest, BypassReachesExactlyZeroWithin241Samples)
 TEST_F (AudioPathTest, TheOutputNeverReachesFullScale)
 {
     processor.setParam (0, "masterVolume", 12.0f, false);
-    std::vector<Timed> notes;
+    std::vector<TimedMidi> notes;
     for (int part = 0; part < 4; ++part)
     {
         processor.loadDefaultSound (part);
@@ -193,17 +165,7 @@ TEST_F (AudioPathTest, ARateChangeBetweenBlocksRendersVoicesAsAFreshPreparationA
     withoutEffects (other);
     other.setPlayConfigDetails (0, 2, 96000.0, 256);
     other.prepareToPlay (96000.0, 256);
-    std::vector<float> reference;
-    juce::AudioBuffer<float> buffer (2, 256);
-    for (int b = 0; b < 8; ++b)
-    {
-        juce::MidiBuffer midi;
-        if (b == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        other.processBlock (buffer, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            reference.insert (reference.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
-    }
+    const auto reference = renderBlocks (other, 8, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
     ASSERT_EQ (switched.size(), reference.size());
     EXPECT_GT (peakOf (reference), 0.01f);
     EXPECT_EQ (switched, reference);
@@ -216,7 +178,7 @@ TEST_F (AudioPathTest, TheVoiceLimitTakesTheOldestVoiceOfTheFullestPart)
     processor.setPartParam (0, "polyVoices", 3.0f); // 16 voices
     processor.setMaxVoices (16);
     prepare();
-    std::vector<Timed> notes;
+    std::vector<TimedMidi> notes;
     for (int k = 0; k < 16; ++k)
         notes.push_back ({ 0, k, juce::MidiMessage::noteOn (1, 40 + k, (juce::uint8) 100) });
     render (2, 256, notes);
@@ -243,18 +205,12 @@ TEST_F (AudioPathTest, OutputIsBitIdenticalWithMulticoreOnAndOffAndBetweenRuns)
         }
         p.setPlayConfigDetails (0, 2, 48000.0, 256);
         p.prepareToPlay (48000.0, 256);
-        std::vector<float> out;
-        juce::AudioBuffer<float> buffer (2, 256);
-        for (int b = 0; b < 30; ++b)
-        {
-            juce::MidiBuffer midi;
-            if (b < 16)
-                for (int part = 0; part < 16; ++part)
-                    midi.addEvent (juce::MidiMessage::noteOn (part + 1, 36 + b * 3 % 48, (juce::uint8) (60 + part)), (b * 37 + part * 11) % 256);
-            p.processBlock (buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
-        }
+        std::vector<TimedMidi> notes;
+        for (int b = 0; b < 16; ++b)
+            for (int part = 0; part < 16; ++part)
+                notes.push_back ({ b, (b * 37 + part * 11) % 256,
+                                   juce::MidiMessage::noteOn (part + 1, 36 + b * 3 % 48, (juce::uint8) (60 + part)) });
+        const auto out = renderBlocks (p, 30, 256, notes);
         EXPECT_EQ (p.getWorkerCount() > 0, juce::SystemStats::getNumPhysicalCpus() > 1);
         p.releaseResources();
         return out;
@@ -265,5 +221,42 @@ TEST_F (AudioPathTest, OutputIsBitIdenticalWithMulticoreOnAndOffAndBetweenRuns)
     EXPECT_GT (peakOf (on), 0.01f);
     EXPECT_EQ (on, off);
     EXPECT_EQ (on, again);
+}
+// The arpeggiator through the processor: the part's own notes never reach the voices; the
+// stepper's notes start on their exact samples (6000-sample steps at 120 BPM "1/16", gate 0.5).
+TEST_F (AudioPathTest, TheArpeggiatorPlaysItsStepsOnTheirSamples)
+{
+    processor.loadDefaultSound (0);
+    processor.setPartParam (0, "arpEnabled", 1.0f);
+    processor.setPartParam (0, "arpRate", 0.0f);
+    processor.setPartParam (0, "arpGate", 0.5f);
+    prepare (48000.0, 8);
+
+    const auto gatedKeys = [&]
+    {
+        std::vector<int> keys;
+        for (const auto& v : processor.getPartEngine (0)->pool.voices)
+            if (v.gate != 0)
+                keys.push_back (v.key);
+        return keys;
+    };
+    const auto renderUpTo = [&] (int& rendered, int sample)
+    {
+        for (; rendered < sample; rendered += 8)
+            render (1, 8, {});
+    };
+
+    render (1, 8, { { 0, 0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) },
+                    { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+    int rendered = 8;
+    EXPECT_EQ (gatedKeys(), std::vector<int> { 60 });
+    renderUpTo (rendered, 3000);
+    EXPECT_EQ (gatedKeys(), std::vector<int> { 60 });
+    renderUpTo (rendered, 3008);
+    EXPECT_TRUE (gatedKeys().empty());
+    renderUpTo (rendered, 6000);
+    EXPECT_TRUE (gatedKeys().empty());
+    renderUpTo (rendered, 6008);
+    EXPECT_EQ (gatedKeys(), std::vector<int> { 64 });
 }
 } // namespace

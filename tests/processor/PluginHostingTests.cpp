@@ -2,6 +2,7 @@
 // the host sees: identity, buses, the 213 host parameters, state round trip and note playing.
 
 #include "processor/PluginProcessor.h"
+#include "support/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,8 @@ protected:
         formats = std::make_unique<juce::AudioPluginFormatManager>();
         formats->addDefaultFormats();
 
-        juce::VST3PluginFormat vst3;
-        juce::OwnedArray<juce::PluginDescription> found;
-        vst3.findAllTypesForFile (found, OX4_VST3_BUNDLE);
-        ASSERT_EQ (found.size(), 1) << "no plug-in found in " << OX4_VST3_BUNDLE;
-        description = std::make_unique<juce::PluginDescription> (*found[0]);
-
-        juce::String error;
-        plugin = formats->createPluginInstance (*description, 48000.0, 256, error);
-        ASSERT_NE (plugin, nullptr) << error;
+        description = std::make_unique<juce::PluginDescription>();
+        plugin = loadBuiltPlugin (*formats, description.get());
     }
 
     static void TearDownTestSuite()

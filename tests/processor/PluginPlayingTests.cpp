@@ -2,17 +2,7 @@
 // instantiation as a host runs it: MIDI channels, bypass, full scale, block sizes and rates, and
 // a part on its own output bus.
 
-#include <gtest/gtest.h>
-
-#include <juce_audio_processors/juce_audio_processors.h>
-
-#include <cmath>
-#include <thread>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "support/HostTestSupport.h"
 
 namespace
 {
@@ -26,14 +16,8 @@ protected:
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         formats = std::make_unique<juce::AudioPluginFormatManager>();
         formats->addDefaultFormats();
-        juce::VST3PluginFormat vst3;
-        juce::OwnedArray<juce::PluginDescription> found;
-        vst3.findAllTypesForFile (found, OX4_VST3_BUNDLE);
-        ASSERT_EQ (found.size(), 1);
-        juce::String error;
-        plugin = formats->createPluginInstance (*found[0], 48000.0, 256, error);
-        ASSERT_NE (plugin, nullptr) << error;
-        runMessageLoop (300);
+        plugin = loadBuiltPlugin (*formats);
+        runMessageLoop (300); // the plug-in's start-up message gives part 1 its sound
     }
 
     static void TearDownTestSuite()
@@ -41,14 +25,6 @@ protected:
         plugin.reset();
         formats.reset();
         gui.reset();
-    }
-
-    static void runMessageLoop (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
     void SetUp() override
@@ -65,31 +41,13 @@ protected:
         plugin->prepareToPlay (rate, block);
     }
 
-    // Renders blocks, with note-ons at the start of the first; returns every channel's samples
-    // (channel-major per block).
+    // Renders blocks with note-ons at the start of the first.
     static std::vector<float> play (int blocks, int blockSize, const std::vector<juce::MidiMessage>& notes, int channels = 2)
     {
-        std::vector<float> out;
-        juce::AudioBuffer<float> buffer (channels, blockSize);
-        for (int b = 0; b < blocks; ++b)
-        {
-            juce::MidiBuffer midi;
-            if (b == 0)
-                for (const auto& note : notes)
-                    midi.addEvent (note, 0);
-            plugin->processBlock (buffer, midi);
-            for (int ch = 0; ch < channels; ++ch)
-                out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
-        }
-        return out;
-    }
-
-    static float peakOf (const std::vector<float>& samples)
-    {
-        float peak = 0.0f;
-        for (float s : samples)
-            peak = std::max (peak, std::abs (s));
-        return peak;
+        std::vector<TimedMidi> events;
+        for (const auto& n : notes)
+            events.push_back ({ 0, 0, n });
+        return renderBlocks (*plugin, blocks, blockSize, events, channels);
     }
 
     static juce::MidiMessage note (int channel, int key, int velocity = 100)

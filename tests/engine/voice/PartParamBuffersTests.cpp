@@ -176,9 +176,7 @@ TEST (PartParamBuffers, ConcurrentWriterAndConsumerLoseNothing)
     EXPECT_FALSE (wentBack.load());
     for (int c = 0; c < kColumns; ++c)
     {
-        int lastWritten = kEdits - ((kEdits - c) % kColumns);
-        if (c == 0)
-            lastWritten = kEdits - (kEdits % kColumns);
+        const int lastWritten = kEdits - ((kEdits - c) % kColumns);   // the last k with k mod 64 = c
         EXPECT_EQ (s.live[(size_t) c], static_cast<float> (lastWritten)) << "column " << c;
     }
 }

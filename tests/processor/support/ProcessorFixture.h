@@ -4,6 +4,7 @@
 // read what the processor holds.
 
 #include "processor/PluginProcessor.h"
+#include "HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 #include <thread>
 #include <vector>
 
-namespace juce
-{
-// The framework's Linux message pump (what its plug-in wrappers run between host calls).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 class ProcessorFixture : public ::testing::Test
 {
@@ -47,15 +43,6 @@ protected:
         juce::AudioBuffer<float> buffer (2, samples);
         juce::MidiBuffer midi;
         processor.processBlock (buffer, midi);
-    }
-
-    // Lets the message thread deliver what is queued for up to the given time.
-    static void runMessageLoop (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 };
 
