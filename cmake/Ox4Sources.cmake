@@ -48,6 +48,9 @@ ox4_library(ox4_engine DIRS engine FILES ${OX4_JUCE_FREE_PARAMS} LINK Threads::T
 # The parameter model: identifiers, definitions, catalogue, parameter classes and host layout.
 ox4_library(ox4_params DIRS params EXCLUDE "/params/ParamPointers\\.(h|cpp)$" LINK ox4_engine ox4_juce)
 # Everything above the engine: effects, bank, processor, cloud client, editor, platform layers.
+# The cloud client talks HTTPS through libcurl and checks signatures with libsodium.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 ox4_library(ox4_core
     DIRS fx bank processor cloud platform ui
-    LINK ox4_params ox4_engine ox4_juce)
+    LINK ox4_params ox4_engine ox4_juce PkgConfig::CURL PkgConfig::SODIUM ${CMAKE_DL_LIBS})
