@@ -68,7 +68,7 @@ bool isAllowedServiceUrl (const juce::String& link, const OX4Net::ServiceEndpoin
         return false;
 
     const auto host = service.host.toLowerCase();
-    return authority == host || authority == "www." + host;
+    return host.isNotEmpty() && (authority == host || authority == "www." + host);
 }
 } // namespace OX4AccountClient
 

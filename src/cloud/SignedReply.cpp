@@ -1,6 +1,8 @@
 // The acceptance test of the service's replies and its helpers.
 #include "cloud/SignedExchange.h"
 
+#include "cloud/Utf8.h"
+
 #include <sodium.h>
 
 namespace OX4Net
@@ -14,42 +16,6 @@ int hexValue (juce::juce_wchar c)
     if (c >= 'a' && c <= 'f')
         return static_cast<int> (c - 'a' + 10);
     return -1;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8 (const unsigned char* s, size_t n)
-{
-    size_t i = 0;
-
-    while (i < n)
-    {
-        const unsigned c = s[i];
-        size_t extra = 0;
-        unsigned minimum = 0, code = 0;
-
-        if (c < 0x80) { ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; minimum = 0x80; code = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; minimum = 0x800; code = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; minimum = 0x10000; code = c & 0x07; }
-        else return false;
-
-        if (i + extra >= n)
-            return false;
-
-        for (size_t k = 1; k <= extra; ++k)
-        {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (s[i + k] & 0x3F);
-        }
-
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-
-        i += extra + 1;
-    }
-
-    return true;
 }
 
 juce::String tokenFingerprint (const juce::String& token)

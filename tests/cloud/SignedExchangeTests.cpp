@@ -2,7 +2,6 @@
 #include "support/LocalService.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <atomic>
 #include <thread>
@@ -199,9 +198,7 @@ TEST_F (SignedExchangeTest, PlainHttpAndClosedPortsFailToConnect)
 TEST_F (SignedExchangeTest, InvalidTokenRepliesAreCheckedAgainstTheTokenFingerprint)
 {
     const juce::String token = "secret-token";
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256 (digest, reinterpret_cast<const unsigned char*> (token.toRawUTF8()), token.getNumBytesAsUTF8());
-    const auto fingerprint = juce::String::toHexString (digest, sizeof (digest), 0).substring (0, 32);
+    const auto fingerprint = tokenFingerprintFor (token);
 
     struct Case
     {

@@ -1,5 +1,7 @@
 #include "LocalService.h"
 
+#include <sodium.h>
+
 #include <csignal>
 #include <stdexcept>
 #include <sys/prctl.h>
@@ -138,4 +140,11 @@ juce::Array<juce::var> LocalService::takeRequests()
 void LocalService::reset()
 {
     command (jsonObject ({ { "cmd", "reset" } }));
+}
+
+juce::String tokenFingerprintFor (const juce::String& token)
+{
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256 (digest, reinterpret_cast<const unsigned char*> (token.toRawUTF8()), token.getNumBytesAsUTF8());
+    return juce::String::toHexString (digest, sizeof (digest), 0).substring (0, 32);
 }

@@ -49,3 +49,6 @@ private:
 
 // An object variant from name and value pairs.
 juce::var jsonObject (std::initializer_list<std::pair<const char*, juce::var>> members);
+
+// The fingerprint the service puts into a refusal of a token ("token_fp").
+juce::String tokenFingerprintFor (const juce::String& token);
