@@ -124,7 +124,11 @@ std::optional<int> parseStrictInt (const juce::String& text)
 AccountState::RecordLocation AccountState::locateAccountFile()
 {
     const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    return { base.getChildFile ("KORR AUDIO").getChildFile ("OX-4.account"), "KorrAudio_OX4_AccountSettings" };
+    const auto file = base.getChildFile ("KORR AUDIO").getChildFile ("OX-4.account");
+
+    // The lock guards this one file: its name carries a hash of the file's path, so that
+    // records under different home folders of one user do not share it.
+    return { file, "KorrAudio_OX4_AccountSettings_" + juce::String::toHexString (file.getFullPathName().hashCode64()) };
 }
 
 std::optional<juce::XmlElement> AccountState::toXml() const
