@@ -1,5 +1,7 @@
 #include "cloud/AccountState.h"
 
+#include "cloud/AICloudClient.h"
+
 AccountState::AccountState (OX4Net::ServiceEndpoint serviceToUse)
     : topUpUrl (OX4AccountClient::plansPageUrl (serviceToUse)), service (std::move (serviceToUse))
 {
@@ -97,4 +99,31 @@ void AccountState::applyUsage (const OX4AccountClient::CreditsUsage& usage)
         if (isSignedIn())
             save();
     }
+}
+
+void AccountState::applyAiResult (const AiCloudResult& result, const juce::String& requestToken)
+{
+    if (result.authFailure)
+        signOutIfCurrentToken (requestToken);
+
+    if (requestToken.isEmpty() || requestToken != token)
+        return;
+
+    if (result.creditBalance >= 0)
+    {
+        balance = result.creditBalance;
+
+        if (isSignedIn())
+            save();
+    }
+
+    OX4AccountClient::CreditsUsage usage;
+    usage.usedPct = result.usedPct;
+    usage.resetsAtMs = result.resetsAt;
+    usage.plan = result.plan;
+    usage.bonusBalance = result.bonusBalance;
+    applyUsage (usage);
+
+    if (result.topUpUrl.isNotEmpty())
+        setTopUpUrl (result.topUpUrl);
 }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <optional>
 
+struct AiCloudResult;
+
 // Who is signed in to the cloud service and what the service last said about the account.
 // Owned by the processor; read and written on the message thread (the numbers are atomics so
 // that other threads may read them). Persisted, in part, as the per-user sealed account record.
@@ -48,6 +50,10 @@ public:
     // The result of a credits-status request sent with the given token.
     void applyCreditsStatus (const juce::String& requestToken, const OX4AccountClient::CreditsStatusResult& result);
     void applyUsage (const OX4AccountClient::CreditsUsage& usage);
+
+    // The account update that a generation result carries, for a request sent with the token:
+    // a refusal signs out when that token is still current; figures apply only while it is.
+    void applyAiResult (const AiCloudResult& result, const juce::String& requestToken);
 
     // The account record (file "OX-4.account" in the user's "KORR AUDIO" folder).
     struct RecordLocation
