@@ -59,6 +59,18 @@ using LogoutDelivery = ResultDelivery<LogoutResult>;
 
 CreditsUsage parseCreditsUsage (const juce::var& json);
 
+// Marks a result of a failed exchange ("network_unreachable"); true when the reply failed.
+template <typename Result>
+bool markNetworkFailure (const OX4Net::Reply& reply, Result& result)
+{
+    if (reply.failed == 0)
+        return false;
+
+    result.networkError = true;
+    result.error = "network_unreachable";
+    return true;
+}
+
 // The results as the reply handlers build them from a reply.
 CreditsStatusResult makeCreditsStatusResult (const OX4Net::Reply& reply);
 LoginStartResult makeLoginStartResult (const OX4Net::Reply& reply, const OX4Net::ServiceEndpoint& service);

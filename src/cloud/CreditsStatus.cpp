@@ -82,12 +82,8 @@ CreditsStatusResult makeCreditsStatusResult (const OX4Net::Reply& reply)
 {
     CreditsStatusResult result;
 
-    if (reply.failed != 0)
-    {
-        result.networkError = true;
-        result.error = "network_unreachable";
+    if (markNetworkFailure (reply, result))
         return result;
-    }
 
     const auto& json = reply.json;
     result.authFailure = reply.authFailure;

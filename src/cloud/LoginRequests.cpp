@@ -23,12 +23,8 @@ LoginStartResult makeLoginStartResult (const OX4Net::Reply& reply, const OX4Net:
 {
     LoginStartResult result;
 
-    if (reply.failed != 0)
-    {
-        result.networkError = true;
-        result.error = "network_unreachable";
+    if (markNetworkFailure (reply, result))
         return result;
-    }
 
     const auto& json = reply.json;
     const bool statusOk = text (json, "status") == "ok";
@@ -58,12 +54,8 @@ LoginPollResult makeLoginPollResult (const OX4Net::Reply& reply)
 {
     LoginPollResult result;
 
-    if (reply.failed != 0)
-    {
-        result.networkError = true;
-        result.error = "network_unreachable";
+    if (markNetworkFailure (reply, result))
         return result;
-    }
 
     const auto& json = reply.json;
     const auto status = text (json, "status");

@@ -100,12 +100,6 @@ TEST_F (AccountRequestTest, CreditsStatusFailuresCarryTheirCodes)
     EXPECT_EQ (noDetail->generateCost, 5);
     EXPECT_EQ (noDetail->refineCost, 2);
     EXPECT_EQ (noDetail->balance, -1);
-
-    service.route ("/v1/ox4/credits/status", jsonObject ({ { "fault", "tamper" } }));
-    const auto tampered = await<CreditsStatusResult> ([&] (auto cb) { requestCreditsStatus (nullptr, service.endpoint(), "tok", cb); });
-    ASSERT_TRUE (tampered);
-    EXPECT_TRUE (tampered->networkError);
-    EXPECT_EQ (tampered->error, "network_unreachable");
 }
 
 TEST (CreditsUsage, ParsingAndItsLimits)
@@ -190,12 +184,6 @@ TEST_F (AccountRequestTest, LoginStartSendsTheDeviceAndReadsEveryOutcome)
     EXPECT_TRUE (body.hasProperty ("device_name"));
     EXPECT_LE (body["device_name"].toString().length(), 64);
     EXPECT_FALSE (requests[0]["headers"].hasProperty ("authorization"));
-
-    service.route ("/v1/ox4/login/start", jsonObject ({ { "fault", "nosig" } }));
-    const auto unsigned_ = await<LoginStartResult> ([&] (auto cb) { requestLoginStart (nullptr, service.endpoint(), cb); });
-    ASSERT_TRUE (unsigned_);
-    EXPECT_TRUE (unsigned_->networkError);
-    EXPECT_EQ (unsigned_->error, "network_unreachable");
 }
 
 TEST_F (AccountRequestTest, LoginPollReadsEveryOutcome)
@@ -231,12 +219,30 @@ TEST_F (AccountRequestTest, LoginPollReadsEveryOutcome)
     const auto requests = service.takeRequests();
     ASSERT_FALSE (requests.isEmpty());
     EXPECT_EQ (juce::JSON::parse (requests[0]["body"].toString())["state"].toString(), "st-9");
+}
 
-    service.route ("/v1/ox4/login/poll", jsonObject ({ { "fault", "tamper" } }));
-    const auto tampered = await<LoginPollResult> ([&] (auto cb) { requestLoginPoll (nullptr, service.endpoint(), "s", cb); });
-    ASSERT_TRUE (tampered);
-    EXPECT_TRUE (tampered->networkError);
-    EXPECT_EQ (tampered->error, "network_unreachable");
+TEST_F (AccountRequestTest, TamperedOrUnsignedRepliesOfEveryRequestAreUnreachable)
+{
+    for (const auto* fault : { "tamper", "nosig", "wrong_key" })
+    {
+        SCOPED_TRACE (fault);
+
+        for (const auto* path : { "/v1/ox4/credits/status", "/v1/ox4/login/start", "/v1/ox4/login/poll", "/v1/ox4/logout" })
+            service.route (path, jsonObject ({ { "fault", fault }, { "body", jsonObject ({ { "status", "ok" } }) } }));
+
+        const auto credits = await<CreditsStatusResult> ([&] (auto cb) { requestCreditsStatus (nullptr, service.endpoint(), "tok", cb); });
+        const auto start = await<LoginStartResult> ([&] (auto cb) { requestLoginStart (nullptr, service.endpoint(), cb); });
+        const auto poll = await<LoginPollResult> ([&] (auto cb) { requestLoginPoll (nullptr, service.endpoint(), "s", cb); });
+        const auto logout = await<LogoutResult> ([&] (auto cb) { requestLogout (nullptr, service.endpoint(), "tok", cb); });
+        ASSERT_TRUE (credits && start && poll && logout);
+        EXPECT_TRUE (credits->networkError && ! credits->ok);
+        EXPECT_EQ (credits->error, "network_unreachable");
+        EXPECT_TRUE (start->networkError && ! start->ok);
+        EXPECT_EQ (start->error, "network_unreachable");
+        EXPECT_TRUE (poll->networkError && ! poll->ok);
+        EXPECT_EQ (poll->error, "network_unreachable");
+        EXPECT_FALSE (logout->ok);
+    }
 }
 
 TEST_F (AccountRequestTest, LogoutIsOkWhenTheServiceAgreesOrRefusesTheToken)
@@ -260,10 +266,5 @@ TEST_F (AccountRequestTest, LogoutIsOkWhenTheServiceAgreesOrRefusesTheToken)
     result = await<LogoutResult> ([&] (auto cb) { requestLogout (nullptr, service.endpoint(), token, cb); });
     ASSERT_TRUE (result);
     EXPECT_TRUE (result->ok);
-
-    service.route ("/v1/ox4/logout", jsonObject ({ { "fault", "nosig" } }));
-    result = await<LogoutResult> ([&] (auto cb) { requestLogout (nullptr, service.endpoint(), token, cb); });
-    ASSERT_TRUE (result);
-    EXPECT_FALSE (result->ok);
 }
 } // namespace
