@@ -1,5 +1,7 @@
 #include "cloud/ServiceEndpoint.h"
 
+#include "platform/Browser.h"
+
 #include <array>
 
 namespace OX4Net
@@ -77,5 +79,6 @@ bool openServiceLink (const juce::String& link, const OX4Net::ServiceEndpoint& s
     if (! OX4AccountClient::isAllowedServiceUrl (link, service))
         return false;
 
-    return juce::URL (link).launchInDefaultBrowser();
+    // Not juce::URL::launchInDefaultBrowser: it hands the link to a shell command line.
+    return OX4Platform::openLinkInBrowser (link);
 }
