@@ -12,6 +12,18 @@ using namespace OX4Net;
 
 const juce::String kPath = "/v1/test/exchange";
 
+// The threads of this process that carry the name.
+int threadsNamed (const juce::String& name)
+{
+    int count = 0;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().trim() == name)
+            ++count;
+
+    return count;
+}
+
 Request requestTo (const ServiceEndpoint& service, const juce::String& path = kPath)
 {
     Request request;
@@ -147,14 +159,17 @@ TEST_F (SignedExchangeTest, StalledReplyTimesOutWithinItsDeadline)
     EXPECT_EQ (reply.status, 0);
     EXPECT_GE (elapsed, 550u);
     EXPECT_LT (elapsed, 1600u);
+    EXPECT_EQ (threadsNamed ("OX4_NetWatchdog"), 0) << "the exchange returned before its watchdog ended";
 }
 
 TEST_F (SignedExchangeTest, AbortWhileWaitingEndsTheExchangePromptly)
 {
     service.route (kPath, jsonObject ({ { "fault", "stall" }, { "seconds", 5 } }));
     std::atomic<bool> stop { false };
+    std::atomic<int> watchdogsWhileWaiting { -1 };
     std::thread trigger ([&] {
         juce::Thread::sleep (300);
+        watchdogsWhileWaiting = threadsNamed ("OX4_NetWatchdog");
         stop = true;
     });
     const auto start = juce::Time::getMillisecondCounter();
@@ -163,6 +178,8 @@ TEST_F (SignedExchangeTest, AbortWhileWaitingEndsTheExchangePromptly)
     EXPECT_EQ (reply.error, "aborted");
     EXPECT_FALSE (reply.transient);
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1500u);
+    EXPECT_EQ (watchdogsWhileWaiting, 1);
+    EXPECT_EQ (threadsNamed ("OX4_NetWatchdog"), 0);
 }
 
 TEST_F (SignedExchangeTest, PredicateAlreadyTrueSendsNothing)
