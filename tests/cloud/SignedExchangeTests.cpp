@@ -201,6 +201,22 @@ TEST_F (SignedExchangeTest, ServerWithACertificateOfAnotherAuthorityFailsToConne
     EXPECT_TRUE (service.takeRequests().isEmpty());
 }
 
+TEST_F (SignedExchangeTest, ProxySettingsOfTheEnvironmentAreNotUsed)
+{
+    service.routeJson (kPath, jsonObject ({ { "status", "ok" } }));
+    const char* names[] = { "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" };
+
+    for (const auto* name : names)
+        setenv (name, "http://127.0.0.1:1", 1);
+
+    const auto reply = send (requestTo (service.endpoint()));
+
+    for (const auto* name : names)
+        unsetenv (name);
+
+    EXPECT_EQ (reply.failed, 0) << reply.error;
+}
+
 TEST_F (SignedExchangeTest, PlainHttpAndClosedPortsFailToConnect)
 {
     auto plain = requestTo (service.endpoint());
