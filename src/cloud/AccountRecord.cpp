@@ -10,6 +10,8 @@
 #include "platform/NamedLock.h"
 #include "platform/PrivateFile.h"
 
+#include <sodium.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -169,7 +171,8 @@ bool AccountState::readFromXml (const juce::XmlElement& element)
         return false;
 
     const auto values = parsePlainRecord (*plain);
-    plain->fillWith (0);
+    if (plain->getSize() > 0)
+        sodium_memzero (plain->getData(), plain->getSize()); // the token does not linger in freed memory
 
     if (! values)
         return false;
