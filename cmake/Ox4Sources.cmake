@@ -59,6 +59,9 @@ if(OX4_SANITIZER)
     set_target_properties(ox4_fonts PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
 # Everything above the engine: effects, bank, processor, cloud client, editor, platform layers.
+# The cloud client talks HTTPS through libcurl and checks signatures with libsodium.
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 ox4_library(ox4_core
     DIRS fx bank processor cloud platform ui
-    LINK ox4_params ox4_engine ox4_juce ox4_fonts)
+    LINK ox4_params ox4_engine ox4_juce ox4_fonts PkgConfig::CURL PkgConfig::SODIUM ${CMAKE_DL_LIBS})

@@ -4,24 +4,25 @@
 
 namespace OX4Platform
 {
-// The name under which an inter-process lock of this user is created. The framework keeps its
-// lock files in a folder that every user shares, so the user id goes into the name: a lock file
-// that another user left behind (and that we may not open) cannot block ours.
-juce::String userLockName (const juce::String& name);
-
-// An inter-process lock of the current user, taken for the object's lifetime when it can be had
-// within the timeout.
+// A lock shared by every thread and process of the current user that uses the same name.
+// Unlike juce::InterProcessLock (a per-process record lock), two holders inside one process
+// also exclude each other, so two plug-in instances in one host are serialised too. The lock
+// file lives in the system's shared temporary folder, named after the lock and the user id,
+// and is refused when it belongs to another user.
 class ScopedNamedLock
 {
 public:
+    // Waits up to timeoutMs for the lock (0: one attempt).
     ScopedNamedLock (const juce::String& name, int timeoutMs);
     ~ScopedNamedLock();
 
-    bool isLocked() const noexcept { return locked; }
+    bool isLocked() const noexcept { return fd >= 0; }
+
+    // The lock file's path for a name.
+    static juce::File lockFileFor (const juce::String& name);
 
 private:
-    juce::InterProcessLock lock;
-    bool locked = false;
+    int fd = -1;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedNamedLock)
 };

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -145,7 +146,7 @@ TEST_F (UserSettingsTest, ADamagedFileGivesTheDefaultsAndIsKeptWhenReplaced)
     }
 }
 
-// Holds a lock file (as the framework's inter-process lock does) in a child process.
+// Holds a lock file (as the named lock does) in a child process.
 class LockHolder
 {
 public:
@@ -160,10 +161,7 @@ public:
         if (child == 0)
         {
             const int handle = open (path.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT, 0600);
-            struct flock fl {};
-            fl.l_whence = SEEK_SET;
-            fl.l_type = F_WRLCK;
-            const char ok = fcntl (handle, F_SETLK, &fl) == 0 ? 1 : 0;
+            const char ok = flock (handle, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
             (void) ! write (ready[1], &ok, 1);
             sleep (4);
             _exit (0);
@@ -190,7 +188,8 @@ private:
 
 TEST_F (UserSettingsTest, OnlyThisUsersLockBlocksTheSettings)
 {
-    EXPECT_TRUE (OX4Platform::userLockName ("OX4UserSettingsLock").endsWith ("_uid" + juce::String ((int) getuid())));
+    const auto ourLockFile = OX4Platform::ScopedNamedLock::lockFileFor ("OX4UserSettingsLock").getFileName();
+    EXPECT_TRUE (ourLockFile.endsWith ("_" + juce::String ((int) getuid())));
     writeFile ("<?xml version=\"1.0\"?>\n<OX4USER Multicore=\"0\"/>");
     {
         // A lock file under the bare name (as another user's would be) does not stand in the way.
@@ -201,7 +200,7 @@ TEST_F (UserSettingsTest, OnlyThisUsersLockBlocksTheSettings)
     }
     {
         // Our own lock held by another process past the timeout: the defaults, for good.
-        LockHolder ours (OX4Platform::userLockName ("OX4UserSettingsLock"));
+        LockHolder ours (ourLockFile);
         ASSERT_TRUE (ours.locked);
         UserSettingsStore store (file());
         EXPECT_TRUE (store.getMulticore());
