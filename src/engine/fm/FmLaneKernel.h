@@ -11,9 +11,10 @@
 // mask; a masked-out term is +0, which leaves a sum unchanged.
 //
 // V provides: kLanes; F (kLanes floats) with load, loadMask, store, set1, add, sub, mul, bitAnd,
-// bitAndNot (~a & b), bitOr, cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min, moveMask;
-// D (half the lanes as doubles) with loadD, storeD, set1D, addD, subD, divD, bitAndD, cmpGeD;
-// widen (F -> two D) and narrow (two D -> F).
+// bitAndNot (~a & b), bitOr, cmpEq, cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min,
+// moveMask; D (half the lanes as doubles) with loadD, storeD, set1D, addD, subD, divD, bitAndD,
+// cmpGeD, cmpLtD and truncD (towards zero, for values below 2^31); widen (F -> two D) and
+// narrow (two D -> F).
 
 #include <cstdint>
 
@@ -132,7 +133,14 @@ struct Kernel
             D wide[2];
             V::widen (f, wide[0], wide[1]);
             for (int h = 0; h < 2; ++h)
-                increment[j][h] = V::divD (wide[h], V::loadD (&b.sampleRate[j][h * H]));
+            {
+                // fmPhaseIncrement: whole cycles dropped from increments in 1..2^31.
+                const D inc = V::divD (wide[h], V::loadD (&b.sampleRate[j][h * H]));
+                const D whole = V::bitAndD (V::bitAndD (V::cmpGeD (inc, V::set1D (1.0)),
+                                                        V::cmpLtD (inc, V::set1D (kFmWholeCycleLimit))),
+                                            V::truncD (inc));
+                increment[j][h] = V::subD (inc, whole);
+            }
         }
     }
 
@@ -183,7 +191,8 @@ struct Kernel
         attack = select (attackDone, one, attack);
 
         F decay = V::add (v, V::mul (V::sub (sustain, v), V::load (b.decayCoef[j])));
-        const F decayDone = V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f));
+        const F decayDone = V::bitOr (V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f)),
+                                      V::cmpEq (decay, v));
         decay = select (decayDone, sustain, decay);
 
         F release = V::add (v, V::mul (V::sub (V::set1 (0.0f), v), V::load (b.releaseCoef[j])));

@@ -99,13 +99,19 @@ struct Envelope
                 }
                 break;
             case Decay:
+            {
+                // A slow decay's steps round to nothing in single precision before the level
+                // is within the band (a 0.3 s decay stalls 0.0004 above a sustain of 0.8), so a
+                // step that no longer moves the level ends the decay as well.
+                const float previous = level;
                 level += (sustain - level) * decayCoef;
-                if (std::fabs (level - sustain) < 0.0001f)
+                if (std::fabs (level - sustain) < 0.0001f || level == previous)
                 {
                     level = sustain;
                     state = Sustain;
                 }
                 break;
+            }
             case Sustain:
                 level = sustain;
                 break;

@@ -2,6 +2,7 @@
 
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
+#include "engine/core/SafeClamp.h"
 #include "engine/oscillators/WavetableBank.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ struct Oscillator
     void setUnison (int32_t count, float spread) noexcept
     {
         unisonCount = std::clamp (count, 1, kOscillatorMaxUnison);
-        spreadCents = std::clamp (spread, 0.0f, 30.0f);
+        spreadCents = clampOrLow (spread, 0.0f, 30.0f); // NaN gives 0
         for (int j = unisonCount; j < kOscillatorMaxUnison; ++j)
             clearSyncState (j);
     }
@@ -247,7 +248,7 @@ inline void walkPhase (Oscillator& osc, int j, int n, const BlockValues& b, bool
         }
         if (syncActive && syncIn[k] != 0)
         {
-            const float V = syncFractionIn != nullptr ? std::clamp (syncFractionIn[k], 0.0f, 1.0f) : 0.0f;
+            const float V = syncFractionIn != nullptr ? clampOrLow (syncFractionIn[k], 0.0f, 1.0f) : 0.0f;
             double q = ph + (1.0 - V) * inc;
             if (q >= 1.0)
                 q -= 1.0;
@@ -382,9 +383,11 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
     for (int k = 0; k < n; ++k)
     {
         const int s = perSample ? k : 0;
-        b.freq[k] = std::clamp (freqIn[s], 0.01f, maxFreq);
-        b.pw[k] = std::clamp (pwIn[s], 0.05f, 0.95f);
-        b.pos[k] = posIn != nullptr ? std::clamp (posIn[s], 0.0f, 1.0f) : osc.position;
+        // NaN-safe clamps (NaN gives the low bound), so that a non-finite input never reaches
+        // the phases and the next finite value plays normally.
+        b.freq[k] = clampOrLow (freqIn[s], 0.01f, maxFreq);
+        b.pw[k] = clampOrLow (pwIn[s], 0.05f, 0.95f);
+        b.pos[k] = posIn != nullptr ? clampOrLow (posIn[s], 0.0f, 1.0f) : osc.position;
     }
     osc.frequency = b.freq[n - 1];
     osc.pulseWidth = b.pw[n - 1];

@@ -25,6 +25,7 @@ constexpr int kWavetableEngineMaxBlock = 256;
 struct WavetableEngine
 {
     static constexpr uint64_t kSeed = 0x4F58342D5754ULL;
+    static constexpr float kMaxTuneSemitones = 96.0f;
 
     // Cache of 2^((formant - 0.5) x 2).
     float formantKey = 0.5f;
@@ -181,7 +182,11 @@ struct WavetableEngine
     {
         if (! valid || tune != key)
         {
-            ratio = std::pow (2.0f, tune / 12.0f);
+            // The tune is stored as given; a NaN plays untuned and anything beyond eight
+            // octaves (an infinity) at eight octaves, so the phases stay finite and the next
+            // finite value plays normally.
+            const float t = std::isnan (tune) ? 0.0f : clampOrLow (tune, -kMaxTuneSemitones, kMaxTuneSemitones);
+            ratio = std::pow (2.0f, t / 12.0f);
             key = tune;
             valid = true;
         }
