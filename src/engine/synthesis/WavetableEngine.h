@@ -26,6 +26,7 @@ struct WavetableEngine
 {
     static constexpr uint64_t kSeed = 0x4F58342D5754ULL;
     static constexpr float kMaxTuneSemitones = 96.0f;
+    static constexpr float kMaxFrequency = 1000000.0f;
 
     // Cache of 2^((formant - 0.5) x 2).
     float formantKey = 0.5f;
@@ -299,7 +300,8 @@ inline void WavetableEngine::render (int n, const float* freqIn, bool perSampleF
     for (int k = 0; k < n; ++k)
     {
         const float requested = freqIn[perSampleFrequency ? k : 0];
-        f[k] = requested > 1.0f ? requested : 1.0f; // a NaN frequency plays at 1 Hz
+        // A NaN frequency plays at 1 Hz, an infinite one at the voice's own limit of 1 MHz.
+        f[k] = requested > 1.0f ? (requested < kMaxFrequency ? requested : kMaxFrequency) : 1.0f;
         const float mA = positionModAIn[perSampleModulation ? k : 0];
         const float mB = positionModBIn[perSampleModulation ? k : 0];
 
