@@ -86,6 +86,26 @@ struct Envelope
 
     bool isActive() const noexcept { return state >= Attack && state <= Release; }
 
+    // count steps of next() without their values. Sustain and idle hold their level, so the
+    // steps after the envelope reaches either of them are taken at once.
+    void advance (int32_t count) noexcept
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (state == Sustain)
+            {
+                level = sustain;
+                return;
+            }
+            if (! isActive())
+            {
+                level = 0.0f;
+                return;
+            }
+            next();
+        }
+    }
+
     float next() noexcept
     {
         switch (state)

@@ -232,12 +232,31 @@ inline void walkPhase (Oscillator& osc, int j, int n, const BlockValues& b, bool
 {
     const double factor = osc.detuneFactor[j];
     const double startOffset = j * 0.01;
-    double ph = osc.phase[j];
+    // The increments first, in a loop of independent samples that the compiler vectorises.
     for (int k = 0; k < n; ++k)
     {
-        const double inc = static_cast<double> (b.freq[k]) * factor / osc.sampleRate;
-        c.inc[k] = inc;
-        c.copyFreq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * factor);
+        const double copyFrequency = static_cast<double> (b.freq[k]) * factor;
+        c.inc[k] = copyFrequency / osc.sampleRate;
+        c.copyFreq[k] = static_cast<float> (copyFrequency);
+    }
+    double ph = osc.phase[j];
+    if (! syncActive && (j != 0 || (syncFlagsOut == nullptr && syncFractionOut == nullptr)))
+    {
+        // Neither reset nor reported: the plain accumulator.
+        for (int k = 0; k < n; ++k)
+        {
+            c.before[k] = ph;
+            ph += c.inc[k];
+            if (ph >= 1.0)
+                ph -= 1.0;
+            c.marker[k] = -1.0f;
+        }
+        osc.phase[j] = ph;
+        return;
+    }
+    for (int k = 0; k < n; ++k)
+    {
+        const double inc = c.inc[k];
         c.before[k] = ph;
         if (j == 0 && ph + inc >= 1.0)
         {
@@ -396,11 +415,22 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
 
     if (osc.driftAmount > 0.0f)
     {
+        // The random walk is a chain from sample to sample; the pitch factors it gives are not,
+        // so they are computed in a second loop that the compiler vectorises.
+        float walk[kOscillatorMaxBlock];
+        float driftWalk = osc.driftWalk;
+        uint64_t driftRng = osc.driftRng;
         for (int k = 0; k < n; ++k)
         {
-            const float step = 0.002f * random48Bipolar (osc.driftRng);
-            osc.driftWalk = std::clamp ((osc.driftWalk + step) * 0.9995f, -1.0f, 1.0f);
-            const float cents = osc.driftAmount * osc.driftWalk * 15.0f;
+            const float step = 0.002f * random48Bipolar (driftRng);
+            driftWalk = std::clamp ((driftWalk + step) * 0.9995f, -1.0f, 1.0f);
+            walk[k] = driftWalk;
+        }
+        osc.driftWalk = driftWalk;
+        osc.driftRng = driftRng;
+        for (int k = 0; k < n; ++k)
+        {
+            const float cents = osc.driftAmount * walk[k] * 15.0f;
             b.freq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * centsToRatio (cents));
         }
     }
