@@ -32,6 +32,7 @@ struct Kernel
     static constexpr int L = V::kLanes;
     static constexpr int H = L / 2; // lanes per double vector
     static constexpr int kOps = kFmOperatorCount;
+    static constexpr int kAllLanes = (1 << L) - 1; // a moveMask with every lane set
 
     static F select (F mask, F a, F b) noexcept { return V::bitOr (V::bitAnd (mask, a), V::bitAndNot (mask, b)); }
 
@@ -76,10 +77,18 @@ struct Kernel
     F secondStage[5];
     F firstStage[3];
 
+    // Whether operator k modulates operator j in any lane. A pair that modulates in no lane
+    // would only add +0 to the sum, so it is left out: the operator then does not wait for the
+    // other's output, and operators that do not modulate each other run side by side.
+    bool modulates[kOps][kOps] {};
+
     FmLaneBlock<L>& b;
 
     explicit Kernel (FmLaneBlock<L>& block) noexcept : b (block)
     {
+        for (int j = 0; j < kOps; ++j)
+            for (int k = j + 1; k < kOps; ++k)
+                modulates[j][k] = V::moveMask (V::loadMask (b.modulatorMask[j][k])) != 0;
         for (int j = 0; j < kOps; ++j)
         {
             for (int h = 0; h < 2; ++h)
@@ -182,9 +191,16 @@ struct Kernel
     // Envelope::next with all four stage rules evaluated and chosen by the stage masks.
     F envelopeStep (int j) noexcept
     {
+        const F sustain = V::load (b.sustain[j]);
+        // Every lane holding its sustain (a held note): the level is the sustain level and no
+        // stage changes, which is what the rules below give as well.
+        if (V::moveMask (stage[2][j]) == kAllLanes)
+        {
+            envLevel[j] = sustain;
+            return sustain;
+        }
         const F v = envLevel[j];
         const F one = V::set1 (1.0f);
-        const F sustain = V::load (b.sustain[j]);
 
         F attack = V::add (v, V::mul (V::sub (V::set1 (1.2f), v), V::load (b.attackCoef[j])));
         const F attackDone = V::cmpGe (attack, one);
@@ -221,7 +237,8 @@ struct Kernel
         {
             F m = V::set1 (0.0f);
             for (int k = j + 1; k < kOps; ++k)
-                m = V::add (m, V::bitAnd (lastOut[k], V::loadMask (b.modulatorMask[j][k])));
+                if (modulates[j][k])
+                    m = V::add (m, V::bitAnd (lastOut[k], V::loadMask (b.modulatorMask[j][k])));
 
             const F g1 = history[j][tap1];
             const F g2 = V::mul (V::add (g1, history[j][tap2]), V::set1 (0.5f));
