@@ -49,8 +49,7 @@ int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* 
         levelsOut[2] = m > 0 ? amp[m - 1] : 0.0f;
     }
 
-    voice.lfo1.advance (m);
-    voice.lfo2.advance (m);
+    advanceLfoPair (voice.lfo1, voice.lfo2, m);
 
     advanceGlide (voice.currentFreq, voice.targetFreq, voice.glideCoef, m);
 

@@ -263,3 +263,22 @@ TEST (Envelope, DecayReachesSustainWithinItsTimeConstantBoundAtEverySustain)
         }
     }
 }
+
+// Advancing by a count of steps ends on the same level and stage as that many calls of next(),
+// from every stage (sustain and idle take the remaining steps at once).
+TEST (Envelope, AdvanceEqualsRepeatedSteps)
+{
+    for (const int stage : { Envelope::Idle, Envelope::Attack, Envelope::Decay, Envelope::Sustain, Envelope::Release })
+        for (const int count : { 0, 1, 37, 256, 5000 })
+        {
+            Envelope stepped = preparedEnvelope (0.002f, 0.01f, 0.4f, 0.02f);
+            stepped.state = stage;
+            stepped.level = 0.7f;
+            Envelope advanced = stepped;
+            for (int i = 0; i < count; ++i)
+                stepped.next();
+            advanced.advance (count);
+            EXPECT_EQ (advanced.level, stepped.level) << "stage " << stage << ", " << count << " steps";
+            EXPECT_EQ (advanced.state, stepped.state) << "stage " << stage << ", " << count << " steps";
+        }
+}
