@@ -41,13 +41,19 @@ struct Kernel
     // x > 0 ? (x < 1 ? x : 1) : 0, NaN to 0, as clampInside does.
     static F clampUnit (F x) noexcept { return V::min (V::max (x, V::set1 (0.0f)), V::set1 (1.0f)); }
 
-    static F sin2Pi (F x) noexcept
+    // The argument of fastSin2Pi reduced to -0.25..0.25 cycles.
+    static F reducedTurn (F x) noexcept
     {
         const F shifter = V::set1 (12582912.0f);
         const F n = V::sub (V::add (x, shifter), shifter);
         F r = V::sub (x, n);
         const F half = select (V::cmpGe (r, V::set1 (0.0f)), V::set1 (0.5f), V::set1 (-0.5f));
-        r = select (V::cmpGt (absValue (r), V::set1 (0.25f)), V::sub (half, r), r);
+        return select (V::cmpGt (absValue (r), V::set1 (0.25f)), V::sub (half, r), r);
+    }
+
+    static F sin2Pi (F x) noexcept
+    {
+        const F r = reducedTurn (x);
         const F s = V::mul (r, r);
         F p = V::mul (s, V::set1 (39.536694f));
         p = V::mul (s, V::add (V::set1 (-76.54978f), p));
@@ -81,14 +87,21 @@ struct Kernel
     // would only add +0 to the sum, so it is left out: the operator then does not wait for the
     // other's output, and operators that do not modulate each other run side by side.
     bool modulates[kOps][kOps] {};
+    // Whether the operator's level is 0 in every lane. Its output is then a zero with the sign
+    // of the sine (or a NaN), and the sine is r times a positive polynomial of the reduced
+    // turn r, so r stands in for it and the polynomial is skipped.
+    bool silent[kOps] {};
 
     FmLaneBlock<L>& b;
 
     explicit Kernel (FmLaneBlock<L>& block) noexcept : b (block)
     {
         for (int j = 0; j < kOps; ++j)
+        {
             for (int k = j + 1; k < kOps; ++k)
                 modulates[j][k] = V::moveMask (V::loadMask (b.modulatorMask[j][k])) != 0;
+            silent[j] = V::moveMask (V::cmpNeq (V::load (b.level[j]), V::set1 (0.0f))) == 0;
+        }
         for (int j = 0; j < kOps; ++j)
         {
             for (int h = 0; h < 2; ++h)
@@ -246,7 +259,7 @@ struct Kernel
 
             const F shift = V::add (V::mul (V::mul (g, feedbackAmount[j]), twoPi), V::mul (m, twoPi));
             const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
-            const F s = sin2Pi (arg);
+            const F s = silent[j] ? reducedTurn (arg) : sin2Pi (arg);
 
             for (int h = 0; h < 2; ++h)
             {

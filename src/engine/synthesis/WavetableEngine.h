@@ -297,6 +297,7 @@ inline void WavetableEngine::render (int n, const float* freqIn, bool perSampleF
     const float TA = tuneRatio (tuneA, tuneAKey, tuneARatio, tuneAValid);
     const float TB = tuneRatio (tuneB, tuneBKey, tuneBRatio, tuneBValid);
     const double lfoIncrement = morphRate / sampleRate;
+    const bool lfoHeard = morphDepth != 0.0f;
     for (int k = 0; k < n; ++k)
     {
         const float requested = freqIn[perSampleFrequency ? k : 0];
@@ -307,7 +308,9 @@ inline void WavetableEngine::render (int n, const float* freqIn, bool perSampleF
 
         const float e = morphEnv.next();
         morphLfoPhase = wrapUnitPhase (morphLfoPhase + lfoIncrement);
-        const float s = fastSin2Pi (static_cast<float> (morphLfoPhase));
+        // At depth 0 the LFO's term is a zero whichever its sign, and a signed zero in the sum
+        // cannot change a clamped position, so the sine is not evaluated.
+        const float s = lfoHeard ? fastSin2Pi (static_cast<float> (morphLfoPhase)) : 0.0f;
 
         // The LFO sweeps both positions by +-depth/2, the envelope adds its amount times its level.
         const float morph = morphDepth * s * 0.5f + morphEnvAmount * e;

@@ -239,6 +239,27 @@ TEST_P (FmBatchRender, SlowDecaysAndWholeCycleIncrementsMatchSingleVoiceRenderin
     EXPECT_GT (sustaining, 0);
 }
 
+// Operators at level 0 in every lane of a group (a patch that uses few of its six operators):
+// their outputs, zeros of either sign, feed the modulation sums, the feedback and the state as
+// the single-voice path's do.
+TEST_P (FmBatchRender, OperatorsSilentInEveryLaneMatchSingleVoiceRendering)
+{
+    ScopedAvxFlag choice (avxFlag());
+    for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+    {
+        SCOPED_TRACE ("algorithm " + std::to_string (algorithm));
+        std::vector<FMVoice> voices;
+        for (int j = 0; j < 16; ++j)
+        {
+            voices.push_back (variedVoice (j, algorithm, GetParam().setting, rate()));
+            for (int op = 0; op < 6; ++op)
+                if (op != 0 && op != (algorithm + 2) % 6)
+                    voices.back().ops[op].level = op % 2 == 0 ? 0.0f : -0.0f;
+        }
+        expectBatchMatchesSingle (voices, std::vector<int> (16, 256));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
                           ::testing::Values (BatchCase { Kernels::FourLane, 1 }, BatchCase { Kernels::FourLane, 2 },
                                              BatchCase { Kernels::FourLane, 4 }, BatchCase { Kernels::EightLane, 1 },
