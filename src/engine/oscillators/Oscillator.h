@@ -226,9 +226,35 @@ inline void syncEdgeCorrections (int wave, float pw, double before, double inc, 
     }
 }
 
+// Advances every copy's phase over a block that neither resets nor reports (no sync): before[j]
+// receives copy j's phase at each sample. The copies are stepped side by side, so the processor
+// overlaps their accumulator chains.
+inline void walkPlainPhases (Oscillator& osc, int count, int n, const BlockValues& b,
+                             double (&before)[kOscillatorMaxUnison][kOscillatorMaxBlock]) noexcept
+{
+    double ph[kOscillatorMaxUnison];
+    for (int j = 0; j < count; ++j)
+        ph[j] = osc.phase[j];
+    for (int k = 0; k < n; ++k)
+    {
+        const double frequency = static_cast<double> (b.freq[k]);
+        for (int j = 0; j < count; ++j)
+        {
+            before[j][k] = ph[j];
+            ph[j] += frequency * osc.detuneFactor[j] / osc.sampleRate;
+            if (ph[j] >= 1.0)
+                ph[j] -= 1.0;
+        }
+    }
+    for (int j = 0; j < count; ++j)
+        osc.phase[j] = ph[j];
+}
+
 // Advances one copy's phase over the block, applying sync resets and reporting copy 0's wraps.
+// plainBefore, when given, holds the phases walkPlainPhases computed for the copy.
 inline void walkPhase (Oscillator& osc, int j, int n, const BlockValues& b, bool syncActive, const uint8_t* syncIn,
-                       const float* syncFractionIn, uint8_t* syncFlagsOut, float* syncFractionOut, CopyValues& c) noexcept
+                       const float* syncFractionIn, uint8_t* syncFlagsOut, float* syncFractionOut,
+                       const double* plainBefore, CopyValues& c) noexcept
 {
     const double factor = osc.detuneFactor[j];
     const double startOffset = j * 0.01;
@@ -239,21 +265,13 @@ inline void walkPhase (Oscillator& osc, int j, int n, const BlockValues& b, bool
         c.inc[k] = copyFrequency / osc.sampleRate;
         c.copyFreq[k] = static_cast<float> (copyFrequency);
     }
-    double ph = osc.phase[j];
-    if (! syncActive && (j != 0 || (syncFlagsOut == nullptr && syncFractionOut == nullptr)))
+    if (plainBefore != nullptr)
     {
-        // Neither reset nor reported: the plain accumulator.
-        for (int k = 0; k < n; ++k)
-        {
-            c.before[k] = ph;
-            ph += c.inc[k];
-            if (ph >= 1.0)
-                ph -= 1.0;
-            c.marker[k] = -1.0f;
-        }
-        osc.phase[j] = ph;
+        std::copy (plainBefore, plainBefore + n, c.before);
+        std::fill (c.marker, c.marker + n, -1.0f);
         return;
     }
+    double ph = osc.phase[j];
     for (int k = 0; k < n; ++k)
     {
         const double inc = c.inc[k];
@@ -450,10 +468,16 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
     if (syncFractionOut != nullptr)
         std::fill (syncFractionOut, syncFractionOut + n, 0.0f);
 
+    const bool plain = ! syncActive && syncFlagsOut == nullptr && syncFractionOut == nullptr;
+    double plainBefore[kOscillatorMaxUnison][kOscillatorMaxBlock];
+    if (plain)
+        walkPlainPhases (osc, count, n, b, plainBefore);
+
     CopyValues c;
     for (int j = 0; j < count; ++j)
     {
-        walkPhase (osc, j, n, b, syncActive, syncIn, syncFractionIn, syncFlagsOut, syncFractionOut, c);
+        walkPhase (osc, j, n, b, syncActive, syncIn, syncFractionIn, syncFlagsOut, syncFractionOut,
+                   plain ? plainBefore[j] : nullptr, c);
         const bool corrected = syncCorrection (osc, wave, j, n, b, syncActive, c);
         renderWave (osc, wave, j, n, b, corrected, c);
         const bool addCorrection = corrected && wave != Oscillator::waveTriangle;
