@@ -441,7 +441,13 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
         for (int k = 0; k < n; ++k)
         {
             const float step = 0.002f * random48Bipolar (driftRng);
-            driftWalk = std::clamp ((driftWalk + step) * 0.9995f, -1.0f, 1.0f);
+            // The clamp to -1..1 (NaN passes, as std::clamp lets it) as rarely taken branches,
+            // which keeps the compare out of the walk's chain from sample to sample.
+            driftWalk = (driftWalk + step) * 0.9995f;
+            if (__builtin_expect (driftWalk < -1.0f, 0))
+                driftWalk = -1.0f;
+            else if (__builtin_expect (driftWalk > 1.0f, 0))
+                driftWalk = 1.0f;
             walk[k] = driftWalk;
         }
         osc.driftWalk = driftWalk;
