@@ -149,6 +149,25 @@ protected:
 
     // 48 kHz runs the FM engine at 1x or 4x, 96 kHz at 2x for settings above 1.
     double rate() const { return GetParam().setting == 2 ? 96000.0 : 48000.0; }
+
+    // Sixteen varied voices of each algorithm in turn through the batches. With silenceOperators,
+    // four of the six operators are at level 0 (of either sign) in every voice.
+    void expectEveryAlgorithmBatched (bool silenceOperators) const
+    {
+        for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+        {
+            SCOPED_TRACE ("algorithm " + std::to_string (algorithm));
+            std::vector<FMVoice> voices;
+            for (int j = 0; j < 16; ++j)
+            {
+                voices.push_back (variedVoice (j, algorithm, GetParam().setting, rate()));
+                for (int op = 1; silenceOperators && op < 6; ++op)
+                    if (op != (algorithm + 2) % 6)
+                        voices.back().ops[op].level = op % 2 == 0 ? 0.0f : -0.0f;
+            }
+            expectBatchMatchesSingle (voices, std::vector<int> (16, 256));
+        }
+    }
 };
 } // namespace
 
@@ -157,14 +176,7 @@ protected:
 TEST_P (FmBatchRender, EveryAlgorithmMatchesSingleVoiceRendering)
 {
     ScopedAvxFlag choice (avxFlag());
-    for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
-    {
-        SCOPED_TRACE ("algorithm " + std::to_string (algorithm));
-        std::vector<FMVoice> voices;
-        for (int j = 0; j < 16; ++j)
-            voices.push_back (variedVoice (j, algorithm, GetParam().setting, rate()));
-        expectBatchMatchesSingle (voices, std::vector<int> (16, 256));
-    }
+    expectEveryAlgorithmBatched (false);
 }
 
 // Lanes of one group play different algorithms.
@@ -245,19 +257,7 @@ TEST_P (FmBatchRender, SlowDecaysAndWholeCycleIncrementsMatchSingleVoiceRenderin
 TEST_P (FmBatchRender, OperatorsSilentInEveryLaneMatchSingleVoiceRendering)
 {
     ScopedAvxFlag choice (avxFlag());
-    for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
-    {
-        SCOPED_TRACE ("algorithm " + std::to_string (algorithm));
-        std::vector<FMVoice> voices;
-        for (int j = 0; j < 16; ++j)
-        {
-            voices.push_back (variedVoice (j, algorithm, GetParam().setting, rate()));
-            for (int op = 0; op < 6; ++op)
-                if (op != 0 && op != (algorithm + 2) % 6)
-                    voices.back().ops[op].level = op % 2 == 0 ? 0.0f : -0.0f;
-        }
-        expectBatchMatchesSingle (voices, std::vector<int> (16, 256));
-    }
+    expectEveryAlgorithmBatched (true);
 }
 
 INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
