@@ -934,22 +934,6 @@ TEST (FmVoicePhase, StaysWithinOneCycleWhenTheIncrementExceedsOne)
     }
 }
 
-namespace
-{
-// Power of a Hann-windowed stretch in 64 equal bands from 0 to Nyquist.
-std::vector<double> bandPowers (const float* x, size_t n)
-{
-    std::vector<float> w (x, x + n);
-    for (size_t i = 0; i < n; ++i)
-        w[i] *= static_cast<float> (0.5 - 0.5 * std::cos (2.0 * 3.141592653589793 * static_cast<double> (i) / static_cast<double> (n)));
-    const std::vector<double> power = spectrum::powerSpectrum (w.data(), n);
-    std::vector<double> bands (64, 0.0);
-    for (size_t i = 1; i < power.size(); ++i)
-        bands[std::min<size_t> (63, i * 64 / power.size())] += power[i];
-    return bands;
-}
-} // namespace
-
 // A note held for ten minutes keeps its spectrum: a carrier on key 100 modulated by an operator
 // at ratio 32 (beyond the operator rate) sounds the same at the end as after its first second.
 TEST (FmVoiceHeldNote, KeepsItsSpectrumForTenMinutes)
@@ -973,16 +957,8 @@ TEST (FmVoiceHeldNote, KeepsItsSpectrumForTenMinutes)
         ++done;
     });
     ASSERT_EQ (late.size(), kWindow);
-    const std::vector<double> a = bandPowers (early.data(), kWindow);
-    const std::vector<double> b = bandPowers (late.data(), kWindow);
-    double totalA = 0.0, totalB = 0.0;
-    for (size_t k = 0; k < a.size(); ++k)
-    {
-        totalA += a[k];
-        totalB += b[k];
-    }
-    EXPECT_NEAR (10.0 * std::log10 (totalB / totalA), 0.0, 0.2);
-    for (size_t k = 0; k < a.size(); ++k)
-        if (std::max (a[k], b[k]) > 1e-3 * totalA)
-            EXPECT_NEAR (10.0 * std::log10 (b[k] / a[k]), 0.0, 1.0) << "band " << k;
+    const spectrum::BandDifference d = spectrum::bandDifference (spectrum::bandPowers (early.data(), kWindow),
+                                                                 spectrum::bandPowers (late.data(), kWindow));
+    EXPECT_NEAR (d.totalDb, 0.0, 0.2);
+    EXPECT_NEAR (d.worstBandDb, 0.0, 1.0);
 }

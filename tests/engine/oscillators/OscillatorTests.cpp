@@ -736,3 +736,40 @@ TEST (OscillatorInputs, NonFiniteInputsRecoverAtTheNextFiniteValue)
             }
     }
 }
+
+// A note held for ten minutes keeps its spectrum: every wave near the top of the range, at
+// 22.05 kHz, sounds at the end as after the first second (no phase drifts off).
+TEST (OscillatorHeldNote, KeepsItsSpectrumForTenMinutes)
+{
+    constexpr double kLowRate = 22050.0;
+    constexpr int kWindow = 4096;
+    const float frequency = 4186.0f, pw = 0.3f;
+    const int total = static_cast<int> (600.0 * kLowRate);
+    for (int wave = 0; wave < 4; ++wave)
+    {
+        SCOPED_TRACE (waveName (wave));
+        Oscillator osc;
+        osc.prepare (kLowRate);
+        osc.wave = wave;
+        osc.table = 4;
+        std::vector<float> early (kWindow), late (kWindow);
+        float out[256], side[256];
+        for (int start = 0; start < total; start += 256)
+        {
+            renderOscillatorBlock (osc, 256, &frequency, &pw, nullptr, false, nullptr, out, side, nullptr, nullptr, nullptr);
+            for (int k = 0; k < 256; ++k)
+            {
+                const int at = start + k - static_cast<int> (kLowRate);
+                if (at >= 0 && at < kWindow)
+                    early[static_cast<size_t> (at)] = out[k];
+                const int fromEnd = start + k - (total - kWindow);
+                if (fromEnd >= 0 && fromEnd < kWindow)
+                    late[static_cast<size_t> (fromEnd)] = out[k];
+            }
+        }
+        const spectrum::BandDifference d = spectrum::bandDifference (spectrum::bandPowers (early.data(), kWindow),
+                                                                     spectrum::bandPowers (late.data(), kWindow));
+        EXPECT_NEAR (d.totalDb, 0.0, 0.2);
+        EXPECT_NEAR (d.worstBandDb, 0.0, 1.0);
+    }
+}
