@@ -656,8 +656,8 @@ TEST (PartLifecycle, ArpeggiatorRateFallsBackAtOneHertzOrLess)
 
 TEST (PartLifecycle, ResetSilencesThePartAndClearsItsWorkingState)
 {
+    std::vector<int> log; // outlives the part, whose unit writes to it when destroyed
     PartRig rig;
-    std::vector<int> log;
     rig->fx.owned[2] = std::make_unique<RecordingUnit> (&log, 2);
     rig->fx.active[2] = rig->fx.owned[2].get();
     rig.beginBlock();
@@ -767,8 +767,8 @@ TEST (PartSkipping, SilentVoicesStillRunOutTheirReleaseWhileThePartIsSkipped)
 
 TEST (PartSkipping, PresetChangeRestartRestartsHeldVoicesAndClearsTheFollower)
 {
+    std::vector<int> log; // outlives the part, whose unit writes to it when destroyed
     PartRig rig;
-    std::vector<int> log;
     rig->fx.owned[0] = std::make_unique<RecordingUnit> (&log, 0);
     rig->fx.active[0] = rig->fx.owned[0].get();
     rig.beginBlock();
