@@ -26,7 +26,7 @@ inline int fmOversamplingFactor (int effectiveFactor, double sampleRate) noexcep
 struct FmOperator
 {
     double sampleRate = 48000.0; // oversampling factor x base rate
-    double phase = 0.0;          // cycles, below 1 after each step's single wrap
+    double phase = 0.0;          // cycles, 0..1 (the increment carries no whole cycles)
     float noteFreq = 110.0f;
     float ratio = 1.0f;
     float fixedHz = 440.0f;
@@ -107,6 +107,18 @@ struct FmJob
     int count = 0;
 };
 
+// Phase increment of an operator at frequency f: f / rate in cycles, less its whole cycles when
+// it is one or more (a ratio-scaled pitch at or above the operator rate), so that the single
+// wrap per step keeps the phase below 1 and a held note keeps its timbre. Below one cycle the
+// increment is f / rate unchanged.
+inline double fmPhaseIncrement (float f, double rate) noexcept
+{
+    const double increment = static_cast<double> (f) / rate;
+    if (increment >= 1.0 && increment < kFmWholeCycleLimit)
+        return increment - static_cast<double> (static_cast<int32_t> (increment));
+    return increment;
+}
+
 // One operator-rate step: operators 6 down to 1, each reading the outputs its modulators
 // produced in this same step; returns the scaled carrier sum.
 inline float renderFmSample (FMVoice& v) noexcept
@@ -123,7 +135,7 @@ inline float renderFmSample (FMVoice& v) noexcept
                 m += v.lastOut[k];
 
         const float f = op.fixed ? op.fixedHz : op.ratio * op.noteFreq;
-        const double increment = static_cast<double> (f) / op.sampleRate;
+        const double increment = fmPhaseIncrement (f, op.sampleRate);
 
         float g = op.history[(op.writePos - op.feedbackDelay) & 7];
         if (op.averageTwo)

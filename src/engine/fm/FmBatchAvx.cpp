@@ -23,6 +23,7 @@ struct AvxOps
     static F bitAnd (F a, F b) noexcept { return _mm256_and_ps (a, b); }
     static F bitAndNot (F a, F b) noexcept { return _mm256_andnot_ps (a, b); }
     static F bitOr (F a, F b) noexcept { return _mm256_or_ps (a, b); }
+    static F cmpEq (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_EQ_OQ); }
     static F cmpGe (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GE_OQ); }
     static F cmpGt (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GT_OQ); }
     static F cmpLt (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OQ); }
@@ -39,6 +40,8 @@ struct AvxOps
     static D divD (D a, D b) noexcept { return _mm256_div_pd (a, b); }
     static D bitAndD (D a, D b) noexcept { return _mm256_and_pd (a, b); }
     static D cmpGeD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_GE_OQ); }
+    static D cmpLtD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_LT_OQ); }
+    static D truncD (D a) noexcept { return _mm256_round_pd (a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
 
     static void widen (F f, D& lo, D& hi) noexcept
     {

@@ -22,6 +22,7 @@ struct SseOps
     static F bitAnd (F a, F b) noexcept { return _mm_and_ps (a, b); }
     static F bitAndNot (F a, F b) noexcept { return _mm_andnot_ps (a, b); }
     static F bitOr (F a, F b) noexcept { return _mm_or_ps (a, b); }
+    static F cmpEq (F a, F b) noexcept { return _mm_cmpeq_ps (a, b); }
     static F cmpGe (F a, F b) noexcept { return _mm_cmpge_ps (a, b); }
     static F cmpGt (F a, F b) noexcept { return _mm_cmpgt_ps (a, b); }
     static F cmpLt (F a, F b) noexcept { return _mm_cmplt_ps (a, b); }
@@ -38,6 +39,8 @@ struct SseOps
     static D divD (D a, D b) noexcept { return _mm_div_pd (a, b); }
     static D bitAndD (D a, D b) noexcept { return _mm_and_pd (a, b); }
     static D cmpGeD (D a, D b) noexcept { return _mm_cmpge_pd (a, b); }
+    static D cmpLtD (D a, D b) noexcept { return _mm_cmplt_pd (a, b); }
+    static D truncD (D a) noexcept { return _mm_cvtepi32_pd (_mm_cvttpd_epi32 (a)); }
 
     static void widen (F f, D& lo, D& hi) noexcept
     {

@@ -17,6 +17,10 @@ constexpr float kFmCarrierScale[kFmOperatorCount + 1] = {
 constexpr float kFmTwoPi = 6.2831855f;
 constexpr float kFmInvTwoPi = 0.15915494f;
 
+// Operator phase increments from 1 up to this bound drop their whole cycles (see
+// fmPhaseIncrement); no clamped pitch comes near it.
+constexpr double kFmWholeCycleLimit = 2147483648.0;
+
 // The light half-band stage that brings 4x down to 2x: one all-pass per polyphase branch.
 constexpr float kFmFirstStageA = 0.12701027f;
 constexpr float kFmFirstStageB = 0.5664591f;

@@ -11,9 +11,10 @@
 // mask; a masked-out term is +0, which leaves a sum unchanged.
 //
 // V provides: kLanes; F (kLanes floats) with load, loadMask, store, set1, add, sub, mul, bitAnd,
-// bitAndNot (~a & b), bitOr, cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min, moveMask;
-// D (half the lanes as doubles) with loadD, storeD, set1D, addD, subD, divD, bitAndD, cmpGeD;
-// widen (F -> two D) and narrow (two D -> F).
+// bitAndNot (~a & b), bitOr, cmpEq, cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min,
+// moveMask; D (half the lanes as doubles) with loadD, storeD, set1D, addD, subD, divD, bitAndD,
+// cmpGeD, cmpLtD and truncD (towards zero, for values below 2^31); widen (F -> two D) and
+// narrow (two D -> F).
 
 #include <cstdint>
 
@@ -31,6 +32,7 @@ struct Kernel
     static constexpr int L = V::kLanes;
     static constexpr int H = L / 2; // lanes per double vector
     static constexpr int kOps = kFmOperatorCount;
+    static constexpr int kAllLanes = (1 << L) - 1; // a moveMask with every lane set
 
     static F select (F mask, F a, F b) noexcept { return V::bitOr (V::bitAnd (mask, a), V::bitAndNot (mask, b)); }
 
@@ -39,13 +41,19 @@ struct Kernel
     // x > 0 ? (x < 1 ? x : 1) : 0, NaN to 0, as clampInside does.
     static F clampUnit (F x) noexcept { return V::min (V::max (x, V::set1 (0.0f)), V::set1 (1.0f)); }
 
-    static F sin2Pi (F x) noexcept
+    // The argument of fastSin2Pi reduced to -0.25..0.25 cycles.
+    static F reducedTurn (F x) noexcept
     {
         const F shifter = V::set1 (12582912.0f);
         const F n = V::sub (V::add (x, shifter), shifter);
         F r = V::sub (x, n);
         const F half = select (V::cmpGe (r, V::set1 (0.0f)), V::set1 (0.5f), V::set1 (-0.5f));
-        r = select (V::cmpGt (absValue (r), V::set1 (0.25f)), V::sub (half, r), r);
+        return select (V::cmpGt (absValue (r), V::set1 (0.25f)), V::sub (half, r), r);
+    }
+
+    static F sin2Pi (F x) noexcept
+    {
+        const F r = reducedTurn (x);
         const F s = V::mul (r, r);
         F p = V::mul (s, V::set1 (39.536694f));
         p = V::mul (s, V::add (V::set1 (-76.54978f), p));
@@ -75,10 +83,25 @@ struct Kernel
     F secondStage[5];
     F firstStage[3];
 
+    // Whether operator k modulates operator j in any lane. A pair that modulates in no lane
+    // would only add +0 to the sum, so it is left out: the operator then does not wait for the
+    // other's output, and operators that do not modulate each other run side by side.
+    bool modulates[kOps][kOps] {};
+    // Whether the operator's level is 0 in every lane. Its output is then a zero with the sign
+    // of the sine (or a NaN), and the sine is r times a positive polynomial of the reduced
+    // turn r, so r stands in for it and the polynomial is skipped.
+    bool silent[kOps] {};
+
     FmLaneBlock<L>& b;
 
     explicit Kernel (FmLaneBlock<L>& block) noexcept : b (block)
     {
+        for (int j = 0; j < kOps; ++j)
+        {
+            for (int k = j + 1; k < kOps; ++k)
+                modulates[j][k] = V::moveMask (V::loadMask (b.modulatorMask[j][k])) != 0;
+            silent[j] = V::moveMask (V::cmpNeq (V::load (b.level[j]), V::set1 (0.0f))) == 0;
+        }
         for (int j = 0; j < kOps; ++j)
         {
             for (int h = 0; h < 2; ++h)
@@ -132,7 +155,14 @@ struct Kernel
             D wide[2];
             V::widen (f, wide[0], wide[1]);
             for (int h = 0; h < 2; ++h)
-                increment[j][h] = V::divD (wide[h], V::loadD (&b.sampleRate[j][h * H]));
+            {
+                // fmPhaseIncrement: whole cycles dropped from increments in 1..2^31.
+                const D inc = V::divD (wide[h], V::loadD (&b.sampleRate[j][h * H]));
+                const D whole = V::bitAndD (V::bitAndD (V::cmpGeD (inc, V::set1D (1.0)),
+                                                        V::cmpLtD (inc, V::set1D (kFmWholeCycleLimit))),
+                                            V::truncD (inc));
+                increment[j][h] = V::subD (inc, whole);
+            }
         }
     }
 
@@ -174,16 +204,24 @@ struct Kernel
     // Envelope::next with all four stage rules evaluated and chosen by the stage masks.
     F envelopeStep (int j) noexcept
     {
+        const F sustain = V::load (b.sustain[j]);
+        // Every lane holding its sustain (a held note): the level is the sustain level and no
+        // stage changes, which is what the rules below give as well.
+        if (V::moveMask (stage[2][j]) == kAllLanes)
+        {
+            envLevel[j] = sustain;
+            return sustain;
+        }
         const F v = envLevel[j];
         const F one = V::set1 (1.0f);
-        const F sustain = V::load (b.sustain[j]);
 
         F attack = V::add (v, V::mul (V::sub (V::set1 (1.2f), v), V::load (b.attackCoef[j])));
         const F attackDone = V::cmpGe (attack, one);
         attack = select (attackDone, one, attack);
 
         F decay = V::add (v, V::mul (V::sub (sustain, v), V::load (b.decayCoef[j])));
-        const F decayDone = V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f));
+        const F decayDone = V::bitOr (V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f)),
+                                      V::cmpEq (decay, v));
         decay = select (decayDone, sustain, decay);
 
         F release = V::add (v, V::mul (V::sub (V::set1 (0.0f), v), V::load (b.releaseCoef[j])));
@@ -212,7 +250,8 @@ struct Kernel
         {
             F m = V::set1 (0.0f);
             for (int k = j + 1; k < kOps; ++k)
-                m = V::add (m, V::bitAnd (lastOut[k], V::loadMask (b.modulatorMask[j][k])));
+                if (modulates[j][k])
+                    m = V::add (m, V::bitAnd (lastOut[k], V::loadMask (b.modulatorMask[j][k])));
 
             const F g1 = history[j][tap1];
             const F g2 = V::mul (V::add (g1, history[j][tap2]), V::set1 (0.5f));
@@ -220,7 +259,7 @@ struct Kernel
 
             const F shift = V::add (V::mul (V::mul (g, feedbackAmount[j]), twoPi), V::mul (m, twoPi));
             const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
-            const F s = sin2Pi (arg);
+            const F s = silent[j] ? reducedTurn (arg) : sin2Pi (arg);
 
             for (int h = 0; h < 2; ++h)
             {

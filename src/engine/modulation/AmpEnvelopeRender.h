@@ -27,13 +27,21 @@ int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* 
     float amp[kMaxSpanSamples];
     int32_t m = 0;
     while (m < count && voice.ampEnv.isActive())
-        amp[m++] = voice.ampEnv.next();
-
-    for (int32_t i = 0; i < m; ++i)
     {
-        voice.filterEnv.next();
-        voice.env3.next();
+        if (voice.ampEnv.state == Envelope::Sustain)
+        {
+            // Every further step of the span holds the sustain level.
+            const float s = voice.ampEnv.sustain;
+            voice.ampEnv.level = s;
+            while (m < count)
+                amp[m++] = s;
+            break;
+        }
+        amp[m++] = voice.ampEnv.next();
     }
+
+    voice.filterEnv.advance (m);
+    voice.env3.advance (m);
     if (levelsOut != nullptr)
     {
         levelsOut[0] = voice.filterEnv.level;
@@ -41,14 +49,20 @@ int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* 
         levelsOut[2] = m > 0 ? amp[m - 1] : 0.0f;
     }
 
-    voice.lfo1.advance (m);
-    voice.lfo2.advance (m);
+    advanceLfoPair (voice.lfo1, voice.lfo2, m);
 
     advanceGlide (voice.currentFreq, voice.targetFreq, voice.glideCoef, m);
 
-    if (voice.pitchEnvLevel != 0.0f)
-        for (int32_t i = 0; i < m; ++i)
-            voice.pitchEnvLevel *= voice.pitchEnvDecay;
+    // A level that a step no longer moves (a subnormal that the rounding holds in place, or 0)
+    // stays where it is for the rest of the span, so the remaining steps are skipped: without
+    // flush-to-zero each of them would be a slow subnormal multiplication.
+    for (int32_t i = 0; i < m; ++i)
+    {
+        const float next = voice.pitchEnvLevel * voice.pitchEnvDecay;
+        if (next == voice.pitchEnvLevel)
+            break;
+        voice.pitchEnvLevel = next;
+    }
 
     const float target = voice.velocityTarget;
     const float smoothing = voice.velocitySmoothing;

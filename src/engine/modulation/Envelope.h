@@ -86,6 +86,26 @@ struct Envelope
 
     bool isActive() const noexcept { return state >= Attack && state <= Release; }
 
+    // count steps of next() without their values. Sustain and idle hold their level, so the
+    // steps after the envelope reaches either of them are taken at once.
+    void advance (int32_t count) noexcept
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (state == Sustain)
+            {
+                level = sustain;
+                return;
+            }
+            if (! isActive())
+            {
+                level = 0.0f;
+                return;
+            }
+            next();
+        }
+    }
+
     float next() noexcept
     {
         switch (state)
@@ -99,13 +119,19 @@ struct Envelope
                 }
                 break;
             case Decay:
+            {
+                // A slow decay's steps round to nothing in single precision before the level
+                // is within the band (a 0.3 s decay stalls 0.0004 above a sustain of 0.8), so a
+                // step that no longer moves the level ends the decay as well.
+                const float previous = level;
                 level += (sustain - level) * decayCoef;
-                if (std::fabs (level - sustain) < 0.0001f)
+                if (std::fabs (level - sustain) < 0.0001f || level == previous)
                 {
                     level = sustain;
                     state = Sustain;
                 }
                 break;
+            }
             case Sustain:
                 level = sustain;
                 break;

@@ -54,19 +54,25 @@ struct Lfo
     // The tempo-synced rate when there is one (above 0), otherwise the free rate.
     void setRate (float syncedHz, float freeHz) noexcept { setRate (syncedHz > 0.0f ? syncedHz : freeHz); }
 
+    double increment() const noexcept { return static_cast<double> (rate) / sampleRate; }
+
+    // One sample: the phase grows by inc and wraps; a sample-and-hold draws at every wrap.
+    void step (double inc) noexcept
+    {
+        phase += inc;
+        if (phase >= 1.0)
+        {
+            phase = wrapUnitPhase (phase);
+            if (shape == SampleAndHold)
+                heldValue = random48Bipolar (rng);
+        }
+    }
+
     void advance (int32_t n) noexcept
     {
-        const double inc = static_cast<double> (rate) / sampleRate;
+        const double inc = increment();
         for (int32_t i = 0; i < n; ++i)
-        {
-            phase += inc;
-            if (phase >= 1.0)
-            {
-                phase = wrapUnitPhase (phase);
-                if (shape == SampleAndHold)
-                    heldValue = random48Bipolar (rng);
-            }
-        }
+            step (inc);
     }
 
     float shapeValue() const noexcept
@@ -94,3 +100,16 @@ struct Lfo
         }
     }
 };
+
+// Advances two LFOs by n samples in one loop: their phase chains are independent, so the
+// processor overlaps them.
+inline void advanceLfoPair (Lfo& a, Lfo& b, int32_t n) noexcept
+{
+    const double incA = a.increment();
+    const double incB = b.increment();
+    for (int32_t i = 0; i < n; ++i)
+    {
+        a.step (incA);
+        b.step (incB);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
+#include "engine/core/SafeClamp.h"
 #include "engine/oscillators/WavetableBank.h"
 
 #include <algorithm>
@@ -114,7 +115,7 @@ struct Oscillator
     void setUnison (int32_t count, float spread) noexcept
     {
         unisonCount = std::clamp (count, 1, kOscillatorMaxUnison);
-        spreadCents = std::clamp (spread, 0.0f, 30.0f);
+        spreadCents = clampOrLow (spread, 0.0f, 30.0f); // NaN gives 0
         for (int j = unisonCount; j < kOscillatorMaxUnison; ++j)
             clearSyncState (j);
     }
@@ -225,18 +226,55 @@ inline void syncEdgeCorrections (int wave, float pw, double before, double inc, 
     }
 }
 
+// Advances every copy's phase over a block that neither resets nor reports (no sync): before[j]
+// receives copy j's phase at each sample. The copies are stepped side by side, so the processor
+// overlaps their accumulator chains.
+inline void walkPlainPhases (Oscillator& osc, int count, int n, const BlockValues& b,
+                             double (&before)[kOscillatorMaxUnison][kOscillatorMaxBlock]) noexcept
+{
+    double ph[kOscillatorMaxUnison];
+    for (int j = 0; j < count; ++j)
+        ph[j] = osc.phase[j];
+    for (int k = 0; k < n; ++k)
+    {
+        const double frequency = static_cast<double> (b.freq[k]);
+        for (int j = 0; j < count; ++j)
+        {
+            before[j][k] = ph[j];
+            ph[j] += frequency * osc.detuneFactor[j] / osc.sampleRate;
+            if (ph[j] >= 1.0)
+                ph[j] -= 1.0;
+        }
+    }
+    for (int j = 0; j < count; ++j)
+        osc.phase[j] = ph[j];
+}
+
 // Advances one copy's phase over the block, applying sync resets and reporting copy 0's wraps.
+// plainBefore, when given, holds the phases walkPlainPhases computed for the copy.
 inline void walkPhase (Oscillator& osc, int j, int n, const BlockValues& b, bool syncActive, const uint8_t* syncIn,
-                       const float* syncFractionIn, uint8_t* syncFlagsOut, float* syncFractionOut, CopyValues& c) noexcept
+                       const float* syncFractionIn, uint8_t* syncFlagsOut, float* syncFractionOut,
+                       const double* plainBefore, CopyValues& c) noexcept
 {
     const double factor = osc.detuneFactor[j];
     const double startOffset = j * 0.01;
+    // The increments first, in a loop of independent samples that the compiler vectorises.
+    for (int k = 0; k < n; ++k)
+    {
+        const double copyFrequency = static_cast<double> (b.freq[k]) * factor;
+        c.inc[k] = copyFrequency / osc.sampleRate;
+        c.copyFreq[k] = static_cast<float> (copyFrequency);
+    }
+    if (plainBefore != nullptr)
+    {
+        std::copy (plainBefore, plainBefore + n, c.before);
+        std::fill (c.marker, c.marker + n, -1.0f);
+        return;
+    }
     double ph = osc.phase[j];
     for (int k = 0; k < n; ++k)
     {
-        const double inc = static_cast<double> (b.freq[k]) * factor / osc.sampleRate;
-        c.inc[k] = inc;
-        c.copyFreq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * factor);
+        const double inc = c.inc[k];
         c.before[k] = ph;
         if (j == 0 && ph + inc >= 1.0)
         {
@@ -247,7 +285,7 @@ inline void walkPhase (Oscillator& osc, int j, int n, const BlockValues& b, bool
         }
         if (syncActive && syncIn[k] != 0)
         {
-            const float V = syncFractionIn != nullptr ? std::clamp (syncFractionIn[k], 0.0f, 1.0f) : 0.0f;
+            const float V = syncFractionIn != nullptr ? clampOrLow (syncFractionIn[k], 0.0f, 1.0f) : 0.0f;
             double q = ph + (1.0 - V) * inc;
             if (q >= 1.0)
                 q -= 1.0;
@@ -382,9 +420,11 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
     for (int k = 0; k < n; ++k)
     {
         const int s = perSample ? k : 0;
-        b.freq[k] = std::clamp (freqIn[s], 0.01f, maxFreq);
-        b.pw[k] = std::clamp (pwIn[s], 0.05f, 0.95f);
-        b.pos[k] = posIn != nullptr ? std::clamp (posIn[s], 0.0f, 1.0f) : osc.position;
+        // NaN-safe clamps (NaN gives the low bound), so that a non-finite input never reaches
+        // the phases and the next finite value plays normally.
+        b.freq[k] = clampOrLow (freqIn[s], 0.01f, maxFreq);
+        b.pw[k] = clampOrLow (pwIn[s], 0.05f, 0.95f);
+        b.pos[k] = posIn != nullptr ? clampOrLow (posIn[s], 0.0f, 1.0f) : osc.position;
     }
     osc.frequency = b.freq[n - 1];
     osc.pulseWidth = b.pw[n - 1];
@@ -393,11 +433,28 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
 
     if (osc.driftAmount > 0.0f)
     {
+        // The random walk is a chain from sample to sample; the pitch factors it gives are not,
+        // so they are computed in a second loop that the compiler vectorises.
+        float walk[kOscillatorMaxBlock];
+        float driftWalk = osc.driftWalk;
+        uint64_t driftRng = osc.driftRng;
         for (int k = 0; k < n; ++k)
         {
-            const float step = 0.002f * random48Bipolar (osc.driftRng);
-            osc.driftWalk = std::clamp ((osc.driftWalk + step) * 0.9995f, -1.0f, 1.0f);
-            const float cents = osc.driftAmount * osc.driftWalk * 15.0f;
+            const float step = 0.002f * random48Bipolar (driftRng);
+            // The clamp to -1..1 (NaN passes, as std::clamp lets it) as rarely taken branches,
+            // which keeps the compare out of the walk's chain from sample to sample.
+            driftWalk = (driftWalk + step) * 0.9995f;
+            if (__builtin_expect (driftWalk < -1.0f, 0))
+                driftWalk = -1.0f;
+            else if (__builtin_expect (driftWalk > 1.0f, 0))
+                driftWalk = 1.0f;
+            walk[k] = driftWalk;
+        }
+        osc.driftWalk = driftWalk;
+        osc.driftRng = driftRng;
+        for (int k = 0; k < n; ++k)
+        {
+            const float cents = osc.driftAmount * walk[k] * 15.0f;
             b.freq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * centsToRatio (cents));
         }
     }
@@ -417,10 +474,16 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
     if (syncFractionOut != nullptr)
         std::fill (syncFractionOut, syncFractionOut + n, 0.0f);
 
+    const bool plain = ! syncActive && syncFlagsOut == nullptr && syncFractionOut == nullptr;
+    double plainBefore[kOscillatorMaxUnison][kOscillatorMaxBlock];
+    if (plain)
+        walkPlainPhases (osc, count, n, b, plainBefore);
+
     CopyValues c;
     for (int j = 0; j < count; ++j)
     {
-        walkPhase (osc, j, n, b, syncActive, syncIn, syncFractionIn, syncFlagsOut, syncFractionOut, c);
+        walkPhase (osc, j, n, b, syncActive, syncIn, syncFractionIn, syncFlagsOut, syncFractionOut,
+                   plain ? plainBefore[j] : nullptr, c);
         const bool corrected = syncCorrection (osc, wave, j, n, b, syncActive, c);
         renderWave (osc, wave, j, n, b, corrected, c);
         const bool addCorrection = corrected && wave != Oscillator::waveTriangle;

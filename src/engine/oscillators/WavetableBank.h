@@ -137,7 +137,9 @@ inline float readWavetable (const WavetableBank& bank, int table, float position
     const int lowerFrame = std::clamp (frame, 0, kWavetableFrames - 1);
     const int upperFrame = frame >= kWavetableFrames - 1 ? kWavetableFrames - 1 : frame + 1;
 
-    const double x = phase * static_cast<double> (kWavetableSize);
+    double x = phase * static_cast<double> (kWavetableSize);
+    if (! (std::fabs (x) < 4.0e18)) // a NaN or runaway phase reads at 0 rather than overflow the index
+        x = 0.0;
     const int64_t whole = static_cast<int64_t> (x);
     const int64_t i0 = whole & kWavetableMask;
     const int64_t i1 = (whole + 1) & kWavetableMask;

@@ -25,6 +25,8 @@ constexpr int kWavetableEngineMaxBlock = 256;
 struct WavetableEngine
 {
     static constexpr uint64_t kSeed = 0x4F58342D5754ULL;
+    static constexpr float kMaxTuneSemitones = 96.0f;
+    static constexpr float kMaxFrequency = 1000000.0f;
 
     // Cache of 2^((formant - 0.5) x 2).
     float formantKey = 0.5f;
@@ -181,7 +183,11 @@ struct WavetableEngine
     {
         if (! valid || tune != key)
         {
-            ratio = std::pow (2.0f, tune / 12.0f);
+            // The tune is stored as given; a NaN plays untuned and anything beyond eight
+            // octaves (an infinity) at eight octaves, so the phases stay finite and the next
+            // finite value plays normally.
+            const float t = std::isnan (tune) ? 0.0f : clampOrLow (tune, -kMaxTuneSemitones, kMaxTuneSemitones);
+            ratio = std::pow (2.0f, t / 12.0f);
             key = tune;
             valid = true;
         }
@@ -291,16 +297,20 @@ inline void WavetableEngine::render (int n, const float* freqIn, bool perSampleF
     const float TA = tuneRatio (tuneA, tuneAKey, tuneARatio, tuneAValid);
     const float TB = tuneRatio (tuneB, tuneBKey, tuneBRatio, tuneBValid);
     const double lfoIncrement = morphRate / sampleRate;
+    const bool lfoHeard = morphDepth != 0.0f;
     for (int k = 0; k < n; ++k)
     {
         const float requested = freqIn[perSampleFrequency ? k : 0];
-        f[k] = requested > 1.0f ? requested : 1.0f; // a NaN frequency plays at 1 Hz
+        // A NaN frequency plays at 1 Hz, an infinite one at the voice's own limit of 1 MHz.
+        f[k] = requested > 1.0f ? (requested < kMaxFrequency ? requested : kMaxFrequency) : 1.0f;
         const float mA = positionModAIn[perSampleModulation ? k : 0];
         const float mB = positionModBIn[perSampleModulation ? k : 0];
 
         const float e = morphEnv.next();
         morphLfoPhase = wrapUnitPhase (morphLfoPhase + lfoIncrement);
-        const float s = fastSin2Pi (static_cast<float> (morphLfoPhase));
+        // At depth 0 the LFO's term is a zero whichever its sign, and a signed zero in the sum
+        // cannot change a clamped position, so the sine is not evaluated.
+        const float s = lfoHeard ? fastSin2Pi (static_cast<float> (morphLfoPhase)) : 0.0f;
 
         // The LFO sweeps both positions by +-depth/2, the envelope adds its amount times its level.
         const float morph = morphDepth * s * 0.5f + morphEnvAmount * e;

@@ -497,8 +497,10 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     }
 
     // 15. Ring and fold.
-    s.ring = paramValue (p.oscRingMix, 0.0f);
-    const float fold = paramValue (p.oscFoldAmount, 0.0f);
+    // Both are 0..1 amounts; the NaN-safe clamps keep a broken value out of the voice's filters
+    // and out of the fold's integer stage count.
+    s.ring = clampOrLow (paramValue (p.oscRingMix, 0.0f), 0.0f, 1.0f);
+    const float fold = clampOrLow (paramValue (p.oscFoldAmount, 0.0f), 0.0f, 1.0f);
 
     // 16. Volume and pan ramps.
     writeRamp (volumeRamp + offset, previous.volume, now.volume, n);

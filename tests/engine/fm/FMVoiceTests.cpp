@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "engine/fm/FMVoice.h"
 #include "engine/fm/FmAlgorithms.h"
 #include "engine/support/FmTestRig.h"
+#include "engine/support/KeyFrequency.h"
+#include "engine/support/SpectrumAnalysis.h"
 
 using namespace fmtest;
 
@@ -907,4 +910,55 @@ TEST (FmVoiceOutput, DcIsRemovedWhileFeedbackIsInUse)
     off.prepare (48000.0, 1);
     off.feedback = 0.5f;
     EXPECT_EQ (off.applyOutputStage (0.5f, -0.5f), softClip (0.375f) * 2.9416f); // gate off at 0
+}
+
+// ---------------------------------------------------------------------------------------------
+// Long notes
+
+// A ratio-scaled pitch above the operator rate (key 100 at ratio 32 is 84 kHz) steps more than
+// one cycle per sample; the phase must still stay within one cycle.
+TEST (FmVoicePhase, StaysWithinOneCycleWhenTheIncrementExceedsOne)
+{
+    for (const int setting : { 1, 2 })
+    {
+        FmParams p = soloParams (0, 0);
+        p.ratio[0] = 32.0f;
+        p.ratio[1] = 17.5f;
+        FMVoice v = playingVoice (p, setting, noteHz (100));
+        for (int block = 0; block < 40; ++block)
+        {
+            render (v, 256);
+            for (const FmOperator& op : v.ops)
+                ASSERT_TRUE (op.phase >= 0.0 && op.phase < 1.0) << "setting " << setting << ": " << op.phase;
+        }
+    }
+}
+
+// A note held for ten minutes keeps its spectrum: a carrier on key 100 modulated by an operator
+// at ratio 32 (beyond the operator rate) sounds the same at the end as after its first second.
+TEST (FmVoiceHeldNote, KeepsItsSpectrumForTenMinutes)
+{
+    constexpr double kLowRate = 22050.0;
+    constexpr size_t kWindow = 4096;
+    FmParams p = soloParams (0, 0);
+    p.level[1] = 0.6f;
+    p.ratio[1] = 32.0f;
+    p.ratio[2] = 11.3f; // a silent operator with its own large increment
+    FMVoice v = playingVoice (p, 1, noteHz (100), kLowRate);
+
+    const int64_t total = static_cast<int64_t> (600.0 * kLowRate);
+    std::vector<float> early, late;
+    int64_t done = 0;
+    renderHeld (v, static_cast<int> (total), [&] (float x) {
+        if (done >= static_cast<int64_t> (kLowRate) && early.size() < kWindow)
+            early.push_back (x);
+        if (done >= total - static_cast<int64_t> (kWindow))
+            late.push_back (x);
+        ++done;
+    });
+    ASSERT_EQ (late.size(), kWindow);
+    const spectrum::BandDifference d = spectrum::bandDifference (spectrum::bandPowers (early.data(), kWindow),
+                                                                 spectrum::bandPowers (late.data(), kWindow));
+    EXPECT_NEAR (d.totalDb, 0.0, 0.2);
+    EXPECT_NEAR (d.worstBandDb, 0.0, 1.0);
 }

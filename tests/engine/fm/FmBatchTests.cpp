@@ -86,7 +86,8 @@ void fillInputs (JobBuffers& b, int seed, int block)
 
 // Renders `blocks` blocks of every voice twice, once voice by voice through renderJob and once
 // through processFmJobs, and checks outputs and end states bit for bit after each block.
-void expectBatchMatchesSingle (std::vector<FMVoice> voices, const std::vector<int>& counts)
+// Returns the voices as the batches left them.
+std::vector<FMVoice> expectBatchMatchesSingle (std::vector<FMVoice> voices, const std::vector<int>& counts)
 {
     const int n = static_cast<int> (voices.size());
     std::vector<FMVoice> single = voices;
@@ -107,10 +108,20 @@ void expectBatchMatchesSingle (std::vector<FMVoice> voices, const std::vector<in
         {
             SCOPED_TRACE ("voice " + std::to_string (j) + " block " + std::to_string (block));
             for (int i = 0; i < JobBuffers::kSize; ++i)
-                ASSERT_EQ (bitsOf (batchBuf[j].out[i]), bitsOf (singleBuf[j].out[i])) << "sample " << i;
-            ASSERT_TRUE (sameRenderState (voices[j], single[j]));
+                if (bitsOf (batchBuf[j].out[i]) != bitsOf (singleBuf[j].out[i]))
+                {
+                    ADD_FAILURE() << "sample " << i << ": " << batchBuf[j].out[i] << " vs " << singleBuf[j].out[i];
+                    return voices;
+                }
+            const ::testing::AssertionResult same = sameRenderState (voices[j], single[j]);
+            if (! same)
+            {
+                ADD_FAILURE() << same.message();
+                return voices;
+            }
         }
     }
+    return voices;
 }
 
 enum class Kernels
@@ -138,6 +149,25 @@ protected:
 
     // 48 kHz runs the FM engine at 1x or 4x, 96 kHz at 2x for settings above 1.
     double rate() const { return GetParam().setting == 2 ? 96000.0 : 48000.0; }
+
+    // Sixteen varied voices of each algorithm in turn through the batches. With silenceOperators,
+    // four of the six operators are at level 0 (of either sign) in every voice.
+    void expectEveryAlgorithmBatched (bool silenceOperators) const
+    {
+        for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+        {
+            SCOPED_TRACE ("algorithm " + std::to_string (algorithm));
+            std::vector<FMVoice> voices;
+            for (int j = 0; j < 16; ++j)
+            {
+                voices.push_back (variedVoice (j, algorithm, GetParam().setting, rate()));
+                for (int op = 1; silenceOperators && op < 6; ++op)
+                    if (op != (algorithm + 2) % 6)
+                        voices.back().ops[op].level = op % 2 == 0 ? 0.0f : -0.0f;
+            }
+            expectBatchMatchesSingle (voices, std::vector<int> (16, 256));
+        }
+    }
 };
 } // namespace
 
@@ -146,14 +176,7 @@ protected:
 TEST_P (FmBatchRender, EveryAlgorithmMatchesSingleVoiceRendering)
 {
     ScopedAvxFlag choice (avxFlag());
-    for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
-    {
-        SCOPED_TRACE ("algorithm " + std::to_string (algorithm));
-        std::vector<FMVoice> voices;
-        for (int j = 0; j < 16; ++j)
-            voices.push_back (variedVoice (j, algorithm, GetParam().setting, rate()));
-        expectBatchMatchesSingle (voices, std::vector<int> (16, 256));
-    }
+    expectEveryAlgorithmBatched (false);
 }
 
 // Lanes of one group play different algorithms.
@@ -180,6 +203,61 @@ TEST_P (FmBatchRender, MixedCountsAndFactors)
         counts.push_back (j == 4 ? 0 : (j == 9 ? -3 : (j % 2 == 0 ? 256 : 100)));
     }
     expectBatchMatchesSingle (voices, counts);
+}
+
+// Voices whose increments reach whole cycles (ratios up to 32 on the test's pitches) and whose
+// operators sit just beside their sustain level in slow decays, where single-precision steps
+// stop moving the level: some lanes end their decay on the band, some on a step that no longer
+// moves, some keep decaying, all as the single-voice path does.
+FMVoice slowDecayVoice (int seed, int setting, double rate)
+{
+    Lcg rng { static_cast<uint32_t> (seed * 4099 + setting * 17 + 3) };
+    FmParams p;
+    p.algo = static_cast<float> (seed % kFmAlgorithmCount);
+    p.feedback = 0.2f * static_cast<float> (seed % 3);
+    for (int n = 0; n < 6; ++n)
+    {
+        p.ratio[n] = 1.0f + 31.0f * rng.next();
+        p.level[n] = rng.next();
+        p.decay[n] = 0.2f + 3.0f * rng.next();
+        p.sustain[n] = 0.5f + 0.5f * rng.next();
+    }
+    FMVoice v;
+    v.prepare (rate, setting);
+    p.apply (v);
+    noteOn (v, 1000.0f + 2000.0f * rng.next());
+    for (FmOperator& op : v.ops)
+    {
+        const float offset = 0.00005f + 0.002f * rng.next();
+        op.env.state = Envelope::Decay;
+        op.env.level = op.env.sustain + offset <= 1.0f ? op.env.sustain + offset : op.env.sustain - offset;
+    }
+    return v;
+}
+
+TEST_P (FmBatchRender, SlowDecaysAndWholeCycleIncrementsMatchSingleVoiceRendering)
+{
+    ScopedAvxFlag choice (avxFlag());
+    std::vector<FMVoice> voices;
+    for (int j = 0; j < 16; ++j)
+        voices.push_back (slowDecayVoice (j, GetParam().setting, rate()));
+    int sustaining = 0;
+    for (const FMVoice& v : expectBatchMatchesSingle (voices, std::vector<int> (16, 256)))
+        for (const FmOperator& op : v.ops)
+        {
+            sustaining += op.env.state == Envelope::Sustain ? 1 : 0;
+            EXPECT_TRUE (op.phase >= 0.0 && op.phase < 1.0) << op.phase;
+        }
+    EXPECT_GT (sustaining, 0);
+}
+
+// Operators at level 0 in every lane of a group (a patch that uses few of its six operators):
+// their outputs, zeros of either sign, feed the modulation sums, the feedback and the state as
+// the single-voice path's do.
+TEST_P (FmBatchRender, OperatorsSilentInEveryLaneMatchSingleVoiceRendering)
+{
+    ScopedAvxFlag choice (avxFlag());
+    expectEveryAlgorithmBatched (true);
 }
 
 INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,

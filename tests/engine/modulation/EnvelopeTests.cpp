@@ -230,3 +230,55 @@ TEST (Envelope, UnknownStateOutputsZero)
     EXPECT_EQ (e.next(), 0.0f);
     EXPECT_FALSE (e.isActive());
 }
+
+// From the end of the attack (level 1) a decay toward s is within the 0.0001 band after
+// ln((1 - s) / 0.0001) time constants. In single precision a slow decay's steps round to
+// nothing before that (a 0.3 s decay toward 0.8 would stall 0.0004 above it for good); the decay
+// must end within the bound anyway, on exactly the sustain level, so that a later sustain change
+// takes effect at once.
+TEST (Envelope, DecayReachesSustainWithinItsTimeConstantBoundAtEverySustain)
+{
+    const float decays[] = { 0.005f, 0.07f, 0.3f, 2.0f, 20.0f };
+    for (const float decay : decays)
+    {
+        for (int step = 0; step <= 20; ++step)
+        {
+            const float sustain = static_cast<float> (step) / 20.0f;
+            SCOPED_TRACE ("decay " + std::to_string (decay) + " s, sustain " + std::to_string (sustain));
+            Envelope e = preparedEnvelope (0.0f, decay, sustain, 0.1f);
+            e.gateOn();
+            samplesInStage (e, Envelope::Attack);
+            ASSERT_EQ (e.state, Envelope::Decay);
+            // The time constant in samples of the coefficient actually used (rounded to single
+            // precision), with 1 % for the rounding of the last, smallest steps.
+            const double samplesPerTimeConstant = -1.0 / std::log1p (-static_cast<double> (e.decayCoef));
+            const double distance = 1.0 - static_cast<double> (sustain);
+            const double bound = distance > 0.0001 ? samplesPerTimeConstant * std::log (distance / 0.0001) * 1.01 + 2.0 : 1.0;
+            const int taken = samplesInStage (e, Envelope::Decay, static_cast<int> (bound) + 10);
+            EXPECT_EQ (e.state, Envelope::Sustain);
+            EXPECT_LE (taken, static_cast<int> (bound));
+            EXPECT_EQ (e.level, sustain);
+            e.setTimes (0.0f, decay, 0.5f * sustain, 0.1f);
+            EXPECT_EQ (e.next(), 0.5f * sustain);
+        }
+    }
+}
+
+// Advancing by a count of steps ends on the same level and stage as that many calls of next(),
+// from every stage (sustain and idle take the remaining steps at once).
+TEST (Envelope, AdvanceEqualsRepeatedSteps)
+{
+    for (const int stage : { Envelope::Idle, Envelope::Attack, Envelope::Decay, Envelope::Sustain, Envelope::Release })
+        for (const int count : { 0, 1, 37, 256, 5000 })
+        {
+            Envelope stepped = preparedEnvelope (0.002f, 0.01f, 0.4f, 0.02f);
+            stepped.state = stage;
+            stepped.level = 0.7f;
+            Envelope advanced = stepped;
+            for (int i = 0; i < count; ++i)
+                stepped.next();
+            advanced.advance (count);
+            EXPECT_EQ (advanced.level, stepped.level) << "stage " << stage << ", " << count << " steps";
+            EXPECT_EQ (advanced.state, stepped.state) << "stage " << stage << ", " << count << " steps";
+        }
+}

@@ -192,3 +192,22 @@ TEST (Lfo, OtherShapesDoNotDrawRandomValues)
     EXPECT_EQ (lfo.rng, 0x4F58340503ULL);
     EXPECT_EQ (lfo.heldValue, 0.0f);
 }
+
+// The voice advances its two LFOs in one loop; each ends exactly where advancing it alone would
+// (phase and sample-and-hold draws), whatever the two rates and shapes.
+TEST (Lfo, PairAdvancesEachAsAlone)
+{
+    Lfo a = preparedLfo (Lfo::SampleAndHold, 37.0f);
+    Lfo b = preparedLfo (Lfo::Sine, 0.35f);
+    Lfo aloneA = a, aloneB = b;
+    for (const int n : { 1, 256, 0, 1000, 77 })
+    {
+        advanceLfoPair (a, b, n);
+        aloneA.advance (n);
+        aloneB.advance (n);
+        EXPECT_EQ (a.phase, aloneA.phase);
+        EXPECT_EQ (a.heldValue, aloneA.heldValue);
+        EXPECT_EQ (a.rng, aloneA.rng);
+        EXPECT_EQ (b.phase, aloneB.phase);
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -670,4 +672,104 @@ TEST (OscillatorExtremes, OutputStaysFiniteAndBounded)
                         ASSERT_TRUE (std::isfinite (s) && std::fabs (s) < bound)
                             << waveName (wave) << " f " << frequency << " pw " << pw << " sync " << sync << " gave " << s;
                 }
+}
+
+// One block of a non-finite frequency, pulse width, unison spread or wavetable position (as a
+// broken modulation or a direct write would deliver) leaves no trace: from the next finite value
+// on, every wave plays as an oscillator that never saw it (the same harmonics; a spread is checked
+// on three copies, whose sum depends on where their phases ended, so by its level alone), with
+// its phases, integrators and carried corrections finite.
+TEST (OscillatorInputs, NonFiniteInputsRecoverAtTheNextFiniteValue)
+{
+    enum Input { frequencyInput, widthInput, spreadInput, positionInput };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float frequency = exactBinFrequency (41), pw = 0.3f, position = 0.4f;
+    auto settle = [&] (Oscillator& osc, float f, float w, float p) {
+        float out[256], side[256];
+        renderOscillatorBlock (osc, 256, &f, &w, &p, false, nullptr, out, side, nullptr, nullptr, nullptr);
+    };
+    auto play = [&] (Oscillator& osc) {
+        std::vector<float> out (8192), side (8192);
+        for (int start = 0; start < 8192; start += 256)
+            renderOscillatorBlock (osc, 256, &frequency, &pw, &position, false, nullptr, &out[static_cast<size_t> (start)],
+                                   &side[static_cast<size_t> (start)], nullptr, nullptr, nullptr);
+        return std::vector<float> (out.begin() + 4096, out.end());
+    };
+    for (int wave = 0; wave < 4; ++wave)
+    {
+        Oscillator reference = makeOscillator (wave);
+        reference.table = 7;
+        const std::vector<float> expected = play (reference);
+        const std::vector<double> expectedPower = spectrum::powerSpectrum (expected.data(), 4096);
+        for (const Input input : { frequencyInput, widthInput, spreadInput, positionInput })
+            for (const float bad : { nan, inf, -inf })
+            {
+                SCOPED_TRACE (std::string (waveName (wave)) + " input " + std::to_string (input) + " value " + std::to_string (bad));
+                const int copies = input == spreadInput ? 3 : 1;
+                Oscillator osc = makeOscillator (wave, copies, 10.0f);
+                osc.table = 7;
+                settle (osc, frequency, pw, position);
+                if (input == spreadInput)
+                    osc.setUnison (copies, bad);
+                settle (osc, input == frequencyInput ? bad : frequency, input == widthInput ? bad : pw,
+                        input == positionInput ? bad : position);
+                osc.setUnison (copies, 10.0f);
+                const std::vector<float> out = play (osc);
+                for (int j = 0; j < kOscillatorMaxUnison; ++j)
+                {
+                    ASSERT_TRUE (osc.phase[j] >= 0.0 && osc.phase[j] < 1.0) << "copy " << j << " phase " << osc.phase[j];
+                    ASSERT_TRUE (std::isfinite (osc.triangleState[j]) && std::isfinite (osc.syncCarry[j]));
+                }
+                if (input == spreadInput)
+                {
+                    double sum = 0.0;
+                    for (float x : out)
+                        sum += static_cast<double> (x) * x;
+                    EXPECT_GT (std::sqrt (sum / 4096.0), 0.2);
+                    continue;
+                }
+                const std::vector<double> power = spectrum::powerSpectrum (out.data(), 4096);
+                for (const size_t bin : { size_t (41), size_t (82), size_t (123) })
+                    EXPECT_NEAR (spectrum::binAmplitude (power, bin, 4096), spectrum::binAmplitude (expectedPower, bin, 4096), 0.02)
+                        << "harmonic at bin " << bin;
+            }
+    }
+}
+
+// A note held for ten minutes keeps its spectrum: every wave near the top of the range, at
+// 22.05 kHz, sounds at the end as after the first second (no phase drifts off).
+TEST (OscillatorHeldNote, KeepsItsSpectrumForTenMinutes)
+{
+    constexpr double kLowRate = 22050.0;
+    constexpr int kWindow = 4096;
+    const float frequency = 4186.0f, pw = 0.3f;
+    const int total = static_cast<int> (600.0 * kLowRate);
+    for (int wave = 0; wave < 4; ++wave)
+    {
+        SCOPED_TRACE (waveName (wave));
+        Oscillator osc;
+        osc.prepare (kLowRate);
+        osc.wave = wave;
+        osc.table = 4;
+        std::vector<float> early (kWindow), late (kWindow);
+        float out[256], side[256];
+        for (int start = 0; start < total; start += 256)
+        {
+            renderOscillatorBlock (osc, 256, &frequency, &pw, nullptr, false, nullptr, out, side, nullptr, nullptr, nullptr);
+            for (int k = 0; k < 256; ++k)
+            {
+                const int at = start + k - static_cast<int> (kLowRate);
+                if (at >= 0 && at < kWindow)
+                    early[static_cast<size_t> (at)] = out[k];
+                const int fromEnd = start + k - (total - kWindow);
+                if (fromEnd >= 0 && fromEnd < kWindow)
+                    late[static_cast<size_t> (fromEnd)] = out[k];
+            }
+        }
+        const spectrum::BandDifference d = spectrum::bandDifference (spectrum::bandPowers (early.data(), kWindow),
+                                                                     spectrum::bandPowers (late.data(), kWindow));
+        EXPECT_NEAR (d.totalDb, 0.0, 0.2);
+        EXPECT_NEAR (d.worstBandDb, 0.0, 1.0);
+    }
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -570,4 +571,16 @@ TEST (WavetableRead, PlayedTablesStayBelowNyquist)
             EXPECT_LT (spectrum::offHarmonicShare (power, static_cast<size_t> (cycles)), 1e-12) << "table " << table << " cycles " << cycles;
         }
     }
+}
+
+// A NaN, infinite or runaway phase reads a finite sample instead of converting a NaN or an
+// out-of-range value into the table index.
+TEST (WavetableRead, NonFinitePhaseReadsAFiniteSample)
+{
+    const WavetableBank& bank = getWavetableBank();
+    const double phases[] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), 1.0e300 };
+    for (const double phase : phases)
+        for (const float warp : { 0.5f, 0.9f })
+            EXPECT_TRUE (std::isfinite (readWavetableSample (bank, 3, 0.5f, phase, 440.0f, 48000.0, warp, 0.5f))) << phase;
 }

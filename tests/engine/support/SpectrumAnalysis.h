@@ -4,6 +4,7 @@
 // in the engine tests. No window: the tests render exactly periodic signals with a whole number
 // of cycles in the analysed length, so every harmonic falls on its own bin.
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -66,5 +67,47 @@ inline double offHarmonicShare (const std::vector<double>& power, size_t fundame
     for (size_t i = 1; i < power.size(); ++i)
         (i % fundamentalBin == 0 ? on : off) += power[i];
     return on + off > 0.0 ? off / (on + off) : 0.0;
+}
+
+// Power of a Hann-windowed stretch (n a power of two) in 64 equal bands from 0 to Nyquist, DC
+// excluded: a spectrum that does not depend on where the stretch starts in a steady sound.
+inline std::vector<double> bandPowers (const float* x, size_t n)
+{
+    std::vector<float> w (x, x + n);
+    for (size_t i = 0; i < n; ++i)
+        w[i] *= static_cast<float> (0.5 - 0.5 * std::cos (2.0 * 3.141592653589793 * static_cast<double> (i) / static_cast<double> (n)));
+    const std::vector<double> power = powerSpectrum (w.data(), n);
+    std::vector<double> bands (64, 0.0);
+    for (size_t i = 1; i < power.size(); ++i)
+        bands[std::min<size_t> (63, i * 64 / power.size())] += power[i];
+    return bands;
+}
+
+// Level difference in dB between two band spectra, in total and at worst over the bands that hold
+// at least 1e-3 of the first one's power.
+struct BandDifference
+{
+    double totalDb = 0.0;
+    double worstBandDb = 0.0;
+};
+
+inline BandDifference bandDifference (const std::vector<double>& a, const std::vector<double>& b)
+{
+    double totalA = 0.0, totalB = 0.0;
+    for (size_t k = 0; k < a.size(); ++k)
+    {
+        totalA += a[k];
+        totalB += b[k];
+    }
+    BandDifference d;
+    d.totalDb = 10.0 * std::log10 (totalB / totalA);
+    for (size_t k = 0; k < a.size(); ++k)
+        if (std::max (a[k], b[k]) > 1e-3 * totalA)
+        {
+            const double db = 10.0 * std::log10 (b[k] / a[k]);
+            if (! (std::fabs (db) <= std::fabs (d.worstBandDb)))
+                d.worstBandDb = db;
+        }
+    return d;
 }
 } // namespace spectrum

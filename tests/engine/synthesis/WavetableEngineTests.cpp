@@ -1,6 +1,7 @@
 #include "engine/synthesis/WavetableEngine.h"
 
 #include "engine/support/WavetableParams.h"
+#include "engine/support/SpectrumAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -447,4 +449,37 @@ TEST (WavetableEngine, BrokenModulationCannotReadOutsideTheFrames)
     engine.render (64, &frequency, false, &nan, &zero, false, out);
     for (float s : out)
         ASSERT_TRUE (std::isfinite (s));
+}
+
+// A block of non-finite tune (or a broken frequency) leaves the phases finite, and the next
+// finite value plays the layer at its pitch and level again.
+TEST (WavetableEngine, NonFiniteTuneAndFrequencyRecoverAtTheNextFiniteValue)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    WavetableEngine reference = makeEngine (WavetableParams());
+    const std::vector<float> expected = render (reference, 8192, 375.0f);
+    for (const bool tune : { true, false })
+        for (const float bad : { nan, inf, -inf })
+        {
+            SCOPED_TRACE (std::string (tune ? "tune " : "frequency ") + std::to_string (bad));
+            WavetableParams params;
+            WavetableEngine engine = makeEngine (params);
+            render (engine, 256, 375.0f);
+            if (tune)
+            {
+                params.tuneA = bad;
+                engine.updateParameters (params.bind());
+            }
+            render (engine, 256, tune ? 375.0f : bad);
+            params.tuneA = 0.0f;
+            engine.updateParameters (params.bind());
+            const std::vector<float> out = render (engine, 8192, 375.0f);
+            for (int i = 0; i < kWavetableEngineMaxUnison; ++i)
+                ASSERT_TRUE (engine.phaseA[i] >= 0.0 && engine.phaseA[i] < 1.0) << engine.phaseA[i];
+            // 375 Hz is bin 32 of 4096 samples at 48 kHz.
+            const std::vector<double> p = spectrum::powerSpectrum (out.data() + 4096, 4096);
+            const std::vector<double> q = spectrum::powerSpectrum (expected.data() + 4096, 4096);
+            EXPECT_NEAR (spectrum::binAmplitude (p, 32, 4096), spectrum::binAmplitude (q, 32, 4096), 0.01);
+        }
 }

@@ -676,8 +676,8 @@ TEST (PartLifecycle, ArpeggiatorRateFallsBackAtOneHertzOrLess)
 
 TEST (PartLifecycle, ResetSilencesThePartAndClearsItsWorkingState)
 {
+    std::vector<int> log; // outlives the part, whose unit writes to it when destroyed
     PartRig rig;
-    std::vector<int> log;
     rig->fx.ownedUnits[2] = std::make_unique<RecordingUnit> (&log, 2);
     rig->fx.audioUnits[2] = rig->fx.ownedUnits[2].get();
     rig.beginBlock();
@@ -787,8 +787,8 @@ TEST (PartSkipping, SilentVoicesStillRunOutTheirReleaseWhileThePartIsSkipped)
 
 TEST (PartSkipping, PresetChangeRestartRestartsHeldVoicesAndClearsTheFollower)
 {
+    std::vector<int> log; // outlives the part, whose unit writes to it when destroyed
     PartRig rig;
-    std::vector<int> log;
     rig->fx.ownedUnits[0] = std::make_unique<RecordingUnit> (&log, 0);
     rig->fx.audioUnits[0] = rig->fx.ownedUnits[0].get();
     rig.beginBlock();
