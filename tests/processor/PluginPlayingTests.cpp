@@ -2,6 +2,8 @@
 // instantiation as a host runs it: MIDI channels, bypass, full scale, block sizes and rates, and
 // a part on its own output bus.
 
+#include "processor/support/TemporaryHome.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,6 +25,7 @@ class PluginPlayingTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        home = std::make_unique<TemporaryHome>();   // the plug-in's per-user files stay in the test's own folder
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         formats = std::make_unique<juce::AudioPluginFormatManager>();
         formats->addDefaultFormats();
@@ -41,6 +44,7 @@ protected:
         plugin.reset();
         formats.reset();
         gui.reset();
+        home.reset();
     }
 
     static void runMessageLoop (int milliseconds)
@@ -97,6 +101,7 @@ protected:
         return juce::MidiMessage::noteOn (channel, key, (juce::uint8) velocity);
     }
 
+    static inline std::unique_ptr<TemporaryHome> home;
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
     static inline std::unique_ptr<juce::AudioPluginFormatManager> formats;
     static inline std::unique_ptr<juce::AudioPluginInstance> plugin;

@@ -4,6 +4,7 @@
 // read what the processor holds.
 
 #include "processor/PluginProcessor.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 class ProcessorFixture : public ::testing::Test
 {
 protected:
+    TemporaryHome home;   // the processor's per-user files go to a folder of the test's own
     juce::ScopedJuceInitialiser_GUI gui;
     std::unique_ptr<OrvexSynthAudioProcessor> owned = std::make_unique<OrvexSynthAudioProcessor>();
     OrvexSynthAudioProcessor& processor = *owned;
