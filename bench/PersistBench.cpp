@@ -20,16 +20,33 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-// Creates the processor, delivers its start-up message and plays middle C on channel 1 until the
-// output is audible; the milliseconds that took.
-double startToSound()
+double msSince (std::chrono::steady_clock::time_point start)
 {
+    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+// The milliseconds of the phases of one start: construction, the start-up message (installer and
+// default sound), then preparing and playing until audible.
+struct StartPhases
+{
+    double construct = 0.0, startup = 0.0, prepare = 0.0, total = 0.0;
+    int blocks = 0;
+};
+
+// Creates the processor, delivers its start-up message and plays middle C on channel 1 until the
+// output is audible.
+StartPhases startToSound()
+{
+    StartPhases phases;
     const auto start = std::chrono::steady_clock::now();
     OrvexSynthAudioProcessor processor;
+    phases.construct = msSince (start);
     while (! processor.hasHandledStartupMessage())
         juce::dispatchNextMessageOnSystemQueue (true);
+    phases.startup = msSince (start) - phases.construct;
     processor.setPlayConfigDetails (0, 2, kRate, kBlock);
     processor.prepareToPlay (kRate, kBlock);
+    phases.prepare = msSince (start) - phases.construct - phases.startup;
     juce::AudioBuffer<float> buffer (2, kBlock);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
@@ -38,18 +55,20 @@ double startToSound()
         buffer.clear();
         processor.processBlock (buffer, midi);
         midi.clear();
+        phases.blocks = block + 1;
         if (buffer.getMagnitude (0, kBlock) > 1.0e-3f)
             break;
     }
-    const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    phases.total = msSince (start);
     processor.releaseResources();
-    return ms;
+    return phases;
 }
 
 void BM_StartToDefaultSound (benchmark::State& state)
 {
     const bool fresh = state.range (0) != 0;
     const juce::ScopedJuceInitialiser_GUI gui;
+    StartPhases sum;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -57,12 +76,21 @@ void BM_StartToDefaultSound (benchmark::State& state)
         if (! fresh)
             startToSound();   // installs the factory presets once
         state.ResumeTiming();
-        state.SetIterationTime (startToSound() / 1000.0);
+        const auto phases = startToSound();
+        sum.construct += phases.construct;
+        sum.startup += phases.startup;
+        sum.prepare += phases.prepare;
+        sum.blocks += phases.blocks;
+        state.SetIterationTime (phases.total / 1000.0);
         state.PauseTiming();
         home.reset();
         state.ResumeTiming();
     }
     state.counters["fresh"] = fresh ? 1 : 0;
+    state.counters["constructMs"] = sum.construct / (double) state.iterations();
+    state.counters["startupMs"] = sum.startup / (double) state.iterations();
+    state.counters["prepareMs"] = sum.prepare / (double) state.iterations();
+    state.counters["blocks"] = sum.blocks / (double) state.iterations();
 }
 
 void BM_State (benchmark::State& state)
