@@ -210,6 +210,7 @@ TEST_F (PluginState, BlobsThatAreNotAStateAreRefusedWithTheirReason)
         { "length with top bit", header (0x21324356, 0x80000006u, "<OX4/>"), notState },
         { "not xml", header (0x21324356, 9, "not xml!!"), notState },
         { "truncated", truncated, notState },
+        { "oversized junk", header (0x21324356, 4u << 20, std::string (4u << 20, '\x9c')), notState },
         { "foreign root", wrap ("<Foo stateVersion=\"2\"><parts/></Foo>"), "unknown root element <Foo> (this build writes <OX4>)" },
         { "unversioned", wrap ("<OX4><parts/></OX4>"), "no stateVersion (written before versioning)" },
         { "newer", wrap ("<OX4 stateVersion=\"3\"><parts/></OX4>"), "stateVersion 3 is newer than this build (2)" },
