@@ -5,6 +5,7 @@
 #include "RateCounters.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/support/TemporaryHome.h"
 
 #include <chrono>
 
@@ -15,6 +16,7 @@ void BM_Instrument (benchmark::State& state)
     const bool multicore = state.range (0) != 0;
     const int notesPerPart = (int) state.range (1);
 
+    const TemporaryHome home;   // the processor makes its presets folder there
     const juce::ScopedJuceInitialiser_GUI gui;
     OrvexSynthAudioProcessor processor;
     processor.setMulticore (multicore);

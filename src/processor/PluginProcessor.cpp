@@ -3,6 +3,8 @@
 #include "params/ParamCatalogue.h"
 #include "params/ParameterLayout.h"
 #include "params/QuickControlParameter.h"
+#include "processor/FactoryInstaller.h"
+#include "processor/PresetFiles.h"
 #include "processor/UserSettings.h"
 
 namespace
@@ -50,28 +52,13 @@ OrvexSynthAudioProcessor::OrvexSynthAudioProcessor()
     for (auto* parameter : getParameters())
         parameter->addListener (&revisionListener);
 
-    // The start-up work that needs the message thread runs once the host has the processor.
-    juce::WeakReference<OrvexSynthAudioProcessor> self (this);
-    juce::MessageManager::callAsync ([self]
-    {
-        if (auto* processor = self.get())
-            processor->handleStartupMessage();
-    });
-}
+    presetsFolder (presetsRoot).createDirectory();
 
-void OrvexSynthAudioProcessor::handleStartupMessage()
-{
-    // Unless a saved state was restored or the user already edited something, the edited part
-    // starts with the default sound.
-    if (stateStatus.load() < stateDefaultSound)
-    {
-        loadDefaultSound (editedPart.load());
-        int found = stateStatus.load();
-        while (found < stateDefaultSound && ! stateStatus.compare_exchange_weak (found, stateDefaultSound))
-        {
-        }
-    }
-    startupMessageHandled.store (true);
+    // The factory presets, the default sound and the account start on the message thread once
+    // the host has the processor.
+    juce::WeakReference<OrvexSynthAudioProcessor> self (this);
+    auto cancel = cloudCancelFlag;
+    juce::MessageManager::callAsync ([self, cancel] { installFactoryPresets (self, cancel); });
 }
 
 void OrvexSynthAudioProcessor::createPartEngines()
@@ -177,26 +164,6 @@ void OrvexSynthAudioProcessor::setCurrentProgram (int) {}
 // VST3 validators reject a program list whose only program has no name.
 const juce::String OrvexSynthAudioProcessor::getProgramName (int) { return kProgramName; }
 void OrvexSynthAudioProcessor::changeProgramName (int, const juce::String&) {}
-
-void OrvexSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (kStateType.toString()))
-    {
-        juce::Logger::writeToLog ("OX4 plug-in state not opened: "
-                                  + juce::String (xml == nullptr ? "the data is not a saved state"
-                                                                 : "the saved state belongs to another plug-in")
-                                  + " -- starting from the default sound");
-        return;
-    }
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
-}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

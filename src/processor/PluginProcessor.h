@@ -124,7 +124,7 @@ public:
     int getEditedPart() const noexcept { return editedPart.load(); }
     void selectEditedPart (int part);
     void resetPartToDefaults (int part);
-    // Gives a part the default sound (every parameter at its default) and lets it play.
+    // Gives a part the initial sound (every parameter at its default) and lets it play.
     void loadDefaultSound (int part);
     // Fill a column frame with defaults: every per-part parameter not covered, then the slot
     // parameters of the kinds the frame holds. Covered identifiers and dirty flags may be null.
@@ -223,6 +223,18 @@ public:
     // True once the message posted by the constructor has been delivered.
     bool hasHandledStartupMessage() const noexcept { return startupMessageHandled.load(); }
 
+    // ---- plug-in state and start-up (PluginProcessor_State.cpp, PluginProcessor_Startup.cpp) ----
+    // Counts the wholesale replacements of the prompt slots (state loads, the default sound).
+    int getPromptRevision() const noexcept { return promptRevision.load(); }
+    // The root of the presets folder; empty selects the user's own folder.
+    const juce::String& getPresetsRoot() const noexcept { return presetsRoot; }
+    // Loads the factory default sound into the edited part as a new sound whose history starts
+    // there; false when the bank has no such sound.
+    bool loadDefaultSound();
+    // The end of start-up, after the factory presets were checked: the default sound when no
+    // saved state and no edit came first (under the state lock), then the account.
+    void finishStartup();
+
 private:
     class ParamRevisionListener : public juce::AudioProcessorParameter::Listener
     {
@@ -256,9 +268,11 @@ private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
     void createPartEngines();
     void lookUpHostValues();
-    // The message thread's share of start-up, posted by the constructor; the factory-preset
-    // installer and the account record join it as they are built.
-    void handleStartupMessage();
+    // Reports a state that cannot be opened and moves the status from fresh to open-failed.
+    void setStateOpenError (const juce::String& reason);
+    // Starts the account once the installer has run: the account record, a credits refresh and
+    // the one-second account ticker.
+    void startAccount();
 
     // Store internals (PluginProcessor_Store.cpp).
     void openPartEdit (int part);
@@ -345,6 +359,9 @@ private:
     std::atomic<int> processorRevision { 0 };
     ParamRevisionListener revisionListener { *this };
     std::atomic<bool> startupMessageHandled { false };
+    // Serialises a state restore with the start-up decision on the default sound.
+    juce::CriticalSection stateLock;
+    juce::String presetsRoot;
 
     // Audio-path state (audio thread unless atomic).
     std::array<Arpeggiator, kNumParts> arpeggiators {};

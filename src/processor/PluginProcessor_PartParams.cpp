@@ -63,8 +63,10 @@ float OrvexSynthAudioProcessor::convertPartValue (const juce::String& identifier
         return value;
     if (! std::isfinite (value))
         return defaultRealValue (*parameter);
+    // Clamped and snapped in real units: a detour through the normalised value would move a
+    // skewed parameter a little on every save and load.
     const auto& range = parameter->getNormalisableRange();
-    return realFromNormalised (*parameter, range.convertTo0to1 (juce::jlimit (range.start, range.end, value)));
+    return range.snapToLegalValue (juce::jlimit (range.start, range.end, value));
 }
 
 bool OrvexSynthAudioProcessor::setPartParam (int part, const juce::String& identifier, float value)

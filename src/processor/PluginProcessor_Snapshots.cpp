@@ -5,6 +5,7 @@
 
 #include "params/FxParamCatalogue.h"
 #include "params/ParamCatalogue.h"
+#include "fx/FxSlotKind.h"
 
 EditSnapshot OrvexSynthAudioProcessor::captureHostParamValues (const juce::String& label) const
 {
@@ -31,6 +32,17 @@ bool OrvexSynthAudioProcessor::applyPresetSnapshot (const EditSnapshot& snapshot
     if (newSound)
     {
         const juce::ScopedLock lock (partLock);
+        // A part that is sounding fades out, takes the new sound while silent and fades in again;
+        // otherwise the values land at the next block (or at once while no audio runs).
+        auto& buffers = engine->paramBuffers;
+        if (! buffers.swapPending() && isAudioThreadAlive() && ! isNonRealtime() && engine->assigned.load() != 0
+            && soundedLastBlock[(size_t) part].load())
+        {
+            auto next = (uint32_t) buffers.presetSwapRequest.load() + 1u;
+            if (next == 0)
+                next = 1;
+            buffers.presetSwapRequest.store ((int32_t) next);
+        }
         pushUndoEntry (captureUndoEntry ("pre-preset"));
         parameterRamp.stop();
 
@@ -52,8 +64,25 @@ bool OrvexSynthAudioProcessor::applyPresetSnapshot (const EditSnapshot& snapshot
             if (column >= 0)
                 value = scratchFrame.values[(size_t) column];
         }
-        writePartValues (part, entry.snapshot.values);
         pushUndoEntry (std::move (entry));
+
+        // One publication of every column; the slots already hold their kinds' values, so the
+        // chain must not reset them to the kind defaults.
+        {
+            const ScopedPartEdit edit (*this, part);
+            for (const auto& identifier : patchParamIds())
+            {
+                const int from = scratchFrame.columnOf (identifier.toStdString());
+                if (from >= 0)
+                    writeEditValue (part, engine->paramIndex.columnOf (identifier.toStdString()), scratchFrame.values[(size_t) from]);
+            }
+            const auto& kinds = fxSlotParamIds();
+            for (int slot = 0; slot < kFxSlots; ++slot)
+            {
+                const int column = scratchFrame.columnOf (kinds[(size_t) slot].toStdString());
+                engine->fx.defaultsKinds[slot] = column < 0 ? 0 : fxSlotKind (scratchFrame.values[(size_t) column]);
+            }
+        }
 
         rebuildFxChain (part, false);
         engine->assigned.exchange (1);

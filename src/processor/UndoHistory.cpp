@@ -46,6 +46,20 @@ void PartUndoHistory::truncate (int count)
     cursor = size() - 1;
 }
 
+void PartUndoHistory::restartFromCurrent (const juce::String& presetName)
+{
+    if (cursor < 0 || cursor >= size())
+    {
+        clear();
+        return;
+    }
+    UndoEntry current = std::move (entries[static_cast<size_t> (cursor)]);
+    current.presetName = presetName;
+    entries.clear();
+    entries.push_back (std::move (current));
+    cursor = 0;
+}
+
 void PartUndoHistory::clear()
 {
     entries.clear();

@@ -43,6 +43,10 @@ public:
     // Keeps the first count entries and puts the cursor on the last of them.
     void truncate (int count);
 
+    // Keeps only the entry under the cursor, renamed to the preset name, as the first state of
+    // the history (an empty history stays empty).
+    void restartFromCurrent (const juce::String& presetName);
+
     void clear();
 
 private:

@@ -3,6 +3,7 @@
 // (The keyboard state's lock, taken once per block, is the one lock the audio thread may take.)
 
 #include "processor/PluginProcessor.h"
+#include "processor/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ namespace
 {
 TEST (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
 {
+    const TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     OrvexSynthAudioProcessor processor;
     processor.setMulticore (true);

@@ -1,6 +1,7 @@
 // The processor's sixteen part engines and the binding of their parameter pointers.
 
 #include "processor/PluginProcessor.h"
+#include "processor/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ bool isHostPosition (int position)
 class PartBindingTest : public ::testing::Test
 {
 protected:
+    TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     OrvexSynthAudioProcessor processor;
 };

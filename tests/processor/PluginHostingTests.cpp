@@ -2,7 +2,9 @@
 // the host sees: identity, buses, the 213 host parameters, state round trip and note playing.
 
 #include "processor/PluginProcessor.h"
-#include "support/HostTestSupport.h"
+#include "processor/support/HostTestSupport.h"
+
+#include "processor/support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ class PluginHostingTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        home = std::make_unique<TemporaryHome>();   // the plug-in's per-user files stay in the test's own folder
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         formats = std::make_unique<juce::AudioPluginFormatManager>();
         formats->addDefaultFormats();
@@ -33,8 +36,10 @@ protected:
         description.reset();
         formats.reset();
         gui.reset();
+        home.reset();
     }
 
+    static inline std::unique_ptr<TemporaryHome> home;
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
     static inline std::unique_ptr<juce::AudioPluginFormatManager> formats;
     static inline std::unique_ptr<juce::PluginDescription> description;
@@ -200,6 +205,19 @@ TEST_F (PluginHostingTest, StateRoundTripsThroughTheHost)
 
     level->setValueNotifyingHost (0.9f);
     plugin->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (level->getValue(), 0.25f, 1.0e-4f);
+
+    // The restored module writes the same bytes again.
+    juce::MemoryBlock again;
+    plugin->getStateInformation (again);
+    EXPECT_EQ (std::string ((const char*) again.getData(), again.getSize()),
+               std::string ((const char*) state.getData(), state.getSize()));
+
+    // A damaged state leaves the module as it was, and playing.
+    juce::MemoryBlock damaged (state);
+    for (size_t i = damaged.getSize() / 3; i < damaged.getSize(); i += 7)
+        static_cast<char*> (damaged.getData())[i] ^= 0x5a;
+    plugin->setStateInformation (damaged.getData(), (int) damaged.getSize());
     EXPECT_NEAR (level->getValue(), 0.25f, 1.0e-4f);
 
     level->setValueNotifyingHost (original);

@@ -2,7 +2,8 @@
 // instantiation as a host runs it: MIDI channels, bypass, full scale, block sizes and rates, and
 // a part on its own output bus.
 
-#include "support/HostTestSupport.h"
+#include "processor/support/HostTestSupport.h"
+#include "processor/support/TemporaryHome.h"
 
 namespace
 {
@@ -13,6 +14,7 @@ class PluginPlayingTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        home = std::make_unique<TemporaryHome>();   // the plug-in's per-user files stay in the test's own folder
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         formats = std::make_unique<juce::AudioPluginFormatManager>();
         formats->addDefaultFormats();
@@ -25,6 +27,7 @@ protected:
         plugin.reset();
         formats.reset();
         gui.reset();
+        home.reset();
     }
 
     void SetUp() override
@@ -55,6 +58,7 @@ protected:
         return juce::MidiMessage::noteOn (channel, key, (juce::uint8) velocity);
     }
 
+    static inline std::unique_ptr<TemporaryHome> home;
     static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
     static inline std::unique_ptr<juce::AudioPluginFormatManager> formats;
     static inline std::unique_ptr<juce::AudioPluginInstance> plugin;

@@ -83,3 +83,37 @@ TEST_F (Snapshots, HostCaptureHoldsEveryParameter)
     EXPECT_EQ (captured.values.size(), 546u);
     EXPECT_EQ (captured.label, "pre-refine");
 }
+
+TEST_F (Snapshots, ANewSoundOnASoundingPartFadesOutSwapsAndFadesIn)
+{
+    processor.setPlayConfigDetails (0, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    processor.loadDefaultSound (0);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
+    for (int block = 0; block < 8; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+    ASSERT_TRUE (processor.soundedInLastBlock (0));
+
+    auto& buffers = processor.getPartEngine (0)->paramBuffers;
+    ASSERT_TRUE (processor.applyPresetSnapshot (snapshot ({ { "filterCutoff", 800.0f } }), true));
+    EXPECT_TRUE (buffers.swapPending());
+    EXPECT_NE (live (0, "filterCutoff"), 800.0f);   // held back while the part fades out
+
+    for (int block = 0; block < 40 && buffers.swapPending(); ++block)
+        processor.processBlock (buffer, midi);
+    EXPECT_FALSE (buffers.swapPending());
+    EXPECT_NEAR (live (0, "filterCutoff"), 800.0f, 0.5f);
+    processor.releaseResources();
+}
+
+TEST_F (Snapshots, ANewSoundOnASilentPartAppliesWithoutASwap)
+{
+    ASSERT_TRUE (processor.applyPresetSnapshot (snapshot ({ { "filterCutoff", 800.0f } }), true));
+    EXPECT_FALSE (processor.getPartEngine (0)->paramBuffers.swapPending());
+    EXPECT_NEAR (live (0, "filterCutoff"), 800.0f, 0.5f);   // no audio thread: applied at once
+}

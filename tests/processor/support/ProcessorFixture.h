@@ -5,6 +5,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "HostTestSupport.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 class ProcessorFixture : public ::testing::Test
 {
 protected:
+    TemporaryHome home;   // the processor's per-user files go to a folder of the test's own
     juce::ScopedJuceInitialiser_GUI gui;
     std::unique_ptr<OrvexSynthAudioProcessor> owned = std::make_unique<OrvexSynthAudioProcessor>();
     OrvexSynthAudioProcessor& processor = *owned;

@@ -98,13 +98,14 @@ TEST_F (KnobFixture, WheelStepsWithinHalfASecondMergeIntoOneEntry)
     EXPECT_FLOAT_EQ (value ("filterCutoff"), afterThree);
 
     // Steps on two different knobs never merge.
+    // (The first step after the undo replaces the redo entry, so the count starts after it.)
     auto other = makeKnob ("filterReso");
-    const int size = historySize();
     nowMs += 10.0;
     wheel (*other->getSlider(), 0.2f);
+    const int size = historySize();
     nowMs += 10.0;
     wheel (*slider, 0.2f);
-    EXPECT_EQ (historySize(), size + 2);
+    EXPECT_EQ (historySize(), size + 1);
 }
 
 TEST_F (KnobFixture, ATypedValueIsOneEntryAndNeverMerges)

@@ -1,0 +1,166 @@
+#include "processor/PresetFiles.h"
+
+#include "platform/SafeFileWrite.h"
+#include "platform/UserFolders.h"
+
+namespace
+{
+bool escapedAnywhere (juce::juce_wchar c)
+{
+    return c < 0x20 || c == 0x7f || juce::String ("\"%*/:<>?\\|").containsChar (c);
+}
+
+bool isReservedDeviceName (const juce::String& upper)
+{
+    static const juce::StringArray names { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$" };
+    if (names.contains (upper))
+        return true;
+    if (upper.length() != 4 || ! (upper.startsWith ("COM") || upper.startsWith ("LPT")))
+        return false;
+    const auto last = upper[3];
+    return (last >= '1' && last <= '9') || last == 0xb9 || last == 0xb2 || last == 0xb3;
+}
+
+int hexValue (juce::juce_wchar c)
+{
+    if (c >= '0' && c <= '9')
+        return (int) (c - '0');
+    if (c >= 'a' && c <= 'f')
+        return (int) (c - 'a') + 10;
+    if (c >= 'A' && c <= 'F')
+        return (int) (c - 'A') + 10;
+    return -1;
+}
+
+// Windows line ends: every line feed not already preceded by a carriage return gets one.
+juce::String withCrLf (const juce::String& text)
+{
+    return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+}
+} // namespace
+
+juce::File presetsFolder (const juce::String& root)
+{
+    if (root.isNotEmpty())
+        return juce::File (root);
+    return OX4Platform::productFolder().getChildFile ("Presets");
+}
+
+juce::File factoryPresetsFolder (const juce::String& root) { return presetsFolder (root).getChildFile ("Factory"); }
+juce::File userPresetsFolder (const juce::String& root) { return presetsFolder (root).getChildFile ("User"); }
+
+juce::String formatPercentEscape (juce::juce_wchar codePoint)
+{
+    return "%" + juce::String::toHexString ((juce::int64) codePoint).toUpperCase().paddedLeft ('0', 2);
+}
+
+juce::String presetFileNameFor (const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return {};
+    const int n = name.length();
+    juce::String escaped;
+    int index = 0;
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++index)
+    {
+        const auto c = p.getAndAdvance();
+        const bool edge = index == 0 || index == n - 1;
+        if (escapedAnywhere (c) || (edge && (c == ' ' || c == '.')))
+            escaped << formatPercentEscape (c);
+        else
+            escaped << juce::String::charToString (c);
+    }
+
+    // Device names of Windows are not file names, whatever their extension.
+    const int dot = escaped.indexOfChar ('.');
+    const auto head = (dot < 0 ? escaped : escaped.substring (0, dot)).trimEnd().toUpperCase();
+    if (isReservedDeviceName (head))
+        escaped = formatPercentEscape (escaped[0]) + escaped.substring (1);
+
+    return escaped.getNumBytesAsUTF8() <= (size_t) kMaxPresetStemBytes ? escaped : juce::String();
+}
+
+juce::String presetNameFromFileName (const juce::String& stem)
+{
+    juce::String name;
+    const int n = stem.length();
+    for (int i = 0; i < n; ++i)
+    {
+        const auto c = stem[i];
+        if (c == '%' && i + 2 < n)
+        {
+            const int high = hexValue (stem[i + 1]);
+            const int low = hexValue (stem[i + 2]);
+            if (high >= 0 && low >= 0)
+            {
+                name << juce::String::charToString ((juce::juce_wchar) (high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        name << juce::String::charToString (c);
+    }
+    return name;
+}
+
+juce::File userPresetFile (const juce::String& root, const juce::String& name)
+{
+    const auto stem = presetFileNameFor (name);
+    return stem.isEmpty() ? juce::File() : OX4Platform::fileInFolder (userPresetsFolder (root), stem + ".json");
+}
+
+juce::File userPresetFileForFile (const juce::String& root, const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return {};
+    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto* object = parsed.getDynamicObject();
+    if (object == nullptr)
+        return {};
+    const auto name = object->hasProperty ("name") ? object->getProperty ("name").toString()
+                                                   : presetNameFromFileName (file.getFileNameWithoutExtension());
+    return userPresetFile (root, name);
+}
+
+juce::String writePresetJson (const juce::String& name, const juce::String& prompt,
+                              const std::map<juce::String, float>& values, const juce::StringArray& tags, int order)
+{
+    auto* preset = new juce::DynamicObject();
+    juce::var holder (preset);
+    preset->setProperty ("formatVersion", kPresetFormatVersion);
+    preset->setProperty ("name", name);
+    preset->setProperty ("prompt", prompt);
+    preset->setProperty ("createdAt", juce::Time::getCurrentTime().toISO8601 (true));
+    preset->setProperty ("favorite", false);
+    if (order > 0)
+        preset->setProperty ("order", order);
+    juce::Array<juce::var> tagList;
+    for (const auto& tag : tags)
+        tagList.add (tag);
+    preset->setProperty ("tags", tagList);
+
+    // The map's order is the code-point order of the identifiers.
+    auto* parameters = new juce::DynamicObject();
+    preset->setProperty ("parameters", juce::var (parameters));
+    for (const auto& [identifier, value] : values)
+        parameters->setProperty (identifier, (double) value);
+    return juce::JSON::toString (holder, false, 15);
+}
+
+juce::Result saveUserPreset (const juce::String& root, const juce::String& name, const juce::String& prompt,
+                             const std::map<juce::String, float>& values, const juce::StringArray& tags,
+                             bool isFactory, int order)
+{
+    if (name.trim().isEmpty())
+        return juce::Result::fail ("Preset name is empty");
+    const auto stem = presetFileNameFor (name);
+    if (stem.isEmpty())
+        return juce::Result::fail ("Preset name is too long");
+    const auto folder = isFactory ? factoryPresetsFolder (root) : userPresetsFolder (root);
+    if (! folder.isDirectory())
+        folder.createDirectory();
+    const auto file = OX4Platform::fileInFolder (folder, stem + ".json");
+    if (! OX4Platform::replaceFileWithText (file, withCrLf (writePresetJson (name, prompt, values, tags, order))))
+        return juce::Result::fail ("Could not write preset file");
+    return juce::Result::ok();
+}
