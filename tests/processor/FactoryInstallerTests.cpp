@@ -27,11 +27,6 @@ struct FactoryInstall : ::testing::Test
     juce::File marker() const { return factory().getChildFile (".factory_installed"); }
     int factoryFiles() const { return factory().findChildFiles (juce::File::findFiles, false, "*.json").size(); }
 
-    struct MessageLoop : ProcessorFixture
-    {
-        using ProcessorFixture::runMessageLoop;
-    };
-    static void runMessages (int milliseconds) { MessageLoop::runMessageLoop (milliseconds); }
 };
 } // namespace
 
@@ -39,7 +34,7 @@ TEST_F (FactoryInstall, TheFirstInstanceWritesTheBankAndPlaysTheDefaultSound)
 {
     OrvexSynthAudioProcessor processor;
     EXPECT_TRUE (presets().isDirectory());   // made by the constructor
-    runMessages (200);
+    runMessageLoop (200);
     ASSERT_TRUE (processor.hasHandledStartupMessage());
 
     EXPECT_TRUE (user().isDirectory());
@@ -179,7 +174,7 @@ TEST_F (FactoryInstall, AnUnwritableFolderStillGivesTheDefaultSound)
     presets().getParentDirectory().createDirectory();
     presets().replaceWithText ("in the way");
     OrvexSynthAudioProcessor processor;
-    runMessages (200);
+    runMessageLoop (200);
     ASSERT_TRUE (processor.hasHandledStartupMessage());
     EXPECT_FALSE (marker().exists());
     EXPECT_EQ (processor.getPartPresetName (0), "Warm Tine EP");
@@ -193,7 +188,7 @@ TEST_F (FactoryInstall, SecondStartRewritesNothingAndStillLoadsTheDefaultSound)
     const auto written = juce::Time (2001, 1, 1, 0, 0);
     someFile.setLastModificationTime (written);
     OrvexSynthAudioProcessor processor;
-    runMessages (200);
+    runMessageLoop (200);
     EXPECT_EQ (someFile.getLastModificationTime(), written);
     EXPECT_EQ (processor.getPartPresetName (0), "Warm Tine EP");
 }
@@ -213,7 +208,7 @@ TEST_F (FactoryInstall, ARestoredOrEditedInstanceKeepsItsSound)
     edited.endUndoableEdit ({});
     OrvexSynthAudioProcessor failed;
     failed.setStateInformation ("junk", 4);
-    runMessages (300);
+    runMessageLoop (300);
 
     EXPECT_EQ (restored.getStateStatus(), OrvexSynthAudioProcessor::stateRestored);
     EXPECT_EQ (restored.getPartPresetName (0), "");
@@ -231,7 +226,7 @@ TEST_F (FactoryInstall, AProcessorGoneBeforeTheMessageDoesNothing)
         OrvexSynthAudioProcessor processor;
     }
     // The constructor made the presets folder; the installer never ran.
-    runMessages (100);
+    runMessageLoop (100);
     EXPECT_FALSE (factory().exists());
 }
 
