@@ -2,10 +2,10 @@
 #include "RateCounters.h"
 
 #include "engine/support/PartRig.h"
-#include "fx/FxChain.h"
-#include "fx/FxChainRebuild.h"
-#include "fx/FxSlotDefaults.h"
-#include "fx/FxUnitFactory.h"
+#include "fx/chain/FxChain.h"
+#include "fx/chain/FxChainRebuild.h"
+#include "fx/chain/FxSlotDefaults.h"
+#include "fx/unit/FxUnitFactory.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 
 #include "RateCounters.h"
 
-#include "fx/FxUnitFactory.h"
-#include "fx/FxSlotDefaults.h"
+#include "fx/unit/FxUnitFactory.h"
+#include "fx/chain/FxSlotDefaults.h"
 #include "params/FxParamCatalogue.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "RateCounters.h"
 
 #include "processor/PluginProcessor.h"
-#include "processor/support/TemporaryHome.h"
+#include "common/TemporaryHome.h"
 
 #include <chrono>
 

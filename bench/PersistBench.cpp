@@ -4,7 +4,7 @@
 // state. Wall-clock milliseconds per iteration.
 
 #include "processor/PluginProcessor.h"
-#include "processor/support/TemporaryHome.h"
+#include "common/TemporaryHome.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fx/FxChain.h"
+#include "fx/chain/FxChain.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

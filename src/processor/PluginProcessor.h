@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/voice/PartEngine.h"
-#include "fx/FxChain.h"
+#include "fx/chain/FxChain.h"
 #include "processor/Arpeggiator.h"
 #include "processor/MasterStage.h"
 #include "processor/ParameterRamp.h"

@@ -3,11 +3,11 @@
 
 #include "processor/PluginProcessor.h"
 
-#include "fx/FxChainRebuild.h"
-#include "fx/FxSlotDefaults.h"
+#include "fx/chain/FxChainRebuild.h"
+#include "fx/chain/FxSlotDefaults.h"
 #include "params/FxParamCatalogue.h"
 #include "params/ParamCatalogue.h"
-#include "fx/FxSlotKind.h"
+#include "fx/chain/FxSlotKind.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "params/ParamCatalogue.h"
-#include "fx/FxSlotKind.h"
+#include "fx/chain/FxSlotKind.h"
 
 #include <algorithm>
 

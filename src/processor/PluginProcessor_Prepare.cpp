@@ -3,7 +3,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "params/ParamCatalogue.h"
-#include "fx/FxSlotKind.h"
+#include "fx/chain/FxSlotKind.h"
 #include "params/FxParamCatalogue.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include "params/FxParamCatalogue.h"
 #include "params/ParamCatalogue.h"
-#include "fx/FxSlotKind.h"
+#include "fx/chain/FxSlotKind.h"
 
 EditSnapshot OrvexSynthAudioProcessor::captureHostParamValues (const juce::String& label) const
 {

@@ -3,7 +3,7 @@
 #include "platform/DataProtection.h"
 #include "platform/NamedLock.h"
 #include "platform/PrivateFile.h"
-#include "support/TempHome.h"
+#include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
                + field ("GenerateCost", generate) + field ("RefineCost", "3");
     }
 
-    TempHome home;
+    TemporaryHome home;
 };
 
 TEST_F (AccountRecordTest, RoundTripKeepsEveryStoredValueAndWritesPrivateFiles)

@@ -1,7 +1,7 @@
 #include "cloud/AccountClient.h"
 #include "cloud/DeviceId.h"
 #include "support/LocalService.h"
-#include "support/MessagePump.h"
+#include "common/MessageLoop.h"
 
 #include <juce_events/juce_events.h>
 
@@ -29,7 +29,7 @@ protected:
             ++deliveries;
         });
         pumpMessagesUntil ([&] { return deliveries > 0; }, 10000);
-        pumpMessagesFor (20);
+        runMessageLoop (20);
         EXPECT_LE (deliveries, 1);
         return result;
     }

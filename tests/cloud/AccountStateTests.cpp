@@ -1,7 +1,7 @@
 #include "cloud/AccountRefresh.h"
 #include "support/LocalService.h"
-#include "support/MessagePump.h"
-#include "support/TempHome.h"
+#include "common/MessageLoop.h"
+#include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE (state.save());
     }
 
-    TempHome home;
+    TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI gui;
 };
 
@@ -199,12 +199,12 @@ TEST_F (AccountRefreshTest, ResultForADestroyedAccountIsDroppedAndSignedOutSends
     }
     while (service.takeRequests().isEmpty())
         juce::Thread::sleep (5);
-    pumpMessagesFor (300);
+    runMessageLoop (300);
     EXPECT_FALSE (completed);
 
     AccountState signedOut (service.endpoint());
     refreshAccountCredits (signedOut, nullptr, [&] { completed = true; });
-    pumpMessagesFor (200);
+    runMessageLoop (200);
     EXPECT_FALSE (completed);
     EXPECT_TRUE (service.takeRequests().isEmpty());
 }
@@ -214,12 +214,12 @@ TEST_F (AccountRefreshTest, TickerRefreshesOnceWhileSignedInAndNeverWhileSignedO
     AccountState state (service.endpoint());
     OX4AccountRecheck::Ticker ticker ([&] { OX4AccountRecheck::refreshCreditsIfStale (state, nullptr); });
     ticker.startTimer (20);
-    pumpMessagesFor (200);
+    runMessageLoop (200);
     EXPECT_TRUE (service.takeRequests().isEmpty());
 
     state.token = "tok";
     ASSERT_TRUE (pumpMessagesUntil ([&] { return state.balance == 77; }, 10000));
-    pumpMessagesFor (200);
+    runMessageLoop (200);
     EXPECT_EQ (service.takeRequests().size(), 1);
 }
 } // namespace

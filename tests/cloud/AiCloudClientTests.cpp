@@ -2,8 +2,8 @@
 #include "cloud/AccountState.h"
 #include "cloud/DeviceId.h"
 #include "support/LocalService.h"
-#include "support/MessagePump.h"
-#include "support/TempHome.h"
+#include "common/MessageLoop.h"
+#include "common/TemporaryHome.h"
 
 #include <juce_events/juce_events.h>
 
@@ -37,7 +37,7 @@ protected:
                               service.endpoint());
         EXPECT_TRUE (client.startThread());
         pumpMessagesUntil ([&] { return ! results.empty(); }, 15000);
-        pumpMessagesFor (20);
+        runMessageLoop (20);
         return results;
     }
 
@@ -220,7 +220,7 @@ TEST_F (AiCloudClientTest, DeletingTheClientWhileItWaitsPostsNothingAndReturnsPr
     const auto start = juce::Time::getMillisecondCounter();
     client.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
-    pumpMessagesFor (300);
+    runMessageLoop (300);
     EXPECT_EQ (calls, 0);
 }
 
@@ -237,13 +237,13 @@ TEST_F (AiCloudClientTest, ProcessorsCancelFlagStopsTheRequestWithoutAResult)
 
     flag->store (true);
     EXPECT_TRUE (client.shouldStop());
-    pumpMessagesFor (400);
+    runMessageLoop (400);
     EXPECT_EQ (calls, 0);
 
     auto cancelled = std::make_shared<std::atomic<bool>> (true);
     AICloudClient never ("pad", cancelled, [&] (AiCloudResult) { ++calls; }, {}, {}, "tok", service.endpoint());
     ASSERT_TRUE (never.startThread());
-    pumpMessagesFor (200);
+    runMessageLoop (200);
     EXPECT_EQ (calls, 0);
     EXPECT_TRUE (service.takeRequests().isEmpty());
 }
@@ -251,7 +251,7 @@ TEST_F (AiCloudClientTest, ProcessorsCancelFlagStopsTheRequestWithoutAResult)
 class AiAccountUpdateTest : public ::testing::Test
 {
 protected:
-    TempHome home;
+    TemporaryHome home;
     AccountState account { OX4Net::ServiceEndpoint { "cloud.example.com", 443, {}, {} } };
 };
 

@@ -1,6 +1,6 @@
 #include "cloud/FeedbackClient.h"
 #include "support/LocalService.h"
-#include "support/MessagePump.h"
+#include "common/MessageLoop.h"
 
 #include <juce_events/juce_events.h>
 
@@ -21,7 +21,7 @@ protected:
         std::vector<Result> results;
         send (kind, body, token, flag, service.endpoint(), [&] (Result r) { results.push_back (r); });
         pumpMessagesUntil ([&] { return ! results.empty(); }, waitMs);
-        pumpMessagesFor (20);
+        runMessageLoop (20);
         return results;
     }
 

@@ -3,7 +3,7 @@
 // (The keyboard state's lock, taken once per block, is the one lock the audio thread may take.)
 
 #include "processor/PluginProcessor.h"
-#include "processor/support/TemporaryHome.h"
+#include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

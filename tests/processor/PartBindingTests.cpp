@@ -1,7 +1,7 @@
 // The processor's sixteen part engines and the binding of their parameter pointers.
 
 #include "processor/PluginProcessor.h"
-#include "processor/support/TemporaryHome.h"
+#include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

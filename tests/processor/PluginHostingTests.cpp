@@ -4,7 +4,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/support/HostTestSupport.h"
 
-#include "processor/support/TemporaryHome.h"
+#include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

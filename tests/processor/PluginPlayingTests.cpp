@@ -3,7 +3,7 @@
 // a part on its own output bus.
 
 #include "processor/support/HostTestSupport.h"
-#include "processor/support/TemporaryHome.h"
+#include "common/TemporaryHome.h"
 
 namespace
 {

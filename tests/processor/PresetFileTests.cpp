@@ -3,7 +3,7 @@
 #include "processor/PresetFiles.h"
 #include "processor/PresetLibrary.h"
 
-#include "processor/support/TemporaryHome.h"
+#include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

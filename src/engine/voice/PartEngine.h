@@ -3,7 +3,7 @@
 #include "engine/voice/PartParamBuffers.h"
 #include "engine/voice/PartParamIndex.h"
 #include "engine/voice/VoicePool.h"
-#include "fx/FxChainState.h"
+#include "fx/chain/FxChainState.h"
 #include "params/ParamPointers.h"
 
 #include <atomic>

@@ -9,8 +9,8 @@
 // bank's sheet with it too.
 
 #include "bank/FactoryBank.h"
-#include "fx/FxChain.h"
-#include "fx/FxChainRebuild.h"
+#include "fx/chain/FxChain.h"
+#include "fx/chain/FxChainRebuild.h"
 #include "params/FxParamCatalogue.h"
 
 #include "engine/support/PartRig.h"

@@ -5,8 +5,8 @@
 // values of a kind's real values.
 
 #include "engine/support/PartRig.h"
-#include "fx/FxChain.h"
-#include "fx/FxSlotDefaults.h"
+#include "fx/chain/FxChain.h"
+#include "fx/chain/FxSlotDefaults.h"
 #include "params/FxParamCatalogue.h"
 
 #include <atomic>

@@ -3,6 +3,8 @@
 // What the processor tests and the end-to-end tests share: the message pump, rendering blocks of
 // a processor (ours or the hosted plug-in) with timed MIDI, and loading the built bundle.
 
+#include "common/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -10,23 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <thread>
 #include <vector>
-
-namespace juce
-{
-// The framework's Linux message pump (what its plug-in wrappers run between host calls).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
-// Lets the message thread deliver what is queued for up to the given time.
-inline void runMessageLoop (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-}
 
 // A MIDI message at a sample of a block.
 struct TimedMidi

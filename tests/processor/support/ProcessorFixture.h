@@ -5,7 +5,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "HostTestSupport.h"
-#include "TemporaryHome.h"
+#include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,221 @@
+#include "fx/distortion/DistortionFxUnit.h"
+
+#include "fx/unit/FxUnitHelpers.h"
+
+#include "engine/core/SafeClamp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+
+float onePoleToward (double frequency, double sampleRate)
+{
+    return static_cast<float> (1.0 - std::exp (-kTwoPi * frequency / sampleRate));
+}
+
+float clamp01 (float v)
+{
+    return clampOrLow (v, 0.0f, 1.0f);
+}
+} // namespace
+
+void DistortionFxUnit::clearOversamplers() noexcept
+{
+    wetLeft.clearPriming();
+    wetRight.clearPriming();
+    dryLeft.clearPriming();
+    dryRight.clearPriming();
+    oversamplingActive = false;
+}
+
+void DistortionFxUnit::clearStates() noexcept
+{
+    shaper.toneLeft = shaper.toneRight = 0.0f;
+    shaper.dcLeft = shaper.dcRight = 0.0;
+    heldLeft = heldRight = 0.0f;
+    holdPhase = 0.0f;
+    crushEnvelope = 0.0f;
+    exciterLeft = exciterRight = 0.0f;
+    meterEnvelope = 0.0f;
+    clearOversamplers();
+    meterValue.store (-1e9f, std::memory_order_relaxed);
+}
+
+void DistortionFxUnit::prepare (double sampleRate, int)
+{
+    shaper.sampleRate = sampleRate;
+    exciterSampleRate = sampleRate;
+    clearStates();
+    shaper.toneCoef = onePoleToward (2000.0, sampleRate);
+    shaper.dcCoef = 1.0 - std::exp (-kTwoPi * 7.0 / sampleRate);
+    exciterCoef = onePoleToward (exciterFrequency, sampleRate);
+    meterDecay = static_cast<float> (std::exp (-1.0 / (std::max (sampleRate, 1.0) * 0.1)));
+}
+
+void DistortionFxUnit::setOversampling (int factor) noexcept
+{
+    const int32_t f = factor >= 4 ? 4 : (factor >= 2 ? 2 : 1);
+    if (f != oversampling && (f == 1) != (oversampling == 1))
+        clearOversamplers();
+    oversampling = f;
+}
+
+void DistortionFxUnit::clearMeter() noexcept
+{
+    meterEnvelope = 0.0f;
+    meterValue.store (-1e9f, std::memory_order_relaxed);
+}
+
+void DistortionFxUnit::reset() noexcept
+{
+    clearStates();
+}
+
+void DistortionFxUnit::setParams (const float* values, double, double sampleRate) noexcept
+{
+    type = choiceIndex (values[1], Tape, Exciter);
+
+    focus = clamp01 (values[0]);
+    focusAmount = std::fabs (focus - 0.5f) * 2.0f;
+    const double frequency = focus < 0.5f ? 200.0 : 2000.0;
+    focusHighPass = focus >= 0.5f;
+    const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    focusPole = static_cast<float> (std::exp (-kTwoPi * frequency / rate));
+
+    const float drive = values[2], tone = values[3], mix = values[4];
+    if (type == Bitcrusher)
+    {
+        clearOversamplers();
+        const float bits = std::clamp (16.0f - 15.0f * clamp01 (drive), 1.0f, 16.0f);
+        levels = std::pow (2.0f, bits - 1.0f);
+        holdRate = std::clamp (1.0f - 0.98f * clamp01 (1.0f - tone), 0.02f, 1.0f);
+        crushMix = clamp01 (mix);
+    }
+    else if (type == Exciter)
+    {
+        clearOversamplers();
+        const float f = clampOrLow (500.0f + 15500.0f * tone, 500.0f, 16000.0f);
+        if (std::fabs (f - exciterFrequency) > 0.01f)
+        {
+            exciterFrequency = f;
+            exciterCoef = onePoleToward (f, exciterSampleRate);
+        }
+        exciterDrive = clamp01 (drive);
+        exciterMix = clamp01 (mix);
+    }
+    else
+    {
+        shaper.curve = type;
+        shaper.drive = clamp01 (drive);
+        shaper.tone = clamp01 (tone);
+        shaper.mix = clamp01 (mix);
+        shaper.asymmetry = clampOrLow (values[5], -1.0f, 1.0f);
+        shaper.toneCoef = onePoleToward (2000.0, shaper.sampleRate);
+    }
+}
+
+FxStereoSample DistortionFxUnit::processSample (float left, float right) noexcept
+{
+    const bool audible = followMeterPeak (meterEnvelope, std::max (std::fabs (left), std::fabs (right)), meterDecay);
+    meterValue.store (audible ? meterEnvelope : -1e9f, std::memory_order_relaxed);
+
+    switch (type)
+    {
+        case Bitcrusher: return crush (left, right);
+        case Exciter: return excite (left, right);
+        default: return saturate (left, right);
+    }
+}
+
+FxStereoSample DistortionFxUnit::saturate (float left, float right) noexcept
+{
+    if (focusAmount > 0.0001f)
+    {
+        const auto focused = [this] (float x, float& s) {
+            s = (1.0f - focusPole) * x + focusPole * s;
+            const float t = focusHighPass ? x - s : s;
+            return x + (t - x) * focusAmount;
+        };
+        left = focused (left, focusLeft);
+        right = focused (right, focusRight);
+    }
+
+    const float g = 1.0f + 11.0f * shaper.drive;
+    const float m = 1.0f / std::sqrt (g);
+    const float mix = shaper.mix;
+    float wetL, wetR, dryL = left, dryR = right;
+    if (oversampling > 1 && mix > 0.0f)
+        oversamplingActive = true;
+    if (oversampling > 1 && oversamplingActive)
+    {
+        const auto shaped = [this, g] (float u) { return shaper.shapeFast (u, g); };
+        const auto unshaped = [] (float u) { return u; };
+        wetL = m * wetLeft.process (left, oversampling, shaped);
+        wetR = m * wetRight.process (right, oversampling, shaped);
+        if (mix < 1.0f)
+        {
+            dryL = dryLeft.process (left, oversampling, unshaped);
+            dryR = dryRight.process (right, oversampling, unshaped);
+        }
+        else
+        {
+            dryLeft.clearPriming();
+            dryRight.clearPriming();
+        }
+    }
+    else
+    {
+        clearOversamplers();
+        wetL = m * shaper.shape (g * left);
+        wetR = m * shaper.shape (g * right);
+    }
+
+    const auto finish = [this, mix] (float wet, float dry, float& toneState, double& dc) {
+        wet = shaper.applyTone (wet, toneState);
+        dc = dc + (wet - dc) * shaper.dcCoef;
+        wet = static_cast<float> (wet - dc);
+        return std::tanh (0.95f * (dry + (wet - dry) * mix)) / 0.95f;
+    };
+    return { finish (wetL, dryL, shaper.toneLeft, shaper.dcLeft), finish (wetR, dryR, shaper.toneRight, shaper.dcRight) };
+}
+
+FxStereoSample DistortionFxUnit::crush (float left, float right) noexcept
+{
+    const float p = std::max (std::fabs (left), std::fabs (right));
+    crushEnvelope = p > crushEnvelope ? p : crushEnvelope * 0.9996f;
+    holdPhase += holdRate;
+    if (holdPhase >= 1.0f)
+    {
+        holdPhase -= 1.0f;
+        const float e = std::max (0.001f, crushEnvelope);
+        const float q = 1.0f / e;
+        heldLeft = std::round (q * left * levels) / levels * e;
+        heldRight = std::round (q * right * levels) / levels * e;
+    }
+    return { left + (heldLeft - left) * crushMix, right + (heldRight - right) * crushMix };
+}
+
+FxStereoSample DistortionFxUnit::excite (float left, float right) noexcept
+{
+    if (exciterMix < 0.0001f || exciterDrive < 0.0001f)
+        return { left, right };
+    const float gain = 1.0f + 6.0f * exciterDrive;
+    const auto band = [this, gain] (float x, float& s) {
+        s += (x - s) * exciterCoef;
+        return x + std::tanh ((x - s) * gain) * exciterMix * 0.4f;
+    };
+    return { band (left, exciterLeft), band (right, exciterRight) };
+}
+
+void DistortionFxUnit::updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept
+{
+    setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
+}
+
+void DistortionFxUnit::processBlock (float* left, float* right, int n) noexcept
+{
+    processEachSample (*this, left, right, n);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/core/DspPrimitives.h"
+#include "fx/delay/DelayLineReading.h"
+#include "fx/unit/FxUnit.h"
+
+#include <cstdint>
+#include <vector>
+
+// The three effects of the modulation unit. Each keeps its own settings, so that the effects not
+// selected keep theirs; the unit writes the settings of the selected one and runs only that one.
+// Angles are radians; the right channel's sine runs pi x stereo ahead of the left one.
+
+// sin(theta) through the fast single-precision sine: theta narrowed to float, then into cycles.
+inline float modulationSine (double theta) noexcept
+{
+    return fastSin2Pi (static_cast<float> (theta) * 0.15915494f);
+}
+
+// Two 40 ms lines read linearly around 12 ms, a swing that shrinks at fast rates, two 6 kHz
+// one-poles per channel and filtered feedback.
+struct ChorusFx
+{
+    double sampleRate = 48000.0;
+    std::vector<float> left, right;
+    uint64_t writeIndex = 0;
+    double phase = 0.0;
+    double smoothedSwing = 0.0;
+    bool swingSet = false;
+    double swingCoef = 0.0004;
+    float rate = 0.8f;
+    float depth = 0.5f;
+    float mix = 0.35f;
+    float feedback = 0.0f;
+    float stereo = 1.0f;
+    float feedbackLeft = 0.0f, feedbackRight = 0.0f;
+    GatedDcBlocker guardLeft, guardRight;
+    float guardCoef = 0.0009f;
+    float lowLeft1 = 0.0f, lowLeft2 = 0.0f, lowRight1 = 0.0f, lowRight2 = 0.0f;
+    float lowCoef = 0.5f;
+
+    void prepare (double rate);
+    void reset() noexcept;
+    // Target swing in samples: at most 6 ms, and above about 0.541 Hz shrunk so that the swing
+    // times 2 pi rate stays 0.0204 s per second.
+    double targetSwing() const noexcept;
+    FxStereoSample process (float inL, float inR) noexcept;
+};
+
+// Two 20 ms lines read with the sinc reader around 3 ms, feedback of the delayed signal and a
+// peak follower of the reads.
+struct FlangerFx
+{
+    float stereo = 1.0f;
+    double sampleRate = 48000.0;
+    std::vector<float> left, right;
+    uint64_t writeIndex = 0;
+    double phase = 0.0;
+    float rate = 0.5f;
+    float depth = 0.5f;
+    float feedback = 0.3f;
+    float mix = 0.4f;
+    GatedDcBlocker guardLeft, guardRight;
+    float guardCoef = 0.0009f;
+    float peak = 0.0f;
+    float peakRelease = 0.9979f;
+    const SincTable* table = nullptr;
+
+    void prepare (double rate);
+    void reset() noexcept;
+    float readDelayed (const std::vector<float>& line, double position) const noexcept;
+    FxStereoSample process (float inL, float inR) noexcept;
+};
+
+// Four first-order all-passes per channel whose coefficient sweeps around 0.55, with feedback
+// from the last stage.
+struct PhaserFx
+{
+    struct Stage
+    {
+        float state = 0.0f;
+        float coef = 0.0f;
+    };
+
+    Stage leftStages[4], rightStages[4];
+    float sampleRate = 44100.0f;
+    float rateRatio = 1.0f;
+    float stereo = 1.0f;
+    double phase = 0.0;
+    double phaseIncrement = 0.0;
+    float depth = 0.5f;
+    float feedback = 0.3f;
+    float mix = 0.5f;
+    float lastLeft = 0.0f, lastRight = 0.0f;
+    GatedDcBlocker guardLeft, guardRight;
+    float guardCoef = 0.0009f;
+
+    void prepare (double rate);
+    void reset() noexcept;
+    // The sweep coefficient a, meant for 48 kHz, carried to the running rate so that each stage's
+    // 90-degree frequency stays where it would lie at 48 kHz.
+    float atRunningRate (float a) const noexcept;
+    FxStereoSample process (float inL, float inR) noexcept;
+};

@@ -1,0 +1,352 @@
+#include "fx/reverb/ReverbFxUnit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+// Sixth-order Butterworth as three sections: 2Q of each.
+constexpr double kShimmerTwoQ[ReverbFxUnit::kShimmerSections] = { 1.03527618041008, 1.4142135623731, 3.86370330515628 };
+
+float clamp01 (float x) noexcept
+{
+    return x < 0.0f ? 0.0f : std::min (x, 1.0f);
+}
+
+float biquadStep (const ReverbFxUnit::Biquad& c, float (&state)[2], float x) noexcept
+{
+    const float y = c.b0 * x + state[0];
+    state[0] = c.b1 * x - c.a1 * y + state[1];
+    state[1] = c.b2 * x - c.a2 * y;
+    return y;
+}
+} // namespace
+
+void ReverbFxUnit::prepare (double newSampleRate, int)
+{
+    rate = newSampleRate;
+    network.prepare (newSampleRate);
+
+    inputDcCoefficient = static_cast<float> (1.0 - std::exp (-2.0 * kPi * 7.0 / std::max (newSampleRate, 1.0)));
+    inputDcState = 0.0f;
+    tailLevel = 0.0f;
+    tailDecay = static_cast<float> (std::exp (-1.0 / (newSampleRate * 0.05)));
+
+    for (auto& buffer : shimmerBuffers)
+        buffer.assign (static_cast<size_t> (std::ceil (newSampleRate * 0.18)), 0.0f);
+    restartShimmerHeads();
+    for (DcBlocker& dc : shimmerDc)
+        dc = { 0.0f, 0.0f, static_cast<float> (std::exp (-2.0 * kPi * 20.0 / newSampleRate)) };
+
+    const double w = 0.4 * kPi;
+    for (int32_t s = 0; s < kShimmerSections; ++s)
+    {
+        const double alpha = std::sin (w) / kShimmerTwoQ[s];
+        const double a0 = 1.0 + alpha;
+        Biquad& c = shimmerLowpassSections[s];
+        c.b0 = c.b2 = static_cast<float> ((1.0 - std::cos (w)) * 0.5 / a0);
+        c.b1 = static_cast<float> ((1.0 - std::cos (w)) / a0);
+        c.a1 = static_cast<float> (-2.0 * std::cos (w) / a0);
+        c.a2 = static_cast<float> ((1.0 - alpha) / a0);
+    }
+    std::fill (&shimmerLowpassStates[0][0][0], &shimmerLowpassStates[0][0][0] + 2 * kShimmerSections * 2, 0.0f);
+
+    clearLowCutStates();
+    designedFrequency = 0.0;
+    firstParamUpdate = true;
+    glideCoefficient = 1.0 - std::exp (-1.0 / (newSampleRate * 0.03));
+    lowCutMixStep = static_cast<float> (1.0 / std::max (newSampleRate * 0.01, 1.0));
+
+    for (auto& buffer : preDelayBuffers)
+        buffer.assign (static_cast<size_t> (std::ceil (newSampleRate * 0.25)), 0.0f);
+    preDelayWriteIndex = 0;
+    preDelayCurrent = -1.0f;
+
+    applyParams();
+}
+
+void ReverbFxUnit::restartShimmerHeads() noexcept
+{
+    shimmerWriteIndex = 0;
+    shimmerReadPositions[0] = 0.0;
+    shimmerReadPositions[1] = static_cast<double> (shimmerBuffers[0].size()) * 0.5;
+}
+
+void ReverbFxUnit::clearLowCutStates() noexcept
+{
+    lowCutStates[0][0] = lowCutStates[0][1] = lowCutStates[1][0] = lowCutStates[1][1] = 0.0f;
+}
+
+uint64_t ReverbFxUnit::getMemoryBytes() const noexcept
+{
+    uint64_t floats = network.floatCount();
+    for (int c = 0; c < 2; ++c)
+        floats += shimmerBuffers[c].capacity() + preDelayBuffers[c].capacity();
+    return floats * sizeof (float);
+}
+
+float ReverbFxUnit::getTailSeconds() const noexcept
+{
+    if (! (rate > 0.0))
+        return 0.25f;
+    return 0.25f + preDelayTarget / static_cast<float> (rate);
+}
+
+void ReverbFxUnit::resetPhase() noexcept
+{
+    network.lfoPhase = 0.0;
+    restartShimmerHeads();
+}
+
+void ReverbFxUnit::reset() noexcept
+{
+    network.clear();
+    inputDcState = 0.0f;
+    tailLevel = 0.0f;
+    for (auto& buffer : shimmerBuffers)
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+    restartShimmerHeads();
+    for (DcBlocker& dc : shimmerDc)
+        dc.previousInput = dc.previousOutput = 0.0f;
+    std::fill (&shimmerLowpassStates[0][0][0], &shimmerLowpassStates[0][0][0] + 2 * kShimmerSections * 2, 0.0f);
+    clearLowCutStates();
+    firstParamUpdate = true;
+    for (auto& buffer : preDelayBuffers)
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+    preDelayCurrent = -1.0f;
+    preDelayWriteIndex = 0;
+}
+
+void ReverbFxUnit::updateParams (const FxParamView& view, double, double) noexcept
+{
+    const float lowCutValue = view.get (7);
+    lowCutEnabled = lowCutValue > 20.0f;
+    targetFrequency = lowCutEnabled ? lowCutValue : 20.0f;
+    if (firstParamUpdate)
+    {
+        firstParamUpdate = false;
+        currentFrequency = targetFrequency;
+        if (lowCutEnabled)
+        {
+            lowCutActive = true;
+            lowCutMix = 1.0f;
+            designLowCut();
+        }
+        else
+        {
+            if (lowCutActive)
+            {
+                lowCutActive = false;
+                clearLowCutStates();
+            }
+            lowCutMix = 0.0f;
+            designedFrequency = 0.0;
+        }
+    }
+    else if (lowCutEnabled && ! lowCutActive)
+    {
+        lowCutActive = true;
+        currentFrequency = 20.0;
+        clearLowCutStates();
+        lowCutMix = 0.0f;
+        designLowCut();
+    }
+
+    const float modeValue = view.get (0);
+    mode = modeValue >= 3.0f ? 3 : (modeValue >= 1.0f ? static_cast<int32_t> (modeValue) : 0);
+    size = clamp01 (view.get (1));
+    mix = clamp01 (view.get (2));
+    damping = clamp01 (view.get (3));
+    width = clamp01 (view.get (4));
+    shimmer = clamp01 (view.get (5));
+    const float preDelayMs = view.get (6);
+    preDelayTarget = static_cast<float> (rate) * (preDelayMs < 0.0f ? 0.0f : std::min (preDelayMs, 200.0f)) * 0.001f;
+    applyParams();
+}
+
+void ReverbFxUnit::applyParams() noexcept
+{
+    network.mode = mode;
+    network.size = clamp01 (size);
+    network.decay = std::clamp (0.35f + 5.65f * network.size * network.size, 0.05f, 20.0f);
+    network.dampingFactor = std::clamp (1.0f - 0.75f * damping, 0.05f, 1.0f);
+    network.modulationDepth = 0.3f;
+    network.updateLines();
+}
+
+void ReverbFxUnit::designLowCut() noexcept
+{
+    if (currentFrequency == designedFrequency)
+        return;
+    designedFrequency = currentFrequency;
+    const double sr = rate > 0.0 ? rate : 48000.0;
+    const double w = 2.0 * kPi * std::min (0.45 * sr, currentFrequency) / sr;
+    const double c = std::cos (w);
+    const double alpha = std::sin (w) / std::sqrt (2.0);
+    const double a0 = 1.0 + alpha;
+    lowCut.b0 = lowCut.b2 = static_cast<float> ((1.0 + c) * 0.5 / a0);
+    lowCut.b1 = static_cast<float> (-(1.0 + c) / a0);
+    lowCut.a1 = static_cast<float> (-2.0 * c / a0);
+    lowCut.a2 = static_cast<float> ((1.0 - alpha) / a0);
+}
+
+float ReverbFxUnit::shimmerLowpass (int channel, float x) noexcept
+{
+    for (int32_t s = 0; s < kShimmerSections; ++s)
+        x = biquadStep (shimmerLowpassSections[s], shimmerLowpassStates[channel][s], x);
+    return x;
+}
+
+float ReverbFxUnit::readShimmer (const std::vector<float>& buffer) const noexcept
+{
+    const size_t size = buffer.size();
+    if (size < 4)
+        return 0.0f;
+    const double n = static_cast<double> (size);
+    float result = 0.0f;
+    for (double p : shimmerReadPositions)
+    {
+        double q = p;
+        while (q < 0.0)
+            q += n;
+        while (q >= n)
+            q -= n;
+        const size_t k = static_cast<size_t> (q);
+        const double f = q - static_cast<double> (k);
+        const float v = static_cast<float> ((1.0 - f) * buffer[k] + f * buffer[(k + 1) % size]);
+        double e = p - shimmerWriteIndex;
+        while (e < 0.0)
+            e += n;
+        const float window = 0.5f - 0.5f * std::cos (6.2831855f * static_cast<float> (e / n));
+        result += window * v;
+    }
+    return result;
+}
+
+void ReverbFxUnit::preDelay (float& left, float& right) noexcept
+{
+    if (preDelayCurrent < 0.0f)
+        preDelayCurrent = preDelayTarget;
+    else if (std::fabs (preDelayCurrent - preDelayTarget) <= 0.25f)
+        preDelayCurrent = preDelayTarget;
+    else
+        preDelayCurrent += preDelayCurrent < preDelayTarget ? 0.25f : -0.25f;
+
+    std::vector<float>& bufferL = preDelayBuffers[0];
+    std::vector<float>& bufferR = preDelayBuffers[1];
+    if (bufferL.empty())
+        return;
+    const size_t n = bufferL.size();
+    const size_t w = static_cast<size_t> (preDelayWriteIndex);
+    bufferL[w] = left;
+    bufferR[w] = right;
+    if (preDelayCurrent > 0.5f)
+    {
+        double p = static_cast<double> (w) - preDelayCurrent;
+        if (p < 0.0)
+            p += static_cast<double> (n);
+        const size_t k = static_cast<size_t> (p);
+        const float f = static_cast<float> (p - static_cast<double> (k));
+        const size_t k1 = (k + 1) % n;
+        left = (1.0f - f) * bufferL[k] + f * bufferL[k1];
+        right = (1.0f - f) * bufferR[k] + f * bufferR[k1];
+    }
+    preDelayWriteIndex = static_cast<int32_t> ((w + 1) % n);
+}
+
+void ReverbFxUnit::runLowCut (float& wetL, float& wetR) noexcept
+{
+    if (currentFrequency != targetFrequency && --glideCountdown <= 0)
+    {
+        glideCountdown = 1;
+        const double ratio = targetFrequency / currentFrequency;
+        currentFrequency = std::fabs (ratio - 1.0) < 0.001 ? static_cast<double> (targetFrequency)
+                                                            : currentFrequency * std::pow (ratio, glideCoefficient);
+        designLowCut();
+    }
+    const float mixTarget = (! lowCutEnabled && currentFrequency == targetFrequency) ? 0.0f : 1.0f;
+    if (lowCutMix != mixTarget)
+        lowCutMix = clamp01 (lowCutMix + (mixTarget > lowCutMix ? lowCutMixStep : -lowCutMixStep));
+
+    float filteredL = biquadStep (lowCut, lowCutStates[0], wetL);
+    float filteredR = biquadStep (lowCut, lowCutStates[1], wetR);
+    if (lowCutMix < 1.0f)
+    {
+        const float k = (3.0f - 2.0f * lowCutMix) * lowCutMix * lowCutMix;
+        filteredL = wetL + (filteredL - wetL) * k;
+        filteredR = wetR + (filteredR - wetR) * k;
+    }
+    if (! lowCutEnabled && lowCutMix <= 0.0f)
+    {
+        lowCutActive = false;
+        clearLowCutStates();
+        designedFrequency = 0.0;
+    }
+    wetL = filteredL;
+    wetR = filteredR;
+}
+
+void ReverbFxUnit::feedShimmer (float outL, float outR) noexcept
+{
+    const size_t n = shimmerBuffers[0].size();
+    const float outs[2] = { outL, outR };
+    for (int c = 0; c < 2; ++c)
+    {
+        DcBlocker& dc = shimmerDc[c];
+        float u = outs[c] - dc.previousInput + dc.coefficient * dc.previousOutput;
+        dc.previousInput = outs[c];
+        dc.previousOutput = u;
+        u = shimmerLowpass (c, u);
+        shimmerBuffers[c][static_cast<size_t> (shimmerWriteIndex)] = u;
+    }
+    shimmerWriteIndex = static_cast<int32_t> ((static_cast<size_t> (shimmerWriteIndex) + 1) % n);
+    for (double& p : shimmerReadPositions)
+    {
+        p += 2.0;
+        if (p >= static_cast<double> (n))
+            p -= static_cast<double> (n);
+    }
+}
+
+FxStereoSample ReverbFxUnit::processSample (float left, float right) noexcept
+{
+    preDelay (left, right);
+
+    const bool shimmerOn = shimmer > 0.001f && ! shimmerBuffers[0].empty();
+    if (shimmerOn)
+    {
+        const float returnL = readShimmer (shimmerBuffers[0]);
+        const float returnR = readShimmer (shimmerBuffers[1]);
+        left += 0.6f * shimmer * returnL;
+        right += 0.6f * shimmer * returnR;
+    }
+
+    const float mono = (left + right) * 0.5f;
+    inputDcState += inputDcCoefficient * (mono - inputDcState);
+    float wetL = 0.0f, wetR = 0.0f;
+    network.process (mono - inputDcState, wetL, wetR);
+
+    tailLevel = std::max (tailLevel * tailDecay, std::max (std::fabs (wetL), std::fabs (wetR)));
+    if (lowCutActive)
+        runLowCut (wetL, wetR);
+
+    const float mid = (wetL + wetR) * 0.5f;
+    const float side = (wetL - wetR) * 0.5f * width;
+    const float dry = 1.0f - 0.5f * mix;
+    const float outL = (mid + side) * mix + dry * left;
+    const float outR = (mid - side) * mix + dry * right;
+    if (shimmerOn)
+        feedShimmer (outL, outR);
+    return { outL, outR };
+}
+
+void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const FxStereoSample out = processSample (left[i], right[i]);
+        left[i] = out.l;
+        right[i] = out.r;
+    }
+}

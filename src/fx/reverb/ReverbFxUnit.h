@@ -1,0 +1,82 @@
+#pragma once
+
+#include "fx/unit/FxUnit.h"
+#include "fx/reverb/ReverbNetwork.h"
+
+// The reverb (kind 3): a pre-delay, the eight-line network, an octave-up shimmer loop fed from
+// the unit's own output, a gliding low-cut high-pass on the wet signal that fades in and out, and
+// width and mix stages. A change of mode (its only discrete parameter) restarts the network empty.
+class ReverbFxUnit : public FxUnit
+{
+public:
+    static constexpr int32_t kShimmerSections = 3;
+
+    int32_t typeId() const noexcept override { return 3; }
+    void prepare (double newSampleRate, int maxBlockSize) override;
+    uint64_t getMemoryBytes() const noexcept override;
+    void resetPhase() noexcept override;
+    float getTailSeconds() const noexcept override;
+    float getTailLevel() const noexcept override { return tailLevel; }
+    bool resetsOnDiscreteChange() const noexcept override { return true; }
+    void reset() noexcept override;
+    void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
+    FxStereoSample processSample (float left, float right) noexcept override;
+    void processBlock (float* left, float* right, int n) noexcept override;
+
+    struct Biquad
+    {
+        float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    };
+    struct DcBlocker
+    {
+        float previousInput = 0.0f, previousOutput = 0.0f, coefficient = 0.999f;
+    };
+
+    ReverbNetwork network;
+    float inputDcState = 0.0f;
+    float inputDcCoefficient = 0.0009f;
+    int32_t mode = 1;
+    double rate = 48000.0;          // the rate of the last prepare
+    float size = 0.3f;
+    float mix = 0.2f;
+    float tailLevel = 0.0f;
+    float tailDecay = 0.9996f;
+    float damping = 0.5f;
+    float width = 1.0f;
+    float shimmer = 0.0f;
+    DcBlocker shimmerDc[2];
+    Biquad lowCut;
+    float lowCutStates[2][2] {};
+    bool lowCutActive = false;
+    double designedFrequency = 0.0;
+    bool lowCutEnabled = false;
+    float targetFrequency = 20.0f;
+    double currentFrequency = 20.0;
+    float lowCutMix = 0.0f;
+    int32_t glideCountdown = 0;
+    bool firstParamUpdate = true;
+    double glideCoefficient = 0.0;
+    float lowCutMixStep = 1.0f;
+    Biquad shimmerLowpassSections[kShimmerSections];
+    float shimmerLowpassStates[2][kShimmerSections][2] {};
+    std::vector<float> shimmerBuffers[2];
+    int32_t shimmerWriteIndex = 0;
+    double shimmerReadPositions[2] {};
+    std::vector<float> preDelayBuffers[2];
+    int32_t preDelayWriteIndex = 0;
+    float preDelayTarget = 0.0f;
+    float preDelayCurrent = -1.0f;
+
+private:
+    void applyParams() noexcept;
+    float readShimmer (const std::vector<float>& buffer) const noexcept;
+    void designLowCut() noexcept;
+    float shimmerLowpass (int channel, float x) noexcept;
+    void clearLowCutStates() noexcept;
+    void restartShimmerHeads() noexcept;
+    // The pre-delayed input pair.
+    void preDelay (float& left, float& right) noexcept;
+    // The low cut on the wet pair while it is active.
+    void runLowCut (float& wetL, float& wetR) noexcept;
+    void feedShimmer (float outL, float outR) noexcept;
+};

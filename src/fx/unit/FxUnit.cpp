@@ -1,0 +1,234 @@
+#include "fx/unit/FxUnit.h"
+
+#include "params/FxParamCatalogue.h"
+#include "params/ParamPointers.h"
+
+#include <algorithm>
+
+namespace
+{
+float smoothstep (float p) noexcept
+{
+    return p * p * (3.0f - 2.0f * p);
+}
+
+// The spec list of a unit's kind; an unknown kind has none.
+const std::vector<FxParamSpec>& specsOfKind (int32_t kind)
+{
+    static const std::vector<FxParamSpec> none;
+    if (kind < 0 || kind >= kFxKindCount)
+        return none;
+    return getFxParamCatalogue()[static_cast<size_t> (kind)];
+}
+
+int32_t usedParams (const std::vector<FxParamSpec>& specs) noexcept
+{
+    return std::min (FxUnit::kParams, static_cast<int32_t> (specs.size()));
+}
+
+// Two normalised values of a discrete parameter that give different real values. Compared as
+// exact floats first: the conversion runs only when the normalised values differ.
+bool realValuesDiffer (const FxParamSpec& spec, float a, float b)
+{
+    return a != b && spec.toRealValue (a) != spec.toRealValue (b);
+}
+} // namespace
+
+float FxParamView::get (int k) const
+{
+    float normalised = 0.0f;
+    if (values != nullptr)
+        normalised = values[k];
+    else if (pointers != nullptr)
+    {
+        const int32_t number = slotBase + k;
+        normalised = paramValue (pointers->fxSlotP[number / FxUnit::kParams][number % FxUnit::kParams], 0.0f);
+    }
+    return specs[k].toRealValue (normalised);
+}
+
+void FxUnit::applySmoothedParams() noexcept
+{
+    const auto& specs = specsOfKind (typeId());
+    FxParamView view;
+    view.values = paramValue;
+    view.specs = specs.data();
+    view.specCount = static_cast<int32_t> (specs.size());
+    updateParams (view, tempo, sampleRate);
+}
+
+void FxUnit::startRamp (int k, float progress) noexcept
+{
+    const auto& specs = specsOfKind (typeId());
+    const float steps = std::max (1.0f, static_cast<float> (specs[static_cast<size_t> (k)].smoothMs / 1000.0
+                                                             * std::max (sampleRate, 1.0)));
+    rampStart[k] = paramValue[k];
+    rampProgress[k] = progress;
+    rampCurveOffset[k] = smoothstep (progress);
+    rampActive[k] = true;
+    rampStep[k] = (1.0f - progress) / steps;
+}
+
+void FxUnit::advanceRamps() noexcept
+{
+    int32_t running = 0;
+    for (int k = 0; k < kParams; ++k)
+    {
+        if (! rampActive[k])
+            continue;
+        rampProgress[k] += rampStep[k];
+        if (rampProgress[k] >= 1.0f)
+        {
+            paramValue[k] = paramTarget[k];
+            rampActive[k] = false;
+            continue;
+        }
+        const float c = rampCurveOffset[k];
+        paramValue[k] = rampStart[k] + (paramTarget[k] - rampStart[k]) * (smoothstep (rampProgress[k]) - c) / (1.0f - c);
+        ++running;
+    }
+    activeRampCount = running;
+}
+
+void FxUnit::beginBlock (const float* slotValues, bool snap, double hostTempo, double hostSampleRate,
+                         int oversampling) noexcept
+{
+    tempo = hostTempo;
+    sampleRate = hostSampleRate;
+    const auto& specs = specsOfKind (typeId());
+    const int32_t n = usedParams (specs);
+
+    const bool wasProcessed = processedSinceUpdate;
+    processedSinceUpdate = false;
+    declickStep = 1.0f / static_cast<float> (std::max (1.0, 0.01 * std::max (sampleRate, 1.0)));
+
+    if (firstUpdate || snap)
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            paramTarget[k] = paramValue[k] = slotValues[k];
+            rampActive[k] = false;
+        }
+        activeRampCount = 0;
+        firstUpdate = false;
+        declickState = DeclickState::Idle;
+        declickGain = 1.0f;
+    }
+    else if (! wasProcessed)
+    {
+        // The unit did not run since the last update: take everything at once, but fade in a unit
+        // that a discrete change switches on.
+        const bool inactive = ! isActive();
+        bool changed = false;
+        for (int k = 0; k < n; ++k)
+        {
+            const FxParamSpec& spec = specs[static_cast<size_t> (k)];
+            if (! spec.continuous && realValuesDiffer (spec, slotValues[k], paramValue[k]))
+                changed = true;
+            paramTarget[k] = paramValue[k] = slotValues[k];
+            rampActive[k] = false;
+        }
+        activeRampCount = 0;
+        const bool fadeIn = inactive && changed;
+        declickState = fadeIn ? DeclickState::FadingIn : DeclickState::Idle;
+        declickGain = fadeIn ? 0.0f : 1.0f;
+    }
+    else
+    {
+        const int32_t runningBefore = activeRampCount;
+        bool discreteChange = false;
+        int32_t running = 0;
+        for (int k = 0; k < n; ++k)
+        {
+            const FxParamSpec& spec = specs[static_cast<size_t> (k)];
+            const float v = slotValues[k];
+            if (spec.continuous)
+            {
+                if (! (v == paramTarget[k]))
+                {
+                    paramTarget[k] = v;
+                    startRamp (k, rampActive[k] ? 0.3f : 0.0f);
+                }
+            }
+            else
+            {
+                if (! (v == paramTarget[k]))
+                    paramTarget[k] = v;
+                if (! (paramValue[k] == paramTarget[k]))
+                {
+                    if (spec.toRealValue (paramValue[k]) == spec.toRealValue (paramTarget[k]))
+                        paramValue[k] = paramTarget[k];
+                    else
+                        discreteChange = true;
+                }
+            }
+            running += rampActive[k] ? 1 : 0;
+        }
+        activeRampCount = running;
+        if (runningBefore == 0 && running > 0)
+            updateCountdown = 1;
+        if (discreteChange)
+            declickState = DeclickState::FadingOut;
+    }
+
+    applySmoothedParams();
+    setOversampling (oversampling);
+}
+
+void FxUnit::takeDiscreteTargets() noexcept
+{
+    const auto& specs = specsOfKind (typeId());
+    const int32_t n = usedParams (specs);
+    bool differed = false;
+    for (int k = 0; k < n; ++k)
+    {
+        const FxParamSpec& spec = specs[static_cast<size_t> (k)];
+        if (spec.continuous)
+            continue;
+        if (spec.toRealValue (paramValue[k]) != spec.toRealValue (paramTarget[k]))
+            differed = true;
+        paramValue[k] = paramTarget[k];
+    }
+    if (differed && resetsOnDiscreteChange())
+        reset();
+    applySmoothedParams();
+}
+
+FxStereoSample FxUnit::processSmoothedSample (float l, float r) noexcept
+{
+    processedSinceUpdate = true;
+    if (activeRampCount == 0 && declickState == DeclickState::Idle)
+        return processSample (l, r);
+
+    if (activeRampCount > 0 && --updateCountdown <= 0)
+    {
+        advanceRamps();
+        applySmoothedParams();
+        updateCountdown = 1;
+    }
+    if (declickState == DeclickState::Idle)
+        return processSample (l, r);
+
+    const FxStereoSample wet = processSample (l, r);
+    const float a = smoothstep (declickGain);
+    if (declickState == DeclickState::FadingOut)
+    {
+        declickGain -= declickStep;
+        if (declickGain <= 0.0f)
+        {
+            declickGain = 0.0f;
+            takeDiscreteTargets();
+            declickState = DeclickState::FadingIn;
+        }
+    }
+    else
+    {
+        declickGain += declickStep;
+        if (declickGain >= 1.0f)
+        {
+            declickGain = 1.0f;
+            declickState = DeclickState::Idle;
+        }
+    }
+    return { l + (wet.l - l) * a, r + (wet.r - r) * a };
+}

@@ -1,0 +1,178 @@
+#include "fx/support/FxTestSupport.h"
+
+#include "fx/filters/EqFxUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+
+// Real settings of the twelve equaliser parameters, in slot order.
+struct Settings
+{
+    float hpLpOn = 1.0f, hpFreq = 20.0f, hpQ = 0.707f, lpFreq = 18000.0f, lpQ = 0.707f, midOn = 1.0f,
+          m1Freq = 500.0f, m1Gain = 0.0f, m1Q = 1.0f, m2Freq = 3000.0f, m2Gain = 0.0f, m2Q = 1.0f;
+};
+
+struct Eq
+{
+    EqFxUnit unit;
+
+    Eq (const Settings& s, double rate)
+    {
+        unit.prepare (rate, 256);
+        const float real[12] = { s.hpLpOn, s.hpFreq, s.hpQ, s.lpFreq, s.lpQ, s.midOn,
+                                 s.m1Freq, s.m1Gain, s.m1Q, s.m2Freq, s.m2Gain, s.m2Q };
+        // Values straight into the range conversion, so that no normalised step rounds them.
+        std::vector<float> values (12);
+        for (int k = 0; k < 12; ++k)
+            values[static_cast<size_t> (k)] = fxtest::normalised (7, k, real[k]);
+        FxParamView view;
+        view.values = values.data();
+        view.specs = getFxParamCatalogue()[7].data();
+        view.specCount = 12;
+        unit.updateParams (view, 120.0, rate);
+    }
+
+    // Steady-state gain in dB at a frequency, from a sine through the unit.
+    double gainDb (double frequency, double rate)
+    {
+        unit.reset();
+        const int settle = static_cast<int> (rate * 0.5), measure = static_cast<int> (rate * 0.5);
+        double in = 0.0, out = 0.0;
+        for (int i = 0; i < settle + measure; ++i)
+        {
+            const float x = static_cast<float> (0.5 * std::sin (2.0 * kPi * frequency * i / rate));
+            const float y = unit.processSample (x, x).l;
+            if (i >= settle)
+            {
+                in += static_cast<double> (x) * x;
+                out += static_cast<double> (y) * y;
+            }
+        }
+        return 10.0 * std::log10 (out / in);
+    }
+};
+
+// The magnitude of a band's section at a frequency, from its own coefficients.
+double sectionDb (const EqBiquad& s, double frequency, double rate)
+{
+    const double w = 2.0 * kPi * frequency / rate;
+    const double nr = s.b0 + s.b1 * std::cos (w) + s.b2 * std::cos (2 * w);
+    const double ni = -(s.b1 * std::sin (w) + s.b2 * std::sin (2 * w));
+    const double dr = 1.0 + s.a1 * std::cos (w) + s.a2 * std::cos (2 * w);
+    const double di = -(s.a1 * std::sin (w) + s.a2 * std::sin (2 * w));
+    return 10.0 * std::log10 ((nr * nr + ni * ni) / (dr * dr + di * di));
+}
+} // namespace
+
+// At its corner a prewarped second-order high- or low-pass has the gain Q; a peaking band has its
+// gain at its centre and none far away. Measured with sines at several rates.
+TEST (EqUnit, BandResponsesAtSeveralRates)
+{
+    for (double rate : { 32000.0, 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        Settings hp;
+        hp.midOn = 0.0f;
+        hp.hpFreq = 200.0f;
+        hp.hpQ = 2.0f;
+        hp.lpFreq = 12000.0f;
+        hp.lpQ = 0.707f;
+        Eq a (hp, rate);
+        EXPECT_NEAR (a.gainDb (200.0, rate), 20.0 * std::log10 (2.0), 0.05);
+        EXPECT_NEAR (a.gainDb (12000.0, rate), 20.0 * std::log10 (0.707), 0.05);
+        EXPECT_NEAR (a.gainDb (25.0, rate), -36.0, 1.0);   // two octaves below at 12 dB/octave
+        EXPECT_NEAR (a.gainDb (2000.0, rate), 0.0, 0.1);
+
+        Settings mid;
+        mid.hpLpOn = 0.0f;
+        mid.m1Freq = 1000.0f;
+        mid.m1Gain = 12.0f;
+        mid.m1Q = 2.0f;
+        mid.m2Freq = 6000.0f;
+        mid.m2Gain = -9.0f;
+        mid.m2Q = 4.0f;
+        Eq b (mid, rate);
+        EXPECT_NEAR (b.gainDb (1000.0, rate), 12.0 + sectionDb (b.unit.left[2], 1000.0, rate), 0.05);
+        EXPECT_NEAR (b.gainDb (6000.0, rate), -9.0 + sectionDb (b.unit.left[1], 6000.0, rate), 0.05);
+        EXPECT_NEAR (b.gainDb (60.0, rate), 0.0, 0.05);
+    }
+}
+
+TEST (EqUnit, APeakAtZeroDecibelsPassesTheSignalUnchanged)
+{
+    Settings s;
+    s.hpLpOn = 0.0f;
+    Eq eq (s, 48000.0);
+    const EqBiquad& band = eq.unit.left[1];
+    EXPECT_NEAR (band.b0, 1.0, 1e-12);
+    EXPECT_NEAR (band.b1, band.a1, 1e-12);
+    EXPECT_NEAR (band.b2, band.a2, 1e-12);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float x = static_cast<float> (std::sin (i * 0.37));
+        ASSERT_NEAR (eq.unit.processSample (x, x).l, x, 1e-6f);
+    }
+}
+
+TEST (EqUnit, DesignsStopAtFortyFivePercentOfTheRate)
+{
+    Settings s;
+    Eq capped (s, 32000.0);
+    EXPECT_EQ (capped.unit.band4Freq, 18000.0f);
+    Eq exact (s, 32000.0);
+    exact.unit.band4Freq = 14400.0f;
+    exact.unit.designBand (3);
+    EXPECT_EQ (capped.unit.left[3].b0, exact.unit.left[3].b0);
+    EXPECT_EQ (capped.unit.left[3].a1, exact.unit.left[3].a1);
+    EXPECT_EQ (capped.unit.left[3].a2, exact.unit.left[3].a2);
+}
+
+TEST (EqUnit, GroupsSwitchTheirBandsAndBothOffMakesTheUnitInactive)
+{
+    EqFxUnit fresh;
+    fresh.prepare (48000.0, 256);
+    EXPECT_FALSE (fresh.isActive());   // before its first parameters
+
+    Settings off;
+    off.hpLpOn = off.midOn = 0.0f;
+    EXPECT_FALSE (Eq (off, 48000.0).unit.isActive());
+
+    Settings hpLp;
+    hpLp.midOn = 0.0f;
+    hpLp.m1Gain = 12.0f;
+    Eq eq (hpLp, 48000.0);
+    EXPECT_TRUE (eq.unit.isActive());
+    for (int i = 0; i < 100; ++i)
+        eq.unit.processSample (0.5f, -0.5f);
+    EXPECT_NE (eq.unit.left[0].z1, 0.0);
+    EXPECT_EQ (eq.unit.left[1].z1, 0.0);   // mid bands neither run nor advanced
+    EXPECT_EQ (eq.unit.left[2].z2, 0.0);
+}
+
+TEST (EqUnit, ChannelsAgreeAndBlocksEqualSamples)
+{
+    Settings s;
+    s.hpFreq = 150.0f;
+    s.m1Gain = 6.0f;
+    s.m2Gain = -6.0f;
+    Eq a (s, 44100.0), b (s, 44100.0);
+    float l[256], r[256];
+    for (int i = 0; i < 256; ++i)
+        l[i] = r[i] = static_cast<float> (std::sin (i * 0.1) + 0.2);
+    float bl[256], br[256];
+    std::copy (l, l + 256, bl);
+    std::copy (r, r + 256, br);
+    b.unit.processBlock (bl, br, 256);
+    for (int i = 0; i < 256; ++i)
+    {
+        const FxStereoSample out = a.unit.processSample (l[i], r[i]);
+        ASSERT_EQ (out.l, out.r);
+        ASSERT_EQ (out.l, bl[i]);
+        ASSERT_EQ (out.r, br[i]);
+    }
+}

@@ -1,0 +1,233 @@
+#include "fx/modulation/ModulationFxUnit.h"
+
+#include "fx/support/CatalogueValues.h"
+#include "fx/support/UnitSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+
+// k: type, rate, depth, feedback, mix, stereo, sync.
+struct ModulationRig
+{
+    ModulationFxUnit unit;
+    SlotValues values = defaultRealValues (FxKind::Modulation);
+
+    explicit ModulationRig (int type, double sampleRate = 48000.0)
+    {
+        unit.prepare (sampleRate, 256);
+        values[0] = static_cast<float> (type);
+        apply();
+    }
+
+    void apply (double tempo = 120.0) { unit.setParams (values.data(), tempo, 48000.0); }
+};
+
+TEST (Chorus, SwingInSamplesAtDepthOne)
+{
+    ModulationRig rig (ModulationFxUnit::Chorus);
+    rig.values[2] = 1.0f;
+    const struct
+    {
+        float rate;
+        double swing;
+        double tolerance;
+    } cases[] = { { 0.5f, 288.0, 1e-9 }, { 0.8f, 194.8, 0.05 }, { 2.0f, 77.9, 0.05 }, { 0.05f, 288.0, 1e-9 } };
+    for (const auto& c : cases)
+    {
+        rig.values[1] = c.rate;
+        rig.apply();
+        EXPECT_NEAR (rig.unit.chorus.targetSwing(), c.swing, c.tolerance) << c.rate << " Hz";
+    }
+}
+
+TEST (Chorus, ReadsBetweenSixAndEighteenMillisecondsBehind)
+{
+    // Mix 1 and a frozen sine at its top and bottom: an impulse comes out after base + swing and
+    // base - swing (12 ms +- 6 ms at 0.5 Hz), the two one-pole low-passes adding about two samples.
+    for (double startPhase : { kPi / 2.0, 3.0 * kPi / 2.0 })
+    {
+        ModulationRig rig (ModulationFxUnit::Chorus);
+        rig.values[1] = 0.5f;
+        rig.values[2] = 1.0f;
+        rig.values[4] = 1.0f;
+        rig.apply();
+        rig.unit.chorus.phase = startPhase;
+        const StereoBuffer out = runSamples (rig.unit, impulse (2000));
+        const double expected = startPhase < kPi ? 864.0 : 288.0;
+        EXPECT_NEAR (static_cast<double> (peakIndex (out.left)), expected, 4.0);
+    }
+}
+
+TEST (Flanger, DelaySweepsOneToFiveMillisecondsAtDepthOne)
+{
+    // At 48 kHz: base 144 samples, swing 96; the right channel at stereo 0.5 reads a quarter
+    // cycle ahead of the left one.
+    const struct
+    {
+        double phase;
+        float stereo;
+        size_t left, right;
+    } cases[] = { { 0.0, 0.5f, 144, 240 }, { 3.0 * kPi / 2.0, 0.5f, 48, 144 }, { kPi / 2.0, 0.0f, 240, 240 } };
+    for (const auto& c : cases)
+    {
+        ModulationRig rig (ModulationFxUnit::Flanger);
+        rig.values[1] = 0.05f;
+        rig.values[2] = 1.0f;
+        rig.values[3] = 0.0f;
+        rig.values[4] = 1.0f;
+        rig.values[5] = c.stereo;
+        rig.apply();
+        rig.unit.flanger.phase = c.phase;
+        const StereoBuffer out = runSamples (rig.unit, impulse (400));
+        EXPECT_EQ (peakIndex (out.left), c.left);
+        EXPECT_EQ (peakIndex (out.right), c.right);
+    }
+}
+
+TEST (Flanger, NineSampleMinimumTakesOverAtLowRates)
+{
+    // At 3 kHz the sweep would reach 3 samples; it is held at 9.
+    ModulationRig rig (ModulationFxUnit::Flanger, 3000.0);
+    rig.values[2] = 1.0f;
+    rig.values[3] = 0.0f;
+    rig.values[4] = 1.0f;
+    rig.values[5] = 0.0f;
+    rig.apply();
+    rig.unit.flanger.phase = 3.0 * kPi / 2.0;
+    const StereoBuffer out = runSamples (rig.unit, impulse (40));
+    EXPECT_EQ (peakIndex (out.left), 9u);
+}
+
+TEST (ModulationSync, NoteValuesAtATempoWithEachEffectsLimit)
+{
+    const struct
+    {
+        int type;
+        int sync;
+        double tempo;
+        float rate;
+    } cases[] = {
+        { ModulationFxUnit::Chorus, 1, 120.0, 8.0f },   { ModulationFxUnit::Phaser, 1, 120.0, 8.0f },
+        { ModulationFxUnit::Flanger, 1, 120.0, 4.0f },  { ModulationFxUnit::Chorus, 1, 180.0, 6.0f },
+        { ModulationFxUnit::Flanger, 1, 180.0, 3.0f },  { ModulationFxUnit::Chorus, 1, 1.0, 8.0f },
+        { ModulationFxUnit::Chorus, 6, 20.0, 1.0f / 6.0f }, { ModulationFxUnit::Chorus, 6, 5.0, 0.05f },
+        { ModulationFxUnit::Chorus, 4, 90.0, 1.5f },
+    };
+    for (const auto& c : cases)
+    {
+        ModulationRig rig (c.type);
+        rig.values[6] = static_cast<float> (c.sync);
+        rig.apply (c.tempo);
+        float rate = 0.0f;
+        if (c.type == ModulationFxUnit::Chorus)
+            rate = rig.unit.chorus.rate;
+        else if (c.type == ModulationFxUnit::Flanger)
+            rate = rig.unit.flanger.rate;
+        else
+            rate = static_cast<float> (rig.unit.phaser.phaseIncrement * 48000.0 / (2.0 * kPi));
+        EXPECT_NEAR (rate, c.rate, 1e-4f) << "type " << c.type << " sync " << c.sync << " at " << c.tempo;
+    }
+}
+
+TEST (ModulationType, OutOfRangeValuesSelectTheNearestEffect)
+{
+    ModulationRig rig (5);
+    EXPECT_EQ (rig.unit.type, ModulationFxUnit::Phaser);
+    rig.values[0] = -1.0f;
+    rig.apply();
+    EXPECT_EQ (rig.unit.type, ModulationFxUnit::Chorus);
+}
+
+TEST (Phaser, CoefficientSweepAndNinetyDegreeFrequencyAtAnyRate)
+{
+    // The stage coefficient sweeps 0.15..0.95 at depth 1; carried to another rate it keeps the
+    // stages' 90-degree frequency, fs / pi * atan((1 - a) / (1 + a)), where it lies at 48 kHz.
+    const auto ninetyDegrees = [] (double a, double fs) { return fs / kPi * std::atan ((1.0 - a) / (1.0 + a)); };
+    ModulationRig at48 (ModulationFxUnit::Phaser);
+    at48.values[1] = 8.0f;
+    at48.values[2] = 1.0f;
+    at48.apply();
+    float lowest = 1.0f, highest = 0.0f;
+    for (int i = 0; i < 48000 / 8; ++i)
+    {
+        at48.unit.processSample (0.0f, 0.0f);
+        lowest = std::min (lowest, at48.unit.phaser.leftStages[0].coef);
+        highest = std::max (highest, at48.unit.phaser.leftStages[0].coef);
+    }
+    EXPECT_NEAR (lowest, 0.15f, 1e-3f);
+    EXPECT_NEAR (highest, 0.95f, 1e-3f);
+    EXPECT_NEAR (ninetyDegrees (0.95, 48000.0), 392.0, 1.0);
+    EXPECT_NEAR (ninetyDegrees (0.15, 48000.0), 9700.0, 50.0);
+
+    for (double fs : { 22050.0, 44100.0, 96000.0, 192000.0 })
+    {
+        ModulationRig rig (ModulationFxUnit::Phaser, fs);
+        for (float a : { 0.15f, 0.55f, 0.95f })
+        {
+            const double f48 = ninetyDegrees (a, 48000.0);
+            if (f48 < 0.49 * fs)
+                EXPECT_NEAR (ninetyDegrees (rig.unit.phaser.atRunningRate (a), fs), f48, 1e-3 * f48) << fs << " Hz, a " << a;
+        }
+    }
+}
+
+TEST (ModulationStereo, ZeroStereoGivesIdenticalChannelsForAMonoInput)
+{
+    for (int type : { 0, 1, 2 })
+    {
+        ModulationRig rig (type);
+        rig.values[3] = 0.5f;
+        rig.values[4] = 0.7f;
+        rig.values[5] = 0.0f;
+        rig.apply();
+        const StereoBuffer out = runSamples (rig.unit, sine (4000, 220.0, 48000.0));
+        EXPECT_EQ (out.left, out.right) << "type " << type;
+    }
+}
+
+TEST (ModulationType, ChorusSelectedAgainTakesItsSwingAtOnceAndTheFlangerResumes)
+{
+    ModulationRig rig (ModulationFxUnit::Flanger);
+    rig.values[4] = 1.0f;
+    rig.apply();
+    runSamples (rig.unit, sine (1000, 300.0, 48000.0));
+    const std::vector<float> flangerLine = rig.unit.flanger.left;
+    const uint64_t flangerWrite = rig.unit.flanger.writeIndex;
+
+    rig.unit.chorus.smoothedSwing = 5.0;
+    rig.values[0] = ModulationFxUnit::Chorus;
+    rig.values[2] = 1.0f;
+    rig.values[1] = 0.5f;
+    rig.apply();
+    rig.unit.processSample (0.1f, 0.1f);
+    EXPECT_DOUBLE_EQ (rig.unit.chorus.smoothedSwing, 288.0);
+    EXPECT_EQ (rig.unit.flanger.left, flangerLine);
+    EXPECT_EQ (rig.unit.flanger.writeIndex, flangerWrite);
+}
+
+TEST (ModulationTail, OnlyTheFlangerReportsATailLevel)
+{
+    for (int type : { 0, 1, 2 })
+    {
+        ModulationRig rig (type);
+        rig.values[3] = 0.9f;
+        rig.apply();
+        runSamples (rig.unit, sine (2000, 440.0, 48000.0, 0.8f));
+        if (type == ModulationFxUnit::Flanger)
+            EXPECT_GT (rig.unit.getTailLevel(), 0.1f);
+        else
+            EXPECT_EQ (rig.unit.getTailLevel(), 0.0f) << "type " << type;
+    }
+}
+
+TEST (ModulationMemory, FourLinesOfFortyAndTwentyMilliseconds)
+{
+    ModulationRig rig (0);
+    EXPECT_EQ (rig.unit.getMemoryBytes(), 23040u);
+}
+} // namespace

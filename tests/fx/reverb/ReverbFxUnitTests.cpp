@@ -1,0 +1,337 @@
+#include "fx/support/FxTestSupport.h"
+
+#include "fx/reverb/ReverbFxUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+// Real settings of the eight reverb parameters.
+struct Settings
+{
+    float mode = 1.0f, size = 0.55f, mix = 0.15f, damping = 0.5f, width = 1.0f, shimmer = 0.0f, preDelayMs = 0.0f,
+          lowCutHz = 20.0f;
+
+    std::vector<float> normalisedValues() const
+    {
+        const float real[8] = { mode, size, mix, damping, width, shimmer, preDelayMs, lowCutHz };
+        std::vector<float> values (12, 0.0f);
+        for (int k = 0; k < 8; ++k)
+            values[static_cast<size_t> (k)] = fxtest::normalised (3, k, real[k]);
+        return values;
+    }
+};
+
+// A prepared reverb that has taken its settings at once.
+struct Reverb
+{
+    ReverbFxUnit unit;
+    double rate;
+
+    explicit Reverb (const Settings& s = {}, double sampleRate = 48000.0) : rate (sampleRate)
+    {
+        unit.prepare (sampleRate, 256);
+        apply (s, true);
+    }
+
+    // Settings straight into updateParams (snap), or through the base's block update.
+    void apply (const Settings& s, bool direct = true)
+    {
+        const std::vector<float> values = s.normalisedValues();
+        if (direct)
+        {
+            FxParamView view;
+            view.values = values.data();
+            view.specs = getFxParamCatalogue()[3].data();
+            view.specCount = 8;
+            unit.updateParams (view, 120.0, rate);
+        }
+        else
+            unit.beginBlock (values.data(), true, 120.0, rate, 1);
+    }
+
+    float run (float x) { return unit.processSample (x, x).l; }
+};
+} // namespace
+
+TEST (ReverbUnit, ModeShapes)
+{
+    for (int mode : { 1, 4, -1 })
+        EXPECT_EQ (reverbModeShape (mode).sizeScale, 2.0);
+    EXPECT_EQ (reverbModeShape (0).decayScale, 0.32);
+    EXPECT_EQ (reverbModeShape (2).hfDecayScale, 1.6);
+    EXPECT_EQ (reverbModeShape (3).sizeBase, 0.7);
+}
+
+TEST (ReverbUnit, MemoryOfAPreparedUnit)
+{
+    // prepare allocates every buffer, so it may throw; the rebuild deals with that.
+    static_assert (! noexcept (std::declval<ReverbFxUnit&>().prepare (48000.0, 256)));
+
+    const std::pair<double, uint64_t> cases[] = { { 44100.0, 271424u }, { 48000.0, 295388u }, { 96000.0, 590416u } };
+    for (const auto& c : cases)
+    {
+        ReverbFxUnit unit;
+        unit.prepare (c.first, 512);
+        EXPECT_EQ (unit.getMemoryBytes(), c.second) << c.first;
+    }
+}
+
+TEST (ReverbUnit, HallNetworkAtDefaultSizeMatchesTheWorkedValues)
+{
+    Reverb r;
+    const ReverbNetwork& n = r.unit.network;
+    EXPECT_NEAR (n.decay, 2.0591f, 1e-4f);
+    EXPECT_EQ (n.lines[0].size(), 1591u);
+    EXPECT_NEAR (n.effectiveLengths[0], 840.48, 1e-4);   // size 0.55 in single precision
+    EXPECT_EQ (n.readDelays[0], 838);
+    EXPECT_EQ (n.tapDelays[0], 243);
+    EXPECT_NEAR (n.feedbackGains[0], 0.94295f, 1e-5f);
+    EXPECT_NEAR (n.dampingCoefficients[0], 0.18226f, 1e-5f);
+    EXPECT_EQ (n.lines[7].size(), 6106u);
+    EXPECT_NEAR (n.effectiveLengths[7], 3239.52, 1e-4);
+    EXPECT_EQ (n.readDelays[7], 3238);
+    EXPECT_EQ (n.tapDelays[7], 2526);
+}
+
+TEST (ReverbUnit, RoomAtSizeZeroAndShimmerAtSizeOne)
+{
+    Settings room;
+    room.mode = 0.0f;
+    room.size = 0.0f;
+    room.damping = 0.0f;
+    Reverb r (room);
+    EXPECT_NEAR (r.unit.network.feedbackGains[7], 0.42444f, 1e-5f);
+    for (float a : r.unit.network.dampingCoefficients)
+        EXPECT_NEAR (a, 0.00075f, 2e-5f);
+
+    Settings shimmer;
+    shimmer.mode = 3.0f;
+    shimmer.size = 1.0f;
+    Reverb s (shimmer);
+    EXPECT_NEAR (s.unit.network.effectiveLengths[7], 5526.24, 1e-6);
+}
+
+TEST (ReverbUnit, LowCutOfTwentyHertzIsOff)
+{
+    Settings s;
+    Reverb r (s);
+    EXPECT_FALSE (r.unit.lowCutEnabled);
+    EXPECT_FALSE (r.unit.lowCutActive);
+    s.lowCutHz = 20.5f;
+    Reverb on (s);
+    EXPECT_TRUE (on.unit.lowCutEnabled);
+    EXPECT_TRUE (on.unit.lowCutActive);
+    EXPECT_EQ (on.unit.lowCutMix, 1.0f);   // the first update snaps
+}
+
+TEST (ReverbUnit, LowCutFadesInWhileGlidingUpAndOutOnlyAfterGlidingDown)
+{
+    Settings s;
+    Reverb r (s);
+    for (int i = 0; i < 100; ++i)
+        r.run (0.1f);
+    s.lowCutHz = 500.0f;
+    r.apply (s);
+    EXPECT_TRUE (r.unit.lowCutActive);
+    EXPECT_EQ (r.unit.currentFrequency, 20.0);
+    EXPECT_EQ (r.unit.lowCutMix, 0.0f);
+    for (int i = 0; i < 240; ++i)
+        r.run (0.1f);
+    EXPECT_NEAR (r.unit.lowCutMix, 0.5f, 1e-4f);
+    EXPECT_GT (r.unit.currentFrequency, 20.0);
+    for (int i = 0; i < 240; ++i)
+        r.run (0.1f);
+    EXPECT_EQ (r.unit.lowCutMix, 1.0f);
+    for (int i = 0; i < 48000 && r.unit.currentFrequency != 500.0; ++i)
+        r.run (0.1f);
+    EXPECT_EQ (r.unit.currentFrequency, 500.0);
+
+    s.lowCutHz = 20.0f;
+    r.apply (s);
+    int glide = 0;
+    while (r.unit.currentFrequency != 20.0 && glide < 48000)
+    {
+        EXPECT_EQ (r.unit.lowCutMix, 1.0f);
+        r.run (0.1f);
+        ++glide;
+    }
+    EXPECT_GT (glide, 100);
+    int fade = 1;   // the share already fell once on the sample that reached 20 Hz
+    while (r.unit.lowCutActive && fade < 1000)
+    {
+        r.run (0.1f);
+        ++fade;
+    }
+    EXPECT_EQ (fade, 480);
+    EXPECT_EQ (r.unit.lowCutStates[0][0], 0.0f);
+    EXPECT_EQ (r.unit.designedFrequency, 0.0);
+}
+
+TEST (ReverbUnit, AfterResetTheLowCutIsDesignedAtOnce)
+{
+    Settings s;
+    Reverb r (s);
+    r.unit.reset();
+    s.lowCutHz = 500.0f;
+    r.apply (s);
+    EXPECT_NEAR (r.unit.currentFrequency, 500.0, 0.5);
+    EXPECT_EQ (r.unit.designedFrequency, r.unit.currentFrequency);
+    EXPECT_EQ (r.unit.lowCutMix, 1.0f);
+}
+
+TEST (ReverbUnit, DryOnlySettingsPassOrDelayTheInputExactly)
+{
+    Settings s;
+    s.mix = 0.0f;
+    Reverb dry (s);
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const float l = noise (random), r = noise (random);
+        const FxStereoSample out = dry.unit.processSample (l, r);
+        ASSERT_EQ (out.l, l);
+        ASSERT_EQ (out.r, r);
+    }
+
+    s.preDelayMs = 100.0f;
+    Reverb delayed (s);
+    EXPECT_NEAR (delayed.unit.getTailSeconds(), 0.35f, 1e-6f);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::vector<float> in (6000), out (6000);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = noise (random);
+        for (size_t i = 0; i < in.size(); ++i)
+            out[i] = delayed.run (in[i]);
+        for (size_t i = 0; i < 4800; ++i)
+            ASSERT_EQ (out[i], 0.0f) << i;
+        for (size_t i = 4800; i < in.size(); ++i)
+            ASSERT_EQ (out[i], in[i - 4800]) << i;
+        delayed.unit.reset();
+    }
+}
+
+TEST (ReverbUnit, PreDelayGlidesAQuarterSamplePerSample)
+{
+    Settings s;
+    s.mix = 0.0f;
+    Reverb r (s);
+    r.run (0.0f);
+    s.preDelayMs = 100.0f;
+    r.apply (s);
+    int n = 0;
+    while (r.unit.preDelayCurrent != r.unit.preDelayTarget && n < 30000)
+    {
+        r.run (0.0f);
+        ++n;
+    }
+    EXPECT_EQ (n, 19200);
+}
+
+TEST (ReverbUnit, MixOneKeepsHalfTheDryAndWidthZeroIsMono)
+{
+    Settings s;
+    s.mix = 1.0f;
+    s.width = 0.0f;
+    Reverb r (s);
+    EXPECT_EQ (r.unit.processSample (0.8f, 0.4f).l, 0.4f);
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float x = i % 1000 == 0 ? 1.0f : 0.0f;
+        const FxStereoSample out = r.unit.processSample (x, x);
+        ASSERT_EQ (out.l, out.r);
+    }
+}
+
+TEST (ReverbUnit, ShimmerAtOneThousandthOrBelowNeitherReadsNorWrites)
+{
+    Settings s;
+    s.shimmer = 0.5f;
+    Reverb r (s);
+    for (int i = 0; i < 5000; ++i)
+        r.run (i < 100 ? 0.5f : 0.0f);
+    const std::vector<float> held = r.unit.shimmerBuffers[0];
+    const double head = r.unit.shimmerReadPositions[0];
+    s.shimmer = 0.001f;
+    r.apply (s);
+    for (int i = 0; i < 1000; ++i)
+        r.run (0.25f);
+    EXPECT_EQ (r.unit.shimmerBuffers[0], held);
+    EXPECT_EQ (r.unit.shimmerReadPositions[0], head);
+}
+
+TEST (ReverbUnit, BlockOfNothingChangesNothing)
+{
+    Reverb r;
+    r.run (0.5f);
+    const float tail = r.unit.getTailLevel();
+    r.unit.processBlock (nullptr, nullptr, 0);
+    EXPECT_EQ (r.unit.getTailLevel(), tail);
+}
+
+TEST (ReverbUnit, TailStaysFiniteAndDecaysAtEveryRate)
+{
+    for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (float shimmer : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, shimmer " << shimmer);
+            Settings s;
+            s.mode = shimmer > 0.0f ? 3.0f : 1.0f;
+            s.size = 1.0f;
+            s.mix = 1.0f;
+            s.shimmer = shimmer;
+            s.lowCutHz = 200.0f;
+            s.preDelayMs = 50.0f;
+            Reverb r (s, rate);
+            std::mt19937 random (3);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            float early = 0.0f, late = 0.0f;
+            const int burst = static_cast<int> (rate * 0.2), total = static_cast<int> (rate * 12.0);
+            for (int i = 0; i < total; ++i)
+            {
+                const float x = i < burst ? noise (random) : 0.0f;
+                const FxStereoSample out = r.unit.processSample (x, -x);
+                ASSERT_TRUE (std::isfinite (out.l) && std::isfinite (out.r)) << i;
+                const float level = std::max (std::fabs (out.l), std::fabs (out.r));
+                if (i >= burst && i < burst + static_cast<int> (rate * 0.5))
+                    early = std::max (early, level);
+                if (i >= total - static_cast<int> (rate * 0.5))
+                    late = std::max (late, level);
+            }
+            EXPECT_GT (early, 1e-3f);
+            EXPECT_LT (late, early * 1e-3f);
+            EXPECT_LT (r.unit.getTailLevel(), 1e-3f);
+        }
+    }
+}
+
+TEST (ReverbUnit, AModeChangeWhileRunningFadesClearsTheNetworkAndFadesBack)
+{
+    Settings s;
+    s.mix = 1.0f;
+    Reverb r (s);
+    r.apply (s, false);
+    for (int i = 0; i < 4800; ++i)
+        r.unit.processSmoothedSample (i < 480 ? 0.5f : 0.0f, 0.0f);
+    s.mode = 0.0f;
+    r.apply (s, false);   // a snap: taken at once, no fade
+    EXPECT_EQ (r.unit.mode, 0);
+
+    std::vector<float> values = s.normalisedValues();
+    values[0] = fxtest::normalised (3, 0, 2.0f);
+    r.unit.processSmoothedSample (0.0f, 0.0f);
+    r.unit.beginBlock (values.data(), false, 120.0, 48000.0, 1);
+    EXPECT_EQ (r.unit.declickState, FxUnit::DeclickState::FadingOut);
+    for (int i = 0; i < 480; ++i)
+        r.unit.processSmoothedSample (0.0f, 0.0f);
+    EXPECT_EQ (r.unit.mode, 2);
+    EXPECT_EQ (r.unit.getTailLevel(), 0.0f);   // cleared at the bottom of the fade
+    for (const auto& line : r.unit.network.lines)
+        for (float x : line)
+            ASSERT_EQ (x, 0.0f);
+}

@@ -1,0 +1,276 @@
+#include "fx/support/FxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using fxtest::ProbeUnit;
+
+namespace
+{
+constexpr int kReverb = 3;
+constexpr int kEq = 7;
+constexpr int kFilter = 8;
+
+float smoothstep (float p) { return p * p * (3.0f - 2.0f * p); }
+
+// A unit that has taken its first values and processed one sample, so the next update ramps.
+struct Running
+{
+    ProbeUnit unit;
+    std::vector<float> values;
+    double rate;
+
+    Running (int kind, double sampleRate = 48000.0) : unit (kind), values (fxtest::defaultSlotValues (kind)), rate (sampleRate)
+    {
+        unit.beginBlock (values.data(), false, 120.0, rate, 1);
+        unit.processSmoothedSample (0.0f, 0.0f);
+    }
+
+    void update (bool snap = false) { unit.beginBlock (values.data(), snap, 120.0, rate, 1); }
+
+    // Takes the values at once, then runs one sample so that the next update ramps.
+    void snap()
+    {
+        update (true);
+        unit.processSmoothedSample (0.0f, 0.0f);
+    }
+
+    // Samples until no ramp runs and no fade is left.
+    int settle (int limit = 100000)
+    {
+        int n = 0;
+        while (unit.isRampingOrDeclicking() && n < limit)
+        {
+            unit.processSmoothedSample (0.0f, 0.0f);
+            ++n;
+        }
+        return n;
+    }
+};
+} // namespace
+
+TEST (FxUnitSmoothing, FirstUpdateTakesEveryValueAtOnce)
+{
+    ProbeUnit unit (kReverb);
+    std::vector<float> values = fxtest::defaultSlotValues (kReverb);
+    values[1] = 0.9f;
+    unit.beginBlock (values.data(), false, 133.0, 44100.0, 2);
+    EXPECT_FALSE (unit.firstUpdate);
+    EXPECT_FALSE (unit.isRampingOrDeclicking());
+    EXPECT_EQ (unit.paramValue[1], 0.9f);
+    EXPECT_EQ (unit.seen[1], 0.9f);
+    EXPECT_EQ (unit.tempo, 133.0);
+    EXPECT_EQ (unit.sampleRate, 44100.0);
+}
+
+TEST (FxUnitSmoothing, ContinuousRampsFollowTheSmoothstepOverTheSpecTime)
+{
+    struct Case
+    {
+        int kind;
+        int k;
+        double rate;
+        int steps;
+    };
+    const Case cases[] = {
+        { kReverb, 2, 48000.0, 2400 },   // mix, 50 ms
+        { kReverb, 1, 48000.0, 9600 },   // size, 200 ms
+        { kEq, 1, 96000.0, 4800 },
+        { kFilter, 2, 22050.0, 1103 },   // 50 ms of 22.05 kHz, rounded up by the float steps
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "kind " << c.kind << " k " << c.k << " rate " << c.rate);
+        Running r (c.kind, c.rate);
+        r.values[static_cast<size_t> (c.k)] = 0.2f;
+        r.snap();
+        r.values[static_cast<size_t> (c.k)] = 0.8f;
+        r.update();
+        EXPECT_EQ (r.unit.activeRampCount, 1);
+        const int updatesBefore = r.unit.updates;
+        std::vector<float> path;
+        while (r.unit.activeRampCount > 0 && path.size() < 20000)
+        {
+            r.unit.processSmoothedSample (0.0f, 0.0f);
+            path.push_back (r.unit.paramValue[c.k]);
+        }
+        EXPECT_NEAR (static_cast<double> (path.size()), c.steps, 1.0);
+        EXPECT_EQ (path.back(), 0.8f);
+        EXPECT_EQ (r.unit.updates - updatesBefore, static_cast<int> (path.size()));   // one update per sample
+        for (float p : { 0.25f, 0.5f, 0.75f })
+        {
+            const size_t at = static_cast<size_t> (p * static_cast<float> (path.size())) - 1;
+            EXPECT_NEAR (path[at], 0.2f + 0.6f * smoothstep (p), 2e-3f);
+        }
+    }
+}
+
+TEST (FxUnitSmoothing, ARampMovedAgainContinuesFromWhereItIs)
+{
+    Running r (kReverb);
+    r.values[2] = 0.2f;
+    r.snap();
+    r.values[2] = 0.8f;
+    r.update();
+    for (int i = 0; i < 1200; ++i)
+        r.unit.processSmoothedSample (0.0f, 0.0f);
+    const float middle = r.unit.paramValue[2];
+    EXPECT_NEAR (middle, 0.5f, 1e-3f);
+
+    r.values[2] = 0.2f;
+    r.update();
+    EXPECT_EQ (r.unit.rampCurveOffset[2], smoothstep (0.3f));
+    r.unit.processSmoothedSample (0.0f, 0.0f);
+    const float first = r.unit.paramValue[2];
+    EXPECT_LT (first, middle);                 // leaves at once, no stall
+    EXPECT_GT (first, middle - 1e-3f);         // and without a jump
+    const int rest = r.settle();
+    EXPECT_NEAR (rest + 1, 2400, 2);
+    EXPECT_EQ (r.unit.paramValue[2], 0.2f);
+}
+
+TEST (FxUnitSmoothing, AChoiceMovedWithinItsStepIsTakenSilently)
+{
+    Running r (kReverb);
+    r.values[0] = fxtest::normalised (kReverb, 0, 1.0f);
+    r.snap();
+    r.values[0] += 0.02f;   // still "Hall"
+    r.update();
+    EXPECT_EQ (r.unit.declickState, FxUnit::DeclickState::Idle);
+    EXPECT_EQ (r.unit.paramValue[0], r.values[0]);
+}
+
+TEST (FxUnitDeclick, DiscreteChangeFadesToDryTakesTheValueAndFadesBack)
+{
+    struct Case
+    {
+        int kind;
+        int k;
+        float to;
+        int resets;   // only the reverb clears its state at the bottom of the fade
+    };
+    for (const Case& c : { Case { kReverb, 0, 3.0f, 1 }, Case { kEq, 0, 0.0f, 0 } })
+    {
+        SCOPED_TRACE (c.kind);
+        Running r (c.kind);
+        r.unit.offset = 1.0f;   // wet = dry + 1: the output shows the wet share
+        r.values[static_cast<size_t> (c.k)] = fxtest::normalised (c.kind, c.k, c.to);
+        r.update();
+        EXPECT_EQ (r.unit.declickState, FxUnit::DeclickState::FadingOut);
+
+        std::vector<float> share;
+        int bottom = -1;
+        while (r.unit.isRampingOrDeclicking() && share.size() < 5000)
+        {
+            const bool fadingOut = r.unit.declickState == FxUnit::DeclickState::FadingOut;
+            share.push_back (r.unit.processSmoothedSample (0.0f, 0.0f).l);
+            if (fadingOut && r.unit.declickState == FxUnit::DeclickState::FadingIn)
+                bottom = static_cast<int> (share.size());
+        }
+        EXPECT_NEAR (bottom, 480, 1);                              // 10 ms out
+        EXPECT_NEAR (static_cast<int> (share.size()), 960, 2);     // and 10 ms back
+        EXPECT_EQ (share.front(), 1.0f);
+        EXPECT_NEAR (share[239], smoothstep (1.0f - 239.0f / 480.0f), 1e-3f);
+        EXPECT_LT (share[static_cast<size_t> (bottom)], 1e-4f);
+        EXPECT_EQ (r.unit.resets, c.resets);
+        EXPECT_EQ (r.unit.paramValue[c.k], r.values[static_cast<size_t> (c.k)]);
+        EXPECT_EQ (r.unit.processSmoothedSample (0.0f, 0.0f).l, 1.0f);
+    }
+}
+
+TEST (FxUnitDeclick, AChangeDuringTheFadeInTurnsItIntoAFadeOutFromThePresentGain)
+{
+    Running r (kReverb);
+    r.values[0] = fxtest::normalised (kReverb, 0, 2.0f);
+    r.update();
+    while (r.unit.declickState != FxUnit::DeclickState::FadingIn)
+        r.unit.processSmoothedSample (0.0f, 0.0f);
+    for (int i = 0; i < 100; ++i)
+        r.unit.processSmoothedSample (0.0f, 0.0f);
+    const float gain = r.unit.declickGain;
+    r.values[0] = fxtest::normalised (kReverb, 0, 0.0f);
+    r.update();
+    EXPECT_EQ (r.unit.declickState, FxUnit::DeclickState::FadingOut);
+    EXPECT_EQ (r.unit.declickGain, gain);
+}
+
+TEST (FxUnitSmoothing, AUnitThatDidNotRunTakesItsValuesAtOnce)
+{
+    Running r (kReverb);
+    r.update();   // a block without processing
+    r.values[2] = 0.9f;
+    r.values[0] = fxtest::normalised (kReverb, 0, 3.0f);
+    r.update();
+    EXPECT_FALSE (r.unit.isRampingOrDeclicking());
+    EXPECT_EQ (r.unit.paramValue[2], 0.9f);
+    EXPECT_EQ (r.unit.paramValue[0], r.values[0]);
+}
+
+TEST (FxUnitDeclick, AnInactiveUnitSwitchedOnWhileIdleFadesIn)
+{
+    Running r (kEq);
+    r.values[0] = r.values[5] = 0.0f;
+    r.update (true);
+    r.unit.active = false;
+    r.update();   // the chain passed it around: it did not run
+    r.values[5] = 1.0f;
+    r.update();
+    EXPECT_EQ (r.unit.declickState, FxUnit::DeclickState::FadingIn);
+    EXPECT_EQ (r.unit.declickGain, 0.0f);
+    EXPECT_EQ (r.unit.paramValue[5], 1.0f);
+}
+
+TEST (FxUnitDeclick, AtOneHundredHertzTheFadeLastsOneSample)
+{
+    Running r (kReverb, 100.0);
+    r.values[0] = fxtest::normalised (kReverb, 0, 0.0f);
+    r.update();
+    EXPECT_EQ (r.unit.declickStep, 1.0f);
+    r.unit.processSmoothedSample (0.0f, 0.0f);
+    EXPECT_EQ (r.unit.declickState, FxUnit::DeclickState::FadingIn);
+    r.unit.processSmoothedSample (0.0f, 0.0f);
+    EXPECT_EQ (r.unit.declickState, FxUnit::DeclickState::Idle);
+}
+
+TEST (FxUnitSmoothing, ParametersBeyondTheKindsCountAreNeverTouched)
+{
+    ProbeUnit unit (kFilter);   // six specs
+    std::vector<float> values (12, 0.9f);
+    unit.beginBlock (values.data(), false, 120.0, 48000.0, 1);
+    unit.processSmoothedSample (0.0f, 0.0f);
+    values.assign (12, 0.1f);
+    unit.beginBlock (values.data(), false, 120.0, 48000.0, 1);
+    for (int k = 6; k < 12; ++k)
+    {
+        EXPECT_EQ (unit.paramValue[k], 0.0f);
+        EXPECT_EQ (unit.paramTarget[k], 0.0f);
+        EXPECT_FALSE (unit.rampActive[k]);
+    }
+    EXPECT_EQ (unit.activeRampCount, 5);
+}
+
+TEST (FxUnitSmoothing, SnapAndHardResetTakeEverythingAtOnce)
+{
+    Running r (kReverb);
+    r.values[2] = 0.7f;
+    r.values[0] = fxtest::normalised (kReverb, 0, 0.0f);
+    r.update (true);
+    EXPECT_FALSE (r.unit.isRampingOrDeclicking());
+    EXPECT_EQ (r.unit.paramValue[2], 0.7f);
+
+    r.unit.processSmoothedSample (0.0f, 0.0f);
+    r.values[2] = 0.1f;
+    r.update();
+    ASSERT_TRUE (r.unit.isRampingOrDeclicking());
+    r.unit.hardReset();
+    EXPECT_EQ (r.unit.resets, 1);
+    EXPECT_TRUE (r.unit.firstUpdate);
+    EXPECT_FALSE (r.unit.isRampingOrDeclicking());
+}
+
+TEST (FxUnitInterface, PrepareMayThrowTheRestDoesNot)
+{
+    ProbeUnit unit (kEq);
+    EXPECT_FALSE (noexcept (unit.prepare (48000.0, 256)));
+    EXPECT_TRUE (noexcept (unit.processBlock (nullptr, nullptr, 0)));
+    EXPECT_TRUE (noexcept (unit.beginBlock (nullptr, false, 120.0, 48000.0, 1)));
+}
