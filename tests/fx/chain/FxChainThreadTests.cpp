@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -124,10 +125,13 @@ TEST (FxChainThreads, RebuildingWhileRenderingFreesUnitsOnlyWhenNoBlockCanUseThe
 
     // The audio thread: values change every few blocks; every block fills the context, renders
     // and counts itself as its last step. It runs at least 4,000 blocks and on until a good number
-    // of units have been replaced and freed (a loaded machine may hold the other thread back); it
-    // yields now and then, as a real audio thread waits for its next callback.
+    // of units have been replaced and freed (a loaded machine may hold the other thread back for
+    // long, so the bound is time, not blocks); it yields now and then, as a real audio thread
+    // waits for its next callback.
     float l[64], r[64];
-    for (int block = 0; block < 4000 || (deletedProbes.load() < 100 && block < 40000); ++block)
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+    for (int block = 0; block < 4000 || (deletedProbes.load() < 100 && std::chrono::steady_clock::now() < giveUpAt);
+         ++block)
     {
         if (block % 8 == 0)
             std::this_thread::yield();
