@@ -23,7 +23,8 @@ void BM_Instrument (benchmark::State& state)
     processor.setMaxVoices (256);
     for (int part = 0; part < 16; ++part)
     {
-        processor.loadDefaultSound (part);
+        processor.selectEditedPart (part);
+        processor.loadDefaultSound();                       // "Warm Tine EP"
         processor.setPartParam (part, "polyVoices", 3.0f); // 16 voices
     }
     processor.setPlayConfigDetails (0, 2, kBenchSampleRate, kBenchBlock);

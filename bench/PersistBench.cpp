@@ -100,7 +100,7 @@ void BM_State (benchmark::State& state)
     const TemporaryHome home;
     OrvexSynthAudioProcessor processor;
     for (int part = 0; part < 16; ++part)
-        processor.loadDefaultSound (part);
+        processor.loadInitSound (part);
     juce::MemoryBlock block;
     processor.getStateInformation (block);
     for (auto _ : state)

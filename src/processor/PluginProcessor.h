@@ -124,8 +124,9 @@ public:
     int getEditedPart() const noexcept { return editedPart.load(); }
     void selectEditedPart (int part);
     void resetPartToDefaults (int part);
-    // Gives a part the initial sound (every parameter at its default) and lets it play.
-    void loadDefaultSound (int part);
+    // Gives a part the initial sound (every parameter at its default, not the factory default
+    // sound) and lets it play.
+    void loadInitSound (int part);
     // Fill a column frame with defaults: every per-part parameter not covered, then the slot
     // parameters of the kinds the frame holds. Covered identifiers and dirty flags may be null.
     void fillPartDefaults (PartParamIndex& frame, const juce::StringArray* covered, std::vector<uint8_t>* dirty) const;

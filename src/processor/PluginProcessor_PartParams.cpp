@@ -146,7 +146,7 @@ void OrvexSynthAudioProcessor::resetPartToDefaults (int part)
     rebuildFxChain (part, false);
 }
 
-void OrvexSynthAudioProcessor::loadDefaultSound (int part)
+void OrvexSynthAudioProcessor::loadInitSound (int part)
 {
     if (part < 0 || part >= kNumParts)
         return;

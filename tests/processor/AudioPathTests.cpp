@@ -25,7 +25,7 @@ protected:
 
 TEST_F (AudioPathTest, ANoteOnChannelOneSoundsAndChannelTwoStaysSilentUntilPartTwoHasASound)
 {
-    processor.loadDefaultSound (0);
+    processor.loadInitSound (0);
     prepare();
     const auto first = render (20, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
     EXPECT_GT (peakOf (first), 0.01f);
@@ -34,14 +34,14 @@ TEST_F (AudioPathTest, ANoteOnChannelOneSoundsAndChannelTwoStaysSilentUntilPartT
     const auto second = render (20, 256, { { 0, 0, juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) } });
     EXPECT_EQ (peakOf (second), 0.0f);
 
-    processor.loadDefaultSound (1);
+    processor.loadInitSound (1);
     const auto third = render (20, 256, { { 0, 0, juce::MidiMessage::noteOn (2, 62, (juce::uint8) 100) } });
     EXPECT_GT (peakOf (third), 0.01f);
 }
 
 TEST_F (AudioPathTest, WithMpeOnTheFirstPartTakesEveryChannel)
 {
-    processor.loadDefaultSound (0);
+    processor.loadInitSound (0);
     processor.setParam (0, "mpeEnabled", 1.0f, false);
     prepare();
     const auto out = render (20, 256, { { 0, 0, juce::MidiMessage::noteOn (5, 60, (juce::uint8) 100) } });
@@ -50,7 +50,7 @@ TEST_F (AudioPathTest, WithMpeOnTheFirstPartTakesEveryChannel)
 
 TEST_F (AudioPathTest, BypassReachesExactlyZeroWithin241Samples)
 {
-    processor.loadDefaultSound (0);
+    processor.loadInitSound (0);
     prepare();
     render (10, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 120) } });
     processor.getParameterTree().getParameter ("hostBypass")->setValueNotifyingHost (1.0f);
@@ -67,7 +67,7 @@ TEST_F (AudioPathTest, TheOutputNeverReachesFullScale)
     std::vector<TimedMidi> notes;
     for (int part = 0; part < 4; ++part)
     {
-        processor.loadDefaultSound (part);
+        processor.loadInitSound (part);
         for (int k = 0; k < 8; ++k)
             notes.push_back ({ 0, k, juce::MidiMessage::noteOn (part + 1, 40 + 5 * k, (juce::uint8) 127) });
     }
@@ -79,7 +79,7 @@ TEST_F (AudioPathTest, TheOutputNeverReachesFullScale)
 
 TEST_F (AudioPathTest, APartRoutedToItsOwnBusSoundsThereAndNotOnTheMainBus)
 {
-    processor.loadDefaultSound (0);
+    processor.loadInitSound (0);
     processor.enableAllBuses();
     auto* output = processor.getParameterTree().getParameter ("part1Output");
     output->setValueNotifyingHost (output->convertTo0to1 (1.0f));
@@ -114,7 +114,7 @@ TEST_F (AudioPathTest, APartRoutedToItsOwnBusSoundsThereAndNotOnTheMainBus)
 
 TEST_F (AudioPathTest, EveryBlockSizeAndRateGivesFiniteSound)
 {
-    processor.loadDefaultSound (0);
+    processor.loadInitSound (0);
     for (double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
         for (int block : { 1, 7, 64, 4096 })
         {
@@ -151,7 +151,7 @@ TEST_F (AudioPathTest, ARateChangeBetweenBlocksRendersVoicesAsAFreshPreparationA
 {
     const auto withoutEffects = [] (OrvexSynthAudioProcessor& p)
     {
-        p.loadDefaultSound (0);
+        p.loadInitSound (0);
         for (const char* slot : { "fxSlot1", "fxSlot2", "fxSlot3" })
             p.setPartParam (0, slot, 0.0f);
     };
@@ -173,8 +173,8 @@ TEST_F (AudioPathTest, ARateChangeBetweenBlocksRendersVoicesAsAFreshPreparationA
 
 TEST_F (AudioPathTest, TheVoiceLimitTakesTheOldestVoiceOfTheFullestPart)
 {
-    processor.loadDefaultSound (0);
-    processor.loadDefaultSound (1);
+    processor.loadInitSound (0);
+    processor.loadInitSound (1);
     processor.setPartParam (0, "polyVoices", 3.0f); // 16 voices
     processor.setMaxVoices (16);
     prepare();
@@ -200,7 +200,7 @@ TEST_F (AudioPathTest, OutputIsBitIdenticalWithMulticoreOnAndOffAndBetweenRuns)
         p.setMulticore (multicore);
         for (int part = 0; part < 16; ++part)
         {
-            p.loadDefaultSound (part);
+            p.loadInitSound (part);
             p.setPartParam (part, "polyVoices", 3.0f);
         }
         p.setPlayConfigDetails (0, 2, 48000.0, 256);
@@ -226,7 +226,7 @@ TEST_F (AudioPathTest, OutputIsBitIdenticalWithMulticoreOnAndOffAndBetweenRuns)
 // stepper's notes start on their exact samples (6000-sample steps at 120 BPM "1/16", gate 0.5).
 TEST_F (AudioPathTest, TheArpeggiatorPlaysItsStepsOnTheirSamples)
 {
-    processor.loadDefaultSound (0);
+    processor.loadInitSound (0);
     processor.setPartParam (0, "arpEnabled", 1.0f);
     processor.setPartParam (0, "arpRate", 0.0f);
     processor.setPartParam (0, "arpGate", 0.5f);

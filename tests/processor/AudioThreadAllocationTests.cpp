@@ -107,7 +107,7 @@ TEST (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
     processor.setMulticore (true);
     for (int part = 0; part < 16; ++part)
     {
-        processor.loadDefaultSound (part);
+        processor.loadInitSound (part);
         processor.setPartParam (part, "polyVoices", 3.0f);
         processor.setPartParam (part, "arpEnabled", part % 4 == 0 ? 1.0f : 0.0f);
     }

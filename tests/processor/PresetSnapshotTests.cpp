@@ -88,7 +88,7 @@ TEST_F (Snapshots, ANewSoundOnASoundingPartFadesOutSwapsAndFadesIn)
 {
     processor.setPlayConfigDetails (0, 2, 48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
-    processor.loadDefaultSound (0);
+    processor.loadInitSound (0);
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
