@@ -272,6 +272,23 @@ TEST_F (AiRequestTest, ReleasingResourcesKeepsTheRunningRequest)
     EXPECT_FALSE (processor->isAiBusy());
 }
 
+TEST_F (AiRequestTest, StartingTheAccountLoadsTheRecordAndRefreshesTheCredits)
+{
+    processor->getAccountState().email = "me@example.com";
+    ASSERT_TRUE (processor->getAccountState().save());
+    service.routeJson ("/v1/ox4/credits/status", jsonObject ({ { "status", "ok" }, { "balance", 42 } }));
+    service.takeRequests();
+
+    auto second = std::make_unique<OrvexSynthAudioProcessor> (service.endpoint());
+    EXPECT_FALSE (second->getAccountState().isSignedIn()) << "nothing is read before the start-up";
+    second->loadAccountAndStartTicker();
+    EXPECT_EQ (second->getAccountToken(), "tok");
+    EXPECT_EQ (second->getAccountState().email, "me@example.com");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return second->getAccountState().balance.load() == 42; }, 15000));
+    pumpMessagesFor (1200);
+    EXPECT_EQ (service.takeRequests().size(), 1) << "the ticker does not ask again within the day";
+}
+
 TEST_F (AiRequestTest, ProcessorDestroyedWhileARequestRuns)
 {
     // The exchange is still waiting for the service: nothing arrives, and the thread ends.
