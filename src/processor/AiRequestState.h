@@ -22,6 +22,7 @@ struct AiGenerationOutcome
     juce::String upgradeUrl;
     bool promptIssue = false;
     juce::String prompt;        // the request's own prompt, for its diagnostic report
+    int part = 0;               // the part that asked, whose sound was replaced (0..15)
 };
 
 // What a request's result handler carries from the start of the request.

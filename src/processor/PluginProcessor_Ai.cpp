@@ -82,6 +82,7 @@ void OrvexSynthAudioProcessor::handleAiResult (const AiResultCapture& capture, b
     outcome.upgradeUrl = result.upgradeUrl;
     outcome.promptIssue = result.promptIssue;
     outcome.prompt = capture.prompt;
+    outcome.part = capture.part;
 
     if (auto* processor = capture.processor.get())
     {

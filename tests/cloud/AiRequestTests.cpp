@@ -115,6 +115,7 @@ TEST_F (AiRequestTest, GenerateAppliesTheSoundToThePartThatAsked)
         EXPECT_EQ (outcome.message, "OK");
         EXPECT_EQ (outcome.presetName, "Glass Pad");
         EXPECT_EQ (outcome.prompt, "glassy pad");
+        EXPECT_EQ (outcome.part, 3);
         EXPECT_FALSE (processor->isAiBusy());
         EXPECT_FLOAT_EQ (cutoff (3), 900.0f);
         EXPECT_FLOAT_EQ (cutoff (5), defaultCutoff());
