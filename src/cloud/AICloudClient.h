@@ -11,7 +11,7 @@ struct AiCloudResult
     bool success = false;
     juce::String message;
     juce::String errorCode;
-    AiSnapshot snapshot;        // the returned sound, labelled with the suggested preset name
+    EditSnapshot snapshot;      // the returned sound, labelled with the suggested preset name
     bool authFailure = false;
     int creditBalance = -1;
     juce::String topUpUrl;

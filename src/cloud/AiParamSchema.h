@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/EditSnapshot.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -10,15 +12,9 @@
 // named by its text. Readers turn a parameter-set object from the service into parameter
 // values; writers build one from a sound's values.
 
-// Parameter values by identifier, in the parameter's own units (a choice index for choices).
-using AiParamValues = std::map<juce::String, float>;
-
-// A sound read from the service: its values and the name the service suggested.
-struct AiSnapshot
-{
-    AiParamValues values;
-    juce::String label;
-};
+// Parameter values by identifier, in the parameter's own units (a choice index for choices):
+// the value map of an edit snapshot, so that a sound read from the service is applied as is.
+using AiParamValues = decltype (EditSnapshot::values);
 
 // One row of the table of all 546 parameters, in identifier order.
 struct AiParamSchemaRow

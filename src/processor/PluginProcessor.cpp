@@ -27,8 +27,14 @@ OrvexSynthAudioProcessor::BusesProperties OrvexSynthAudioProcessor::makeBusesPro
 // their stores and pointer sets, every part at its defaults, the host-value look-ups, the router,
 // the revision listener; then one message is posted. No thread and no timer starts here.
 OrvexSynthAudioProcessor::OrvexSynthAudioProcessor()
+    : OrvexSynthAudioProcessor (OX4Net::ServiceEndpoint::builtIn())
+{
+}
+
+OrvexSynthAudioProcessor::OrvexSynthAudioProcessor (OX4Net::ServiceEndpoint cloudServiceToUse)
     : juce::AudioProcessor (makeBusesProperties()),
-      parameters (*this, nullptr, kStateType, createParameterLayout())
+      parameters (*this, nullptr, kStateType, createParameterLayout()),
+      cloudService (std::move (cloudServiceToUse))
 {
     multicore.store (getMulticoreSetting());
 
@@ -124,10 +130,13 @@ const float* OrvexSynthAudioProcessor::findParameterPointer (const std::string& 
 OrvexSynthAudioProcessor::~OrvexSynthAudioProcessor()
 {
     cloudCancelFlag->exchange (true);
+    accountTicker.reset();
     stopTimer();
     cancelPendingUpdate();
     for (auto* parameter : getParameters())
         parameter->removeListener (&revisionListener);
+    // Cancels a running request; its thread keeps what it uses and posts nothing.
+    aiRequests.aiClient.reset();
     masterReference.clear();
 }
 
@@ -167,5 +176,5 @@ void OrvexSynthAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new OrvexSynthAudioProcessor();
+    return new OrvexSynthAudioProcessor (OX4Net::ServiceEndpoint::builtIn());
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "cloud/AccountRefresh.h"
+#include "cloud/AccountState.h"
 #include "engine/voice/PartEngine.h"
 #include "fx/chain/FxChain.h"
+#include "processor/AiRequestState.h"
 #include "processor/Arpeggiator.h"
 #include "processor/MasterStage.h"
 #include "processor/ParameterRamp.h"
@@ -55,7 +58,9 @@ public:
         stateEdited = 4
     };
 
+    // The instrument talks to its built-in cloud service; tests give another endpoint.
     OrvexSynthAudioProcessor();
+    explicit OrvexSynthAudioProcessor (OX4Net::ServiceEndpoint cloudServiceToUse);
     ~OrvexSynthAudioProcessor() override;
 
     // ---- juce::AudioProcessor ----
@@ -167,7 +172,6 @@ public:
     // A snapshot of the part with its preset name.
     UndoEntry captureUndoEntry (const juce::String& label) const;
     UndoEntry captureUndoEntry (int part, const juce::String& label) const;
-    void pushUndoEntry (UndoEntry entry);
     // A user edit between these two becomes one undo entry of the part it began on; edits whose
     // non-empty merge labels match within 500 ms merge. Message thread only (begin still marks the
     // state edited from any thread).
@@ -196,7 +200,34 @@ public:
     // parameter it does not name takes its default) or as a 500 ms morph. False when the
     // snapshot names no per-part parameter. Message thread.
     bool applyPresetSnapshot (const EditSnapshot& snapshot, bool newSound);
+    bool applyPresetSnapshotToPart (int part, const EditSnapshot& snapshot, bool newSound);
     ParameterRamp& getParameterRamp() noexcept { return parameterRamp; }
+
+    // ---- AI requests (PluginProcessor_Ai.cpp) and the account (PluginProcessor_Account.cpp) ----
+    using GenerationOutcome = AiGenerationOutcome;
+    using OutcomeCallback = std::function<void (GenerationOutcome)>;
+    // GENERATE for the edited part: the returned sound replaces the part's sound at once.
+    void startAiGenerate (const juce::String& prompt, OutcomeCallback onOutcome);
+    // REFINE of the edited part: the returned sound is reached by a 500 ms morph.
+    void startAiRefine (const juce::String& prompt, OutcomeCallback onOutcome);
+    // A REFINE client, not yet started, whose result goes to the REFINE result handler.
+    std::unique_ptr<AICloudClient> makeRefineClient (const juce::String& prompt, CloudCancelFlag cancelFlag,
+                                                     AiResultCapture capture, juce::var currentParameters,
+                                                     juce::var history, const juce::String& token) const;
+    juce::var conversationHistoryToVar() const;
+    juce::var conversationHistoryToVar (int part) const { return aiRequests.historyOf (part); }
+    bool isAiBusy() const noexcept { return aiRequests.aiBusy.load(); }
+    int getAiGenerationId() const noexcept { return aiRequests.aiGenerationId; }
+    AccountState& getAccountState() noexcept { return account; }
+    juce::String getAccountToken() const { return account.token; }
+    const OX4Net::ServiceEndpoint& getCloudService() const noexcept { return cloudService; }
+    // Asks the service for the account's credits now (when signed in).
+    void refreshCredits();
+    // Start-up of the account: loads the account record, refreshes the credits and starts the
+    // one-second ticker that refreshes them once a day.
+    void loadAccountAndStartTicker();
+    // The diagnostic-log body of a failed outcome, with the failed request's own prompt.
+    static juce::String buildDiagnosticLogBody (const GenerationOutcome& outcome);
 
     // ---- instrument-wide values shared with the editor and the audio thread ----
     int getMaxVoices() const noexcept { return maxVoices.load(); }
@@ -271,9 +302,6 @@ private:
     void lookUpHostValues();
     // Reports a state that cannot be opened and moves the status from fresh to open-failed.
     void setStateOpenError (const juce::String& reason);
-    // Starts the account once the installer has run: the account record, a credits refresh and
-    // the one-second account ticker.
-    void startAccount();
 
     // Store internals (PluginProcessor_Store.cpp).
     void openPartEdit (int part);
@@ -310,6 +338,11 @@ private:
     void handleAsyncUpdate() override;
     void reapplyWaitingPublications();
 
+    // AI request internals (PluginProcessor_Ai.cpp).
+    AiResultCapture makeResultCapture (const juce::String& prompt, OutcomeCallback onOutcome);
+    void runAiClient (std::unique_ptr<AICloudClient> client);
+    static void handleAiResult (const AiResultCapture& capture, bool refine, const AICloudClient::Result& result);
+
     juce::MidiKeyboardState keyboardState;
     std::array<BlockSegment, PartRenderJob::kMaxSegments> blockPlan {};
     std::array<PartRenderJob, kNumParts> partJobs {};
@@ -339,6 +372,10 @@ private:
     std::atomic<uint64_t> noteAgeCounter { 0 };
     juce::AudioBuffer<float> mixBuffer;
     std::shared_ptr<std::atomic<bool>> cloudCancelFlag = std::make_shared<std::atomic<bool>> (false);
+    const OX4Net::ServiceEndpoint cloudService;
+    AccountState account { cloudService };
+    std::unique_ptr<OX4AccountRecheck::Ticker> accountTicker;
+    AiRequestState aiRequests;
 
     PartUndoHistories undoHistories;
     ParameterRamp parameterRamp { this };

@@ -74,6 +74,8 @@ void OrvexSynthAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
 void OrvexSynthAudioProcessor::releaseResources()
 {
+    // A running AI request is left running: hosts release resources to change the block size,
+    // and the request's outcome and account update must still arrive.
     partWorkers.stop();
     prepared.store (false);
     stopTimer();

@@ -1,5 +1,5 @@
 // Preset snapshots: capturing the host parameters with the edited part, and applying a sound to
-// the edited part at once or as a morph through the parameter ramp.
+// a part at once or as a morph through the parameter ramp.
 
 #include "processor/PluginProcessor.h"
 
@@ -18,6 +18,13 @@ EditSnapshot OrvexSynthAudioProcessor::captureHostParamValues (const juce::Strin
 
 bool OrvexSynthAudioProcessor::applyPresetSnapshot (const EditSnapshot& snapshot, bool newSound)
 {
+    return applyPresetSnapshotToPart (editedPart.load(), snapshot, newSound);
+}
+
+bool OrvexSynthAudioProcessor::applyPresetSnapshotToPart (int part, const EditSnapshot& snapshot, bool newSound)
+{
+    if (part < 0 || part >= kNumParts)
+        return false;
     std::map<juce::String, float> kept;
     for (const auto& [identifier, value] : snapshot.values)
         if (findPatchParam (identifier) != nullptr)
@@ -26,7 +33,6 @@ bool OrvexSynthAudioProcessor::applyPresetSnapshot (const EditSnapshot& snapshot
         return false;
     stateStatus.store (stateEdited);
     undoHistories.dropPending();
-    const int part = editedPart.load();
     auto* engine = partEngines[(size_t) part].get();
 
     if (newSound)
@@ -43,7 +49,7 @@ bool OrvexSynthAudioProcessor::applyPresetSnapshot (const EditSnapshot& snapshot
                 next = 1;
             buffers.presetSwapRequest.store ((int32_t) next);
         }
-        pushUndoEntry (captureUndoEntry ("pre-preset"));
+        undoHistories.push (part, captureUndoEntry (part, "pre-preset"));
         parameterRamp.stop();
 
         // The complete new sound: the named values, every other parameter at its default and the
@@ -57,14 +63,14 @@ bool OrvexSynthAudioProcessor::applyPresetSnapshot (const EditSnapshot& snapshot
                 scratchFrame.values[(size_t) column] = convertPartValue (identifier, value);
         }
         fillPartDefaults (scratchFrame, &covered, nullptr);
-        auto entry = captureUndoEntry (snapshot.label);
+        auto entry = captureUndoEntry (part, snapshot.label);
         for (auto& [identifier, value] : entry.snapshot.values)
         {
             const int column = scratchFrame.columnOf (identifier.toStdString());
             if (column >= 0)
                 value = scratchFrame.values[(size_t) column];
         }
-        pushUndoEntry (std::move (entry));
+        undoHistories.push (part, std::move (entry));
 
         // One publication of every column; the slots already hold their kinds' values, so the
         // chain must not reset them to the kind defaults.
@@ -90,14 +96,14 @@ bool OrvexSynthAudioProcessor::applyPresetSnapshot (const EditSnapshot& snapshot
         return true;
     }
 
-    pushUndoEntry (captureUndoEntry ("pre-preset"));
+    undoHistories.push (part, captureUndoEntry (part, "pre-preset"));
     for (const auto& kind : fxSlotParamIds())
         if (const auto it = kept.find (kind); it != kept.end())
             setPartParam (part, kind, it->second);
-    auto entry = captureUndoEntry (snapshot.label);
+    auto entry = captureUndoEntry (part, snapshot.label);
     for (const auto& [identifier, value] : kept)
         entry.snapshot.values[identifier] = convertPartValue (identifier, value);
-    pushUndoEntry (std::move (entry));
+    undoHistories.push (part, std::move (entry));
 
     parameterRamp.stop();
     std::map<juce::String, float> from, to;

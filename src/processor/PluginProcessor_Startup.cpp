@@ -46,12 +46,6 @@ void OrvexSynthAudioProcessor::finishStartup()
         if ((status == stateFresh || status == stateOpenFailed) && loadDefaultSound())
             stateStatus.store (stateDefaultSound);
     }
-    startAccount();
+    loadAccountAndStartTicker();
     startupMessageHandled.store (true);
-}
-
-void OrvexSynthAudioProcessor::startAccount()
-{
-    // Call point of the account: loading the account record, refreshing the credits and starting
-    // the one-second account ticker belong here, once the factory presets have been checked.
 }

@@ -43,11 +43,6 @@ UndoEntry OrvexSynthAudioProcessor::captureUndoEntry (const juce::String& label)
     return captureUndoEntry (editedPart.load(), label);
 }
 
-void OrvexSynthAudioProcessor::pushUndoEntry (UndoEntry entry)
-{
-    undoHistories.push (editedPart.load(), std::move (entry));
-}
-
 void OrvexSynthAudioProcessor::beginUndoableEdit()
 {
     markStateEdited();
