@@ -4,8 +4,8 @@
 
 #include "processor/PluginProcessor.h"
 #include "support/LocalService.h"
-#include "support/MessagePump.h"
-#include "support/TempHome.h"
+#include "common/MessageLoop.h"
+#include "common/TemporaryHome.h"
 
 #include <juce_events/juce_events.h>
 
@@ -90,7 +90,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    TempHome home;
+    TemporaryHome home;
     LocalService& service = LocalService::shared();
     std::unique_ptr<OrvexSynthAudioProcessor> processor;
     std::vector<Outcome> outcomes;
@@ -172,7 +172,7 @@ TEST_F (AiRequestTest, SupersededResultIsDroppedButItsAccountUpdateApplies)
     processor->startAiGenerate ("second", recorder());
     EXPECT_EQ (processor->getAiGenerationId(), 2);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! outcomes.empty(); }, 15000));
-    pumpMessagesFor (50);
+    runMessageLoop (50);
 
     EXPECT_TRUE (first.empty()) << "a superseded result calls nobody";
     EXPECT_EQ (processor->getAccountState().balance.load(), 11) << "but its credits are taken";
@@ -286,7 +286,7 @@ TEST_F (AiRequestTest, StartingTheAccountLoadsTheRecordAndRefreshesTheCredits)
     EXPECT_EQ (second->getAccountToken(), "tok");
     EXPECT_EQ (second->getAccountState().email, "me@example.com");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return second->getAccountState().balance.load() == 42; }, 15000));
-    pumpMessagesFor (1200);
+    runMessageLoop (1200);
     EXPECT_EQ (service.takeRequests().size(), 1) << "the ticker does not ask again within the day";
 }
 
@@ -298,7 +298,7 @@ TEST_F (AiRequestTest, ProcessorDestroyedWhileARequestRuns)
     for (int i = 0; i < 1000 && service.takeRequests().isEmpty(); ++i)
         juce::Thread::sleep (5);
     processor.reset();
-    pumpMessagesFor (100);
+    runMessageLoop (100);
     EXPECT_TRUE (outcomes.empty());
     EXPECT_TRUE (pumpMessagesUntil ([] { return aiClientThreads() == 0; }, 10000)) << "the client's thread ended";
 
