@@ -43,9 +43,12 @@ protected:
     {
         service.reset();
         processor = std::make_unique<OrvexSynthAudioProcessor> (service.endpoint());
-        processor->getAccountState().token = "tok";
-        // The start-up message gives the edited part the default sound: let it pass first.
+        // The start-up message gives the edited part the default sound and starts the account
+        // (nothing is saved, so it stays signed out): let it pass first, then sign in with the
+        // credits fresh, so that the account ticker does not ask the service during a test.
         pumpMessagesUntil ([&] { return processor->hasHandledStartupMessage(); }, 5000);
+        processor->getAccountState().token = "tok";
+        processor->getAccountState().markRefreshed();
     }
 
     OrvexSynthAudioProcessor::OutcomeCallback recorder()
@@ -164,6 +167,7 @@ TEST_F (AiRequestTest, RefineMorphsThePartThatAskedOver500Milliseconds)
 TEST_F (AiRequestTest, SupersededResultIsDroppedButItsAccountUpdateApplies)
 {
     std::vector<Outcome> first;
+    const float cutoffBefore = cutoff (0);
     service.routeJson (kGenerate, soundReply ("Old", 900.0, 11));
     processor->startAiGenerate ("first", [&] (Outcome o) { first.push_back (o); });
     waitForPostedResult();
@@ -176,7 +180,7 @@ TEST_F (AiRequestTest, SupersededResultIsDroppedButItsAccountUpdateApplies)
 
     EXPECT_TRUE (first.empty()) << "a superseded result calls nobody";
     EXPECT_EQ (processor->getAccountState().balance.load(), 11) << "but its credits are taken";
-    EXPECT_FLOAT_EQ (cutoff (0), defaultCutoff()) << "and its sound is not applied";
+    EXPECT_FLOAT_EQ (cutoff (0), cutoffBefore) << "and its sound is not applied";
     ASSERT_EQ (outcomes.size(), 1u);
     EXPECT_EQ (outcomes[0].errorCode, "rate_limited");
     EXPECT_FALSE (processor->isAiBusy());
@@ -281,8 +285,8 @@ TEST_F (AiRequestTest, StartingTheAccountLoadsTheRecordAndRefreshesTheCredits)
     service.takeRequests();
 
     auto second = std::make_unique<OrvexSynthAudioProcessor> (service.endpoint());
-    EXPECT_FALSE (second->getAccountState().isSignedIn()) << "nothing is read before the start-up";
-    second->loadAccountAndStartTicker();
+    EXPECT_FALSE (second->getAccountState().isSignedIn()) << "nothing is read before the start-up message";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return second->hasHandledStartupMessage(); }, 5000));
     EXPECT_EQ (second->getAccountToken(), "tok");
     EXPECT_EQ (second->getAccountState().email, "me@example.com");
     EXPECT_TRUE (pumpMessagesUntil ([&] { return second->getAccountState().balance.load() == 42; }, 15000));
