@@ -3,9 +3,9 @@
 #include "params/ParamCatalogue.h"
 #include "params/ParameterLayout.h"
 #include "params/QuickControlParameter.h"
-#include "processor/FactoryInstaller.h"
-#include "processor/PresetFiles.h"
-#include "processor/UserSettings.h"
+#include "processor/persistence/FactoryInstaller.h"
+#include "processor/persistence/PresetFiles.h"
+#include "processor/persistence/UserSettings.h"
 
 namespace
 {

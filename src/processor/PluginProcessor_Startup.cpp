@@ -4,7 +4,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "bank/FactoryBank.h"
-#include "processor/FactoryInstaller.h"
+#include "processor/persistence/FactoryInstaller.h"
 
 bool OrvexSynthAudioProcessor::loadDefaultSound()
 {

@@ -4,7 +4,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "params/ParamCatalogue.h"
-#include "processor/PluginState.h"
+#include "processor/persistence/PluginState.h"
 
 #include <algorithm>
 

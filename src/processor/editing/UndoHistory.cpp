@@ -1,4 +1,4 @@
-#include "processor/UndoHistory.h"
+#include "processor/editing/UndoHistory.h"
 
 bool sameUndoEntry (const UndoEntry& a, const UndoEntry& b)
 {

@@ -1,7 +1,7 @@
 // The processor's part parameter store and access: construction state, clamping and snapping,
 // effect-slot kind changes, edits and their publication, edited part, state status.
 
-#include "support/ProcessorFixture.h"
+#include "processor/support/ProcessorFixture.h"
 
 #include "params/FxParamCatalogue.h"
 #include "params/ParamCatalogue.h"

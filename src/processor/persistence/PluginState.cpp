@@ -1,4 +1,4 @@
-#include "processor/PluginState.h"
+#include "processor/persistence/PluginState.h"
 
 namespace OX4State
 {

@@ -1,4 +1,4 @@
-#include "processor/MasterStage.h"
+#include "processor/audio/MasterStage.h"
 
 #include "engine/core/DspPrimitives.h"
 

@@ -1,7 +1,7 @@
 // Quick controls: linking a part's quick control to a sound parameter, the host following the
 // target, and the host's value reaching the target at the next block.
 
-#include "support/ProcessorFixture.h"
+#include "processor/support/ProcessorFixture.h"
 
 #include "params/ParamCatalogue.h"
 #include "params/QuickControlParameter.h"

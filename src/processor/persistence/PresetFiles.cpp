@@ -1,4 +1,4 @@
-#include "processor/PresetFiles.h"
+#include "processor/persistence/PresetFiles.h"
 
 #include "platform/SafeFileWrite.h"
 #include "platform/UserFolders.h"

@@ -1,10 +1,10 @@
-#include "processor/FactoryInstaller.h"
+#include "processor/persistence/FactoryInstaller.h"
 
 #include "bank/FactoryBank.h"
 #include "platform/NamedLock.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/PluginProcessor.h"
-#include "processor/PresetFiles.h"
+#include "processor/persistence/PresetFiles.h"
 
 #include <cstdio>
 #include <map>

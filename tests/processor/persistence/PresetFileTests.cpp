@@ -1,7 +1,7 @@
 // Preset files: the file-name escaping, the JSON written and read back, and the library's order.
 
-#include "processor/PresetFiles.h"
-#include "processor/PresetLibrary.h"
+#include "processor/persistence/PresetFiles.h"
+#include "processor/persistence/PresetLibrary.h"
 
 #include "common/TemporaryHome.h"
 

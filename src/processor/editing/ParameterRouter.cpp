@@ -1,4 +1,4 @@
-#include "processor/ParameterRouter.h"
+#include "processor/editing/ParameterRouter.h"
 
 #include "engine/voice/PartParamIndex.h"
 #include "params/ParamCatalogue.h"

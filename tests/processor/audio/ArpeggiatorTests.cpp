@@ -1,6 +1,6 @@
 // The arpeggiator's note orders and timing, sample by sample.
 
-#include "processor/Arpeggiator.h"
+#include "processor/audio/Arpeggiator.h"
 
 #include <gtest/gtest.h>
 

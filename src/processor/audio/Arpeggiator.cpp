@@ -1,4 +1,4 @@
-#include "processor/Arpeggiator.h"
+#include "processor/audio/Arpeggiator.h"
 
 #include <algorithm>
 

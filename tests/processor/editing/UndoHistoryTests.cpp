@@ -1,4 +1,4 @@
-#include "processor/UndoHistory.h"
+#include "processor/editing/UndoHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/QuickControlEntry.h"
+#include "processor/editing/QuickControlEntry.h"
 
 #include <cmath>
 #include <thread>

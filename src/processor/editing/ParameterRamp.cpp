@@ -1,4 +1,4 @@
-#include "processor/ParameterRamp.h"
+#include "processor/editing/ParameterRamp.h"
 
 #include "processor/PluginProcessor.h"
 

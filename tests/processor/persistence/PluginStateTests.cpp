@@ -3,7 +3,7 @@
 
 #include "processor/support/ProcessorFixture.h"
 
-#include "processor/PluginState.h"
+#include "processor/persistence/PluginState.h"
 
 #include <random>
 #include <thread>

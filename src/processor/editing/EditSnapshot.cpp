@@ -1,4 +1,4 @@
-#include "processor/EditSnapshot.h"
+#include "processor/editing/EditSnapshot.h"
 
 bool sameSnapshotValues (const EditSnapshot& a, const EditSnapshot& b)
 {

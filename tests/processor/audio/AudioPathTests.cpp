@@ -2,7 +2,7 @@
 // voice limit, bus routing, the master stage, the sample-rate change between blocks, and
 // identical output with the part workers on and off.
 
-#include "support/ProcessorFixture.h"
+#include "processor/support/ProcessorFixture.h"
 
 #include <cmath>
 

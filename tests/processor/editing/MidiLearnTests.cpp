@@ -1,7 +1,7 @@
 // MIDI learn: the router's list, arming, binding (one controller per parameter), learned writes
 // into the learn part, and host parameters reaching the host from the message thread.
 
-#include "support/ProcessorFixture.h"
+#include "processor/support/ProcessorFixture.h"
 
 #include <thread>
 

@@ -1,4 +1,4 @@
-#include "processor/AiRequestState.h"
+#include "processor/ai/AiRequestState.h"
 
 juce::var AiRequestState::historyOf (int part) const
 {

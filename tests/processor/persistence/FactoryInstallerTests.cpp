@@ -6,8 +6,8 @@
 
 #include "bank/FactoryBank.h"
 #include "platform/NamedLock.h"
-#include "processor/FactoryInstaller.h"
-#include "processor/PresetFiles.h"
+#include "processor/persistence/FactoryInstaller.h"
+#include "processor/persistence/PresetFiles.h"
 
 #include <csignal>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "processor/UserSettings.h"
+#include "processor/persistence/UserSettings.h"
 
 #include "platform/NamedLock.h"
 #include "platform/UserFolders.h"

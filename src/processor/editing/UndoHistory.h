@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/EditSnapshot.h"
+#include "processor/editing/EditSnapshot.h"
 
 #include <array>
 #include <deque>

@@ -2,7 +2,7 @@
 // writing one key at a time, damaged files, and the user's named lock.
 
 #include "platform/NamedLock.h"
-#include "processor/UserSettings.h"
+#include "processor/persistence/UserSettings.h"
 
 #include <gtest/gtest.h>
 

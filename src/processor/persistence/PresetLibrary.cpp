@@ -1,6 +1,6 @@
-#include "processor/PresetLibrary.h"
+#include "processor/persistence/PresetLibrary.h"
 
-#include "processor/PresetFiles.h"
+#include "processor/persistence/PresetFiles.h"
 
 #include <algorithm>
 #include <vector>
