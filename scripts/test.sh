@@ -10,7 +10,7 @@ jobs="$(nproc)"
 
 for sanitizer in thread address,undefined; do
     dir="build-${sanitizer//,/-}"
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOX4_SANITIZER="$sanitizer"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOX4_SANITIZER="$sanitizer"
     cmake --build "$dir"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
