@@ -23,8 +23,8 @@ struct FxParamView
     int32_t specCount = 0;
     int32_t slotBase = 0;
 
-    // Real value of parameter k (0 = P1) through spec k: clamped to 0..1, converted through the
-    // spec's range and snapped to a legal value. k must be below specCount.
+    // Real value of parameter k (0 = P1) through the kind's k-th effect parameter: clamped to
+    // 0..1, converted through that parameter's range and snapped to a legal value. k must be below specCount.
     float get (int k) const;
 };
 
@@ -32,7 +32,7 @@ struct FxParamView
 // and deletes them through this interface; the chain drives them.
 //
 // The base keeps, per slot parameter, the value the unit works with and a smoothstep ramp towards
-// the latest value from the slot: continuous parameters glide over their spec's smoothing time,
+// the latest value from the slot: continuous parameters glide over their own smoothing time,
 // a discrete one (a choice or a switch) changes behind a 10 ms fade of the unit's output to the
 // dry signal and back. Every value is taken at once on the first update, on a snap, and when the
 // unit did not process during the previous block.

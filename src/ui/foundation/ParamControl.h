@@ -30,7 +30,7 @@ public:
     // A per-part parameter when the processor's per-part definitions hold the identifier, else
     // the host parameter of that identifier.
     ParamControl (OrvexSynthAudioProcessor& processor, const juce::String& paramId, const juce::String& caption);
-    // Slot parameter index (0..11) of effect slot slot (0..7), shown as the spec's parameter.
+    // Slot parameter index (0..11) of effect slot slot (0..7), shown as that effect parameter (its catalogue entry).
     ParamControl (OrvexSynthAudioProcessor& processor, int slot, int index, const FxParamSpec& spec);
     ~ParamControl() override;
 

@@ -173,7 +173,7 @@ TEST_F (ControlFixture, ToggleClicksAndComboSelectionsAreOneEntryEach)
     EXPECT_EQ (value ("osc1Wave"), 2.0f);
     EXPECT_EQ (historySize(), 3);
 
-    // Effect-slot switches and choices write the spec's normalised values.
+    // Effect-slot switches and choices write the effect parameter's normalised values.
     for (int kind = 1; kind < 9; ++kind)
         for (int index = 0; index < static_cast<int> (getFxParamCatalogue()[(size_t) kind].size()); ++index)
         {
