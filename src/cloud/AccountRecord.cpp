@@ -9,6 +9,7 @@
 #include "platform/DataProtection.h"
 #include "platform/NamedLock.h"
 #include "platform/PrivateFile.h"
+#include "platform/UserFolders.h"
 
 #include <sodium.h>
 
@@ -125,8 +126,7 @@ std::optional<int> parseStrictInt (const juce::String& text)
 
 AccountState::RecordLocation AccountState::locateAccountFile()
 {
-    const auto base = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-    const auto file = base.getChildFile ("KORR AUDIO").getChildFile ("OX-4.account");
+    const auto file = OX4Platform::makerFolder().getChildFile ("OX-4.account");
 
     // The lock guards this one file: its name carries a hash of the file's path, so that
     // records under different home folders of one user do not share it.

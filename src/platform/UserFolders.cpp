@@ -7,11 +7,14 @@ juce::File userDataFolder()
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 }
 
-juce::File productFolder()
+juce::File makerFolder()
 {
     const auto base = userDataFolder();
-    const juce::String relative ("KORR AUDIO/OX-4");
-    return base == juce::File() ? juce::File::getCurrentWorkingDirectory().getChildFile (relative)
-                                : base.getChildFile (relative);
+    return (base == juce::File() ? juce::File::getCurrentWorkingDirectory() : base).getChildFile ("KORR AUDIO");
+}
+
+juce::File productFolder()
+{
+    return makerFolder().getChildFile ("OX-4");
 }
 } // namespace OX4Platform

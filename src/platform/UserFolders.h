@@ -7,7 +7,10 @@ namespace OX4Platform
 // The user's per-user application-data folder (JUCE puts it at $HOME/.config on Linux).
 juce::File userDataFolder();
 
-// The product's own folder inside it: "KORR AUDIO/OX-4". With no data folder the two names are
-// appended to an empty base.
+// The maker's folder inside it, "KORR AUDIO" (it holds the product folder and the account
+// record). With no data folder it lies in the current working folder.
+juce::File makerFolder();
+
+// The product's own folder inside the maker's: "KORR AUDIO/OX-4".
 juce::File productFolder();
 } // namespace OX4Platform

@@ -4,8 +4,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/support/HostTestSupport.h"
 
-#include "common/TemporaryHome.h"
-
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,29 +19,16 @@ class PluginHostingTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        home = std::make_unique<TemporaryHome>();   // the plug-in's per-user files stay in the test's own folder
-        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        formats = std::make_unique<juce::AudioPluginFormatManager>();
-        formats->addDefaultFormats();
-
-        description = std::make_unique<juce::PluginDescription>();
-        plugin = loadBuiltPlugin (*formats, description.get());
+        hosted = std::make_unique<HostedPlugin>();
+        description = &hosted->description;
+        plugin = hosted->plugin.get();
     }
 
-    static void TearDownTestSuite()
-    {
-        plugin.reset();
-        description.reset();
-        formats.reset();
-        gui.reset();
-        home.reset();
-    }
+    static void TearDownTestSuite() { hosted.reset(); }
 
-    static inline std::unique_ptr<TemporaryHome> home;
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
-    static inline std::unique_ptr<juce::AudioPluginFormatManager> formats;
-    static inline std::unique_ptr<juce::PluginDescription> description;
-    static inline std::unique_ptr<juce::AudioPluginInstance> plugin;
+    static inline std::unique_ptr<HostedPlugin> hosted;
+    static inline juce::PluginDescription* description = nullptr;
+    static inline juce::AudioPluginInstance* plugin = nullptr;
 };
 
 TEST_F (PluginHostingTest, DescriptionCarriesTheModuleIdentity)

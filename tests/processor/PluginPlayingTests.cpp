@@ -3,7 +3,6 @@
 // a part on its own output bus.
 
 #include "processor/support/HostTestSupport.h"
-#include "common/TemporaryHome.h"
 
 namespace
 {
@@ -14,21 +13,12 @@ class PluginPlayingTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        home = std::make_unique<TemporaryHome>();   // the plug-in's per-user files stay in the test's own folder
-        gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-        formats = std::make_unique<juce::AudioPluginFormatManager>();
-        formats->addDefaultFormats();
-        plugin = loadBuiltPlugin (*formats);
+        hosted = std::make_unique<HostedPlugin>();
+        plugin = hosted->plugin.get();
         runMessageLoop (300); // the plug-in's start-up message gives part 1 its sound
     }
 
-    static void TearDownTestSuite()
-    {
-        plugin.reset();
-        formats.reset();
-        gui.reset();
-        home.reset();
-    }
+    static void TearDownTestSuite() { hosted.reset(); }
 
     void SetUp() override
     {
@@ -58,10 +48,8 @@ protected:
         return juce::MidiMessage::noteOn (channel, key, (juce::uint8) velocity);
     }
 
-    static inline std::unique_ptr<TemporaryHome> home;
-    static inline std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
-    static inline std::unique_ptr<juce::AudioPluginFormatManager> formats;
-    static inline std::unique_ptr<juce::AudioPluginInstance> plugin;
+    static inline std::unique_ptr<HostedPlugin> hosted;
+    static inline juce::AudioPluginInstance* plugin = nullptr;
 };
 
 TEST_F (PluginPlayingTest, ANoteOnChannelOneSoundsAndChannelTwoStaysSilent)

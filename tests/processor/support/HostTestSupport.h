@@ -4,6 +4,7 @@
 // a processor (ours or the hosted plug-in) with timed MIDI, and loading the built bundle.
 
 #include "common/MessageLoop.h"
+#include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
@@ -66,3 +67,20 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (juce::AudioPl
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
 }
+
+// The built bundle hosted for a whole test suite, with the plug-in's per-user files in a
+// temporary home of the suite's own. Members go in reverse order: the plug-in first.
+struct HostedPlugin
+{
+    HostedPlugin()
+    {
+        formats.addDefaultFormats();
+        plugin = loadBuiltPlugin (formats, &description);
+    }
+
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
