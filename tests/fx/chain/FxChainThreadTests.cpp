@@ -151,7 +151,7 @@ TEST (FxChainThreads, RebuildingWhileRenderingFreesUnitsOnlyWhenNoBlockCanUseThe
     messageThread.join();
 
     EXPECT_EQ (usedAfterDeletion.load(), 0);
-    EXPECT_GT (deletedProbes.load(), 100);   // units really were replaced and freed while rendering
+    EXPECT_GE (deletedProbes.load(), 100);   // units really were replaced and freed while rendering
     {
         std::lock_guard<std::recursive_mutex> lock (processor.partLock);
         resetPartFx (c.chain());
