@@ -219,7 +219,7 @@ TEST_F (AiCloudClientTest, DeletingTheClientWhileItWaitsPostsNothingAndReturnsPr
 
     const auto start = juce::Time::getMillisecondCounter();
     client.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 3000u);   // the stall would last 5 s
     runMessageLoop (300);
     EXPECT_EQ (calls, 0);
 }

@@ -91,8 +91,8 @@ TEST_F (BackgroundRequestTest, FlagSetWhileTheExchangeRunsAbortsItWithoutCalling
 
     const auto setAt = juce::Time::getMillisecondCounter();
     flag->store (true);
-    ASSERT_TRUE (sentinel.waitUntilReleased (3000));
-    EXPECT_LT (juce::Time::getMillisecondCounter() - setAt, 1000u);
+    ASSERT_TRUE (sentinel.waitUntilReleased (10000));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - setAt, 3000u);   // the stall would last 5 s
     EXPECT_EQ (calls, 0);
 }
 

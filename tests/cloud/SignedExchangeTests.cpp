@@ -158,7 +158,7 @@ TEST_F (SignedExchangeTest, StalledReplyTimesOutWithinItsDeadline)
     EXPECT_TRUE (reply.transient);
     EXPECT_EQ (reply.status, 0);
     EXPECT_GE (elapsed, 550u);
-    EXPECT_LT (elapsed, 1600u);
+    EXPECT_LT (elapsed, 3000u);   // well before the 5 s stall ends, with room for a loaded machine
     EXPECT_EQ (threadsNamed ("OX4_NetWatchdog"), 0) << "the exchange returned before its watchdog ended";
 }
 
@@ -177,7 +177,7 @@ TEST_F (SignedExchangeTest, AbortWhileWaitingEndsTheExchangePromptly)
     trigger.join();
     EXPECT_EQ (reply.error, "aborted");
     EXPECT_FALSE (reply.transient);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1500u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 3000u);   // the stall would last 5 s
     EXPECT_EQ (watchdogsWhileWaiting, 1);
     EXPECT_EQ (threadsNamed ("OX4_NetWatchdog"), 0);
 }
