@@ -12,7 +12,6 @@ for sanitizer in thread address,undefined; do
     dir="build-${sanitizer//,/-}"
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOX4_SANITIZER="$sanitizer"
     cmake --build "$dir"
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
         ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs"

@@ -167,17 +167,22 @@ TEST_F (SignedExchangeTest, AbortWhileWaitingEndsTheExchangePromptly)
     service.route (kPath, jsonObject ({ { "fault", "stall" }, { "seconds", 5 } }));
     std::atomic<bool> stop { false };
     std::atomic<int> watchdogsWhileWaiting { -1 };
+    std::atomic<juce::uint32> stoppedAt { 0 };
     std::thread trigger ([&] {
-        juce::Thread::sleep (300);
+        // Abort once the service holds the request, however long a loaded machine takes to get there.
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+        while (service.takeRequests().isEmpty() && juce::Time::getMillisecondCounter() < giveUpAt)
+            juce::Thread::sleep (10);
         watchdogsWhileWaiting = threadsNamed ("OX4_NetWatchdog");
+        stoppedAt = juce::Time::getMillisecondCounter();
         stop = true;
     });
-    const auto start = juce::Time::getMillisecondCounter();
     const auto reply = send (requestTo (service.endpoint()), [&] { return stop.load(); });
+    const auto returnedAt = juce::Time::getMillisecondCounter();
     trigger.join();
     EXPECT_EQ (reply.error, "aborted");
     EXPECT_FALSE (reply.transient);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 3000u);   // the stall would last 5 s
+    EXPECT_LT (returnedAt - stoppedAt.load(), 3000u);   // the stall would last 5 s
     EXPECT_EQ (watchdogsWhileWaiting, 1);
     EXPECT_EQ (threadsNamed ("OX4_NetWatchdog"), 0);
 }
