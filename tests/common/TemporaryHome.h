@@ -5,7 +5,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 class TemporaryHome
 {
@@ -28,8 +30,21 @@ public:
     const juce::File& getFolder() const noexcept { return folder; }
 
 private:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("ox4home", "", false);
+    // mkdtemp creates the folder under a name no other process has: test programs run in
+    // parallel, and two of them sharing a home would delete each other's files.
+    static juce::File makeUniqueFolder()
+    {
+        std::string path = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                               .getChildFile ("ox4home-XXXXXX").getFullPathName().toStdString();
+        if (::mkdtemp (path.data()) == nullptr)
+        {
+            std::perror ("mkdtemp");
+            std::abort();
+        }
+        return juce::File (path);
+    }
+
+    juce::File folder = makeUniqueFolder();
     juce::String previous;
 };
 
