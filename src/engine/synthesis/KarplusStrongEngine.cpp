@@ -28,6 +28,19 @@ float tensionAllpass (float t, float s, float& x1, float& y1) noexcept
 }
 } // namespace
 
+int32_t KarplusStrongEngine::lineLengthFor (double rate) noexcept
+{
+    return static_cast<int32_t> (std::ceil (std::max (rate, 0.0) / 20.0)) + 8;
+}
+
+void KarplusStrongEngine::reserve (double maxSampleRate)
+{
+    const auto length = static_cast<size_t> (lineLengthFor (maxSampleRate));
+    delayLine.reserve (length);
+    excitation.reserve (length);
+    snapshot.reserve (static_cast<size_t> (kSnapshotLength));
+}
+
 void KarplusStrongEngine::prepare (double newSampleRate)
 {
     sampleRate = static_cast<float> (newSampleRate);
@@ -37,8 +50,7 @@ void KarplusStrongEngine::prepare (double newSampleRate)
     noiseState = kSeed;
     updateCoefficients();
 
-    // Holds the longest loop (20 Hz) with room for the interpolators' neighbours.
-    lineLength = static_cast<int32_t> (std::ceil (std::max (newSampleRate, 0.0) / 20.0)) + 8;
+    lineLength = lineLengthFor (newSampleRate);
     delayLine.assign (static_cast<size_t> (lineLength), 0.0f);
     tuningMemo.frequency = -1.0f;
     peakCache = -1.0f;

@@ -24,6 +24,12 @@ float followerCoef (float ms, double sampleRate) noexcept
 }
 } // namespace
 
+void PartEngine::reserve (double maxSampleRate)
+{
+    for (int32_t i = 0; i < kPoolVoices; ++i)
+        pool.voices[i].reserve (maxSampleRate);
+}
+
 void PartEngine::prepare (double hostSampleRate)
 {
     // A rate that is not positive would fill every coefficient with NaN and keep the part mute;

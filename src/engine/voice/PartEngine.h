@@ -141,8 +141,10 @@ struct PartEngine
     PartEngine (const PartEngine&) = delete;
     PartEngine& operator= (const PartEngine&) = delete;
 
+    // Gives every voice's rate-sized storage room for the rate, without preparing anything.
+    void reserve (double maxSampleRate);
     // Prepares the voices, the pool and the follower for the host rate (48 kHz when the rate is
-    // not positive); may allocate.
+    // not positive); allocates only beyond what reserve gave room for.
     void prepare (double hostSampleRate);
     // Silences the part and clears its working state.
     void reset (double sampleRate) noexcept;

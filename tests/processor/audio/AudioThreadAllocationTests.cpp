@@ -1,5 +1,6 @@
-// Nothing allocates or locks on the audio thread or a part worker while a block of notes plays:
-// the program counts every allocation and mutex lock made by those threads while it watches.
+// Nothing allocates or locks on the audio thread or a part worker while a block of notes plays, nor
+// when the host changes its rate between blocks: the program counts every allocation and mutex
+// lock made by those threads while it watches.
 // (The keyboard state's lock, taken once per block, is the one lock the audio thread may take.)
 
 #include "processor/PluginProcessor.h"
@@ -11,6 +12,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -157,6 +159,52 @@ TEST (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_EQ (workerLocks.load(), 0);
     EXPECT_LE (audioLocks.load(), kWatchedBlocks) << "only the keyboard state's lock, once per block";
+    processor.releaseResources();
+}
+
+// The block that sees a new host rate prepares every voice for it on the audio thread: the storage
+// reserved at the first preparation must hold the longest string of any rate up to 192 kHz.
+TEST (AudioThreadAllocation, ARateChangeBetweenBlocksAllocatesNothing)
+{
+    const TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    OrvexSynthAudioProcessor processor;
+    for (int part = 0; part < 16; ++part)
+    {
+        processor.loadInitSound (part);
+        processor.setPartParam (part, "engine", 2.0f);   // the string, whose delay line grows with the rate
+    }
+    processor.setPlayConfigDetails (0, 2, 44100.0, 256);
+    processor.prepareToPlay (44100.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    const auto play = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            midi.clear();
+            for (int part = 0; part < 16; ++part)
+                midi.addEvent (juce::MidiMessage::noteOn (part + 1, 24 + (b + part) % 12, (juce::uint8) 100), b % 256);
+            processor.processBlock (buffer, midi);
+        }
+    };
+    play (4);
+
+    isAudioThread = true;
+    for (double rate : { 192000.0, 22050.0, 96000.0 })
+    {
+        processor.setRateAndBufferSizeDetails (rate, 256);
+        watching = true;
+        play (4);
+        watching = false;
+        EXPECT_EQ (allocations.exchange (0), 0) << rate << " Hz";
+        EXPECT_EQ (processor.getPartEngine (0)->pool.voices[0].ks.lineLength, (int) std::ceil (rate / 20.0) + 8) << rate << " Hz";
+    }
+    isAudioThread = false;
+    audioLocks = 0;
+    workerLocks = 0;
     processor.releaseResources();
 }
 } // namespace
