@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
+#include "engine/core/MemoryPrefault.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
 
@@ -36,8 +38,12 @@ int32_t KarplusStrongEngine::lineLengthFor (double rate) noexcept
 void KarplusStrongEngine::reserve (double maxSampleRate)
 {
     const auto length = static_cast<size_t> (lineLengthFor (maxSampleRate));
-    delayLine.reserve (length);
-    excitation.reserve (length);
+    // Resident from here on: a later prepare on the audio thread neither allocates nor faults.
+    for (auto* buffer : { &delayLine, &excitation })
+    {
+        buffer->reserve (length);
+        prefaultWritable (buffer->data(), buffer->capacity() * sizeof (float));
+    }
     snapshot.reserve (static_cast<size_t> (kSnapshotLength));
 }
 
