@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 
 extern "C" void* __libc_malloc (size_t);
@@ -101,24 +102,38 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 
 namespace
 {
-TEST (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
+// A processor with sixteen parts of the init sound, each changed by the test, prepared at a rate,
+// and the buffers of the blocks it plays.
+class AudioThreadAllocation : public ::testing::Test
 {
+protected:
     const TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     OrvexSynthAudioProcessor processor;
-    processor.setMulticore (true);
-    for (int part = 0; part < 16; ++part)
-    {
-        processor.loadInitSound (part);
-        processor.setPartParam (part, "polyVoices", 3.0f);
-        processor.setPartParam (part, "arpEnabled", part % 4 == 0 ? 1.0f : 0.0f);
-    }
-    processor.setPlayConfigDetails (0, 2, 48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
-
-    juce::AudioBuffer<float> buffer (2, 256);
+    juce::AudioBuffer<float> buffer { 2, 256 };
     juce::MidiBuffer midi;
-    midi.ensureSize (4096);
+
+    void prepare (double rate, const std::function<void (int part)>& changePart)
+    {
+        for (int part = 0; part < 16; ++part)
+        {
+            processor.loadInitSound (part);
+            changePart (part);
+        }
+        processor.setPlayConfigDetails (0, 2, rate, 256);
+        processor.prepareToPlay (rate, 256);
+        midi.ensureSize (4096);
+    }
+};
+
+TEST_F (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
+{
+    processor.setMulticore (true);
+    prepare (48000.0, [this] (int part)
+             {
+                 processor.setPartParam (part, "polyVoices", 3.0f);
+                 processor.setPartParam (part, "arpEnabled", part % 4 == 0 ? 1.0f : 0.0f);
+             });
     const auto block = [&] (int b)
     {
         midi.clear();
@@ -164,22 +179,10 @@ TEST (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
 
 // The block that sees a new host rate prepares every voice for it on the audio thread: the storage
 // reserved at the first preparation must hold the longest string of any rate up to 192 kHz.
-TEST (AudioThreadAllocation, ARateChangeBetweenBlocksAllocatesNothing)
+TEST_F (AudioThreadAllocation, ARateChangeBetweenBlocksAllocatesNothing)
 {
-    const TemporaryHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
-    OrvexSynthAudioProcessor processor;
-    for (int part = 0; part < 16; ++part)
-    {
-        processor.loadInitSound (part);
-        processor.setPartParam (part, "engine", 2.0f);   // the string, whose delay line grows with the rate
-    }
-    processor.setPlayConfigDetails (0, 2, 44100.0, 256);
-    processor.prepareToPlay (44100.0, 256);
-
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
+    // The string, whose delay line grows with the rate.
+    prepare (44100.0, [this] (int part) { processor.setPartParam (part, "engine", 2.0f); });
     const auto play = [&] (int blocks)
     {
         for (int b = 0; b < blocks; ++b)
