@@ -69,6 +69,7 @@ void BM_StartToDefaultSound (benchmark::State& state)
     const bool fresh = state.range (0) != 0;
     const juce::ScopedJuceInitialiser_GUI gui;
     StartPhases sum;
+    double first = -1.0;   // the first timed start; the process's first also builds the shared banks
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -82,6 +83,8 @@ void BM_StartToDefaultSound (benchmark::State& state)
         sum.prepare += phases.prepare;
         sum.blocks += phases.blocks;
         state.SetIterationTime (phases.total / 1000.0);
+        if (first < 0.0)
+            first = phases.total;
         state.PauseTiming();
         home.reset();
         state.ResumeTiming();
@@ -91,6 +94,7 @@ void BM_StartToDefaultSound (benchmark::State& state)
     state.counters["startupMs"] = sum.startup / (double) state.iterations();
     state.counters["prepareMs"] = sum.prepare / (double) state.iterations();
     state.counters["blocks"] = sum.blocks / (double) state.iterations();
+    state.counters["firstMs"] = first;
 }
 
 void BM_State (benchmark::State& state)

@@ -408,7 +408,7 @@ private:
     bool wasSuspended = false;
     uint32_t intervalClock = 0;
     double intervalPeak = 0.0;
-    double voicesPreparedRate = 0.0;     // the rate the voices' storage was last sized for
+    double voicesReservedRate = 0.0;     // the highest rate the voices' storage has room for
     std::atomic<double> hostTempo { 0.0 };
     std::atomic<float> volumeCcGain { 1.0f };
     std::atomic<float> expressionCcGain { 1.0f };

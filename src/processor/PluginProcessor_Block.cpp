@@ -61,7 +61,7 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     const double preparedRate = preparedSampleRate.load();
     if (hostRate > 0.0 && preparedRate > 0.0 && std::abs (hostRate - preparedRate) > 0.5)
     {
-        if (hostRate <= voicesPreparedRate)
+        if (hostRate <= voicesReservedRate)
             for (int part = 0; part < kNumParts; ++part)
             {
                 partEngines[(size_t) part]->prepare (hostRate);

@@ -17,10 +17,13 @@ constexpr float kRateBeats[6] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f };
 
 void OrvexSynthAudioProcessor::prepareVoices (double rate)
 {
-    if (voicesPreparedRate < juce::jmax (rate, kReservedRate))
+    const double reserve = juce::jmax (rate, kReservedRate);
+    if (voicesReservedRate < reserve)
+    {
         for (auto& engine : partEngines)
-            engine->prepare (juce::jmax (rate, kReservedRate));
-    voicesPreparedRate = juce::jmax (voicesPreparedRate, juce::jmax (rate, kReservedRate));
+            engine->reserve (reserve);
+        voicesReservedRate = reserve;
+    }
 
     for (int part = 0; part < kNumParts; ++part)
     {

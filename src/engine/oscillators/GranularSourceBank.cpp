@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/MemoryPrefault.h"
 
 namespace
 {
@@ -209,6 +210,8 @@ void buildGranularSourceBank (GranularSourceBank& bank)
     constexpr int32_t cycle = GranularSourceBank::kCycleLength;
     for (int32_t i = 0; i < cycle; ++i)
         bank.sineTable[i] = static_cast<float> (std::sin (6.283185307179586 * i / 2048.0));
+    bank.samples.reserve (static_cast<size_t> (GranularSourceBank::kTotalLength));
+    prefaultWritable (bank.samples.data(), bank.samples.capacity() * sizeof (float));
     bank.samples.assign (static_cast<size_t> (GranularSourceBank::kTotalLength), 0.0f);
 
     std::vector<float> rows (static_cast<size_t> ((GranularSpectrum::kMaxHarmonic + 1) * cycle));

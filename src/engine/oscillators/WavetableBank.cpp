@@ -1,5 +1,7 @@
 #include "engine/oscillators/WavetableBank.h"
 
+#include "engine/core/MemoryPrefault.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -131,6 +133,7 @@ WavetableBank buildWavetableBank()
 {
     WavetableBank bank;
     bank.tables.reset (new float[WavetableBank::kSampleCount]);
+    prefaultWritable (bank.tables.get(), WavetableBank::kSampleCount * sizeof (float));
     StretchBuilder (FramePlans(), bank.tables.get()).buildAll();
 
     float peak = 0.0f;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
+#include "engine/core/MemoryPrefault.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
 
@@ -28,6 +30,23 @@ float tensionAllpass (float t, float s, float& x1, float& y1) noexcept
 }
 } // namespace
 
+int32_t KarplusStrongEngine::lineLengthFor (double rate) noexcept
+{
+    return static_cast<int32_t> (std::ceil (std::max (rate, 0.0) / 20.0)) + 8;
+}
+
+void KarplusStrongEngine::reserve (double maxSampleRate)
+{
+    const auto length = static_cast<size_t> (lineLengthFor (maxSampleRate));
+    // Resident from here on: a later prepare on the audio thread neither allocates nor faults.
+    for (auto* buffer : { &delayLine, &excitation })
+    {
+        buffer->reserve (length);
+        prefaultWritable (buffer->data(), buffer->capacity() * sizeof (float));
+    }
+    snapshot.reserve (static_cast<size_t> (kSnapshotLength));
+}
+
 void KarplusStrongEngine::prepare (double newSampleRate)
 {
     sampleRate = static_cast<float> (newSampleRate);
@@ -37,8 +56,7 @@ void KarplusStrongEngine::prepare (double newSampleRate)
     noiseState = kSeed;
     updateCoefficients();
 
-    // Holds the longest loop (20 Hz) with room for the interpolators' neighbours.
-    lineLength = static_cast<int32_t> (std::ceil (std::max (newSampleRate, 0.0) / 20.0)) + 8;
+    lineLength = lineLengthFor (newSampleRate);
     delayLine.assign (static_cast<size_t> (lineLength), 0.0f);
     tuningMemo.frequency = -1.0f;
     peakCache = -1.0f;

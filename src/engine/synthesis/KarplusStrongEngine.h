@@ -24,7 +24,8 @@ struct KsTuning
 // brightens the loop filter by bisection and the read-out glides to all-pass fractional-delay
 // interpolation. A 20 Hz DC blocker feeds a 300 Hz body resonator that is mixed into the output.
 //
-// Memory is allocated in prepare only; everything else runs on the thread that renders the voice.
+// Memory is allocated in reserve and prepare only; everything else runs on the thread that renders
+// the voice. After reserve (r), prepare at any rate up to r allocates nothing.
 struct KarplusStrongEngine
 {
     static constexpr float kGainCap = 0.9990234375f;    // exactly 1 - 1/1024
@@ -165,6 +166,11 @@ struct KarplusStrongEngine
 
     KarplusStrongEngine() { updateCoefficients(); }
 
+    // Samples of the delay line at a rate: the longest loop (20 Hz) with room for the
+    // interpolators' neighbours.
+    static int32_t lineLengthFor (double rate) noexcept;
+    // Gives the buffers room for the rate without touching any other state.
+    void reserve (double maxSampleRate);
     // Sizes the buffers for the rate and sets the rate-dependent values.
     void prepare (double newSampleRate);
     // Silences the string.

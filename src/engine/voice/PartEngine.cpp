@@ -3,6 +3,7 @@
 #include "engine/fm/FmBatch.h"
 #include "engine/filters/FilterJob.h"
 #include "engine/modulation/Lfo.h"
+#include "engine/core/MemoryPrefault.h"
 #include "engine/core/SafeClamp.h"
 
 #include <cmath>
@@ -23,6 +24,29 @@ float followerCoef (float ms, double sampleRate) noexcept
     return static_cast<float> (1.0 - std::exp (-1.0 / (static_cast<double> (ms) * sampleRate * 0.001)));
 }
 } // namespace
+
+void* PartEngine::operator new (std::size_t size)
+{
+    void* p = ::operator new (size);
+    prefaultWritable (p, size);
+    return p;
+}
+
+void* PartEngine::operator new (std::size_t size, std::align_val_t alignment)
+{
+    void* p = ::operator new (size, alignment);
+    prefaultWritable (p, size);
+    return p;
+}
+
+void PartEngine::operator delete (void* p) noexcept { ::operator delete (p); }
+void PartEngine::operator delete (void* p, std::align_val_t alignment) noexcept { ::operator delete (p, alignment); }
+
+void PartEngine::reserve (double maxSampleRate)
+{
+    for (int32_t i = 0; i < kPoolVoices; ++i)
+        pool.voices[i].reserve (maxSampleRate);
+}
 
 void PartEngine::prepare (double hostSampleRate)
 {

@@ -7,8 +7,10 @@
 #include "params/ParamPointers.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 // What one block's set-up needs from the processor.
@@ -141,8 +143,17 @@ struct PartEngine
     PartEngine (const PartEngine&) = delete;
     PartEngine& operator= (const PartEngine&) = delete;
 
+    // A part holds over a megabyte of voices: its pages are made resident in one request when it
+    // is allocated rather than faulted in one by one while it is constructed.
+    static void* operator new (std::size_t size);
+    static void* operator new (std::size_t size, std::align_val_t alignment);
+    static void operator delete (void* p) noexcept;
+    static void operator delete (void* p, std::align_val_t alignment) noexcept;
+
+    // Gives every voice's rate-sized storage room for the rate, without preparing anything.
+    void reserve (double maxSampleRate);
     // Prepares the voices, the pool and the follower for the host rate (48 kHz when the rate is
-    // not positive); may allocate.
+    // not positive); allocates only beyond what reserve gave room for.
     void prepare (double hostSampleRate);
     // Silences the part and clears its working state.
     void reset (double sampleRate) noexcept;

@@ -95,6 +95,11 @@ SynthVoice::SynthVoice()
     getWavetableBank();
 }
 
+void SynthVoice::reserve (double maxSampleRate)
+{
+    ks.reserve (maxSampleRate);
+}
+
 void SynthVoice::prepare (double newSampleRate, int32_t newVoiceIndex)
 {
     // A host that reports no usable rate gets the default rather than infinite increments.

@@ -271,8 +271,12 @@ struct SynthVoice
 
     SynthVoice();
 
+    // Gives the rate-sized storage (the string's delay line) room for the rate and changes
+    // nothing else, so that a later prepare at any rate up to it allocates nothing.
+    void reserve (double maxSampleRate);
     // Prepares every sub-object for the rate, seeds the voice from its index inside the pool
-    // (0..15, so every part uses the same sixteen seeds) and resets it. May allocate.
+    // (0..15, so every part uses the same sixteen seeds) and resets it. Allocates only beyond
+    // what reserve gave room for.
     void prepare (double newSampleRate, int32_t newVoiceIndex);
     // Silences the voice and clears every state.
     void reset() noexcept;

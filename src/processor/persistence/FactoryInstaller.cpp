@@ -65,9 +65,9 @@ void migrateLooseFile (const juce::File& file, const juce::File& user)
         log ("could not move " + file.getFullPathName() + " to User/ (left in place)");
 }
 
-bool markerIsCurrent (const juce::File& marker)
+bool markerIsCurrent (const juce::File& marker, const juce::String& text)
 {
-    return marker.existsAsFile() && marker.loadFileAsString().trim() == markerText();
+    return marker.existsAsFile() && marker.loadFileAsString().trim() == text;
 }
 
 // Writes the whole bank into the factory folder; the number of files that failed.
@@ -152,7 +152,8 @@ Outcome installFactoryFiles (const juce::String& root, int lockTimeoutMs)
 
     presets.getChildFile (kMarkerFileName).deleteFile();
     const auto marker = factory.getChildFile (kMarkerFileName);
-    if (markerIsCurrent (marker))
+    const auto text = markerText();   // hashes the whole bank: once per start
+    if (markerIsCurrent (marker, text))
         return outcome;
 
     outcome.rewritten = true;
@@ -160,7 +161,7 @@ Outcome installFactoryFiles (const juce::String& root, int lockTimeoutMs)
     // The marker only vouches for a complete folder: after a failed write the next start tries
     // again.
     if (outcome.failedFiles == 0)
-        OX4Platform::replaceFileWithText (marker, markerText());
+        OX4Platform::replaceFileWithText (marker, text);
     else
         log (juce::String (outcome.failedFiles) + " factory presets could not be written; they are written again at the next start");
     return outcome;

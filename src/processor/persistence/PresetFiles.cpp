@@ -32,10 +32,21 @@ int hexValue (juce::juce_wchar c)
     return -1;
 }
 
-// Windows line ends: every line feed not already preceded by a carriage return gets one.
+// Windows line ends: every line feed not already preceded by a carriage return gets one. One pass
+// over the text (a preset file has hundreds of lines).
 juce::String withCrLf (const juce::String& text)
 {
-    return text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+    juce::MemoryOutputStream out ((size_t) text.getNumBytesAsUTF8() + 1024);
+    juce::juce_wchar previous = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == '\n' && previous != '\r')
+            out.writeByte ('\r');
+        out.appendUTF8Char (c);
+        previous = c;
+    }
+    return out.toUTF8();
 }
 } // namespace
 

@@ -149,6 +149,35 @@ TEST (KarplusStrongEngine, PrepareSizesTheStringForTheRate)
     }
 }
 
+// Reserving only makes room: the string keeps its rate, sizes and state, and a later prepare at
+// any rate up to the reserved one uses the same storage.
+TEST (KarplusStrongEngine, ReserveMakesRoomWithoutPreparing)
+{
+    KarplusStrongEngine ks;
+    ks.prepare (44100.0);
+    ks.delayLine[5] = 0.25f;
+    ks.reserve (192000.0);
+    EXPECT_EQ (ks.sampleRate, 44100.0f);
+    EXPECT_EQ (ks.lineLength, 2213);
+    EXPECT_EQ (ks.delayLine.size(), size_t (2213));
+    EXPECT_EQ (ks.excitation.size(), size_t (2213));
+    EXPECT_EQ (ks.delayLine[5], 0.25f);
+
+    const float* const line = ks.delayLine.data();
+    const float* const burst = ks.excitation.data();
+    const float* const snapshot = ks.snapshot.data();
+    for (double rate : { 22050.0, 192000.0, 88200.0, 176400.0, 48000.0 })
+    {
+        ks.prepare (rate);
+        EXPECT_EQ (ks.lineLength, KarplusStrongEngine::lineLengthFor (rate)) << rate;
+        EXPECT_EQ (ks.delayLine.size(), size_t (ks.lineLength)) << rate;
+        EXPECT_EQ (ks.delayLine.data(), line) << rate;
+        EXPECT_EQ (ks.excitation.data(), burst) << rate;
+        EXPECT_EQ (ks.snapshot.data(), snapshot) << rate;
+    }
+    EXPECT_EQ (KarplusStrongEngine::lineLengthFor (192000.0), 9608);
+}
+
 TEST (KarplusStrongEngine, ParameterReadClampsAndKeepsUnboundValues)
 {
     struct Case

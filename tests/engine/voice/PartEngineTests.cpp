@@ -639,6 +639,39 @@ TEST (PartLifecycle, PrepareSetsTheFollowerArpeggiatorAndFade)
 
 }
 
+// Storage reserved once for the highest rate serves every lower rate: preparing the part again at
+// any of them allocates nothing (the audio thread does this when the host changes its rate), and
+// each engine then plays what a part prepared at that rate alone plays. The low key needs a
+// string delay line longer than the one of the rate the part was first prepared at.
+TEST (PartLifecycle, AReserveForTheHighestRateServesEveryRateWithoutAllocating)
+{
+    PartRig reserved (44100.0);
+    reserved->reserve (192000.0);
+    for (double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+        for (const EngineCase& c : kEngines)
+        {
+            allocationCount = 0;
+            countAllocations = true;
+            reserved->prepare (rate);
+            countAllocations = false;
+            EXPECT_EQ (allocationCount.load(), 0) << c.name << " at " << rate << " Hz";
+
+            PartRig fresh (rate);
+            std::vector<float> out[2];
+            int slot = 0;
+            for (PartRig* rig : { &reserved, &fresh })
+            {
+                rig->context.sampleRate = rate;
+                rig->set ("engine", static_cast<float> (c.engine));
+                rig->beginBlock();
+                rig->pool().noteOn (c.engine == karplusStrong ? 28 : c.key, 0.8f);
+                out[slot++] = rig->run (static_cast<int32_t> (rate / 10.0));   // 100 ms
+            }
+            EXPECT_GT (peakOf (out[1]), 0.01f) << c.name << " at " << rate << " Hz";
+            EXPECT_TRUE (sameBits (out[0], out[1])) << c.name << " at " << rate << " Hz";
+        }
+}
+
 // A host that reports no rate gets the default one instead of a part full of NaN coefficients.
 TEST (PartLifecycle, PrepareWithoutARateUsesTheDefaultRate)
 {

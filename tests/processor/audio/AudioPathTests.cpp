@@ -146,29 +146,51 @@ TEST_F (AudioPathTest, EveryBlockSizeAndRateGivesFiniteSound)
 }
 
 // The voices: the effect units are rebuilt for the new rate by the message thread, so the
-// comparison runs without effects.
+// comparison runs without effects. The string cases play a key whose delay line is longer than the
+// first rate's, so the voices' storage must already have room for the new rate.
 TEST_F (AudioPathTest, ARateChangeBetweenBlocksRendersVoicesAsAFreshPreparationAtTheNewRate)
 {
-    const auto withoutEffects = [] (OrvexSynthAudioProcessor& p)
+    struct Case
     {
-        p.loadInitSound (0);
-        for (const char* slot : { "fxSlot1", "fxSlot2", "fxSlot3" })
-            p.setPartParam (0, slot, 0.0f);
+        double from, to;
+        float engine;
+        int key;
     };
-    withoutEffects (processor);
-    prepare (48000.0);
-    render (2, 256, {});
-    processor.setRateAndBufferSizeDetails (96000.0, 256);
-    const auto switched = render (8, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
+    const Case cases[] = {
+        { 48000.0, 96000.0, 0.0f, 60 },
+        { 44100.0, 192000.0, 2.0f, 28 },
+        { 22050.0, 176400.0, 2.0f, 28 },
+        { 192000.0, 22050.0, 2.0f, 28 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.from) + " Hz to " + std::to_string (c.to) + " Hz, engine " + std::to_string (c.engine));
+        const auto withoutEffects = [&c] (OrvexSynthAudioProcessor& p)
+        {
+            p.loadInitSound (0);
+            p.setPartParam (0, "engine", c.engine);
+            for (const char* slot : { "fxSlot1", "fxSlot2", "fxSlot3" })
+                p.setPartParam (0, slot, 0.0f);
+        };
+        const std::vector<TimedMidi> note { { 0, 0, juce::MidiMessage::noteOn (1, c.key, (juce::uint8) 100) } };
 
-    OrvexSynthAudioProcessor other;
-    withoutEffects (other);
-    other.setPlayConfigDetails (0, 2, 96000.0, 256);
-    other.prepareToPlay (96000.0, 256);
-    const auto reference = renderBlocks (other, 8, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
-    ASSERT_EQ (switched.size(), reference.size());
-    EXPECT_GT (peakOf (reference), 0.01f);
-    EXPECT_EQ (switched, reference);
+        OrvexSynthAudioProcessor switching;
+        withoutEffects (switching);
+        switching.setPlayConfigDetails (0, 2, c.from, 256);
+        switching.prepareToPlay (c.from, 256);
+        renderBlocks (switching, 2, 256, {});
+        switching.setRateAndBufferSizeDetails (c.to, 256);
+        const auto switched = renderBlocks (switching, 8, 256, note);
+
+        OrvexSynthAudioProcessor other;
+        withoutEffects (other);
+        other.setPlayConfigDetails (0, 2, c.to, 256);
+        other.prepareToPlay (c.to, 256);
+        const auto reference = renderBlocks (other, 8, 256, note);
+        ASSERT_EQ (switched.size(), reference.size());
+        EXPECT_GT (peakOf (reference), 0.01f);
+        EXPECT_EQ (switched, reference);
+    }
 }
 
 TEST_F (AudioPathTest, TheVoiceLimitTakesTheOldestVoiceOfTheFullestPart)

@@ -1,5 +1,6 @@
-// Nothing allocates or locks on the audio thread or a part worker while a block of notes plays:
-// the program counts every allocation and mutex lock made by those threads while it watches.
+// Nothing allocates or locks on the audio thread or a part worker while a block of notes plays, nor
+// when the host changes its rate between blocks: the program counts every allocation and mutex
+// lock made by those threads while it watches.
 // (The keyboard state's lock, taken once per block, is the one lock the audio thread may take.)
 
 #include "processor/PluginProcessor.h"
@@ -11,8 +12,10 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 
 extern "C" void* __libc_malloc (size_t);
@@ -99,24 +102,38 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 
 namespace
 {
-TEST (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
+// A processor with sixteen parts of the init sound, each changed by the test, prepared at a rate,
+// and the buffers of the blocks it plays.
+class AudioThreadAllocation : public ::testing::Test
 {
+protected:
     const TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     OrvexSynthAudioProcessor processor;
-    processor.setMulticore (true);
-    for (int part = 0; part < 16; ++part)
-    {
-        processor.loadInitSound (part);
-        processor.setPartParam (part, "polyVoices", 3.0f);
-        processor.setPartParam (part, "arpEnabled", part % 4 == 0 ? 1.0f : 0.0f);
-    }
-    processor.setPlayConfigDetails (0, 2, 48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
-
-    juce::AudioBuffer<float> buffer (2, 256);
+    juce::AudioBuffer<float> buffer { 2, 256 };
     juce::MidiBuffer midi;
-    midi.ensureSize (4096);
+
+    void prepare (double rate, const std::function<void (int part)>& changePart)
+    {
+        for (int part = 0; part < 16; ++part)
+        {
+            processor.loadInitSound (part);
+            changePart (part);
+        }
+        processor.setPlayConfigDetails (0, 2, rate, 256);
+        processor.prepareToPlay (rate, 256);
+        midi.ensureSize (4096);
+    }
+};
+
+TEST_F (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
+{
+    processor.setMulticore (true);
+    prepare (48000.0, [this] (int part)
+             {
+                 processor.setPartParam (part, "polyVoices", 3.0f);
+                 processor.setPartParam (part, "arpEnabled", part % 4 == 0 ? 1.0f : 0.0f);
+             });
     const auto block = [&] (int b)
     {
         midi.clear();
@@ -157,6 +174,40 @@ TEST (AudioThreadAllocation, ABlockOfNotesAllocatesAndLocksNothing)
     EXPECT_EQ (allocations.load(), 0);
     EXPECT_EQ (workerLocks.load(), 0);
     EXPECT_LE (audioLocks.load(), kWatchedBlocks) << "only the keyboard state's lock, once per block";
+    processor.releaseResources();
+}
+
+// The block that sees a new host rate prepares every voice for it on the audio thread: the storage
+// reserved at the first preparation must hold the longest string of any rate up to 192 kHz.
+TEST_F (AudioThreadAllocation, ARateChangeBetweenBlocksAllocatesNothing)
+{
+    // The string, whose delay line grows with the rate.
+    prepare (44100.0, [this] (int part) { processor.setPartParam (part, "engine", 2.0f); });
+    const auto play = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            midi.clear();
+            for (int part = 0; part < 16; ++part)
+                midi.addEvent (juce::MidiMessage::noteOn (part + 1, 24 + (b + part) % 12, (juce::uint8) 100), b % 256);
+            processor.processBlock (buffer, midi);
+        }
+    };
+    play (4);
+
+    isAudioThread = true;
+    for (double rate : { 192000.0, 22050.0, 96000.0 })
+    {
+        processor.setRateAndBufferSizeDetails (rate, 256);
+        watching = true;
+        play (4);
+        watching = false;
+        EXPECT_EQ (allocations.exchange (0), 0) << rate << " Hz";
+        EXPECT_EQ (processor.getPartEngine (0)->pool.voices[0].ks.lineLength, (int) std::ceil (rate / 20.0) + 8) << rate << " Hz";
+    }
+    isAudioThread = false;
+    audioLocks = 0;
+    workerLocks = 0;
     processor.releaseResources();
 }
 } // namespace

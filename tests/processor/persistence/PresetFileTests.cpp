@@ -145,6 +145,16 @@ TEST_F (PresetFolder, SavedFilesHaveTheFormatAndRoundTrip)
     EXPECT_EQ ((int) juce::JSON::parse (factoryPresetsFolder (root).getChildFile ("Keys.json"))["order"], 7);
 
     EXPECT_EQ (userPresetFileForFile (root, file), file);
+
+    // Text beyond ASCII and line breaks inside a value survive the line-end conversion.
+    const auto name = chars ({ 'B', 0x00e4, 's', 's', ' ', 0x6f22 });
+    const auto prompt = "two\r\nlines\nand " + chars ({ 0x00e9 });
+    ASSERT_TRUE (saveUserPreset (root, name, prompt, values, { name }, false, 0).wasOk());
+    const auto wide = juce::JSON::parse (userPresetFile (root, name));
+    EXPECT_EQ (wide["name"].toString(), name);
+    EXPECT_EQ (wide["prompt"].toString(), prompt);
+    EXPECT_EQ (wide["tags"][0].toString(), name);
+    EXPECT_FALSE (userPresetFile (root, name).loadFileAsString().contains ("\r\r"));
 }
 
 TEST_F (PresetFolder, SavingReportsItsFailures)
