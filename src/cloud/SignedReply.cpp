@@ -2,6 +2,7 @@
 #include "cloud/SignedExchange.h"
 
 #include "cloud/Utf8.h"
+#include "platform/JsonParse.h"
 
 #include <sodium.h>
 
@@ -165,7 +166,7 @@ Reply verifySignedReply (const juce::String& method, const juce::String& path, c
 
     juce::var json;
 
-    if (juce::JSON::parse (juce::String::fromUTF8 (static_cast<const char*> (body), static_cast<int> (bodySize)), json).failed()
+    if (OX4Platform::parseJson (juce::String::fromUTF8 (static_cast<const char*> (body), static_cast<int> (bodySize)), json).failed()
         || json.getDynamicObject() == nullptr) // an object; arrays count as objects to juce::var
         return makeErrorReply ("bad_json", status);
 

@@ -44,7 +44,9 @@ protected:
 
 TEST_F (SignedExchangeTest, SignedReplyIsAcceptedWithItsJsonAndTheRequestCarriesNonceTokenAndBody)
 {
-    service.routeJson (kPath, jsonObject ({ { "status", "ok" }, { "balance", 42 } }));
+    // The service escapes characters beyond the Basic Multilingual Plane as surrogate pairs.
+    const auto name = "Keys " + juce::String::charToString (0x1f3b9);
+    service.routeJson (kPath, jsonObject ({ { "status", "ok" }, { "balance", 42 }, { "name", name } }));
     auto request = requestTo (service.endpoint(), kPath + "?q=1");
     request.isPost = true;
     request.body = R"({"hello":"wörld"})";
@@ -54,6 +56,7 @@ TEST_F (SignedExchangeTest, SignedReplyIsAcceptedWithItsJsonAndTheRequestCarries
     EXPECT_EQ (reply.failed, 0) << reply.error;
     EXPECT_EQ (reply.status, 200);
     EXPECT_EQ ((int) reply.json["balance"], 42);
+    EXPECT_EQ (reply.json["name"].toString(), name);
     EXPECT_FALSE (reply.authFailure);
     EXPECT_TRUE (reply.error.isEmpty());
 

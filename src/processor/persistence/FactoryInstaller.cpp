@@ -1,6 +1,7 @@
 #include "processor/persistence/FactoryInstaller.h"
 
 #include "bank/FactoryBank.h"
+#include "platform/JsonParse.h"
 #include "platform/NamedLock.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/PluginProcessor.h"
@@ -44,7 +45,7 @@ void log (const juce::String& text)
 // old factory file of a sound the bank still has is deleted; anything else moves to "User".
 void migrateLooseFile (const juce::File& file, const juce::File& user)
 {
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto parsed = OX4Platform::parseJson (file.loadFileAsString());
     const auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return;

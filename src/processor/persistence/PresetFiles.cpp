@@ -1,5 +1,6 @@
 #include "processor/persistence/PresetFiles.h"
 
+#include "platform/JsonParse.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/UserFolders.h"
 
@@ -124,7 +125,7 @@ juce::File userPresetFileForFile (const juce::String& root, const juce::File& fi
 {
     if (file == juce::File() || ! file.existsAsFile())
         return {};
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto parsed = OX4Platform::parseJson (file.loadFileAsString());
     const auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return {};

@@ -1,5 +1,6 @@
 #include "processor/persistence/PresetLibrary.h"
 
+#include "platform/JsonParse.h"
 #include "processor/persistence/PresetFiles.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ PresetLibraryEntry readEntry (const juce::File& file, bool isFactory)
     entry.name = presetNameFromFileName (file.getFileNameWithoutExtension());
     entry.file = file;
     entry.isFactory = isFactory;
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto parsed = OX4Platform::parseJson (file.loadFileAsString());
     if (const auto* object = parsed.getDynamicObject())
     {
         if (object->hasProperty ("name"))

@@ -155,6 +155,11 @@ TEST_F (PresetFolder, SavedFilesHaveTheFormatAndRoundTrip)
     EXPECT_EQ (wide["prompt"].toString(), prompt);
     EXPECT_EQ (wide["tags"][0].toString(), name);
     EXPECT_FALSE (userPresetFile (root, name).loadFileAsString().contains ("\r\r"));
+
+    // A name beyond the Basic Multilingual Plane comes back from the library as it was saved.
+    const auto emoji = "Keys " + chars ({ 0x1f3b9 });
+    ASSERT_TRUE (saveUserPreset (root, emoji, "", values, {}, false, 0).wasOk());
+    EXPECT_TRUE (libraryNames().contains (emoji));
 }
 
 TEST_F (PresetFolder, SavingReportsItsFailures)
