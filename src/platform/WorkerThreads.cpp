@@ -26,6 +26,11 @@ int usableCoreCount()
     return count > 0 ? count : 1;
 }
 
+int currentCore() noexcept
+{
+    return sched_getcpu();
+}
+
 void setUpWorkerThread (int number, int workerCount)
 {
     sched_param param {};

@@ -13,6 +13,10 @@ int usableCoreCount();
 // the thread silently keeps normal scheduling.
 void setUpWorkerThread (int number, int workerCount);
 
+// The processor core the calling thread runs on at this moment (-1 when unknown). Cheap enough for
+// the audio thread: no system call where the system maps it into the process.
+int currentCore() noexcept;
+
 // A counting semaphore for waking one worker.
 class WorkerSemaphore
 {

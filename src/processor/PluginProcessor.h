@@ -317,6 +317,17 @@ private:
     // Audio path internals.
     double blockSampleRate() const noexcept;
     bool configurePartForBlock (int part, int n, double tempo, bool midiEmpty, bool anySolo) noexcept;
+    // The block's part configuration as a job set: job p configures part p.
+    struct PartConfiguration
+    {
+        OrvexSynthAudioProcessor* processor;
+        int numSamples;
+        double tempo;
+        bool midiEmpty;
+        bool anySolo;
+        bool scheduled[kNumParts];
+    };
+    static void configurePartJob (void* context, int part) noexcept;
     void routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept;
     float* busChannel (juce::AudioBuffer<float>& buffer, int bus, int channel, int n) noexcept;
     void queuePartEvent (PartRenderJob& job, const PartEvent& event) noexcept;

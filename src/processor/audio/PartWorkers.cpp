@@ -33,13 +33,15 @@ public:
         const juce::ScopedNoDenormals noDenormals;
         uint32_t last = owner.generation.load();
 
+        const auto hasWork = [&]
+        {
+            const uint32_t g = owner.generation.load();
+            return number <= owner.activeWorkers.load() && (g & 1u) == 0 && g != 0 && g != last;
+        };
+
+        bool justWorked = false;
         while (! threadShouldExit())
         {
-            const auto hasWork = [&]
-            {
-                const uint32_t g = owner.generation.load();
-                return number <= owner.activeWorkers.load() && (g & 1u) == 0 && g != 0 && g != last;
-            };
             if (hasWork())
             {
                 const uint32_t g = owner.generation.load();
@@ -50,13 +52,26 @@ public:
                     last = g;
                 }
                 owner.busy.fetch_sub (1);
+                justWorked = true;
                 continue;
+            }
+
+            // Job sets come in bursts (the parts' configuration, then their render phases):
+            // after a set, look for the next one for a moment before paying for a sleep and a
+            // wake-up.
+            // A worker that shares its core with the audio thread does not spin: the audio
+            // thread needs that core to hand over the next set.
+            if (justWorked)
+            {
+                justWorked = false;
+                if (OX4Platform::currentCore() != owner.audioCore.load() && spinUntil (hasWork))
+                    continue;
             }
 
             sleeping.exchange (true);
             if (! hasWork())
             {
-                semaphore.wait (100);
+                justWorked = semaphore.wait (100);
                 sleeping.exchange (false);
             }
             else if (! sleeping.exchange (false))
@@ -69,6 +84,26 @@ public:
     }
 
 private:
+    // Spins (with a pause instruction) until the predicate holds, the thread is told to exit or
+    // kSpinMicroseconds have passed; true when the predicate held.
+    template <typename Predicate>
+    bool spinUntil (const Predicate& predicate) noexcept
+    {
+        const auto start = juce::Time::getHighResolutionTicks();
+        const auto limit = juce::Time::secondsToHighResolutionTicks (kSpinMicroseconds * 1.0e-6);
+        for (;;)
+        {
+            for (int i = 0; i < 32; ++i)
+            {
+                if (predicate())
+                    return true;
+                _mm_pause();
+            }
+            if (threadShouldExit() || juce::Time::getHighResolutionTicks() - start > limit)
+                return false;
+        }
+    }
+
     PartWorkers& owner;
     const int number;
     const int count;
@@ -110,16 +145,20 @@ void PartWorkers::stop()
 
 void PartWorkers::runJobs (int number) noexcept
 {
-    for (int pass = 0; pass < 2; ++pass)
-        for (int j = 0; j < jobCount; ++j)
-        {
-            if (pass == 0 && preferredWorker[(size_t) j] != number)
-                continue;
-            if (claimed[(size_t) j].exchange (true))
-                continue;
-            jobFunction (jobContext, j);
-            done.fetch_add (1);
-        }
+    const auto take = [this, number] (int j)
+    {
+        if (claimed[(size_t) j].flag.exchange (true))
+            return;
+        jobFunction (jobContext, j);
+        done.fetch_add (1);
+    };
+    // First this thread's own jobs in order, then whatever is left, from the end: a job taken
+    // there is the one its own thread would have reached last.
+    for (int j = 0; j < jobCount; ++j)
+        if (preferredWorker[(size_t) j] == number)
+            take (j);
+    for (int j = jobCount; --j >= 0;)
+        take (j);
 }
 
 void PartWorkers::run (JobFunction function, void* context, int count, const int* preferred) noexcept
@@ -132,6 +171,7 @@ void PartWorkers::run (JobFunction function, void* context, int count, const int
         return;
     }
 
+    audioCore.store (OX4Platform::currentCore());
     const uint32_t g = generation.load();
     generation.exchange (g + 1u);
     while (busy.load() != 0)
@@ -143,7 +183,7 @@ void PartWorkers::run (JobFunction function, void* context, int count, const int
     for (int j = 0; j < jobCount; ++j)
     {
         preferredWorker[(size_t) j] = preferred[j];
-        claimed[(size_t) j].store (false);
+        claimed[(size_t) j].flag.store (false);
     }
     done.store (0);
     generation.exchange (g + 2u);
