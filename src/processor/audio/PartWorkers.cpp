@@ -33,18 +33,20 @@ public:
         const juce::ScopedNoDenormals noDenormals;
         uint32_t last = owner.generation.load();
 
-        const auto hasWork = [&]
+        // The set is judged by the generation read once: a second read could meet the odd value
+        // of a table being filled, and the check after busy + 1 would then pass.
+        const auto isWork = [&] (uint32_t g)
         {
-            const uint32_t g = owner.generation.load();
             return number <= owner.activeWorkers.load() && (g & 1u) == 0 && g != 0 && g != last;
         };
+        const auto hasWork = [&] { return isWork (owner.generation.load()); };
 
         bool justWorked = false;
         while (! threadShouldExit())
         {
-            if (hasWork())
+            const uint32_t g = owner.generation.load();
+            if (isWork (g))
             {
-                const uint32_t g = owner.generation.load();
                 owner.busy.fetch_add (1);
                 if (owner.generation.load() == g)
                 {
