@@ -31,7 +31,7 @@ int currentCore() noexcept
     return sched_getcpu();
 }
 
-void setUpWorkerThread (int number, int workerCount)
+bool setUpWorkerThread (int number, int workerCount)
 {
     sched_param param {};
     param.sched_priority = sched_get_priority_min (SCHED_RR) + 1;
@@ -40,7 +40,7 @@ void setUpWorkerThread (int number, int workerCount)
     cpu_set_t allowed;
     CPU_ZERO (&allowed);
     if (sched_getaffinity (0, sizeof (allowed), &allowed) != 0 || CPU_COUNT (&allowed) <= workerCount)
-        return;
+        return false;
     // The audio thread keeps the first allowed core to itself; worker n takes the n-th after it.
     int seen = 0;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
@@ -52,10 +52,20 @@ void setUpWorkerThread (int number, int workerCount)
             cpu_set_t one;
             CPU_ZERO (&one);
             CPU_SET (cpu, &one);
-            pthread_setaffinity_np (pthread_self(), sizeof (one), &one);
-            return;
+            return pthread_setaffinity_np (pthread_self(), sizeof (one), &one) == 0;
         }
     }
+    return false;
+}
+
+void moveWorkerToCore (int core)
+{
+    if (core < 0 || core >= CPU_SETSIZE)
+        return;
+    cpu_set_t one;
+    CPU_ZERO (&one);
+    CPU_SET (core, &one);
+    pthread_setaffinity_np (pthread_self(), sizeof (one), &one);
 }
 
 WorkerSemaphore::WorkerSemaphore()

@@ -10,8 +10,12 @@ int usableCoreCount();
 // Sets up the calling thread as a rendering worker: real-time round-robin priority and, when the
 // process may use more cores than workers, a core of its own (number 1.. counted within the
 // process's affinity set). Where the system refuses (no real-time rights, a narrower affinity),
-// the thread silently keeps normal scheduling.
-void setUpWorkerThread (int number, int workerCount);
+// the thread silently keeps normal scheduling. True when the thread got a core of its own.
+bool setUpWorkerThread (int number, int workerCount);
+
+// Moves the calling worker thread to the given core (nothing when core < 0 or the system
+// refuses).
+void moveWorkerToCore (int core);
 
 // The processor core the calling thread runs on at this moment (-1 when unknown). Cheap enough for
 // the audio thread: no system call where the system maps it into the process.

@@ -29,7 +29,7 @@ public:
 
     void run() override
     {
-        OX4Platform::setUpWorkerThread (number, count);
+        const bool ownCore = OX4Platform::setUpWorkerThread (number, count);
         const juce::ScopedNoDenormals noDenormals;
         uint32_t last = owner.generation.load();
 
@@ -50,6 +50,11 @@ public:
                 owner.busy.fetch_add (1);
                 if (owner.generation.load() == g)
                 {
+                    // The host's audio thread is free to run on any core, this worker's among
+                    // them; there the worker would only take turns with it. The worker moves to
+                    // the core the audio thread has left.
+                    if (ownCore && OX4Platform::currentCore() == owner.audioCore.load())
+                        OX4Platform::moveWorkerToCore (owner.audioCoreBefore.load());
                     owner.runJobs (number);
                     last = g;
                 }
@@ -173,7 +178,13 @@ void PartWorkers::run (JobFunction function, void* context, int count, const int
         return;
     }
 
-    audioCore.store (OX4Platform::currentCore());
+    const int core = OX4Platform::currentCore();
+    const int lastCore = audioCore.load();
+    if (core != lastCore)
+    {
+        audioCoreBefore.store (lastCore);
+        audioCore.store (core);
+    }
     const uint32_t g = generation.load();
     generation.exchange (g + 1u);
     while (busy.load() != 0)

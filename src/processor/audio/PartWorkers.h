@@ -64,7 +64,8 @@ private:
     // (written only between sets) lie on separate cache lines.
     alignas (64) std::atomic<int> activeWorkers { 0 };
     std::atomic<uint32_t> generation { 0 };
-    std::atomic<int> audioCore { -1 };   // the core the audio thread ran on at the last hand-off
+    std::atomic<int> audioCore { -1 };         // the core the audio thread ran on at the last hand-off
+    std::atomic<int> audioCoreBefore { -1 };   // the core it ran on before it moved there
     alignas (64) std::atomic<int> busy { 0 };
     alignas (64) std::atomic<int> done { 0 };
     alignas (64) JobFunction jobFunction = nullptr;
