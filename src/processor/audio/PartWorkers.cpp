@@ -29,7 +29,9 @@ public:
 
     void run() override
     {
-        const bool ownCore = OX4Platform::setUpWorkerThread (number, count);
+        int cores[OX4Platform::kMaxCores];
+        const int coreCount = OX4Platform::usableCores (cores, OX4Platform::kMaxCores);
+        owner.workerCores[(size_t) number].store (OX4Platform::setUpWorkerThread (number, count));
         const juce::ScopedNoDenormals noDenormals;
         uint32_t last = owner.generation.load();
 
@@ -50,11 +52,7 @@ public:
                 owner.busy.fetch_add (1);
                 if (owner.generation.load() == g)
                 {
-                    // The host's audio thread is free to run on any core, this worker's among
-                    // them; there the worker would only take turns with it. The worker moves to
-                    // the core the audio thread has left.
-                    if (ownCore && OX4Platform::currentCore() == owner.audioCore.load())
-                        OX4Platform::moveWorkerToCore (owner.audioCoreBefore.load());
+                    leaveAudioCore (cores, coreCount);
                     owner.runJobs (number);
                     last = g;
                 }
@@ -91,6 +89,28 @@ public:
     }
 
 private:
+    // The host's audio thread is free to run on any core, this worker's among them; there the
+    // worker would only take turns with it. A worker with a core of its own then moves to a
+    // usable core that neither the audio thread nor another worker holds.
+    void leaveAudioCore (const int* cores, int coreCount) noexcept
+    {
+        auto& own = owner.workerCores[(size_t) number];
+        const int audio = owner.audioCore.load();
+        if (own.load() < 0 || own.load() != audio)
+            return;
+        for (int i = 0; i < coreCount; ++i)
+        {
+            bool taken = cores[i] == audio;
+            for (const auto& other : owner.workerCores)
+                taken = taken || other.load() == cores[i];
+            if (! taken && OX4Platform::moveWorkerToCore (cores[i]))
+            {
+                own.store (cores[i]);
+                return;
+            }
+        }
+    }
+
     // Spins (with a pause instruction) until the predicate holds, the thread is told to exit or
     // kSpinMicroseconds have passed; true when the predicate held.
     template <typename Predicate>
@@ -148,6 +168,8 @@ void PartWorkers::stop()
         worker->stopWorker();
     workers.clear();
     workerCount = 0;
+    for (auto& core : workerCores)
+        core.store (-1);
 }
 
 void PartWorkers::runJobs (int number) noexcept
@@ -178,13 +200,7 @@ void PartWorkers::run (JobFunction function, void* context, int count, const int
         return;
     }
 
-    const int core = OX4Platform::currentCore();
-    const int lastCore = audioCore.load();
-    if (core != lastCore)
-    {
-        audioCoreBefore.store (lastCore);
-        audioCore.store (core);
-    }
+    audioCore.store (OX4Platform::currentCore());
     const uint32_t g = generation.load();
     generation.exchange (g + 1u);
     while (busy.load() != 0)
@@ -209,7 +225,11 @@ void PartWorkers::run (JobFunction function, void* context, int count, const int
         _mm_pause();
 }
 
-PartWorkers::PartWorkers() = default;
+PartWorkers::PartWorkers()
+{
+    for (auto& core : workerCores)
+        core.store (-1);
+}
 
 PartWorkers::~PartWorkers()
 {

@@ -64,8 +64,8 @@ private:
     // (written only between sets) lie on separate cache lines.
     alignas (64) std::atomic<int> activeWorkers { 0 };
     std::atomic<uint32_t> generation { 0 };
-    std::atomic<int> audioCore { -1 };         // the core the audio thread ran on at the last hand-off
-    std::atomic<int> audioCoreBefore { -1 };   // the core it ran on before it moved there
+    std::atomic<int> audioCore { -1 };   // the core the audio thread ran on at the last hand-off
+    std::array<std::atomic<int>, kMaxWorkers + 1> workerCores; // by worker number; -1: none of its own
     alignas (64) std::atomic<int> busy { 0 };
     alignas (64) std::atomic<int> done { 0 };
     alignas (64) JobFunction jobFunction = nullptr;
