@@ -417,6 +417,7 @@ private:
     MasterStage master;
     int effectiveOversampling = 1;
     bool wasSuspended = false;
+    int partsScheduledLastBlock = 0;
     uint32_t intervalClock = 0;
     double intervalPeak = 0.0;
     double voicesPreparedRate = 0.0;     // the rate the voices' storage was last sized for

@@ -110,13 +110,11 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (int part = 0; part < kNumParts; ++part)
         anySolo = anySolo || rawValue (partMixerValues[(size_t) part][3], 0.0f) > 0.5f;
 
-    // Each part's configuration touches only that part: with two or more parts assigned, the
-    // part workers share it (and are awake by the time the parts render).
+    // Each part's configuration touches only that part. While two or more parts render, the part
+    // workers share it (and are awake by the time the parts render); an idle instrument or a
+    // single part does not wake them.
     const int workers = multicore.load() ? partWorkers.getWorkerCount() : 0;
-    int assignedParts = 0;
-    for (const auto& engine : partEngines)
-        assignedParts += engine->assigned.load (std::memory_order_acquire) != 0 ? 1 : 0;
-    const int configureWorkers = assignedParts >= 2 ? workers : 0;
+    const int configureWorkers = partsScheduledLastBlock >= 2 ? workers : 0;
     PartConfiguration configuration { this, n, tempo, midi.isEmpty(), anySolo, {} };
     int preferred[kNumParts];
     for (int part = 0; part < kNumParts; ++part)
@@ -146,6 +144,7 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         ++scheduledParts;
     }
 
+    partsScheduledLastBlock = scheduledParts;
     partWorkers.setActiveWorkers (juce::jmin (workers, scheduledParts - 1));
     scheduleBlock (0, kNumParts);
     partWorkers.setActiveWorkers (0);

@@ -63,9 +63,8 @@ public:
 
             // Job sets come in bursts (the parts' configuration, then their render phases):
             // after a set, look for the next one for a moment before paying for a sleep and a
-            // wake-up.
-            // A worker that shares its core with the audio thread does not spin: the audio
-            // thread needs that core to hand over the next set.
+            // wake-up. Not on the audio thread's core: the audio thread needs that core to hand
+            // over the next set.
             if (justWorked)
             {
                 justWorked = false;
@@ -176,7 +175,8 @@ void PartWorkers::runJobs (int number) noexcept
 {
     const auto take = [this, number] (int j)
     {
-        if (claimed[(size_t) j].flag.exchange (true))
+        auto& flag = claimed[(size_t) j].flag;
+        if (flag.load() || flag.exchange (true))
             return;
         jobFunction (jobContext, j);
         done.fetch_add (1);

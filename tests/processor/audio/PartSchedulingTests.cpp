@@ -1,8 +1,8 @@
 // The parts' configuration and render steps shared with the part workers: whatever the number of
-// assigned parts (one part configures on the audio thread alone, two or more share the work), with
-// notes at varied samples, controllers, arpeggiators, a muted part and parts that fall silent and
-// are skipped, every block holds exactly the samples of the same blocks rendered on the audio
-// thread alone.
+// assigned parts, with notes at varied samples, controllers, arpeggiators, a muted part and parts
+// that fall silent and are skipped (so that blocks move between configuring on the audio thread
+// alone and sharing the work), every block holds exactly the samples of the same blocks rendered
+// on the audio thread alone.
 
 #include "processor/PluginProcessor.h"
 #include "common/TemporaryHome.h"
