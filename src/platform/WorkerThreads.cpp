@@ -26,31 +26,46 @@ int usableCoreCount()
     return count > 0 ? count : 1;
 }
 
-void setUpWorkerThread (int number, int workerCount)
+int usableCores (int* cores, int maxCores)
+{
+    cpu_set_t set;
+    CPU_ZERO (&set);
+    if (sched_getaffinity (0, sizeof (set), &set) != 0)
+        return 0;
+    int count = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && count < maxCores; ++cpu)
+        if (CPU_ISSET (cpu, &set))
+            cores[count++] = cpu;
+    return count;
+}
+
+int currentCore() noexcept
+{
+    return sched_getcpu();
+}
+
+int setUpWorkerThread (int number, int workerCount)
 {
     sched_param param {};
     param.sched_priority = sched_get_priority_min (SCHED_RR) + 1;
     pthread_setschedparam (pthread_self(), SCHED_RR, &param); // refused without rights: stays normal
 
-    cpu_set_t allowed;
-    CPU_ZERO (&allowed);
-    if (sched_getaffinity (0, sizeof (allowed), &allowed) != 0 || CPU_COUNT (&allowed) <= workerCount)
-        return;
-    // The audio thread keeps the first allowed core to itself; worker n takes the n-th after it.
-    int seen = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    {
-        if (! CPU_ISSET (cpu, &allowed))
-            continue;
-        if (seen++ == number)
-        {
-            cpu_set_t one;
-            CPU_ZERO (&one);
-            CPU_SET (cpu, &one);
-            pthread_setaffinity_np (pthread_self(), sizeof (one), &one);
-            return;
-        }
-    }
+    // The audio thread is expected on the first allowed core; worker n takes the n-th after it.
+    int cores[kMaxCores];
+    const int count = usableCores (cores, kMaxCores);
+    if (count <= workerCount || number < 1 || number >= count)
+        return -1;
+    return moveWorkerToCore (cores[number]) ? cores[number] : -1;
+}
+
+bool moveWorkerToCore (int core)
+{
+    if (core < 0 || core >= CPU_SETSIZE)
+        return false;
+    cpu_set_t one;
+    CPU_ZERO (&one);
+    CPU_SET (core, &one);
+    return pthread_setaffinity_np (pthread_self(), sizeof (one), &one) == 0;
 }
 
 WorkerSemaphore::WorkerSemaphore()

@@ -317,6 +317,17 @@ private:
     // Audio path internals.
     double blockSampleRate() const noexcept;
     bool configurePartForBlock (int part, int n, double tempo, bool midiEmpty, bool anySolo) noexcept;
+    // The block's part configuration as a job set: job p configures part p.
+    struct PartConfiguration
+    {
+        OrvexSynthAudioProcessor* processor;
+        int numSamples;
+        double tempo;
+        bool midiEmpty;
+        bool anySolo;
+        bool scheduled[kNumParts];
+    };
+    static void configurePartJob (void* context, int part) noexcept;
     void routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept;
     float* busChannel (juce::AudioBuffer<float>& buffer, int bus, int channel, int n) noexcept;
     void queuePartEvent (PartRenderJob& job, const PartEvent& event) noexcept;
@@ -406,6 +417,7 @@ private:
     MasterStage master;
     int effectiveOversampling = 1;
     bool wasSuspended = false;
+    int partsScheduledLastBlock = 0;
     uint32_t intervalClock = 0;
     double intervalPeak = 0.0;
     double voicesReservedRate = 0.0;     // the highest rate the voices' storage has room for

@@ -110,12 +110,24 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     for (int part = 0; part < kNumParts; ++part)
         anySolo = anySolo || rawValue (partMixerValues[(size_t) part][3], 0.0f) > 0.5f;
 
+    // Each part's configuration touches only that part. While two or more parts render, the part
+    // workers share it (and are awake by the time the parts render); an idle instrument or a
+    // single part does not wake them.
+    const int workers = multicore.load() ? partWorkers.getWorkerCount() : 0;
+    const int configureWorkers = partsScheduledLastBlock >= 2 ? workers : 0;
+    PartConfiguration configuration { this, n, tempo, midi.isEmpty(), anySolo, {} };
+    int preferred[kNumParts];
+    for (int part = 0; part < kNumParts; ++part)
+        preferred[part] = part % (configureWorkers + 1);
+    partWorkers.setActiveWorkers (configureWorkers);
+    partWorkers.run (&OrvexSynthAudioProcessor::configurePartJob, &configuration, kNumParts, preferred);
+
     int scheduledParts = 0;
     for (int part = 0; part < kNumParts; ++part)
     {
         auto& job = partJobs[(size_t) part];
         job.scheduled = job.mixed = false;
-        if (! configurePartForBlock (part, n, tempo, midi.isEmpty(), anySolo))
+        if (! configuration.scheduled[part])
             continue;
         job.numSamples = n;
         job.written = job.renderLength = job.cursor = 0;
@@ -132,8 +144,8 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         ++scheduledParts;
     }
 
-    const int active = multicore.load() ? juce::jmin (partWorkers.getWorkerCount(), scheduledParts - 1) : 0;
-    partWorkers.setActiveWorkers (active);
+    partsScheduledLastBlock = scheduledParts;
+    partWorkers.setActiveWorkers (juce::jmin (workers, scheduledParts - 1));
     scheduleBlock (0, kNumParts);
     partWorkers.setActiveWorkers (0);
 
@@ -179,6 +191,12 @@ void OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buff
         juce::FloatVectorOperations::add (left, job.outLeft, n);
         juce::FloatVectorOperations::add (right, job.outRight, n);
     }
+}
+
+void OrvexSynthAudioProcessor::configurePartJob (void* context, int part) noexcept
+{
+    auto& c = *static_cast<PartConfiguration*> (context);
+    c.scheduled[part] = c.processor->configurePartForBlock (part, c.numSamples, c.tempo, c.midiEmpty, c.anySolo);
 }
 
 bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double tempo, bool midiEmpty, bool anySolo) noexcept

@@ -19,6 +19,9 @@ class PartWorkers
 public:
     static constexpr int kMaxWorkers = 7;
     static constexpr int kMaxJobs = 16;
+    // How long a worker that has just finished a job set looks for the next one before it
+    // sleeps on its semaphore.
+    static constexpr double kSpinMicroseconds = 60.0;
 
     using JobFunction = void (*) (void* context, int job);
 
@@ -48,15 +51,26 @@ private:
 
     void runJobs (int number) noexcept;
 
+    // A claim flag on a cache line of its own, so that claiming one job does not slow the
+    // threads that read the flags next to it.
+    struct alignas (64) ClaimFlag
+    {
+        std::atomic<bool> flag { false };
+    };
+
     std::vector<std::unique_ptr<Worker>> workers;
     int workerCount = 0;
-    std::atomic<int> activeWorkers { 0 };
+    // The values every waiting worker polls, the counters every job writes and the job table
+    // (written only between sets) lie on separate cache lines.
+    alignas (64) std::atomic<int> activeWorkers { 0 };
     std::atomic<uint32_t> generation { 0 };
-    std::atomic<int> busy { 0 };
-    std::atomic<int> done { 0 };
-    JobFunction jobFunction = nullptr;
+    std::atomic<int> audioCore { -1 };   // the core the audio thread ran on at the last hand-off
+    std::array<std::atomic<int>, kMaxWorkers + 1> workerCores; // by worker number; -1: none of its own
+    alignas (64) std::atomic<int> busy { 0 };
+    alignas (64) std::atomic<int> done { 0 };
+    alignas (64) JobFunction jobFunction = nullptr;
     void* jobContext = nullptr;
     int jobCount = 0;
     std::array<int, kMaxJobs> preferredWorker {};
-    std::array<std::atomic<bool>, kMaxJobs> claimed {};
+    std::array<ClaimFlag, kMaxJobs> claimed {};
 };
