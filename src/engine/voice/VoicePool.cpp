@@ -2,6 +2,7 @@
 
 #include "engine/fm/FmAlgorithms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -825,6 +826,17 @@ void convertDriveStates (SynthVoice& v, int32_t to) noexcept
     }
     v.driveMode = to;
 }
+// Whether the drives leave a span's samples unchanged: mono layout, no folder, both drives at
+// amount 0 with no ramp and a neutral tone, and the mid drive on its direct path (which it does
+// not leave while its wet level is 0 and nothing folds). Such a span's samples pass the drive
+// stage as they are, with the drives' state as the per-sample path leaves it.
+bool drivesTransparent (const SynthVoice& v, float fold) noexcept
+{
+    const VoiceDrive& d = v.driveMid;
+    return v.driveMode == kDriveMono && ! (fold > kFoldOffBelow) && d.rampRemaining <= 0
+           && v.driveSide.rampRemaining <= 0 && d.amount <= 0.0f && ! (d.wet > 0.0f) && d.tone == 0.5f
+           && (d.oversampling == 1 || ! d.oversampledActive);
+}
 } // namespace
 
 void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
@@ -832,6 +844,10 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
     const int32_t n = v.renderedCount < count ? v.renderedCount : count;
     float fold = 0.0f;
     float engineGain = 1.0f;
+    // Samples left in a span whose drives are transparent, with no side signal in any of them.
+    int32_t transparentLeft = 0;
+    float peak = v.outputPeak;
+    const float peakDecay = v.peakDecay;
     for (int32_t i = 0; i < n; ++i)
     {
         const uint8_t flags = v.sampleFlags[i];
@@ -845,55 +861,78 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
             v.driveMid.setAmount (v.spanDrive[i], v.spanLength[i]);
             v.driveSide.setAmount (v.spanDrive[i], v.spanLength[i]);
             engineGain = v.spanEngineGain[i];
+            transparentLeft = 0;
+            const int32_t end = std::min (n, i + std::max (1, static_cast<int32_t> (v.spanLength[i])));
+            if (drivesTransparent (v, fold)
+                && std::none_of (v.sampleFlags + i, v.sampleFlags + end, [] (uint8_t f) { return (f & kVoiceFlagSide) != 0; }))
+            {
+                transparentLeft = end - i;
+                v.driveMid.clearPriming();
+                v.driveSide.oversampledActive = v.driveMid.oversampledActive;
+                v.driveSide.clearPriming();
+                v.sideTemp = 0.0f;
+            }
         }
         if (engineGain != 1.0f)
             c = c * engineGain;
-        v.driveMid.stepRamp();
-        v.driveSide.stepRamp();
-        v.sideTemp = 0.0f;
-
-        const bool foldOn = fold > kFoldOffBelow;
-        int32_t layout = kDriveMono;
-        if (hasSide)
-        {
-            const bool linear = v.driveMid.amount <= 0.0f && v.driveSide.amount <= 0.0f
-                                && ! v.driveMid.oversampledActive && ! v.driveSide.oversampledActive && ! foldOn;
-            layout = linear ? kDriveMidSide : kDriveLeftRight;
-        }
-        if (layout != v.driveMode)
-            convertDriveStates (v, layout);
-
         const float amp = v.ampGain[i];
         const float m = amp * c;
-        const float foldInput = foldOn ? (0.4f * fold + 0.5f) * amp : 0.0f;
-        const int32_t foldStages = foldOn ? 1 + static_cast<int32_t> (std::floor (2.0f * fold)) : 0;
 
         float o;
-        if (layout == kDriveMono)
+        float sideDriven;
+        if (transparentLeft > 0)
         {
-            o = v.driveMid.process (m, foldInput, foldStages);
-            // The side drive stays in step while it is not needed.
-            v.driveSide.oversampledActive = v.driveMid.oversampledActive;
-            v.driveSide.clearPriming();
+            --transparentLeft;
+            o = m;
+            sideDriven = 0.0f;
         }
         else
         {
-            const float s = amp * d;
-            if (layout == kDriveMidSide)
+            v.driveMid.stepRamp();
+            v.driveSide.stepRamp();
+            v.sideTemp = 0.0f;
+
+            const bool foldOn = fold > kFoldOffBelow;
+            int32_t layout = kDriveMono;
+            if (hasSide)
             {
-                o = v.driveMid.process (m, 0.0f, 0);
-                v.sideTemp = v.driveSide.process (s, 0.0f, 0);
+                const bool linear = v.driveMid.amount <= 0.0f && v.driveSide.amount <= 0.0f
+                                    && ! v.driveMid.oversampledActive && ! v.driveSide.oversampledActive && ! foldOn;
+                layout = linear ? kDriveMidSide : kDriveLeftRight;
+            }
+            if (layout != v.driveMode)
+                convertDriveStates (v, layout);
+
+            const float foldInput = foldOn ? (0.4f * fold + 0.5f) * amp : 0.0f;
+            const int32_t foldStages = foldOn ? 1 + static_cast<int32_t> (std::floor (2.0f * fold)) : 0;
+
+            if (layout == kDriveMono)
+            {
+                o = v.driveMid.process (m, foldInput, foldStages);
+                // The side drive stays in step while it is not needed.
+                v.driveSide.oversampledActive = v.driveMid.oversampledActive;
+                v.driveSide.clearPriming();
             }
             else
             {
-                const float w = v.driveMid.process (m + s, foldInput, foldStages);
-                const float r = v.driveSide.process (m - s, foldInput, foldStages);
-                v.sideTemp = (w - r) / 2.0f;
-                o = (w + r) / 2.0f;
+                const float s = amp * d;
+                if (layout == kDriveMidSide)
+                {
+                    o = v.driveMid.process (m, 0.0f, 0);
+                    v.sideTemp = v.driveSide.process (s, 0.0f, 0);
+                }
+                else
+                {
+                    const float w = v.driveMid.process (m + s, foldInput, foldStages);
+                    const float r = v.driveSide.process (m - s, foldInput, foldStages);
+                    v.sideTemp = (w - r) / 2.0f;
+                    o = (w + r) / 2.0f;
+                }
             }
+            sideDriven = v.sideTemp;
         }
 
-        float sideOut = v.volumeRamp[i] * kMixTrim * v.sideTemp;
+        float sideOut = v.volumeRamp[i] * kMixTrim * sideDriven;
         float midOut = v.volumeRamp[i] * kMixTrim * o;
         if ((flags & kVoiceFlagPan) != 0)
         {
@@ -903,12 +942,13 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
             midOut = (l + r) / 2.0f;
         }
 
-        const float decayed = v.outputPeak * v.peakDecay;
+        const float decayed = peak * peakDecay;
         const float level = std::fabs (sideOut) + std::fabs (midOut);
-        v.outputPeak = decayed > level ? decayed : level;
+        peak = decayed > level ? decayed : level;
         mid[i] += midOut;
         sideMix[i] += sideOut;
     }
+    v.outputPeak = peak;
     v.renderedCount = 0;
 }
 
