@@ -155,10 +155,17 @@ int32_t renderSubtractive (SynthVoice& v, const Span& s, const float* f1, const 
     uint8_t syncFlags[kVoiceMaxSamples];
     float syncFractions[kVoiceMaxSamples];
     const bool sync = v.oscSync != 0;
+    // Both drift walks in one loop when both oscillators drift.
+    float walk1[kVoiceMaxSamples], walk2[kVoiceMaxSamples];
+    const bool pairedDrift = v.osc1.driftAmount > 0.0f && v.osc2.driftAmount > 0.0f;
+    if (pairedDrift)
+        walkDriftPair (v.osc1, v.osc2, n, walk1, walk2);
     renderOscillatorBlock (v.osc1, n, f1, pw1, p.osc1WtPos != nullptr ? pos1 : nullptr, s.anyMoves, nullptr, o1, s1,
-                           sync ? syncFlags : nullptr, sync ? syncFractions : nullptr, nullptr);
+                           sync ? syncFlags : nullptr, sync ? syncFractions : nullptr, nullptr,
+                           pairedDrift ? walk1 : nullptr);
     renderOscillatorBlock (v.osc2, n, f2, pw2, p.osc2WtPos != nullptr ? pos2 : nullptr, s.anyMoves,
-                           sync ? syncFlags : nullptr, o2, s2, nullptr, nullptr, sync ? syncFractions : nullptr);
+                           sync ? syncFlags : nullptr, o2, s2, nullptr, nullptr, sync ? syncFractions : nullptr,
+                           pairedDrift ? walk2 : nullptr);
 
     const float ring = s.ring;
     const bool ringOn = ring > kRingThreshold;
