@@ -153,8 +153,10 @@ struct BlockValues
 // Per-sample values of one copy.
 struct CopyValues
 {
-    double inc[kOscillatorMaxBlock];      // phase increment
-    double before[kOscillatorMaxBlock];   // phase at which the sample is evaluated
+    const double* inc = nullptr;          // phase increment
+    const double* before = nullptr;       // phase at which the sample is evaluated
+    double ownInc[kOscillatorMaxBlock];   // inc and before of a block with sync, walked per copy
+    double ownBefore[kOscillatorMaxBlock];
     double preReset[kOscillatorMaxBlock]; // phase at the moment of a sync reset
     float marker[kOscillatorMaxBlock];    // part of the sample after the reset, -1 without one
     float copyFreq[kOscillatorMaxBlock];  // frequency of the copy (Hz)
@@ -281,17 +283,19 @@ inline void walkPhase (Oscillator& osc, int j, int n, const BlockValues& b, bool
         c.copyFreq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * factor);
     if (plain != nullptr)
     {
-        std::copy (plain->before[j], plain->before[j] + n, c.before);
-        std::copy (plain->inc[j], plain->inc[j] + n, c.inc);
+        c.before = plain->before[j];
+        c.inc = plain->inc[j];
         std::fill (c.marker, c.marker + n, -1.0f);
         return;
     }
-    copyIncrements (osc, j, n, b, c.inc);
+    copyIncrements (osc, j, n, b, c.ownInc);
+    c.inc = c.ownInc;
+    c.before = c.ownBefore;
     double ph = osc.phase[j];
     for (int k = 0; k < n; ++k)
     {
         const double inc = c.inc[k];
-        c.before[k] = ph;
+        c.ownBefore[k] = ph;
         if (j == 0 && ph + inc >= 1.0)
         {
             if (syncFlagsOut != nullptr)
