@@ -244,21 +244,22 @@ inline void copyIncrements (const Oscillator& osc, int j, int n, const BlockValu
         inc[k] = static_cast<double> (b.freq[k]) * factor / osc.sampleRate;
 }
 
-// Advances every copy's phase over a block that neither resets nor reports (no sync): p.before[j]
-// receives copy j's phase at each sample, p.inc[j] its increment. The increments come first, in
-// loops of independent samples that the compiler vectorises; then the copies are stepped side by
-// side, so the processor overlaps their accumulator chains.
-inline void walkPlainPhases (Oscillator& osc, int count, int n, const BlockValues& b, PlainPhases& p) noexcept
+// Advances Count copies' phases over a block that neither resets nor reports (no sync):
+// p.before[j] receives copy j's phase at each sample, p.inc[j] its increment. The increments come
+// first, in loops of independent samples that the compiler vectorises; then the copies are
+// stepped side by side in registers, so the processor overlaps their accumulator chains.
+template <int Count>
+inline void walkPlainPhasesOf (Oscillator& osc, int n, const BlockValues& b, PlainPhases& p) noexcept
 {
-    double ph[kOscillatorMaxUnison];
-    for (int j = 0; j < count; ++j)
+    double ph[Count];
+    for (int j = 0; j < Count; ++j)
     {
         ph[j] = osc.phase[j];
         copyIncrements (osc, j, n, b, p.inc[j]);
     }
     for (int k = 0; k < n; ++k)
     {
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j < Count; ++j)
         {
             p.before[j][k] = ph[j];
             ph[j] += p.inc[j][k];
@@ -266,8 +267,23 @@ inline void walkPlainPhases (Oscillator& osc, int count, int n, const BlockValue
                 ph[j] -= 1.0;
         }
     }
-    for (int j = 0; j < count; ++j)
+    for (int j = 0; j < Count; ++j)
         osc.phase[j] = ph[j];
+}
+
+// walkPlainPhasesOf for count (1..7) copies.
+inline void walkPlainPhases (Oscillator& osc, int count, int n, const BlockValues& b, PlainPhases& p) noexcept
+{
+    switch (count)
+    {
+        case 1: walkPlainPhasesOf<1> (osc, n, b, p); break;
+        case 2: walkPlainPhasesOf<2> (osc, n, b, p); break;
+        case 3: walkPlainPhasesOf<3> (osc, n, b, p); break;
+        case 4: walkPlainPhasesOf<4> (osc, n, b, p); break;
+        case 5: walkPlainPhasesOf<5> (osc, n, b, p); break;
+        case 6: walkPlainPhasesOf<6> (osc, n, b, p); break;
+        default: walkPlainPhasesOf<kOscillatorMaxUnison> (osc, n, b, p); break;
+    }
 }
 
 // Advances one copy's phase over the block, applying sync resets and reporting copy 0's wraps.
@@ -367,6 +383,30 @@ inline bool syncCorrection (Oscillator& osc, int wave, int j, int n, const Block
     return true;
 }
 
+// Calls fix (k) for every sample k whose phase t lies within one increment of the wrap, where
+// polyBlep (t, dt) may be other than 0. Runs of kNearStepRun samples are tested together in a
+// branch-free loop that the compiler vectorises, and skipped when none is near.
+template <typename Fix>
+inline void forEachNearStep (int n, const double* t, const double* dt, Fix&& fix) noexcept
+{
+    constexpr int kNearStepRun = 16;
+    int k = 0;
+    for (; k + kNearStepRun <= n; k += kNearStepRun)
+    {
+        int any = 0;
+        for (int i = k; i < k + kNearStepRun; ++i)
+            any |= static_cast<int> (t[i] < dt[i]) | static_cast<int> (t[i] > 1.0 - dt[i]);
+        if (any == 0)
+            continue;
+        for (int i = k; i < k + kNearStepRun; ++i)
+            if (t[i] < dt[i] || t[i] > 1.0 - dt[i])
+                fix (i);
+    }
+    for (; k < n; ++k)
+        if (t[k] < dt[k] || t[k] > 1.0 - dt[k])
+            fix (k);
+}
+
 // pulseBlep of the copy at every sample, into out. The plain square first, in a loop the
 // compiler vectorises; pulseBlep only where a step lies beside the sample (elsewhere both its
 // corrections are 0 and it gives the square exactly).
@@ -396,9 +436,7 @@ inline void renderWave (Oscillator& osc, int wave, int j, int n, const BlockValu
             // samples beside a wrap (elsewhere polyBlep is 0, and x - 0 is x).
             for (int k = 0; k < n; ++k)
                 c.wave[k] = static_cast<float> (2.0 * c.before[k] - 1.0);
-            for (int k = 0; k < n; ++k)
-                if (c.before[k] < c.inc[k] || c.before[k] > 1.0 - c.inc[k])
-                    c.wave[k] -= polyBlep (c.before[k], c.inc[k]);
+            forEachNearStep (n, c.before, c.inc, [&c] (int k) { c.wave[k] -= polyBlep (c.before[k], c.inc[k]); });
             break;
         case Oscillator::wavePulse:
             renderPulse (n, b, c, c.wave);
