@@ -837,17 +837,102 @@ bool drivesTransparent (const SynthVoice& v, float fold) noexcept
            && v.driveSide.rampRemaining <= 0 && d.amount <= 0.0f && ! (d.wet > 0.0f) && d.tone == 0.5f
            && (d.oversampling == 1 || ! d.oversampledActive);
 }
+// Whether every sample of samples [from, end) has the pan flag that the first one has.
+bool panFlagsUniform (const SynthVoice& v, int32_t from, int32_t end) noexcept
+{
+    const uint8_t pan = v.sampleFlags[from] & kVoiceFlagPan;
+    return std::all_of (v.sampleFlags + from, v.sampleFlags + end, [pan] (uint8_t f) { return (f & kVoiceFlagPan) == pan; });
+}
+
+// The mix of samples [from, end) of a span whose drives are transparent and that has no side
+// signal: the per-sample path's arithmetic, in a loop of independent samples that the compiler
+// vectorises. levels receives each sample's level for the peak follower.
+template <bool Gain, bool Pan>
+void mixTransparentSamples (const SynthVoice& v, int32_t from, int32_t end, float engineGain, float* __restrict mid,
+                            float* __restrict side, float* __restrict levels) noexcept
+{
+    for (int32_t i = from; i < end; ++i)
+    {
+        float c = v.filter1MidOut[i];
+        if constexpr (Gain)
+            c = c * engineGain;
+        const float m = v.ampGain[i] * c;
+        float sideOut = v.volumeRamp[i] * kMixTrim * 0.0f;
+        float midOut = v.volumeRamp[i] * kMixTrim * m;
+        if constexpr (Pan)
+        {
+            const float l = (midOut + sideOut) * v.panLeftRamp[i];
+            const float r = (midOut - sideOut) * v.panRightRamp[i];
+            sideOut = (l - r) / 2.0f;
+            midOut = (l + r) / 2.0f;
+        }
+        levels[i] = std::fabs (sideOut) + std::fabs (midOut);
+        mid[i] += midOut;
+        side[i] += sideOut;
+    }
+}
+
+void mixTransparentSpan (const SynthVoice& v, int32_t from, int32_t end, float engineGain, float* mid, float* side,
+                         float* levels) noexcept
+{
+    const bool pan = (v.sampleFlags[from] & kVoiceFlagPan) != 0;
+    if (engineGain != 1.0f)
+    {
+        if (pan)
+            mixTransparentSamples<true, true> (v, from, end, engineGain, mid, side, levels);
+        else
+            mixTransparentSamples<true, false> (v, from, end, engineGain, mid, side, levels);
+    }
+    else
+    {
+        if (pan)
+            mixTransparentSamples<false, true> (v, from, end, engineGain, mid, side, levels);
+        else
+            mixTransparentSamples<false, false> (v, from, end, engineGain, mid, side, levels);
+    }
+}
+
+// The level followers of up to four voices at a time, side by side so that the processor
+// overlaps their chains from sample to sample: at each of a voice's samples its peak decays and
+// takes the sample's level where that is higher.
+void followVoicePeaks (SynthVoice* const* voices, const float (*levels)[kVoiceMaxSamples], const int32_t* lengths,
+                       int32_t count) noexcept
+{
+    constexpr int32_t kLanes = 4;
+    for (int32_t first = 0; first < count; first += kLanes)
+    {
+        float peak[kLanes] {}, decay[kLanes] {};
+        int32_t length[kLanes] {};
+        int32_t longest = 0;
+        for (int32_t l = 0; l < kLanes && first + l < count; ++l)
+        {
+            peak[l] = voices[first + l]->outputPeak;
+            decay[l] = voices[first + l]->peakDecay;
+            length[l] = lengths[first + l];
+            longest = std::max (longest, length[l]);
+        }
+        for (int32_t i = 0; i < longest; ++i)
+        {
+            for (int32_t l = 0; l < kLanes; ++l)
+            {
+                if (i >= length[l])
+                    continue;
+                const float decayed = peak[l] * decay[l];
+                const float level = levels[first + l][i];
+                peak[l] = decayed > level ? decayed : level;
+            }
+        }
+        for (int32_t l = 0; l < kLanes && first + l < count; ++l)
+            voices[first + l]->outputPeak = peak[l];
+    }
+}
 } // namespace
 
-void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
+void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid, float* levels) noexcept
 {
     const int32_t n = v.renderedCount < count ? v.renderedCount : count;
     float fold = 0.0f;
     float engineGain = 1.0f;
-    // Samples left in a span whose drives are transparent, with no side signal in any of them.
-    int32_t transparentLeft = 0;
-    float peak = v.outputPeak;
-    const float peakDecay = v.peakDecay;
     for (int32_t i = 0; i < n; ++i)
     {
         const uint8_t flags = v.sampleFlags[i];
@@ -861,16 +946,20 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
             v.driveMid.setAmount (v.spanDrive[i], v.spanLength[i]);
             v.driveSide.setAmount (v.spanDrive[i], v.spanLength[i]);
             engineGain = v.spanEngineGain[i];
-            transparentLeft = 0;
+            // A span whose drives leave it unchanged, with no side signal and one pan setting,
+            // is mixed in one pass, and the drives are left as the per-sample path leaves them.
             const int32_t end = std::min (n, i + std::max (1, static_cast<int32_t> (v.spanLength[i])));
             if (drivesTransparent (v, fold)
-                && std::none_of (v.sampleFlags + i, v.sampleFlags + end, [] (uint8_t f) { return (f & kVoiceFlagSide) != 0; }))
+                && std::none_of (v.sampleFlags + i, v.sampleFlags + end, [] (uint8_t f) { return (f & kVoiceFlagSide) != 0; })
+                && panFlagsUniform (v, i, end))
             {
-                transparentLeft = end - i;
                 v.driveMid.clearPriming();
                 v.driveSide.oversampledActive = v.driveMid.oversampledActive;
                 v.driveSide.clearPriming();
                 v.sideTemp = 0.0f;
+                mixTransparentSpan (v, i, end, engineGain, mid, sideMix, levels);
+                i = end - 1;
+                continue;
             }
         }
         if (engineGain != 1.0f)
@@ -879,60 +968,49 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
         const float m = amp * c;
 
         float o;
-        float sideDriven;
-        if (transparentLeft > 0)
+        v.driveMid.stepRamp();
+        v.driveSide.stepRamp();
+        v.sideTemp = 0.0f;
+
+        const bool foldOn = fold > kFoldOffBelow;
+        int32_t layout = kDriveMono;
+        if (hasSide)
         {
-            --transparentLeft;
-            o = m;
-            sideDriven = 0.0f;
+            const bool linear = v.driveMid.amount <= 0.0f && v.driveSide.amount <= 0.0f
+                                && ! v.driveMid.oversampledActive && ! v.driveSide.oversampledActive && ! foldOn;
+            layout = linear ? kDriveMidSide : kDriveLeftRight;
+        }
+        if (layout != v.driveMode)
+            convertDriveStates (v, layout);
+
+        const float foldInput = foldOn ? (0.4f * fold + 0.5f) * amp : 0.0f;
+        const int32_t foldStages = foldOn ? 1 + static_cast<int32_t> (std::floor (2.0f * fold)) : 0;
+
+        if (layout == kDriveMono)
+        {
+            o = v.driveMid.process (m, foldInput, foldStages);
+            // The side drive stays in step while it is not needed.
+            v.driveSide.oversampledActive = v.driveMid.oversampledActive;
+            v.driveSide.clearPriming();
         }
         else
         {
-            v.driveMid.stepRamp();
-            v.driveSide.stepRamp();
-            v.sideTemp = 0.0f;
-
-            const bool foldOn = fold > kFoldOffBelow;
-            int32_t layout = kDriveMono;
-            if (hasSide)
+            const float s = amp * d;
+            if (layout == kDriveMidSide)
             {
-                const bool linear = v.driveMid.amount <= 0.0f && v.driveSide.amount <= 0.0f
-                                    && ! v.driveMid.oversampledActive && ! v.driveSide.oversampledActive && ! foldOn;
-                layout = linear ? kDriveMidSide : kDriveLeftRight;
-            }
-            if (layout != v.driveMode)
-                convertDriveStates (v, layout);
-
-            const float foldInput = foldOn ? (0.4f * fold + 0.5f) * amp : 0.0f;
-            const int32_t foldStages = foldOn ? 1 + static_cast<int32_t> (std::floor (2.0f * fold)) : 0;
-
-            if (layout == kDriveMono)
-            {
-                o = v.driveMid.process (m, foldInput, foldStages);
-                // The side drive stays in step while it is not needed.
-                v.driveSide.oversampledActive = v.driveMid.oversampledActive;
-                v.driveSide.clearPriming();
+                o = v.driveMid.process (m, 0.0f, 0);
+                v.sideTemp = v.driveSide.process (s, 0.0f, 0);
             }
             else
             {
-                const float s = amp * d;
-                if (layout == kDriveMidSide)
-                {
-                    o = v.driveMid.process (m, 0.0f, 0);
-                    v.sideTemp = v.driveSide.process (s, 0.0f, 0);
-                }
-                else
-                {
-                    const float w = v.driveMid.process (m + s, foldInput, foldStages);
-                    const float r = v.driveSide.process (m - s, foldInput, foldStages);
-                    v.sideTemp = (w - r) / 2.0f;
-                    o = (w + r) / 2.0f;
-                }
+                const float w = v.driveMid.process (m + s, foldInput, foldStages);
+                const float r = v.driveSide.process (m - s, foldInput, foldStages);
+                v.sideTemp = (w - r) / 2.0f;
+                o = (w + r) / 2.0f;
             }
-            sideDriven = v.sideTemp;
         }
 
-        float sideOut = v.volumeRamp[i] * kMixTrim * sideDriven;
+        float sideOut = v.volumeRamp[i] * kMixTrim * v.sideTemp;
         float midOut = v.volumeRamp[i] * kMixTrim * o;
         if ((flags & kVoiceFlagPan) != 0)
         {
@@ -942,22 +1020,29 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
             midOut = (l + r) / 2.0f;
         }
 
-        const float decayed = peak * peakDecay;
-        const float level = std::fabs (sideOut) + std::fabs (midOut);
-        peak = decayed > level ? decayed : level;
+        levels[i] = std::fabs (sideOut) + std::fabs (midOut);
         mid[i] += midOut;
         sideMix[i] += sideOut;
     }
-    v.outputPeak = peak;
     v.renderedCount = 0;
 }
 
 void VoicePool::mixVoices (int32_t count, float* left, float* right) noexcept
 {
     count = count < 0 ? 0 : (count > kVoiceMaxSamples ? kVoiceMaxSamples : count);
+    float levels[kPoolVoices][kVoiceMaxSamples];
+    SynthVoice* mixed[kPoolVoices];
+    int32_t lengths[kPoolVoices];
+    int32_t mixedCount = 0;
     for (SynthVoice& v : voices)
-        if (v.renderedCount > 0)
-            mixVoice (v, count, left);
+    {
+        if (v.renderedCount <= 0)
+            continue;
+        lengths[mixedCount] = v.renderedCount < count ? v.renderedCount : count;
+        mixVoice (v, count, left, levels[mixedCount]);
+        mixed[mixedCount++] = &v;
+    }
+    followVoicePeaks (mixed, levels, lengths, mixedCount);
     for (int32_t i = 0; i < count; ++i)
     {
         const float m = left[i] * kOutputScale;
