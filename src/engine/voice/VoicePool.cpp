@@ -844,6 +844,25 @@ bool panFlagsUniform (const SynthVoice& v, int32_t from, int32_t end) noexcept
     return std::all_of (v.sampleFlags + from, v.sampleFlags + end, [pan] (uint8_t f) { return (f & kVoiceFlagPan) == pan; });
 }
 
+// Trim, volume and pan (when pan is set) of a voice's driven sample i, mid o and side s: adds it
+// to mid and side and records its level for the peak follower.
+inline void placeVoiceSample (const SynthVoice& v, int32_t i, bool pan, float o, float s, float* __restrict mid,
+                              float* __restrict side, float* __restrict levels) noexcept
+{
+    float sideOut = v.volumeRamp[i] * kMixTrim * s;
+    float midOut = v.volumeRamp[i] * kMixTrim * o;
+    if (pan)
+    {
+        const float l = (midOut + sideOut) * v.panLeftRamp[i];
+        const float r = (midOut - sideOut) * v.panRightRamp[i];
+        sideOut = (l - r) / 2.0f;
+        midOut = (l + r) / 2.0f;
+    }
+    levels[i] = std::fabs (sideOut) + std::fabs (midOut);
+    mid[i] += midOut;
+    side[i] += sideOut;
+}
+
 // The mix of samples [from, end) of a span whose drives are transparent and that has no side
 // signal: the per-sample path's arithmetic, in a loop of independent samples that the compiler
 // vectorises. levels receives each sample's level for the peak follower.
@@ -857,18 +876,7 @@ void mixTransparentSamples (const SynthVoice& v, int32_t from, int32_t end, floa
         if constexpr (Gain)
             c = c * engineGain;
         const float m = v.ampGain[i] * c;
-        float sideOut = v.volumeRamp[i] * kMixTrim * 0.0f;
-        float midOut = v.volumeRamp[i] * kMixTrim * m;
-        if constexpr (Pan)
-        {
-            const float l = (midOut + sideOut) * v.panLeftRamp[i];
-            const float r = (midOut - sideOut) * v.panRightRamp[i];
-            sideOut = (l - r) / 2.0f;
-            midOut = (l + r) / 2.0f;
-        }
-        levels[i] = std::fabs (sideOut) + std::fabs (midOut);
-        mid[i] += midOut;
-        side[i] += sideOut;
+        placeVoiceSample (v, i, Pan, m, 0.0f, mid, side, levels);
     }
 }
 
@@ -1009,20 +1017,7 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid, float* level
                 o = (w + r) / 2.0f;
             }
         }
-
-        float sideOut = v.volumeRamp[i] * kMixTrim * v.sideTemp;
-        float midOut = v.volumeRamp[i] * kMixTrim * o;
-        if ((flags & kVoiceFlagPan) != 0)
-        {
-            const float l = (midOut + sideOut) * v.panLeftRamp[i];
-            const float r = (midOut - sideOut) * v.panRightRamp[i];
-            sideOut = (l - r) / 2.0f;
-            midOut = (l + r) / 2.0f;
-        }
-
-        levels[i] = std::fabs (sideOut) + std::fabs (midOut);
-        mid[i] += midOut;
-        sideMix[i] += sideOut;
+        placeVoiceSample (v, i, (flags & kVoiceFlagPan) != 0, o, v.sideTemp, mid, sideMix, levels);
     }
     v.renderedCount = 0;
 }
