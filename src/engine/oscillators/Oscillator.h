@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/core/KernelSelection.h"
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/oscillators/OscillatorIncrements.h"
 #include "engine/oscillators/WavetableBank.h"
 
 #include <algorithm>
@@ -236,10 +238,16 @@ struct PlainPhases
     double inc[kOscillatorMaxUnison][kOscillatorMaxBlock];
 };
 
-// The phase increment of a copy at each sample: its frequency over the rate.
+// The phase increment of a copy at each sample: its frequency over the rate (four samples at a
+// time where the processor has AVX, with the same values).
 inline void copyIncrements (const Oscillator& osc, int j, int n, const BlockValues& b, double* inc) noexcept
 {
     const double factor = osc.detuneFactor[j];
+    if (useAvxKernels)
+    {
+        copyIncrementsAvx (b.freq, factor, osc.sampleRate, n, inc);
+        return;
+    }
     for (int k = 0; k < n; ++k)
         inc[k] = static_cast<double> (b.freq[k]) * factor / osc.sampleRate;
 }

@@ -1,4 +1,5 @@
 #include "engine/oscillators/Oscillator.h"
+#include "engine/support/ScopedAvxFlag.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 // moving pitch, and hard sync (master and slave), each across keys 24 to 108 and rates 22.05 to
 // 192 kHz in blocks of uneven length. The hash covers the main and side outputs, the reported
 // wraps and their fractions and the oscillator's state after the run. A faster render must give
-// the same values bit for bit.
+// the same values bit for bit, with the scalar and the AVX kernels alike.
 
 namespace
 {
@@ -125,15 +126,23 @@ uint64_t renderSetting (int wave, Setting setting)
     return hash.h;
 }
 
+// Both kernel sets: the AVX increments where the processor has AVX, and the scalar loop.
 TEST (OscillatorOutputHash, EveryWaveInEverySettingGivesItsRecordedSamples)
 {
-    for (int wave = 0; wave < 4; ++wave)
-        for (int setting = 0; setting < kSettingCount; ++setting)
-        {
-            const uint64_t h = renderSetting (wave, static_cast<Setting> (setting));
-            EXPECT_EQ (kExpected[wave][setting], h) << "wave " << wave << ", " << kSettingNames[setting];
-            if (kExpected[wave][setting] != h)
-                std::printf ("wave %d setting %d 0x%016" PRIx64 "ULL\n", wave, setting, h);
-        }
+    for (const bool avx : { true, false })
+    {
+        if (avx && ! cpuSupportsAvx())
+            continue;
+        const ScopedAvxFlag flag (avx);
+        for (int wave = 0; wave < 4; ++wave)
+            for (int setting = 0; setting < kSettingCount; ++setting)
+            {
+                const uint64_t h = renderSetting (wave, static_cast<Setting> (setting));
+                EXPECT_EQ (kExpected[wave][setting], h)
+                    << "wave " << wave << ", " << kSettingNames[setting] << (avx ? " (AVX)" : " (scalar)");
+                if (kExpected[wave][setting] != h)
+                    std::printf ("wave %d setting %d 0x%016" PRIx64 "ULL\n", wave, setting, h);
+            }
+    }
 }
 } // namespace
