@@ -4,7 +4,7 @@
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
-#include "engine/oscillators/OscillatorIncrements.h"
+#include "engine/oscillators/OscillatorKernels.h"
 #include "engine/oscillators/WavetableBank.h"
 
 #include <algorithm>
@@ -243,12 +243,7 @@ struct PlainPhases
 inline void copyIncrements (const Oscillator& osc, int j, int n, const BlockValues& b, double* inc) noexcept
 {
     const double factor = osc.detuneFactor[j];
-    if (useAvxKernels)
-    {
-        copyIncrementsAvx (b.freq, factor, osc.sampleRate, n, inc);
-        return;
-    }
-    for (int k = 0; k < n; ++k)
+    for (int k = useAvxKernels ? copyIncrementsAvx (b.freq, factor, osc.sampleRate, n, inc) : 0; k < n; ++k)
         inc[k] = static_cast<double> (b.freq[k]) * factor / osc.sampleRate;
 }
 
@@ -567,7 +562,8 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
 
     if (osc.driftAmount > 0.0f)
     {
-        // The pitch factors of the walk are computed in a loop that the compiler vectorises.
+        // The pitch factors of the walk are computed in a loop that the compiler vectorises (or
+        // four at a time on AVX).
         float ownWalk[kOscillatorMaxBlock];
         const float* walk = driftWalkIn;
         if (walk == nullptr)
@@ -575,7 +571,7 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
             walkDrift (osc, n, ownWalk);
             walk = ownWalk;
         }
-        for (int k = 0; k < n; ++k)
+        for (int k = useAvxKernels ? applyDriftAvx (walk, osc.driftAmount, n, b.freq) : 0; k < n; ++k)
         {
             const float cents = osc.driftAmount * walk[k] * 15.0f;
             b.freq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * centsToRatio (cents));
