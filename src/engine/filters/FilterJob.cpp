@@ -59,7 +59,7 @@ void runFilterGroup (int32_t kernel, FilterJob* const* jobs, int32_t n) noexcept
     if constexpr (W == 4)
         runFilterLanes4 (block, kernel);
     else
-        runFilterLanes8 (block, kernel - (twice ? 5 : 8), twice ? 1 : 0);
+        runFilterLanes8 (block, kernel);
 
     forEachLaneState (block, kernel, jobs, lanes, [] (float& filterValue, float& blockValue) { filterValue = blockValue; });
     for (int32_t j = 0; j < lanes; ++j)
@@ -119,12 +119,6 @@ void runFilterGroup4 (int32_t kernel, FilterJob* const* jobs, int32_t n) noexcep
 
 void runFilterGroup8 (int32_t kernel, FilterJob* const* jobs, int32_t n) noexcept
 {
-    // The state-variable kernels exist at four lanes only.
-    if (! isSaturatingFilterType (filterKernelType (kernel)))
-    {
-        runFilterGroup4 (kernel, jobs, n);
-        return;
-    }
     for (int32_t first = 0; first < n; first += 8)
         runFilterGroup<8> (kernel, jobs + first, n - first < 8 ? n - first : 8);
 }
@@ -158,7 +152,7 @@ void processFilterJobs (FilterJob* jobs, int32_t jobCount, int32_t* indexScratch
     {
         for (int32_t pos = binStart[k]; pos < binStart[k + 1];)
         {
-            const int32_t n = filterGroupSize (k, binStart[k + 1] - pos, eightLanes);
+            const int32_t n = filterGroupSize (binStart[k + 1] - pos, eightLanes);
             FilterJob* group[8];
             for (int32_t j = 0; j < n; ++j)
                 group[j] = &jobs[indexScratch[pos + j]];

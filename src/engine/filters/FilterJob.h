@@ -30,11 +30,11 @@ constexpr int32_t filterKernelType (int32_t kernel) noexcept { return kernel >= 
 constexpr bool filterKernelOversampled (int32_t kernel) noexcept { return kernel >= 5 && kernel <= 7; }
 
 // The size of the next group of a kernel's jobs: full groups of eight, then one padded group for
-// five to seven, for the saturating kernels while eight lanes are allowed; otherwise up to four.
-// A group of one runs through the scalar routine.
-constexpr int32_t filterGroupSize (int32_t kernel, int32_t jobsLeft, bool eightLanes) noexcept
+// five to seven, while eight lanes are allowed; otherwise up to four. A group of one runs
+// through the scalar routine.
+constexpr int32_t filterGroupSize (int32_t jobsLeft, bool eightLanes) noexcept
 {
-    if (eightLanes && kernel >= 5)
+    if (eightLanes)
     {
         if (jobsLeft >= 8)
             return 8;
@@ -48,8 +48,7 @@ constexpr int32_t filterGroupSize (int32_t kernel, int32_t jobsLeft, bool eightL
 // the filters' states into a lane block, runs the kernel and writes the states back.
 void runFilterGroup4 (int32_t kernel, FilterJob* const* jobs, int32_t n) noexcept;
 
-// The same with eight lanes for the saturating kernels 5 to 10 (the state-variable kernels run
-// at four lanes). Needs AVX; the caller checks useAvxKernels.
+// The same with eight lanes. Needs AVX; the caller checks useAvxKernels.
 void runFilterGroup8 (int32_t kernel, FilterJob* const* jobs, int32_t n) noexcept;
 
 // Renders every active job of the list; an inactive job with reset only loses its 2x priming.

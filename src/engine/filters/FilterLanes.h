@@ -62,6 +62,7 @@ void processFilterLanesOversampledB (FilterLaneBlock4& block) noexcept;      // 
 void runFilterLanes4 (FilterLaneBlock4& block, int32_t kernel) noexcept;
 
 // Eight-lane kernels (AVX); only called while useAvxKernels is set.
+void processFilterLanes8Svf (FilterLaneBlock8& block, int32_t type) noexcept; // kernels 0 to 4
 void processFilterLanes8S (FilterLaneBlock8& block) noexcept;
 void processFilterLanes8A (FilterLaneBlock8& block) noexcept;
 void processFilterLanes8B (FilterLaneBlock8& block) noexcept;
@@ -69,8 +70,7 @@ void processFilterLanes8OversampledS (FilterLaneBlock8& block) noexcept;
 void processFilterLanes8OversampledA (FilterLaneBlock8& block) noexcept;
 void processFilterLanes8OversampledB (FilterLaneBlock8& block) noexcept;
 
-// kind 0 Steiner, 1 Diode, anything else Ladder; twice != 0 selects the 2x kernel.
-void runFilterLanes8 (FilterLaneBlock8& block, int32_t kind, uint8_t twice) noexcept;
+void runFilterLanes8 (FilterLaneBlock8& block, int32_t kernel) noexcept;
 
 // ---------------------------------------------------------------------------------------------
 // Lane feed and kernel body, shared by both widths. Instantiated only with the kernel files'

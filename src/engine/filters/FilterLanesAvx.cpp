@@ -2,8 +2,7 @@
 
 #include <immintrin.h>
 
-// Eight-lane filter kernels on 256-bit AVX vectors (no AVX2, no FMA) for the saturating
-// types. This file alone is compiled with AVX enabled; everything it instantiates uses its
+// Eight-lane filter kernels on 256-bit AVX vectors (no AVX2, no FMA), for every kernel number. This file alone is compiled with AVX enabled; everything it instantiates uses its
 // own vector type, so no AVX code leaks into functions that other files share.
 
 namespace
@@ -38,6 +37,18 @@ struct Vec8
 };
 } // namespace
 
+void processFilterLanes8Svf (FilterLaneBlock8& block, int32_t type) noexcept
+{
+    switch (type)
+    {
+        case 0: runLaneKernel<Vec8, SvfFamily<0>, false> (block); break;
+        case 1: runLaneKernel<Vec8, SvfFamily<1>, false> (block); break;
+        case 2: runLaneKernel<Vec8, SvfFamily<2>, false> (block); break;
+        case 3: runLaneKernel<Vec8, SvfFamily<3>, false> (block); break;
+        default: runLaneKernel<Vec8, SvfFamily<4>, false> (block); break;
+    }
+}
+
 void processFilterLanes8S (FilterLaneBlock8& block) noexcept { runLaneKernel<Vec8, SteinerFamily, false> (block); }
 void processFilterLanes8A (FilterLaneBlock8& block) noexcept { runLaneKernel<Vec8, DiodeFamily, false> (block); }
 void processFilterLanes8B (FilterLaneBlock8& block) noexcept { runLaneKernel<Vec8, LadderFamily, false> (block); }
@@ -45,24 +56,20 @@ void processFilterLanes8OversampledS (FilterLaneBlock8& block) noexcept { runLan
 void processFilterLanes8OversampledA (FilterLaneBlock8& block) noexcept { runLaneKernel<Vec8, DiodeFamily, true> (block); }
 void processFilterLanes8OversampledB (FilterLaneBlock8& block) noexcept { runLaneKernel<Vec8, LadderFamily, true> (block); }
 
-void runFilterLanes8 (FilterLaneBlock8& block, int32_t kind, uint8_t twice) noexcept
+void runFilterLanes8 (FilterLaneBlock8& block, int32_t kernel) noexcept
 {
-    if (twice != 0)
+    switch (kernel)
     {
-        if (kind == 0)
-            processFilterLanes8OversampledS (block);
-        else if (kind == 1)
-            processFilterLanes8OversampledA (block);
-        else
-            processFilterLanes8OversampledB (block);
-    }
-    else
-    {
-        if (kind == 0)
-            processFilterLanes8S (block);
-        else if (kind == 1)
-            processFilterLanes8A (block);
-        else
-            processFilterLanes8B (block);
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: processFilterLanes8Svf (block, kernel); break;
+        case 5: processFilterLanes8OversampledS (block); break;
+        case 6: processFilterLanes8OversampledA (block); break;
+        case 7: processFilterLanes8OversampledB (block); break;
+        case 8: processFilterLanes8S (block); break;
+        case 9: processFilterLanes8A (block); break;
+        default: processFilterLanes8B (block); break;
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/core/KernelSelection.h"
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/oscillators/OscillatorKernels.h"
 #include "engine/oscillators/WavetableBank.h"
 
 #include <algorithm>
@@ -153,8 +155,10 @@ struct BlockValues
 // Per-sample values of one copy.
 struct CopyValues
 {
-    double inc[kOscillatorMaxBlock];      // phase increment
-    double before[kOscillatorMaxBlock];   // phase at which the sample is evaluated
+    const double* inc = nullptr;          // phase increment
+    const double* before = nullptr;       // phase at which the sample is evaluated
+    double ownInc[kOscillatorMaxBlock];   // inc and before of a block with sync, walked per copy
+    double ownBefore[kOscillatorMaxBlock];
     double preReset[kOscillatorMaxBlock]; // phase at the moment of a sync reset
     float marker[kOscillatorMaxBlock];    // part of the sample after the reset, -1 without one
     float copyFreq[kOscillatorMaxBlock];  // frequency of the copy (Hz)
@@ -226,56 +230,91 @@ inline void syncEdgeCorrections (int wave, float pw, double before, double inc, 
     }
 }
 
-// Advances every copy's phase over a block that neither resets nor reports (no sync): before[j]
-// receives copy j's phase at each sample. The copies are stepped side by side, so the processor
-// overlaps their accumulator chains.
-inline void walkPlainPhases (Oscillator& osc, int count, int n, const BlockValues& b,
-                             double (&before)[kOscillatorMaxUnison][kOscillatorMaxBlock]) noexcept
+// The phases and increments of every copy over a block that neither resets nor reports (no
+// sync).
+struct PlainPhases
 {
-    double ph[kOscillatorMaxUnison];
-    for (int j = 0; j < count; ++j)
+    double before[kOscillatorMaxUnison][kOscillatorMaxBlock];
+    double inc[kOscillatorMaxUnison][kOscillatorMaxBlock];
+};
+
+// The phase increment of a copy at each sample: its frequency over the rate (four samples at a
+// time where the processor has AVX, with the same values).
+inline void copyIncrements (const Oscillator& osc, int j, int n, const BlockValues& b, double* inc) noexcept
+{
+    const double factor = osc.detuneFactor[j];
+    for (int k = useAvxKernels ? copyIncrementsAvx (b.freq, factor, osc.sampleRate, n, inc) : 0; k < n; ++k)
+        inc[k] = static_cast<double> (b.freq[k]) * factor / osc.sampleRate;
+}
+
+// Advances Count copies' phases over a block that neither resets nor reports (no sync):
+// p.before[j] receives copy j's phase at each sample, p.inc[j] its increment. The increments come
+// first, in loops of independent samples that the compiler vectorises; then the copies are
+// stepped side by side in registers, so the processor overlaps their accumulator chains.
+template <int Count>
+inline void walkPlainPhasesOf (Oscillator& osc, int n, const BlockValues& b, PlainPhases& p) noexcept
+{
+    double ph[Count];
+    for (int j = 0; j < Count; ++j)
+    {
         ph[j] = osc.phase[j];
+        copyIncrements (osc, j, n, b, p.inc[j]);
+    }
     for (int k = 0; k < n; ++k)
     {
-        const double frequency = static_cast<double> (b.freq[k]);
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j < Count; ++j)
         {
-            before[j][k] = ph[j];
-            ph[j] += frequency * osc.detuneFactor[j] / osc.sampleRate;
+            p.before[j][k] = ph[j];
+            ph[j] += p.inc[j][k];
             if (ph[j] >= 1.0)
                 ph[j] -= 1.0;
         }
     }
-    for (int j = 0; j < count; ++j)
+    for (int j = 0; j < Count; ++j)
         osc.phase[j] = ph[j];
 }
 
+// walkPlainPhasesOf for count (1..7) copies.
+inline void walkPlainPhases (Oscillator& osc, int count, int n, const BlockValues& b, PlainPhases& p) noexcept
+{
+    switch (count)
+    {
+        case 1: walkPlainPhasesOf<1> (osc, n, b, p); break;
+        case 2: walkPlainPhasesOf<2> (osc, n, b, p); break;
+        case 3: walkPlainPhasesOf<3> (osc, n, b, p); break;
+        case 4: walkPlainPhasesOf<4> (osc, n, b, p); break;
+        case 5: walkPlainPhasesOf<5> (osc, n, b, p); break;
+        case 6: walkPlainPhasesOf<6> (osc, n, b, p); break;
+        default: walkPlainPhasesOf<kOscillatorMaxUnison> (osc, n, b, p); break;
+    }
+}
+
 // Advances one copy's phase over the block, applying sync resets and reporting copy 0's wraps.
-// plainBefore, when given, holds the phases walkPlainPhases computed for the copy.
+// plain, when given, holds the phases and increments walkPlainPhases computed.
 inline void walkPhase (Oscillator& osc, int j, int n, const BlockValues& b, bool syncActive, const uint8_t* syncIn,
                        const float* syncFractionIn, uint8_t* syncFlagsOut, float* syncFractionOut,
-                       const double* plainBefore, CopyValues& c) noexcept
+                       const PlainPhases* plain, CopyValues& c) noexcept
 {
     const double factor = osc.detuneFactor[j];
     const double startOffset = j * 0.01;
-    // The increments first, in a loop of independent samples that the compiler vectorises.
+    // The copy's frequencies (read by the Wavetable wave and by sync steps).
     for (int k = 0; k < n; ++k)
+        c.copyFreq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * factor);
+    if (plain != nullptr)
     {
-        const double copyFrequency = static_cast<double> (b.freq[k]) * factor;
-        c.inc[k] = copyFrequency / osc.sampleRate;
-        c.copyFreq[k] = static_cast<float> (copyFrequency);
-    }
-    if (plainBefore != nullptr)
-    {
-        std::copy (plainBefore, plainBefore + n, c.before);
+        c.before = plain->before[j];
+        c.inc = plain->inc[j];
         std::fill (c.marker, c.marker + n, -1.0f);
         return;
     }
+    copyIncrements (osc, j, n, b, c.ownInc);
+    c.inc = c.ownInc;
+    c.before = c.ownBefore;
     double ph = osc.phase[j];
     for (int k = 0; k < n; ++k)
     {
         const double inc = c.inc[k];
-        c.before[k] = ph;
+        c.ownBefore[k] = ph;
         if (j == 0 && ph + inc >= 1.0)
         {
             if (syncFlagsOut != nullptr)
@@ -347,18 +386,63 @@ inline bool syncCorrection (Oscillator& osc, int wave, int j, int n, const Block
     return true;
 }
 
+// Calls fix (k) for every sample k whose phase t lies within one increment of the wrap, where
+// polyBlep (t, dt) may be other than 0. Runs of kNearStepRun samples are tested together in a
+// branch-free loop that the compiler vectorises, and skipped when none is near.
+template <typename Fix>
+inline void forEachNearStep (int n, const double* t, const double* dt, Fix&& fix) noexcept
+{
+    constexpr int kNearStepRun = 16;
+    int k = 0;
+    for (; k + kNearStepRun <= n; k += kNearStepRun)
+    {
+        int any = 0;
+        for (int i = k; i < k + kNearStepRun; ++i)
+            any |= static_cast<int> (t[i] < dt[i]) | static_cast<int> (t[i] > 1.0 - dt[i]);
+        if (any == 0)
+            continue;
+        for (int i = k; i < k + kNearStepRun; ++i)
+            if (t[i] < dt[i] || t[i] > 1.0 - dt[i])
+                fix (i);
+    }
+    for (; k < n; ++k)
+        if (t[k] < dt[k] || t[k] > 1.0 - dt[k])
+            fix (k);
+}
+
+// pulseBlep of the copy at every sample, into out. The plain square first, in a loop the
+// compiler vectorises; pulseBlep only where a step lies beside the sample (elsewhere both its
+// corrections are 0 and it gives the square exactly).
+inline void renderPulse (int n, const BlockValues& b, const CopyValues& c, float* out) noexcept
+{
+    for (int k = 0; k < n; ++k)
+        out[k] = c.before[k] < b.pw[k] ? 1.0f : -1.0f;
+    for (int k = 0; k < n; ++k)
+    {
+        const double t = c.before[k];
+        const double dt = c.inc[k];
+        double shifted = 1.0 - static_cast<double> (b.pw[k]) + t;
+        if (shifted >= 1.0)
+            shifted -= 1.0;
+        if (t < dt || t > 1.0 - dt || shifted < dt || shifted > 1.0 - dt)
+            out[k] = pulseBlep (t, dt, b.pw[k]);
+    }
+}
+
 // The copy's wave over the block, into c.wave.
 inline void renderWave (Oscillator& osc, int wave, int j, int n, const BlockValues& b, bool corrected, CopyValues& c) noexcept
 {
     switch (wave)
     {
         case Oscillator::waveSaw:
+            // The ramp first, in a loop the compiler vectorises; then the steps, only at the
+            // samples beside a wrap (elsewhere polyBlep is 0, and x - 0 is x).
             for (int k = 0; k < n; ++k)
-                c.wave[k] = static_cast<float> (2.0 * c.before[k] - 1.0) - polyBlep (c.before[k], c.inc[k]);
+                c.wave[k] = static_cast<float> (2.0 * c.before[k] - 1.0);
+            forEachNearStep (n, c.before, c.inc, [&c] (int k) { c.wave[k] -= polyBlep (c.before[k], c.inc[k]); });
             break;
         case Oscillator::wavePulse:
-            for (int k = 0; k < n; ++k)
-                c.wave[k] = pulseBlep (c.before[k], c.inc[k], b.pw[k]);
+            renderPulse (n, b, c, c.wave);
             break;
         case Oscillator::waveTriangle:
         {
@@ -369,9 +453,11 @@ inline void renderWave (Oscillator& osc, int wave, int j, int n, const BlockValu
             float state = osc.triangleState[j];
             float stepCarry = osc.triangleStepCarry[j];
             const double restart = j * 0.01;
+            float pulse[kOscillatorMaxBlock];
+            renderPulse (n, b, c, pulse);
             for (int k = 0; k < n; ++k)
             {
-                float s = pulseBlep (c.before[k], c.inc[k], b.pw[k]);
+                float s = pulse[k];
                 if (corrected)
                     s += c.correction[k];
                 if (b.pw[k] != 0.5f)
@@ -401,14 +487,57 @@ inline void renderWave (Oscillator& osc, int wave, int j, int n, const BlockValu
 }
 } // namespace oscillator_detail
 
+// One step of the drift's random walk. The clamp to -1..1 (NaN passes, as std::clamp lets it)
+// sits behind one rarely taken branch, which keeps compares and selects out of the walk's chain
+// from sample to sample.
+inline float driftStep (float walk, uint64_t& rng) noexcept
+{
+    const float step = 0.002f * random48Bipolar (rng);
+    walk = (walk + step) * 0.9995f;
+    if (__builtin_expect (! (walk >= -1.0f && walk <= 1.0f), 0))
+        walk = walk < -1.0f ? -1.0f : (walk > 1.0f ? 1.0f : walk);
+    return walk;
+}
+
+// Advances the oscillator's drift walk over n samples (0..256), writing the walk at each sample.
+inline void walkDrift (Oscillator& osc, int n, float* walk) noexcept
+{
+    float w = osc.driftWalk;
+    uint64_t rng = osc.driftRng;
+    for (int k = 0; k < n; ++k)
+        walk[k] = w = driftStep (w, rng);
+    osc.driftWalk = w;
+    osc.driftRng = rng;
+}
+
+// The walks of two oscillators in one loop, so that the processor overlaps their chains from
+// sample to sample; each gives what walkDrift gives it.
+inline void walkDriftPair (Oscillator& a, Oscillator& b, int n, float* walkA, float* walkB) noexcept
+{
+    n = std::clamp (n, 0, kOscillatorMaxBlock);
+    float wa = a.driftWalk, wb = b.driftWalk;
+    uint64_t ra = a.driftRng, rb = b.driftRng;
+    for (int k = 0; k < n; ++k)
+    {
+        walkA[k] = wa = driftStep (wa, ra);
+        walkB[k] = wb = driftStep (wb, rb);
+    }
+    a.driftWalk = wa;
+    a.driftRng = ra;
+    b.driftWalk = wb;
+    b.driftRng = rb;
+}
+
 // Renders n samples (1..256) of the oscillator into out (main) and sideOut (unison side).
 // freqIn, pwIn and posIn (optional) are per-sample arrays when perSample is set, otherwise only
 // their first element is used. syncIn (optional) marks the samples where the master oscillator
 // wrapped, with syncFractionIn (optional) the part of the sample after its wrap. syncFlagsOut and
 // syncFractionOut (optional) report this oscillator's own wraps (copy 0) in the same form.
+// driftWalkIn (optional) holds the drift walk of the block, already advanced by walkDriftPair.
 inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, const float* pwIn, const float* posIn,
                                    bool perSample, const uint8_t* syncIn, float* out, float* sideOut,
-                                   uint8_t* syncFlagsOut, float* syncFractionOut, const float* syncFractionIn) noexcept
+                                   uint8_t* syncFlagsOut, float* syncFractionOut, const float* syncFractionIn,
+                                   const float* driftWalkIn = nullptr) noexcept
 {
     using namespace oscillator_detail;
     n = std::clamp (n, 0, kOscillatorMaxBlock);
@@ -433,26 +562,16 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
 
     if (osc.driftAmount > 0.0f)
     {
-        // The random walk is a chain from sample to sample; the pitch factors it gives are not,
-        // so they are computed in a second loop that the compiler vectorises.
-        float walk[kOscillatorMaxBlock];
-        float driftWalk = osc.driftWalk;
-        uint64_t driftRng = osc.driftRng;
-        for (int k = 0; k < n; ++k)
+        // The pitch factors of the walk are computed in a loop that the compiler vectorises (or
+        // four at a time on AVX).
+        float ownWalk[kOscillatorMaxBlock];
+        const float* walk = driftWalkIn;
+        if (walk == nullptr)
         {
-            const float step = 0.002f * random48Bipolar (driftRng);
-            // The clamp to -1..1 (NaN passes, as std::clamp lets it) as rarely taken branches,
-            // which keeps the compare out of the walk's chain from sample to sample.
-            driftWalk = (driftWalk + step) * 0.9995f;
-            if (__builtin_expect (driftWalk < -1.0f, 0))
-                driftWalk = -1.0f;
-            else if (__builtin_expect (driftWalk > 1.0f, 0))
-                driftWalk = 1.0f;
-            walk[k] = driftWalk;
+            walkDrift (osc, n, ownWalk);
+            walk = ownWalk;
         }
-        osc.driftWalk = driftWalk;
-        osc.driftRng = driftRng;
-        for (int k = 0; k < n; ++k)
+        for (int k = useAvxKernels ? applyDriftAvx (walk, osc.driftAmount, n, b.freq) : 0; k < n; ++k)
         {
             const float cents = osc.driftAmount * walk[k] * 15.0f;
             b.freq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * centsToRatio (cents));
@@ -475,15 +594,15 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
         std::fill (syncFractionOut, syncFractionOut + n, 0.0f);
 
     const bool plain = ! syncActive && syncFlagsOut == nullptr && syncFractionOut == nullptr;
-    double plainBefore[kOscillatorMaxUnison][kOscillatorMaxBlock];
+    PlainPhases plainPhases;
     if (plain)
-        walkPlainPhases (osc, count, n, b, plainBefore);
+        walkPlainPhases (osc, count, n, b, plainPhases);
 
     CopyValues c;
     for (int j = 0; j < count; ++j)
     {
         walkPhase (osc, j, n, b, syncActive, syncIn, syncFractionIn, syncFlagsOut, syncFractionOut,
-                   plain ? plainBefore[j] : nullptr, c);
+                   plain ? &plainPhases : nullptr, c);
         const bool corrected = syncCorrection (osc, wave, j, n, b, syncActive, c);
         renderWave (osc, wave, j, n, b, corrected, c);
         const bool addCorrection = corrected && wave != Oscillator::waveTriangle;

@@ -2,6 +2,7 @@
 
 #include "engine/fm/FmAlgorithms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -825,9 +826,117 @@ void convertDriveStates (SynthVoice& v, int32_t to) noexcept
     }
     v.driveMode = to;
 }
+// Whether the drives leave a span's samples unchanged: mono layout, no folder, both drives at
+// amount 0 with no ramp and a neutral tone, and the mid drive on its direct path (which it does
+// not leave while its wet level is 0 and nothing folds). Such a span's samples pass the drive
+// stage as they are, with the drives' state as the per-sample path leaves it.
+bool drivesTransparent (const SynthVoice& v, float fold) noexcept
+{
+    const VoiceDrive& d = v.driveMid;
+    return v.driveMode == kDriveMono && ! (fold > kFoldOffBelow) && d.rampRemaining <= 0
+           && v.driveSide.rampRemaining <= 0 && d.amount <= 0.0f && ! (d.wet > 0.0f) && d.tone == 0.5f
+           && (d.oversampling == 1 || ! d.oversampledActive);
+}
+// Whether every sample of samples [from, end) has the pan flag that the first one has.
+bool panFlagsUniform (const SynthVoice& v, int32_t from, int32_t end) noexcept
+{
+    const uint8_t pan = v.sampleFlags[from] & kVoiceFlagPan;
+    return std::all_of (v.sampleFlags + from, v.sampleFlags + end, [pan] (uint8_t f) { return (f & kVoiceFlagPan) == pan; });
+}
+
+// Trim, volume and pan (when pan is set) of a voice's driven sample i, mid o and side s: adds it
+// to mid and side and records its level for the peak follower.
+inline void placeVoiceSample (const SynthVoice& v, int32_t i, bool pan, float o, float s, float* __restrict mid,
+                              float* __restrict side, float* __restrict levels) noexcept
+{
+    float sideOut = v.volumeRamp[i] * kMixTrim * s;
+    float midOut = v.volumeRamp[i] * kMixTrim * o;
+    if (pan)
+    {
+        const float l = (midOut + sideOut) * v.panLeftRamp[i];
+        const float r = (midOut - sideOut) * v.panRightRamp[i];
+        sideOut = (l - r) / 2.0f;
+        midOut = (l + r) / 2.0f;
+    }
+    levels[i] = std::fabs (sideOut) + std::fabs (midOut);
+    mid[i] += midOut;
+    side[i] += sideOut;
+}
+
+// The mix of samples [from, end) of a span whose drives are transparent and that has no side
+// signal: the per-sample path's arithmetic, in a loop of independent samples that the compiler
+// vectorises. levels receives each sample's level for the peak follower.
+template <bool Gain, bool Pan>
+void mixTransparentSamples (const SynthVoice& v, int32_t from, int32_t end, float engineGain, float* __restrict mid,
+                            float* __restrict side, float* __restrict levels) noexcept
+{
+    for (int32_t i = from; i < end; ++i)
+    {
+        float c = v.filter1MidOut[i];
+        if constexpr (Gain)
+            c = c * engineGain;
+        const float m = v.ampGain[i] * c;
+        placeVoiceSample (v, i, Pan, m, 0.0f, mid, side, levels);
+    }
+}
+
+void mixTransparentSpan (const SynthVoice& v, int32_t from, int32_t end, float engineGain, float* mid, float* side,
+                         float* levels) noexcept
+{
+    const bool pan = (v.sampleFlags[from] & kVoiceFlagPan) != 0;
+    if (engineGain != 1.0f)
+    {
+        if (pan)
+            mixTransparentSamples<true, true> (v, from, end, engineGain, mid, side, levels);
+        else
+            mixTransparentSamples<true, false> (v, from, end, engineGain, mid, side, levels);
+    }
+    else
+    {
+        if (pan)
+            mixTransparentSamples<false, true> (v, from, end, engineGain, mid, side, levels);
+        else
+            mixTransparentSamples<false, false> (v, from, end, engineGain, mid, side, levels);
+    }
+}
+
+// The level followers of up to four voices at a time, side by side so that the processor
+// overlaps their chains from sample to sample: at each of a voice's samples its peak decays and
+// takes the sample's level where that is higher.
+void followVoicePeaks (SynthVoice* const* voices, const float (*levels)[kVoiceMaxSamples], const int32_t* lengths,
+                       int32_t count) noexcept
+{
+    constexpr int32_t kLanes = 4;
+    for (int32_t first = 0; first < count; first += kLanes)
+    {
+        float peak[kLanes] {}, decay[kLanes] {};
+        int32_t length[kLanes] {};
+        int32_t longest = 0;
+        for (int32_t l = 0; l < kLanes && first + l < count; ++l)
+        {
+            peak[l] = voices[first + l]->outputPeak;
+            decay[l] = voices[first + l]->peakDecay;
+            length[l] = lengths[first + l];
+            longest = std::max (longest, length[l]);
+        }
+        for (int32_t i = 0; i < longest; ++i)
+        {
+            for (int32_t l = 0; l < kLanes; ++l)
+            {
+                if (i >= length[l])
+                    continue;
+                const float decayed = peak[l] * decay[l];
+                const float level = levels[first + l][i];
+                peak[l] = decayed > level ? decayed : level;
+            }
+        }
+        for (int32_t l = 0; l < kLanes && first + l < count; ++l)
+            voices[first + l]->outputPeak = peak[l];
+    }
+}
 } // namespace
 
-void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
+void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid, float* levels) noexcept
 {
     const int32_t n = v.renderedCount < count ? v.renderedCount : count;
     float fold = 0.0f;
@@ -845,9 +954,28 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
             v.driveMid.setAmount (v.spanDrive[i], v.spanLength[i]);
             v.driveSide.setAmount (v.spanDrive[i], v.spanLength[i]);
             engineGain = v.spanEngineGain[i];
+            // A span whose drives leave it unchanged, with no side signal and one pan setting,
+            // is mixed in one pass, and the drives are left as the per-sample path leaves them.
+            const int32_t end = std::min (n, i + std::max (1, static_cast<int32_t> (v.spanLength[i])));
+            if (drivesTransparent (v, fold)
+                && std::none_of (v.sampleFlags + i, v.sampleFlags + end, [] (uint8_t f) { return (f & kVoiceFlagSide) != 0; })
+                && panFlagsUniform (v, i, end))
+            {
+                v.driveMid.clearPriming();
+                v.driveSide.oversampledActive = v.driveMid.oversampledActive;
+                v.driveSide.clearPriming();
+                v.sideTemp = 0.0f;
+                mixTransparentSpan (v, i, end, engineGain, mid, sideMix, levels);
+                i = end - 1;
+                continue;
+            }
         }
         if (engineGain != 1.0f)
             c = c * engineGain;
+        const float amp = v.ampGain[i];
+        const float m = amp * c;
+
+        float o;
         v.driveMid.stepRamp();
         v.driveSide.stepRamp();
         v.sideTemp = 0.0f;
@@ -863,12 +991,9 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
         if (layout != v.driveMode)
             convertDriveStates (v, layout);
 
-        const float amp = v.ampGain[i];
-        const float m = amp * c;
         const float foldInput = foldOn ? (0.4f * fold + 0.5f) * amp : 0.0f;
         const int32_t foldStages = foldOn ? 1 + static_cast<int32_t> (std::floor (2.0f * fold)) : 0;
 
-        float o;
         if (layout == kDriveMono)
         {
             o = v.driveMid.process (m, foldInput, foldStages);
@@ -892,22 +1017,7 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
                 o = (w + r) / 2.0f;
             }
         }
-
-        float sideOut = v.volumeRamp[i] * kMixTrim * v.sideTemp;
-        float midOut = v.volumeRamp[i] * kMixTrim * o;
-        if ((flags & kVoiceFlagPan) != 0)
-        {
-            const float l = (midOut + sideOut) * v.panLeftRamp[i];
-            const float r = (midOut - sideOut) * v.panRightRamp[i];
-            sideOut = (l - r) / 2.0f;
-            midOut = (l + r) / 2.0f;
-        }
-
-        const float decayed = v.outputPeak * v.peakDecay;
-        const float level = std::fabs (sideOut) + std::fabs (midOut);
-        v.outputPeak = decayed > level ? decayed : level;
-        mid[i] += midOut;
-        sideMix[i] += sideOut;
+        placeVoiceSample (v, i, (flags & kVoiceFlagPan) != 0, o, v.sideTemp, mid, sideMix, levels);
     }
     v.renderedCount = 0;
 }
@@ -915,9 +1025,19 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept
 void VoicePool::mixVoices (int32_t count, float* left, float* right) noexcept
 {
     count = count < 0 ? 0 : (count > kVoiceMaxSamples ? kVoiceMaxSamples : count);
+    float levels[kPoolVoices][kVoiceMaxSamples];
+    SynthVoice* mixed[kPoolVoices];
+    int32_t lengths[kPoolVoices];
+    int32_t mixedCount = 0;
     for (SynthVoice& v : voices)
-        if (v.renderedCount > 0)
-            mixVoice (v, count, left);
+    {
+        if (v.renderedCount <= 0)
+            continue;
+        lengths[mixedCount] = v.renderedCount < count ? v.renderedCount : count;
+        mixVoice (v, count, left, levels[mixedCount]);
+        mixed[mixedCount++] = &v;
+    }
+    followVoicePeaks (mixed, levels, lengths, mixedCount);
     for (int32_t i = 0; i < count; ++i)
     {
         const float m = left[i] * kOutputScale;

@@ -140,7 +140,8 @@ private:
     // Advances a silent voice's amp envelope alone over count samples, stopping when it ends.
     static void advanceAmpEnvelope (SynthVoice& v, int32_t count) noexcept;
     void renderVoiceSegment (SynthVoice& v, int32_t count) noexcept;
-    // Mixes the voice's rendered samples (at most count) into mid and sideMix.
-    void mixVoice (SynthVoice& v, int32_t count, float* mid) noexcept;
+    // Mixes the voice's rendered samples (at most count) into mid and sideMix; levels receives
+    // each sample's level for the voice's peak follower.
+    void mixVoice (SynthVoice& v, int32_t count, float* mid, float* levels) noexcept;
     int32_t engineIndex() const noexcept;
 };

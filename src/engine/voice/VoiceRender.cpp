@@ -155,10 +155,17 @@ int32_t renderSubtractive (SynthVoice& v, const Span& s, const float* f1, const 
     uint8_t syncFlags[kVoiceMaxSamples];
     float syncFractions[kVoiceMaxSamples];
     const bool sync = v.oscSync != 0;
+    // Both drift walks in one loop when both oscillators drift.
+    float walk1[kVoiceMaxSamples], walk2[kVoiceMaxSamples];
+    const bool pairedDrift = v.osc1.driftAmount > 0.0f && v.osc2.driftAmount > 0.0f;
+    if (pairedDrift)
+        walkDriftPair (v.osc1, v.osc2, n, walk1, walk2);
     renderOscillatorBlock (v.osc1, n, f1, pw1, p.osc1WtPos != nullptr ? pos1 : nullptr, s.anyMoves, nullptr, o1, s1,
-                           sync ? syncFlags : nullptr, sync ? syncFractions : nullptr, nullptr);
+                           sync ? syncFlags : nullptr, sync ? syncFractions : nullptr, nullptr,
+                           pairedDrift ? walk1 : nullptr);
     renderOscillatorBlock (v.osc2, n, f2, pw2, p.osc2WtPos != nullptr ? pos2 : nullptr, s.anyMoves,
-                           sync ? syncFlags : nullptr, o2, s2, nullptr, nullptr, sync ? syncFractions : nullptr);
+                           sync ? syncFlags : nullptr, o2, s2, nullptr, nullptr, sync ? syncFractions : nullptr,
+                           pairedDrift ? walk2 : nullptr);
 
     const float ring = s.ring;
     const bool ringOn = ring > kRingThreshold;
@@ -172,6 +179,8 @@ int32_t renderSubtractive (SynthVoice& v, const Span& s, const float* f1, const 
     dc.holdSamples = v.dcHold;
 
     int32_t sideSamples = 0;
+    float sideOsc1 = v.sideOsc1, sideOsc2 = v.sideOsc2;
+    const float dcCoef = v.dcCoef;
     for (int32_t i = 0; i < n; ++i)
     {
         const int32_t at = s.offset + i;
@@ -196,20 +205,20 @@ int32_t renderSubtractive (SynthVoice& v, const Span& s, const float* f1, const 
         if (s.subNoiseActive && noise[i] > 0.0f)
             m += (v.breathNoise != 0 ? v.noise.nextBreath (beforeSub) : v.noise.next()) * noise[i];
 
-        v.sideOsc1 = level1[i] * s1[i];
-        v.sideOsc2 = level2[i] * s2[i];
+        sideOsc1 = level1[i] * s1[i];
+        sideOsc2 = level2[i] * s2[i];
         if (sideRing != 0.0f)
-            v.sideOsc1 += sideRing;
+            sideOsc1 += sideRing;
 
-        m = dc.process (m, hardEdges, v.dcCoef);
+        m = dc.process (m, hardEdges, dcCoef);
 
-        v.sideOsc1 *= kMixScale;
-        v.sideOsc2 *= kMixScale;
+        sideOsc1 *= kMixScale;
+        sideOsc2 *= kMixScale;
         v.midIn[at] = m * kMixScale * kPreFilterScale;
 
         if (sideChannel)
         {
-            const float sd = (v.sideOsc1 + v.sideOsc2) * 0.5f;
+            const float sd = (sideOsc1 + sideOsc2) * 0.5f;
             if (sd != 0.0f)
             {
                 v.sampleFlags[at] |= kVoiceFlagSide;
@@ -222,6 +231,8 @@ int32_t renderSubtractive (SynthVoice& v, const Span& s, const float* f1, const 
         }
     }
 
+    v.sideOsc1 = sideOsc1;
+    v.sideOsc2 = sideOsc2;
     v.dcState = dc.dcEstimate;
     v.dcMix = dc.weight;
     v.dcHold = dc.holdSamples;

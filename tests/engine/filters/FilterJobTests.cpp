@@ -16,7 +16,6 @@ namespace
 
 struct GroupCase
 {
-    int32_t kernel;
     int32_t jobs;
     bool eightLanes;
     std::vector<int32_t> groups;
@@ -24,7 +23,7 @@ struct GroupCase
 
 void PrintTo (const GroupCase& c, std::ostream* os)
 {
-    *os << c.jobs << " jobs of kernel " << c.kernel << (c.eightLanes ? " with" : " without") << " eight lanes";
+    *os << c.jobs << " jobs" << (c.eightLanes ? " with" : " without") << " eight lanes";
 }
 
 class FilterGroupSizes : public ::testing::TestWithParam<GroupCase>
@@ -37,7 +36,7 @@ TEST_P (FilterGroupSizes, SplitsAKernelsJobsIntoTheExpectedGroups)
     std::vector<int32_t> groups;
     for (int32_t left = c.jobs; left > 0;)
     {
-        const int32_t n = filterGroupSize (c.kernel, left, c.eightLanes);
+        const int32_t n = filterGroupSize (left, c.eightLanes);
         ASSERT_GE (n, 1);
         groups.push_back (n);
         left -= n;
@@ -47,19 +46,18 @@ TEST_P (FilterGroupSizes, SplitsAKernelsJobsIntoTheExpectedGroups)
 
 INSTANTIATE_TEST_SUITE_P (
     Table, FilterGroupSizes,
-    ::testing::Values (GroupCase { 9, 1, true, { 1 } },          // alone: scalar routine
-                       GroupCase { 0, 3, true, { 3 } },          // a four-lane group of three
-                       GroupCase { 5, 5, true, { 5 } },          // one padded eight-lane group
-                       GroupCase { 6, 9, true, { 8, 1 } },
-                       GroupCase { 7, 12, true, { 8, 4 } },
-                       GroupCase { 8, 13, true, { 8, 5 } },
-                       GroupCase { 10, 16, true, { 8, 8 } },
-                       GroupCase { 10, 32, true, { 8, 8, 8, 8 } },
-                       GroupCase { 5, 5, false, { 4, 1 } },      // without AVX
-                       GroupCase { 9, 6, false, { 4, 2 } },
-                       GroupCase { 4, 5, true, { 4, 1 } },       // state-variable kernels never use eight
-                       GroupCase { 1, 6, true, { 4, 2 } },
-                       GroupCase { 2, 16, true, { 4, 4, 4, 4 } }));
+    ::testing::Values (GroupCase { 1, true, { 1 } },          // alone: scalar routine
+                       GroupCase { 3, true, { 3 } },          // a four-lane group of three
+                       GroupCase { 4, true, { 4 } },
+                       GroupCase { 5, true, { 5 } },          // one padded eight-lane group
+                       GroupCase { 9, true, { 8, 1 } },
+                       GroupCase { 12, true, { 8, 4 } },
+                       GroupCase { 13, true, { 8, 5 } },
+                       GroupCase { 16, true, { 8, 8 } },
+                       GroupCase { 32, true, { 8, 8, 8, 8 } },
+                       GroupCase { 5, false, { 4, 1 } },      // without AVX
+                       GroupCase { 6, false, { 4, 2 } },
+                       GroupCase { 16, false, { 4, 4, 4, 4 } }));
 
 struct KernelCase
 {
@@ -169,14 +167,15 @@ TEST (FilterJobBatching, IndexScratchHoldsActiveJobsSortedByKernelInListOrder)
         EXPECT_EQ (scratch[i], expected[i]) << i;
 }
 
-TEST (FilterJobBatching, GroupRunnersTakeMoreJobsThanLanesAndStateVariableKernelsAtEight)
+TEST (FilterJobBatching, GroupRunnersTakeMoreJobsThanLanes)
 {
     struct Run
     {
         int32_t type, factor, jobs;
         bool eight;
     };
-    for (const Run r : { Run { 3, 1, 6, false }, Run { 6, 2, 11, false }, Run { 1, 1, 7, true }, Run { 7, 1, 19, true } })
+    for (const Run r : { Run { 3, 1, 6, false }, Run { 6, 2, 11, false }, Run { 1, 1, 7, true }, Run { 0, 1, 9, true },
+                          Run { 4, 2, 16, true }, Run { 7, 1, 19, true } })
     {
         if (r.eight && ! cpuSupportsAvx())
             continue;

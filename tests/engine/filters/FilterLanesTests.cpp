@@ -125,8 +125,6 @@ TEST_P (FilterLaneKernel, LanesWithoutAJobKeepTheirStatesAndWriteNothing)
     const int32_t kernel = GetParam();
     for (int32_t width : laneWidths())
     {
-        if (width == 8 && kernel < 5)
-            continue;
         const int32_t n = width == 4 ? 2 : 5;
         World world = makeKernelWorld (kernel, n, 40 + static_cast<uint32_t> (kernel));
         std::vector<FilterJob> jobs = jobsOf (world);
@@ -146,7 +144,7 @@ TEST_P (FilterLaneKernel, LanesWithoutAJobKeepTheirStatesAndWriteNothing)
             if constexpr (std::decay_t<decltype (block)>::kWidth == 4)
                 runFilterLanes4 (block, kernel);
             else
-                runFilterLanes8 (block, kernel - (kernel <= 7 ? 5 : 8), kernel <= 7 ? 1 : 0);
+                runFilterLanes8 (block, kernel);
             for (int32_t j = n; j < width; ++j)
             {
                 SCOPED_TRACE (::testing::Message() << "width " << width << ", lane " << j);
@@ -172,8 +170,6 @@ TEST_P (FilterLaneKernel, EachLaneStopsAtItsOwnCount)
     const int32_t counts[8] = { 256, 1, 100, 17, 255, 2, 64, 200 };
     for (int32_t width : laneWidths())
     {
-        if (width == 8 && kernel < 5)
-            continue;
         SCOPED_TRACE (::testing::Message() << "width " << width);
         World lanes = makeKernelWorld (kernel, width, 60 + static_cast<uint32_t> (kernel), 0.3);
         for (int32_t j = 0; j < width; ++j)
