@@ -2,6 +2,7 @@
 
 #include "engine/support/BitCompare.h"
 #include "engine/support/SampleRender.h"
+#include "engine/support/StoredParameters.h"
 #include "engine/support/ScopedAvxFlag.h"
 
 #include <gtest/gtest.h>
@@ -481,14 +482,7 @@ TEST (AdditiveParameters, ValuesAreClampedToTheirRanges)
         { &AdditiveParams::lowCut, 1.01f, &AdditiveEngine::lowCut, 1.0f },
         { &AdditiveParams::shimmer, 0.3f, &AdditiveEngine::shimmer, 0.3f },
     };
-    for (const auto& c : cases)
-    {
-        AdditiveParams p;
-        p.*c.field = c.given;
-        AdditiveEngine e;
-        e.setParameters (p.pointers);
-        EXPECT_EQ (e.*c.stored, c.expected) << "given " << c.given;
-    }
+    expectStoredParameters<AdditiveParams, AdditiveEngine> (cases);
 }
 
 TEST (AdditiveParameters, PresetIsTruncatedAndClamped)

@@ -2,6 +2,7 @@
 
 #include "engine/support/BitCompare.h"
 #include "engine/support/SampleRender.h"
+#include "engine/support/StoredParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -361,20 +362,6 @@ TEST (ModalParameters, UnboundPointersGiveTheDefaults)
     EXPECT_EQ (e.brightness, 0.5f);
 }
 
-// Sets each case's field alone on fresh parameters and checks what the engine stored.
-template <class Cases>
-void expectStored (const Cases& cases)
-{
-    for (const auto& c : cases)
-    {
-        ModalParams p;
-        p.*c.field = c.given;
-        ModalEngine e;
-        e.setParameters (p.pointers);
-        EXPECT_EQ (e.*c.stored, c.expected) << "given " << c.given;
-    }
-}
-
 TEST (ModalParameters, ValuesAreTruncatedAndClamped)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -391,7 +378,7 @@ TEST (ModalParameters, ValuesAreTruncatedAndClamped)
         { &ModalParams::material, nan, &ModalEngine::material, 0 },
         { &ModalParams::exciter, 5.0f, &ModalEngine::exciter, 3 },
     };
-    expectStored (choices);
+    expectStoredParameters<ModalParams, ModalEngine> (choices);
 
     const struct { float ModalParams::*field; float given; float ModalEngine::*stored; float expected; } values[] = {
         { &ModalParams::excitePos, 0.0f, &ModalEngine::excitePos, 0.02f },
@@ -402,7 +389,7 @@ TEST (ModalParameters, ValuesAreTruncatedAndClamped)
         { &ModalParams::inharmonic, nan, &ModalEngine::inharmonic, 0.0f },
         { &ModalParams::brightness, 0.75f, &ModalEngine::brightness, 0.75f },
     };
-    expectStored (values);
+    expectStoredParameters<ModalParams, ModalEngine> (values);
 }
 
 TEST (ModalParameters, OnlyRealChangesMarkTheModesForRecomputation)
