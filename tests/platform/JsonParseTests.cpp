@@ -2,19 +2,13 @@
 
 #include "platform/JsonParse.h"
 
+#include "common/CodePoints.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
 using OX4Platform::parseJson;
-
-juce::String chars (std::initializer_list<juce::juce_wchar> codePoints)
-{
-    juce::String text;
-    for (const auto c : codePoints)
-        text << juce::String::charToString (c);
-    return text;
-}
 
 TEST (JsonParse, EscapedSurrogatePairsBecomeOneCharacterWhereverTheyStand)
 {

@@ -3,20 +3,13 @@
 #include "processor/persistence/PresetFiles.h"
 #include "processor/persistence/PresetLibrary.h"
 
+#include "common/CodePoints.h"
 #include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String chars (std::initializer_list<juce::juce_wchar> codePoints)
-{
-    juce::String text;
-    for (const auto c : codePoints)
-        text << juce::String::charToString (c);
-    return text;
-}
-
 struct PresetFolder : ::testing::Test
 {
     TemporaryHome home;

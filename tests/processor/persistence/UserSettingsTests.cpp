@@ -4,6 +4,8 @@
 #include "platform/NamedLock.h"
 #include "processor/persistence/UserSettings.h"
 
+#include "common/TemporaryHome.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,14 +20,6 @@ namespace
 class UserSettingsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        oldHome = std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "";
-        setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
-        home.getFile().createDirectory();
-    }
-    void TearDown() override { setenv ("HOME", oldHome.c_str(), 1); }
-
     juce::File file() const { return userSettingsFile(); }
     void writeFile (const juce::String& text)
     {
@@ -34,13 +28,12 @@ protected:
     }
     std::unique_ptr<juce::XmlElement> readBack() const { return juce::parseXML (file()); }
 
-    juce::TemporaryFile home;
-    std::string oldHome;
+    TemporaryHome home;
 };
 
 TEST_F (UserSettingsTest, TheFileLivesInTheProductFolderOfTheUsersDataFolder)
 {
-    EXPECT_EQ (file(), home.getFile().getChildFile (".config/KORR AUDIO/OX-4/UserSettings.xml"));
+    EXPECT_EQ (file(), home.getFolder().getChildFile (".config/KORR AUDIO/OX-4/UserSettings.xml"));
 }
 
 TEST_F (UserSettingsTest, WithoutAFileTheDefaultsHoldAndTheFirstSetterWritesOnlyItsKey)
