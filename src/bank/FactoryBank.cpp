@@ -47,10 +47,9 @@ double fxParamToNormalised (const char* fxParamId, double realValue)
     for (int kind = 0; kind < kFxKindCount; ++kind)
     {
         const auto& specs = catalogue[(std::size_t) kind];
-        for (std::size_t position = 0; position < specs.size(); ++position)
-            if (std::strcmp (specs[position].id, fxParamId) == 0)
-                return static_cast<double> (
-                    findFxParamSpec (kind, (int) position)->toNormalised (static_cast<float> (realValue)));
+        for (const auto& spec : specs)
+            if (std::strcmp (spec.id, fxParamId) == 0)
+                return static_cast<double> (spec.toNormalised (static_cast<float> (realValue)));
     }
     return realValue;
 }

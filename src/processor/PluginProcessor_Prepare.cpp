@@ -6,6 +6,8 @@
 #include "fx/chain/FxSlotKind.h"
 #include "params/FxParamCatalogue.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int kMinBufferSamples = 8192;
@@ -141,7 +143,7 @@ double OrvexSynthAudioProcessor::getTailLengthSeconds() const
     {
         const auto& specs = getFxParamCatalogue()[(size_t) kind];
         for (size_t k = 0; k < specs.size() && k < 12; ++k)
-            if (juce::String (specs[k].id) == id)
+            if (std::strcmp (specs[k].id, id) == 0)
                 return specs[k].toRealValue (getPartParamById (part, frame[(size_t) slot * 12 + k], 0.0f));
         return 0.0f;
     };
