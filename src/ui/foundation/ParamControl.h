@@ -8,13 +8,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class OrvexSynthAudioProcessor;
 struct FxParamSpec;
 
 // The real value of text typed into a slider's value box: "limit" (any case) gives the range end
 // of a ratio (unit ":1"); seconds ranges read time texts; the result is clamped to the range.
-double parseTypedSliderValue (const juce::String& text, double rangeStart, double rangeEnd, const juce::String& unit);
+// Text without a readable number (see OX4TypedText) gives nothing, and nothing is written.
+std::optional<double> parseTypedSliderValue (const juce::String& text, double rangeStart, double rangeEnd,
+                                             const juce::String& unit);
 
 // The labelled control the editor places for one parameter: a caption over one widget chosen by
 // the parameter's kind (an LED toggle for a switch, a combo box for a choice, a slider or knob

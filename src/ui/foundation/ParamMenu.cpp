@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/PatchAttachments.h"
+#include "ui/foundation/TypedValueText.h"
 #include "ui/foundation/UndoableEdit.h"
 
 #include <cstdio>
@@ -223,14 +224,7 @@ bool pasteParamValueText (const juce::RangedAudioParameter* parameter, const juc
     const auto t = text.trim();
     if (parameter == nullptr || t.isEmpty())
         return false;
-    const bool hasDigit = t.containsAnyOf (kDigits);
 
-    if (dynamic_cast<const juce::AudioParameterFloat*> (parameter) != nullptr && t.containsOnly ("0123456789.-+eE") && hasDigit)
-    {
-        const auto& range = parameter->getNormalisableRange();
-        value = juce::jlimit (range.start, range.end, static_cast<float> (t.getDoubleValue()));
-        return true;
-    }
     if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
     {
         for (int i = 0; i < choice->choices.size(); ++i)
@@ -257,9 +251,19 @@ bool pasteParamValueText (const juce::RangedAudioParameter* parameter, const juc
             return false;
         return true;
     }
-    if (! hasDigit && ! t.toLowerCase().contains ("inf"))
+
+    // Text without a readable number names no value: nothing is written.
+    const auto number = OX4TypedText::read (t);
+    if (! number.has_value())
         return false;
-    value = realFromNormalisedValue (*parameter, parameter->getValueForText (t));
+    if (dynamic_cast<const juce::AudioParameterFloat*> (parameter) != nullptr && number->unit.isEmpty())
+    {
+        const auto& range = parameter->getNormalisableRange();
+        value = juce::jlimit (range.start, range.end, static_cast<float> (number->value));
+        return true;
+    }
+    // A number with a unit goes through the parameter's own reading of its texts.
+    value = realFromNormalisedValue (*parameter, parameter->getValueForText (OX4TypedText::normalise (t)));
     return true;
 }
 

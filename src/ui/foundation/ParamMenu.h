@@ -49,7 +49,10 @@ juce::PopupMenu buildQuickControlSubmenu (OrvexSynthAudioProcessor& processor, c
 // The clipboard text of a value: "%.9g" of a float parameter's value, else the value text.
 juce::String copyParamValueText (const juce::RangedAudioParameter* parameter, float realValue, const juce::String& valueText);
 
-// Whether the text names a value of the parameter; the value in real units.
+// Whether the text names a value of the parameter; the value in real units. A choice takes a
+// choice's name or its index, a switch on/off, true/false or 1/0; any other parameter a number
+// as OX4TypedText reads it, bare (clamped to the range) or with a unit (the parameter's own
+// reading). Text without a readable number gives false.
 bool pasteParamValueText (const juce::RangedAudioParameter* parameter, const juce::String& text, float& value);
 
 // The "Enter value" alert window; onEntered gets the field's text when confirmed with OK.

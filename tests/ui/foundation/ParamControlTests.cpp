@@ -112,24 +112,65 @@ TEST (TypedSliderValues, UnitsDecideHowTextIsRead)
 {
     struct Case
     {
-        const char* text;
+        const char* text;   // UTF-8
         double start, end;
         const char* unit;
-        double expected;
+        std::optional<double> expected;
     };
     const Case cases[] = {
         { "Limit", 1.0, 21.0, ":1", 21.0 },
         { "LIMIT 20", 1.0, 21.0, ":1", 21.0 },
-        { "limit", -12.0, 24.0, "dB", 0.0 },
-        { "limit", 1.0, 21.0, "dB", 1.0 },
+        { "4:1", 1.0, 21.0, ":1", 4.0 },
+        { "limit", -12.0, 24.0, "dB", std::nullopt },
         { "250 ms", 0.0001, 5.0, "", 0.25 },
         { "2", 0.0001, 5.0, "", 2.0 },
         { "250 ms", 0.0, 5.0, "s", 0.25 },
+        { "0,25 s", 0.0, 5.0, "s", 0.25 },
         { "-100", 20.0, 20000.0, "Hz", 20.0 },
         { "99999", 20.0, 20000.0, "Hz", 20000.0 },
+        { "2,5 kHz", 20.0, 20000.0, "Hz", 2500.0 },
+        { "50%", 0.0, 1.0, "%", 0.5 },
+        { "\xe2\x88\x92" "7.5", -24.0, 24.0, "semi", -7.5 },
+        { "inf", 20.0, 20000.0, "Hz", std::nullopt },
+        { "0x10", 20.0, 20000.0, "Hz", std::nullopt },
+        { "--5", -24.0, 24.0, "semi", std::nullopt },
+        { "e5", 20.0, 20000.0, "Hz", std::nullopt },
+        { "1e", 20.0, 20000.0, "Hz", std::nullopt },
+        { "", 20.0, 20000.0, "Hz", std::nullopt },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (parseTypedSliderValue (c.text, c.start, c.end, c.unit), c.expected, 1e-9) << c.text << " " << c.unit;
+    {
+        const auto text = juce::String::fromUTF8 (c.text);
+        const auto parsed = parseTypedSliderValue (text, c.start, c.end, c.unit);
+        ASSERT_EQ (parsed.has_value(), c.expected.has_value()) << text << " " << c.unit;
+        if (parsed.has_value())
+            EXPECT_NEAR (*parsed, *c.expected, 1e-9) << text << " " << c.unit;
+    }
+}
+
+TEST_F (ControlFixture, UnreadableTextTypedIntoTheValueBoxChangesNothing)
+{
+    for (const bool knob : { false, true })
+    {
+        const auto control = make ("filterCutoff", "Cutoff", 160, 90);
+        if (knob)
+            control->setKnobStyle (1);
+        auto* box = dynamic_cast<juce::Label*> (control->getSlider()->getChildComponent (0));
+        ASSERT_NE (box, nullptr);
+        processor.setPartParam (0, "filterCutoff", 777.0f);
+        control->refreshFromModel();
+        const int entries = historySize();
+        for (const char* text : { "inf", "0x10", "--5", "e5", "1e", "abc" })
+        {
+            box->setText (text, juce::sendNotificationSync);
+            EXPECT_FLOAT_EQ (value ("filterCutoff"), 777.0f) << text;
+            EXPECT_EQ (historySize(), entries) << text;
+            EXPECT_EQ (box->getText(), control->getSlider()->getTextFromValue (777.0)) << text;
+        }
+        box->setText (juce::String::fromUTF8 ("1,5 kHz"), juce::sendNotificationSync);
+        EXPECT_NEAR (value ("filterCutoff"), 1500.0f, 0.01f);
+        EXPECT_GT (historySize(), entries);
+    }
 }
 
 TEST_F (ControlFixture, KnobValueBoxFollowsTheControlWidth)
