@@ -295,6 +295,14 @@ void OX4LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     g.fillEllipse (dot);
 }
 
+// Every value box, whatever the slider's style, shows its text in the one value font.
+juce::Label* OX4LookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* box = LookAndFeel_V4::createSliderTextBox (slider);
+    box->setFont (makeValueFont());
+    return box;
+}
+
 juce::Slider::SliderLayout OX4LookAndFeel::getSliderLayout (juce::Slider& slider)
 {
     auto layout = LookAndFeel_V2::getSliderLayout (slider);

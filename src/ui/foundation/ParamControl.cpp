@@ -156,7 +156,7 @@ void ParamControl::buildCombo (juce::RangedAudioParameter* parameter)
 void ParamControl::buildSlider (juce::RangedAudioParameter* parameter)
 {
     slider = std::make_unique<PatchSlider> (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
-    slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, 38, 16);
+    slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, linearValueBoxWidth, 16);
     slider->restyle = [this] { restyleSlider(); };
     restyleSlider();
     slider->setScrollWheelEnabled (true);

@@ -37,6 +37,13 @@ public:
     ParamControl (OrvexSynthAudioProcessor& processor, int slot, int index, const FxParamSpec& spec);
     ~ParamControl() override;
 
+    // Value boxes: a linear slider's box on the right is this wide; a knob's or compact
+    // control's box below it is as wide as the control. Every value text of every parameter
+    // fits unsquashed in the value font into a linear box and into the box of a knob or compact
+    // control at least rotaryFitWidth wide.
+    static constexpr int linearValueBoxWidth = 52;
+    static constexpr int rotaryFitWidth = 52;
+
     // Styling: each takes effect at once and only ever turns on.
     void setKnobStyle (int sizeClass);
     void setCompact();

@@ -1,5 +1,6 @@
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/HelpTexts.h"
+#include "ui/foundation/OX4LookAndFeel.h"
 #include "ui/foundation/ParamControl.h"
 
 #include "params/FxParamCatalogue.h"
@@ -187,6 +188,39 @@ TEST_F (ControlFixture, KnobValueBoxFollowsTheControlWidth)
     const auto combo = make ("osc1Wave", "Wave");
     combo->setKnobStyle (1);   // no slider: nothing changes
     EXPECT_FALSE (combo->isKnob());
+}
+
+TEST_F (ControlFixture, EveryValueBoxShowsTheOneValueFont)
+{
+    const auto boxFontHeight = [] (juce::Slider& slider) {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getFont().getHeight();
+        return 0.0f;
+    };
+    // With the framework's own look (as before the editor sets its look) and with the
+    // instrument's: linear sliders, knobs and compact rotaries alike.
+    OX4LookAndFeel lookAndFeel;
+    for (auto* look : { static_cast<juce::LookAndFeel*> (nullptr), static_cast<juce::LookAndFeel*> (&lookAndFeel) })
+    {
+        for (const int form : { 0, 1, 2 })
+        {
+            const auto control = make ("osc1Tune", "Tune", 60, 70);
+            control->setLookAndFeel (look);
+            if (form == 1)
+                control->setKnobStyle (2);
+            if (form == 2)
+                control->setCompact();
+            control->setBounds (0, 0, 64, 72);
+            EXPECT_FLOAT_EQ (boxFontHeight (*control->getSlider()), 10.5f) << form;
+            control->setLookAndFeel (nullptr);
+        }
+    }
+    // A slider outside any control gets the value font from the look.
+    juce::Slider plain (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+    plain.setLookAndFeel (&lookAndFeel);
+    EXPECT_FLOAT_EQ (boxFontHeight (plain), 10.5f);
+    plain.setLookAndFeel (nullptr);
 }
 
 TEST_F (ControlFixture, EffectSlotControlsShowAndWriteTheSpecsUnits)
