@@ -377,8 +377,10 @@ void ParamControl::showParamMenu (const juce::PopupMenu::Options& options)
         if (isVoicesCombo())
             request.extraParams.emplace_back ("Mode: Mono / Legato (voiceMode)", ParamIDs::voiceMode.getParamID());
     }
+    request.targetComponent = options.getTargetComponent() != nullptr ? options.getTargetComponent() : this;
+    request.presenter = menuPresenter;
     const auto menu = request.parameter != nullptr ? buildParamMenu (request) : juce::PopupMenu();
-    showParamMenuAsync (menu, options, &menuPresenter);
+    showParamMenuAsync (request, menu, options.getTargetScreenArea());
 }
 
 void ParamControl::updateDimAlpha()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParamMenu.h"
 #include "ui/foundation/PatchAttachments.h"
 #include "ui/foundation/PatchSlider.h"
 #include "ui/foundation/PopupSafeMouse.h"
@@ -66,10 +67,21 @@ public:
     void setValueAsUserEdit (double realValue);
     bool pasteValueText (juce::RangedAudioParameter* parameter, const juce::String& text);
     juce::String getHelpText() const;
+    // Builds this control's parameter menu and shows it at the options' target area, attached to
+    // their target component (this control when they name none).
     void showParamMenu (const juce::PopupMenu::Options& options);
 
     // Alpha 0.32 while either dim flag is set, 1 otherwise; the control stays editable.
     void updateDimAlpha();
+
+    // The height the owner's section layout gives this control (36 for the compact knobs of a
+    // single-row section); 0 until the owner sets one. The control only keeps it for the owner.
+    int getLayoutHeight() const noexcept { return layoutHeight; }
+    // Returns true, and repaints, when the height changed.
+    bool setLayoutHeight (int height);
+    // The width of a knob's or compact control's value box (60 until laid out).
+    int getValueBoxWidth() const noexcept { return textBoxWidth; }
+    bool isCompact() const noexcept { return compact; }
 
     PatchSlider* getSlider() const noexcept { return slider.get(); }
     juce::ComboBox* getCombo() const noexcept { return combo.get(); }
@@ -80,7 +92,7 @@ public:
     bool isPerPart() const noexcept { return perPart; }
 
     // When set, the parameter menu is handed to it instead of being shown.
-    std::function<void (const juce::PopupMenu&, const juce::PopupMenu::Options&)> menuPresenter;
+    ParamMenuPresenter menuPresenter;
     juce::String paramId;
     // Kept for the sound-design panel: FM operator role (0 none, 1 ratio, 2 fixed frequency,
     // 3 fixed switch), the operator's fixed-switch identifier, and whether the role is known.
@@ -116,6 +128,7 @@ private:
     bool centredToggle = false;
     bool compact = false;
     int textBoxWidth = 60;
+    int layoutHeight = 0;
     bool knob = false;
     bool captionHidden = false;
     juce::String captionText;

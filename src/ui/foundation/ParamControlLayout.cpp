@@ -81,6 +81,15 @@ void ParamControl::setCompact()
     resized();
 }
 
+bool ParamControl::setLayoutHeight (int height)
+{
+    if (height == layoutHeight)
+        return false;
+    layoutHeight = height;
+    repaint();
+    return true;
+}
+
 void ParamControl::setCentredToggle()
 {
     if (centredToggle)

@@ -160,14 +160,18 @@ juce::PopupMenu buildParamMenu (const ParamMenuRequest& request)
     return menu;
 }
 
-void showParamMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
-                         const ParamMenuPresenter* presenter)
+void showParamMenuAsync (const ParamMenuRequest& request, const juce::PopupMenu& menu,
+                         juce::Rectangle<int> targetScreenArea)
 {
     if (! hasRealItems (menu))
         return;
-    if (presenter != nullptr && *presenter)
+    auto options = juce::PopupMenu::Options();
+    if (request.targetComponent != nullptr)
+        options = options.withTargetComponent (request.targetComponent.getComponent());
+    options = options.withTargetScreenArea (targetScreenArea);
+    if (request.presenter)
     {
-        (*presenter) (menu, options);
+        request.presenter (menu, options);
         return;
     }
     juce::PopupMenu shown (menu);
@@ -368,7 +372,9 @@ void Binder::mouseDown (const juce::MouseEvent& e)
         if (component != nullptr && (component.getComponent() == e.eventComponent
                                      || component->isParentOf (e.eventComponent)))
             target = component.getComponent();
-    showParamMenuAsync (buildMenu(), juce::PopupMenu::Options().withTargetComponent (target), nullptr);
+    ParamMenuRequest where;
+    where.targetComponent = target;
+    showParamMenuAsync (where, buildMenu(), target->getScreenBounds());
 }
 } // namespace OX4ParamMenu
 

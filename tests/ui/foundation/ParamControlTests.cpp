@@ -223,6 +223,21 @@ TEST_F (ControlFixture, EveryValueBoxShowsTheOneValueFont)
     plain.setLookAndFeel (nullptr);
 }
 
+TEST_F (ControlFixture, TheSectionLayoutKeepsItsHeightOnTheControl)
+{
+    const auto control = make ("osc1Tune", "Tune", 64, 72);
+    EXPECT_EQ (control->getLayoutHeight(), 0);
+    EXPECT_FALSE (control->isCompact());
+    control->setCompact();
+    EXPECT_TRUE (control->isCompact());
+    EXPECT_TRUE (control->setLayoutHeight (36));
+    EXPECT_FALSE (control->setLayoutHeight (36));
+    EXPECT_EQ (control->getLayoutHeight(), 36);
+    // The compact value box spans the control.
+    EXPECT_EQ (control->getValueBoxWidth(), 64);
+    EXPECT_EQ (control->getSlider()->getTextBoxWidth(), 64);
+}
+
 TEST_F (ControlFixture, EffectSlotControlsShowAndWriteTheSpecsUnits)
 {
     int index = 0;

@@ -294,6 +294,44 @@ TEST_F (MenuFixture, PasteAndEnterValueGrammar)
     EXPECT_FALSE (pasteParamValueText (nullptr, "1", read));
 }
 
+TEST_F (MenuFixture, OneEntryPointShowsTheMenuAtTheTargetAreaOrHandsItToThePresenter)
+{
+    std::vector<juce::PopupMenu::Options> shown;
+    const auto presenter = [&shown] (const juce::PopupMenu&, const juce::PopupMenu::Options& options) {
+        shown.push_back (options);
+    };
+    juce::Component owner;
+    const juce::Rectangle<int> area (300, 200, 80, 30);
+    auto request = makeParamMenuRequest (processor, "filterCutoff", true);
+    request.presenter = presenter;
+    request.targetComponent = &owner;
+    showParamMenuAsync (request, buildParamMenu (request), area);
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].getTargetScreenArea(), area);
+    EXPECT_EQ (shown[0].getTargetComponent(), &owner);
+
+    // Without a component the menu keeps only the area; an empty menu is not shown at all.
+    request.targetComponent = nullptr;
+    showParamMenuAsync (request, buildParamMenu (request), area);
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[1].getTargetComponent(), nullptr);
+    EXPECT_EQ (shown[1].getTargetScreenArea(), area);
+    showParamMenuAsync (request, juce::PopupMenu(), area);
+    EXPECT_EQ (shown.size(), 2u);
+
+    // A control shows its menu through the same entry point: at the options' area, attached to
+    // the control unless the options name another component.
+    ParamControl control (processor, "filterCutoff", "Cutoff");
+    control.menuPresenter = presenter;
+    control.showParamMenu (juce::PopupMenu::Options().withTargetScreenArea (area));
+    ASSERT_EQ (shown.size(), 3u);
+    EXPECT_EQ (shown[2].getTargetComponent(), &control);
+    EXPECT_EQ (shown[2].getTargetScreenArea(), area);
+    control.showParamMenu (juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea (area));
+    ASSERT_EQ (shown.size(), 4u);
+    EXPECT_EQ (shown[3].getTargetComponent(), &owner);
+}
+
 TEST_F (MenuFixture, BinderTagsItsComponentsAndPutsTheCallersItemsFirst)
 {
     juce::Component row, child;
