@@ -349,10 +349,15 @@ void Binder::setParamId (const juce::String& newParamId)
 
 juce::PopupMenu Binder::buildMenu() const
 {
+    return buildMenu (makeParamMenuRequest (processor, paramId, true));
+}
+
+juce::PopupMenu Binder::buildMenu (const ParamMenuRequest& request) const
+{
     juce::PopupMenu menu;
     if (addExtraItems)
         addExtraItems (menu);
-    const auto parameterMenu = buildParamMenu (makeParamMenuRequest (processor, paramId, true));
+    const auto parameterMenu = buildParamMenu (request);
     if (hasRealItems (parameterMenu))
     {
         if (menu.getNumItems() > 0)
@@ -372,9 +377,9 @@ void Binder::mouseDown (const juce::MouseEvent& e)
         if (component != nullptr && (component.getComponent() == e.eventComponent
                                      || component->isParentOf (e.eventComponent)))
             target = component.getComponent();
-    ParamMenuRequest where;
-    where.targetComponent = target;
-    showParamMenuAsync (where, buildMenu(), target->getScreenBounds());
+    auto request = makeParamMenuRequest (processor, paramId, true);
+    request.targetComponent = target;
+    showParamMenuAsync (request, buildMenu (request), target->getScreenBounds());
 }
 } // namespace OX4ParamMenu
 

@@ -97,6 +97,8 @@ public:
     const juce::String& getParamId() const noexcept { return paramId; }
 
 private:
+    juce::PopupMenu buildMenu (const ParamMenuRequest& request) const;
+
     OrvexSynthAudioProcessor& processor;
     juce::String paramId;
     std::function<void (juce::PopupMenu&)> addExtraItems;
