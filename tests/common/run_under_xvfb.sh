@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command under a virtual X display of its own: Xvfb (1920x1080) on a free display number
+# Runs a command under a virtual X display of its own: Xvfb (1920x1080, or the size in
+# OX4_XVFB_SCREEN such as 3200x1800) on a free display number
 # with the twm window manager, so that real windows can open (a JUCE window on a bare X server
 # without a window manager kills the process). Each run takes its own display, so test programs
 # may run in parallel; the display and twm stop when the command ends, and the command's exit
@@ -26,7 +27,7 @@ for attempt in $(seq 1 40); do
     n=$(( 100 + (RANDOM % 3900) ))
     [ -e "/tmp/.X${n}-lock" ] && continue
     [ -e "/tmp/.X11-unix/X${n}" ] && continue
-    Xvfb ":${n}" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":${n}" -screen 0 "${OX4_XVFB_SCREEN:-1920x1080}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     for i in $(seq 1 200); do
         [ -S "/tmp/.X11-unix/X${n}" ] && break

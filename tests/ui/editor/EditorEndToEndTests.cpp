@@ -210,9 +210,9 @@ TEST_F (HostedEditor, AKeyOfTheKeyboardRowPlaysTheEditedPart)
     const auto silent = renderBlocks (*hosted->plugin, 8, 256, none);
     EXPECT_LT (peakOf (silent), 1e-4f);
 
-    // Middle C (note 60): the 25th white key of the row.
+    // Middle C (note 60): the 15th white key of the row.
     const float keyWidth = 1256.0f / 36.0f;
-    const juce::Point<int> key (12 + static_cast<int> (keyWidth * 24.5f), 710);
+    const juce::Point<int> key (12 + static_cast<int> (keyWidth * 14.5f), 710);
     const auto origin = hosted->x.screenBounds (hosted->pluginWindow).getPosition();
     hosted->x.movePointer (origin + key);
     runMessageLoop (60);
