@@ -131,6 +131,10 @@ bool OrvexSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 double OrvexSynthAudioProcessor::getTailLengthSeconds() const
 {
+    // The host asks on a thread of its choice: the part's values are read under the part lock, as
+    // the state writer reads them, so that no edit is half applied and no buffer is rewritten
+    // while it is read.
+    const juce::ScopedLock scope (partLock);
     const double env = juce::jmax (readEditedPartValue ("fEnvR"), readEditedPartValue ("aEnvR"));
     const int part = editedPart.load();
     const auto& kinds = fxSlotParamIds();
