@@ -53,6 +53,11 @@ TEST_F (TailLength, ReleasesAndEffectTailsAsWorkedOut)
     EXPECT_NEAR (processor.getTailLengthSeconds(), 0.5 * 3.0 / std::log10 (2.0) + 9.3, 1.0e-3);
     processor.setPartParam (2, "fxSlot1On", 0.0f);
     EXPECT_NEAR (processor.getTailLengthSeconds(), 9.3, 1.0e-3);
+
+    // Damping darkens a reverb's tail without shortening its lows: a damped small room keeps the
+    // time of its size (a sub bass through it rings that long).
+    setSlot (4, 3, { { "fxReverbSize", 0.3f }, { "fxReverbDamping", 0.8f } });
+    EXPECT_NEAR (processor.getTailLengthSeconds(), 3.0, 1.0e-3);
 }
 
 // The host may ask from any thread: the answer waits for an edit in progress and then gives
