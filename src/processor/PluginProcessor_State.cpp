@@ -160,15 +160,16 @@ void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
         // to the defaults and writing the slot kinds one by one would otherwise build and retire
         // units for every intermediate kind.
         const juce::ScopedLock scope (partLock);
-        holdFxUnitBuilds = true;
-        for (int part = 0; part < kNumParts; ++part)
         {
-            if (sources[(size_t) part] != nullptr)
-                restorePart (part, *sources[(size_t) part]);
-            else
-                restoreAbsentPart (part);
+            const juce::ScopedValueSetter<bool> hold (holdFxUnitBuilds, true);
+            for (int part = 0; part < kNumParts; ++part)
+            {
+                if (sources[(size_t) part] != nullptr)
+                    restorePart (part, *sources[(size_t) part]);
+                else
+                    restoreAbsentPart (part);
+            }
         }
-        holdFxUnitBuilds = false;
         for (int part = 0; part < kNumParts; ++part)
             rebuildFxChain (part, false);
     }
