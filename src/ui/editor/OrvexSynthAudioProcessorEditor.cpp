@@ -7,7 +7,6 @@
 #include "ui/editor/scale/UiScale.h"
 #include "ui/editor/status/MeterMath.h"
 #include "ui/foundation/Fonts.h"
-#include "ui/foundation/Plates.h"
 
 #include <cmath>
 
@@ -34,6 +33,7 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
     outputMeter.start();
 
     setLookAndFeel (&lookAndFeel);
+    setOpaque (true);
     setWantsKeyboardFocus (true);
     tooltipWindow = std::make_unique<DelayedTooltipWindow> (this, kTooltipDelayMs);
 
@@ -132,7 +132,7 @@ void OrvexSynthAudioProcessorEditor::setUpMasterKnob()
 
 void OrvexSynthAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    paintBackdrop (g, getLocalBounds().toFloat());
+    paintCachedBackdrop (g, getLocalBounds());
 }
 
 OX4EditorLayout::Input OrvexSynthAudioProcessorEditor::layoutInput() const
