@@ -161,6 +161,16 @@ protected:
     static void TearDownTestSuite() { hosted.reset(); }
     static inline std::unique_ptr<HostedWindow> hosted;
 };
+
+// Runs on a display without a window manager (the test command leaves twm out for a suite of
+// this name): the window must open, stay at its size and keep showing.
+class HostedEditorWithoutWindowManager : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (true); }
+    static void TearDownTestSuite() { hosted.reset(); }
+    static inline std::unique_ptr<HostedWindow> hosted;
+};
 } // namespace
 
 TEST_F (HostedEditor, OpensAt1280x720)
@@ -265,6 +275,49 @@ TEST_F (HostedEditor, CtrlZUndoesAnEditInAWindowThatHasNoKeyboardFocus)
     editor.removeFromDesktop();
 }
 
+namespace
+{
+struct CountingPanel : RefreshedPanel
+{
+    int dirtyChecks = 0, full = 0, light = 0, drains = 0;
+    uint64_t signature = 1;
+    bool takeParamsDirty() override { return ++dirtyChecks < 0; }
+    void onParamsChanged() override {}
+    uint64_t layoutSignature() override { return signature; }
+    void refreshFromProcessor() override { ++full; }
+    void refreshLight() override { ++light; }
+    void drainMeters() override { ++drains; }
+};
+} // namespace
+
+TEST_F (HostedEditor, AShownEditorRefreshesItsPanelInFullOnlyAfterChanges)
+{
+    auto& editor = *hosted->referenceEditor;
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    runMessageLoop (200);
+    ASSERT_TRUE (editor.isShowing());
+    CountingPanel panel;
+    editor.setRefreshedPanel (&panel);
+
+    for (int tick = 0; tick < 10; ++tick)
+        editor.refreshTick();
+    EXPECT_EQ (panel.full, 2);   // the first tick, and once more after it
+    EXPECT_EQ (panel.light, 8);
+    EXPECT_EQ (panel.drains, 0);
+    EXPECT_EQ (panel.dirtyChecks, 10);
+
+    panel.signature = 2;         // the layout changed
+    editor.refreshTick();
+    editor.refreshTick();
+    editor.refreshTick();
+    EXPECT_EQ (panel.full, 4);
+    EXPECT_EQ (panel.light, 9);
+
+    editor.setRefreshedPanel (nullptr);
+    editor.removeFromDesktop();
+}
+
 TEST_F (HostedEditorWithoutKeyboard, ASettingsFileWithoutTheKeyboardOpensAt662)
 {
     ASSERT_NE (hosted->plugin, nullptr);
@@ -272,4 +325,16 @@ TEST_F (HostedEditorWithoutKeyboard, ASettingsFileWithoutTheKeyboardOpensAt662)
     EXPECT_EQ (hosted->hostWindow->getWidth(), 1280);
     EXPECT_EQ (hosted->hostWindow->getHeight(), 662);
     EXPECT_TRUE (hosted->showsLikeReference ({ 0, 0, 1280, 662 }, 20000));
+}
+
+TEST_F (HostedEditorWithoutWindowManager, OpensAndNothingClosesHidesOrShrinks)
+{
+    ASSERT_NE (hosted->plugin, nullptr);
+    ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 720";
+    // A few seconds of refresh ticks, with their 15-tick checks of the account and the fit.
+    runMessageLoop (2500);
+    EXPECT_EQ (hosted->hostWindow->getWidth(), 1280);
+    EXPECT_EQ (hosted->hostWindow->getHeight(), 720);
+    EXPECT_NE (hosted->findPluginWindow(), 0u) << "the window was hidden or changed its size";
+    EXPECT_TRUE (hosted->showsLikeReference ({ 0, 0, 1280, 720 }, 20000));
 }
