@@ -1,7 +1,8 @@
 // The editor window's costs: opening it to its first paint, one full repaint of the whole window
 // at 100 % and 200 %, and the refresh timer's cost per second of the open window while sixteen
 // parts play on an audio thread of their own (30 ticks of the editor's refresh and its meter,
-// with the repaints they cause; "core %" is that cost as a share of one core). The timer figure
+// with the repaints they cause; "core %" is the message thread's CPU time for them as a share of
+// one core, which a loaded machine does not inflate as it does the wall-clock time). The timer figure
 // needs an X display for a real window: run the program through tests/common/run_under_xvfb.sh,
 // otherwise it is skipped. Wall-clock milliseconds per iteration.
 
@@ -12,6 +13,7 @@
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
 #include <atomic>
+#include <ctime>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -26,6 +28,14 @@ namespace
 double msSince (std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU time of the calling thread in milliseconds.
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
 }
 
 // A processor past its start-up message (the default sound in part 1), in a home of its own.
@@ -127,7 +137,7 @@ void BM_EditorTimerPerSecond (benchmark::State& state)
         for (int i = 0; i < 50; ++i)
             juce::dispatchNextMessageOnSystemQueue (true);
         auto* peer = editor.getPeer();
-        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = threadCpuMs();
         for (auto _ : state)
         {
             // One second of the 33 ms timers: the editor's refresh and the meter's, and the
@@ -140,8 +150,8 @@ void BM_EditorTimerPerSecond (benchmark::State& state)
                     peer->performAnyPendingRepaintsNow();
             }
         }
-        const double msPerSecond = msSince (start) / static_cast<double> (state.iterations());
-        state.counters["core %"] = msPerSecond / 10.0;
+        const double cpuMsPerSecond = (threadCpuMs() - cpuStart) / static_cast<double> (state.iterations());
+        state.counters["core %"] = cpuMsPerSecond / 10.0;
         editor.removeFromDesktop();
     }
     running.store (false);
