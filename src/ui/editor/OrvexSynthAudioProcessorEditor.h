@@ -92,9 +92,17 @@ public:
 private:
     void timerCallback() override { refreshTick(); }
     void refreshPanel (bool wasHidden);
+
+    // Construction and layout, one concern each.
+    void setUpHeaderRow();
     void setUpMasterKnob();
-    void restoreLogicalSize();
+    void setUpKeyboardRow();
+    void setUpScaleGrip();
+    void applyStoredSettings();
     OX4EditorLayout::Input layoutInput() const;
+    void placeHeaderRow();
+    void placeContentArea();
+    void restoreLogicalSize();
 
     // Refresh counters.
     OX4Refresh::TickCounter ticks;
