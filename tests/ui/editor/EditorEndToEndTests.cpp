@@ -49,12 +49,14 @@ double mismatchShare (const juce::Image& a, const juce::Image& b, Rectangle<int>
 // members go in reverse order: the windows first, the plug-in last.
 struct HostedWindow
 {
-    explicit HostedWindow (bool showKeyboard) : height (showKeyboard ? 720 : 662)
+    // settings: the attributes of a settings file to start from (none when empty).
+    HostedWindow (int windowWidth, int windowHeight, const juce::String& settings = {})
+        : width (windowWidth), height (windowHeight)
     {
-        if (! showKeyboard)
+        if (settings.isNotEmpty())
         {
             settingsFile().getParentDirectory().createDirectory();
-            settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OX4USER ShowKeyboard=\"0\"/>\n");
+            settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OX4USER " + settings + "/>\n");
         }
         formats.addDefaultFormats();
         plugin = loadBuiltPlugin (formats);
@@ -87,7 +89,7 @@ struct HostedWindow
         if (hostWindow == nullptr || hostWindow->getPeer() == nullptr)
             return 0;
         const auto host = reinterpret_cast<unsigned long> (hostWindow->getPeer()->getNativeHandle());
-        pluginWindow = x.findDescendantOfSize (host, kWidth, height);
+        pluginWindow = x.findDescendantOfSize (host, width, height);
         return pluginWindow;
     }
 
@@ -99,7 +101,8 @@ struct HostedWindow
 
     juce::Image referenceImage()
     {
-        return referenceEditor->createComponentSnapshot (referenceEditor->getLocalBounds(), true, 1.0f);
+        return referenceEditor->createComponentSnapshot (referenceEditor->getLocalBounds(), true,
+                                                         static_cast<float> (width) / kWidth);
     }
 
     // Waits until the hosted window shows what the reference shows in the area.
@@ -126,7 +129,7 @@ struct HostedWindow
         runMessageLoop (200);
     }
 
-    const int height;
+    const int width, height;
     TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     OX4Test::XSession x;
@@ -141,7 +144,7 @@ struct HostedWindow
 class HostedEditor : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (true); }
+    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (1280, 720); }
     static void TearDownTestSuite() { hosted.reset(); }
 
     void SetUp() override
@@ -157,7 +160,11 @@ protected:
 class HostedEditorWithoutKeyboard : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (false); }
+    // 200 % does not fit on the 1920 x 1080 display: the fit, 125 %, applies.
+    static void SetUpTestSuite()
+    {
+        hosted = std::make_unique<HostedWindow> (1600, 828, "ShowKeyboard=\"0\" UiScale=\"200\"");
+    }
     static void TearDownTestSuite() { hosted.reset(); }
     static inline std::unique_ptr<HostedWindow> hosted;
 };
@@ -167,7 +174,7 @@ protected:
 class HostedEditorWithoutWindowManager : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (true); }
+    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (1280, 720); }
     static void TearDownTestSuite() { hosted.reset(); }
     static inline std::unique_ptr<HostedWindow> hosted;
 };
@@ -318,13 +325,17 @@ TEST_F (HostedEditor, AShownEditorRefreshesItsPanelInFullOnlyAfterChanges)
     editor.removeFromDesktop();
 }
 
-TEST_F (HostedEditorWithoutKeyboard, ASettingsFileWithoutTheKeyboardOpensAt662)
+TEST_F (HostedEditorWithoutKeyboard, OpensAt662ScaledToFitTheDisplay)
 {
     ASSERT_NE (hosted->plugin, nullptr);
-    ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 662";
-    EXPECT_EQ (hosted->hostWindow->getWidth(), 1280);
-    EXPECT_EQ (hosted->hostWindow->getHeight(), 662);
-    EXPECT_TRUE (hosted->showsLikeReference ({ 0, 0, 1280, 662 }, 20000));
+    ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 662 shown at 125 %";
+    EXPECT_EQ (hosted->hostWindow->getWidth(), 1600);
+    EXPECT_EQ (hosted->hostWindow->getHeight(), 828);
+    EXPECT_EQ (hosted->referenceEditor->getHeight(), 662);
+    EXPECT_EQ (hosted->referenceEditor->getAppliedScalePercent(), 125);
+    EXPECT_TRUE (hosted->showsLikeReference ({ 0, 0, 1600, 828 }, 20000));
+    // The user's choice stays stored for a display that fits it.
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("UiScale=\"200\""));
 }
 
 TEST_F (HostedEditorWithoutWindowManager, OpensAndNothingClosesHidesOrShrinks)
