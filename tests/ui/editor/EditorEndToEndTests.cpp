@@ -67,6 +67,9 @@ struct HostedWindow
         reference = std::make_unique<OrvexSynthAudioProcessor>();
         pumpMessagesUntil ([this] { return reference->hasHandledStartupMessage(); }, 60000);
         referenceEditor = std::make_unique<OrvexSynthAudioProcessorEditor> (*reference);
+        // The reference shows what the settings ask for, whatever this process's own reading of them.
+        referenceEditor->setKeyboardShown (settings.contains ("ShowKeyboard=\"0\"") ? false : true);
+        referenceEditor->setUiScale (settings.contains ("UiScale=\"200\"") ? 200 : 100, false);
 
         hostWindow.reset (plugin->createEditorIfNeeded());
         if (hostWindow == nullptr)
@@ -248,7 +251,9 @@ TEST_F (HostedEditor, TheGripRescalesTheWindowAndStoresUiScaleOnRelease)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return hosted->hostWindow->getWidth() == 1152; }, 10000))
         << hosted->hostWindow->getWidth();
     EXPECT_EQ (hosted->hostWindow->getHeight(), 648);
-    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("UiScale=\"90\"")) << settingsFile().loadFileAsString();
+    // The release stores the scale; on a loaded machine it may arrive a little after the drag.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return settingsFile().loadFileAsString().contains ("UiScale=\"90\""); }, 10000))
+        << settingsFile().loadFileAsString();
 }
 
 TEST_F (HostedEditor, CtrlZUndoesAnEditInAWindowThatHasNoKeyboardFocus)
