@@ -111,12 +111,26 @@ void storeLane (const FmLaneBlock<L>& b, int l, const FmJob& job, int factor) no
         v.lastOutput = job.out[count - 1];
 }
 
+// The smallest remainder of a run (after its full groups) that is cheaper as one padded pass of
+// four or eight lanes than as single jobs, by FM factor 1, 2, 4 (0: never). Measured with the
+// FM benchmarks: a four- or eight-lane pass costs about as much as one single job at 1x
+// and three at 4x (2x is taken as 4x).
+constexpr int kPadFourFrom[5] = { 0, 2, 0, 0, 0 };
+constexpr int kPadEightFrom[5] = { 0, 5, 4, 0, 4 };
+
+// size jobs in a pass of L lanes; the lanes beyond size render the first job again into a
+// scratch buffer and are not copied back.
 template <int L>
-void renderGroup (FmJob* jobs, const int* order) noexcept
+void renderGroup (FmJob* jobs, const int* order, int size) noexcept
 {
     FmLaneBlock<L> block;
+    float discarded[kMaxPaddedFmSamples];
     for (int l = 0; l < L; ++l)
-        loadLane (block, l, jobs[order[l]]);
+    {
+        loadLane (block, l, jobs[order[l < size ? l : 0]]);
+        if (l >= size)
+            block.out[l] = discarded;
+    }
 
     const FmJob& lead = jobs[order[0]];
     const int count = lead.count > 0 ? lead.count : 0;
@@ -126,7 +140,7 @@ void renderGroup (FmJob* jobs, const int* order) noexcept
     else
         renderFmLanes4 (block, count, factor);
 
-    for (int l = 0; l < L; ++l)
+    for (int l = 0; l < size; ++l)
         storeLane (block, l, jobs[order[l]], factor);
 }
 } // namespace
@@ -157,7 +171,7 @@ int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJo
     int groupCount = 0;
     auto addGroups = [&] (int& pos, int end, int size) {
         for (; end - pos >= size; pos += size)
-            groups[groupCount++] = { pos, size };
+            groups[groupCount++] = { pos, size, size };
     };
     for (int runStart = 0; runStart < n;)
     {
@@ -167,7 +181,22 @@ int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJo
         int pos = runStart;
         if (avx)
             addGroups (pos, runEnd, 8);
+        const FmJob& lead = jobs[order[runStart]];
+        const int factor = lead.voice->oversampling == 4 ? 4 : (lead.voice->oversampling == 2 ? 2 : 1);
+        const bool padding = lead.count > 0 && lead.count <= kMaxPaddedFmSamples;
+        const int rest = runEnd - pos;
+        if (padding && avx && kPadEightFrom[factor] != 0 && rest >= kPadEightFrom[factor])
+        {
+            groups[groupCount++] = { pos, rest, 8 };
+            pos = runEnd;
+        }
         addGroups (pos, runEnd, 4);
+        const int left = runEnd - pos;
+        if (padding && kPadFourFrom[factor] != 0 && left >= kPadFourFrom[factor])
+        {
+            groups[groupCount++] = { pos, left, 4 };
+            pos = runEnd;
+        }
         addGroups (pos, runEnd, 1);
         runStart = runEnd;
     }
@@ -181,13 +210,13 @@ void processFmJobs (FmJob* jobs, int jobCount, int* order) noexcept
     for (int g = 0; g < groupCount; ++g)
     {
         const int* lanes = order + groups[g].first;
-        switch (groups[g].size)
+        switch (groups[g].lanes)
         {
             case 8:
-                renderGroup<8> (jobs, lanes);
+                renderGroup<8> (jobs, lanes, groups[g].size);
                 break;
             case 4:
-                renderGroup<4> (jobs, lanes);
+                renderGroup<4> (jobs, lanes, groups[g].size);
                 break;
             default:
                 if (jobs[lanes[0]].count > 0)

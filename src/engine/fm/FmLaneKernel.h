@@ -24,15 +24,12 @@
 
 namespace fmlanes
 {
+// The vector forms of the scalar step's arithmetic, shared by the lane kernels and the
+// single-voice renderer.
 template <class V>
-struct Kernel
+struct Math
 {
     using F = typename V::F;
-    using D = typename V::D;
-    static constexpr int L = V::kLanes;
-    static constexpr int H = L / 2; // lanes per double vector
-    static constexpr int kOps = kFmOperatorCount;
-    static constexpr int kAllLanes = (1 << L) - 1; // a moveMask with every lane set
 
     static F select (F mask, F a, F b) noexcept { return V::bitOr (V::bitAnd (mask, a), V::bitAndNot (mask, b)); }
 
@@ -69,6 +66,20 @@ struct Kernel
         state = V::sub (u, V::mul (kv, y));
         return y;
     }
+};
+
+template <class V>
+struct Kernel : Math<V>
+{
+    using F = typename V::F;
+    using D = typename V::D;
+    static constexpr int L = V::kLanes;
+    static constexpr int H = L / 2; // lanes per double vector
+    static constexpr int kOps = kFmOperatorCount;
+    static constexpr int kAllLanes = (1 << L) - 1; // a moveMask with every lane set
+
+    using M = Math<V>;
+    using M::select, M::absValue, M::clampUnit, M::reducedTurn, M::sin2Pi, M::allpass;
 
     // Mutable per-lane state, held in registers or on the stack for the whole call.
     D phase[kOps][2];
