@@ -112,11 +112,12 @@ void storeLane (const FmLaneBlock<L>& b, int l, const FmJob& job, int factor) no
 }
 
 // The smallest remainder of a run (after its full groups) that is cheaper as one padded pass of
-// four or eight lanes than as single jobs, by FM factor 1, 2, 4 (0: never). Measured with the
-// FM benchmarks: a four- or eight-lane pass costs about as much as one single job at 1x
-// and three at 4x (2x is taken as 4x).
-constexpr int kPadFourFrom[5] = { 0, 2, 0, 0, 0 };
-constexpr int kPadEightFrom[5] = { 0, 5, 4, 0, 4 };
+// four or eight lanes than as single jobs, by FM factor 1, 2, 4. Measured with the FM benchmark
+// (16 voices, each path): at 1x a pass of either width costs less than two single jobs; at 4x a
+// single job costs about a sixth of an eight-lane pass and a quarter of a four-lane pass, so
+// three jobs or more are cheaper in a pass (2x is taken as 4x).
+constexpr int kPadFourFrom[5] = { 0, 2, 3, 0, 3 };
+constexpr int kPadEightFrom[5] = { 0, 2, 3, 0, 3 };
 
 // size jobs in a pass of L lanes; the lanes beyond size render the first job again into a
 // scratch buffer and are not copied back.
@@ -185,14 +186,14 @@ int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJo
         const int factor = lead.voice->oversampling == 4 ? 4 : (lead.voice->oversampling == 2 ? 2 : 1);
         const bool padding = lead.count > 0 && lead.count <= kMaxPaddedFmSamples;
         const int rest = runEnd - pos;
-        if (padding && avx && kPadEightFrom[factor] != 0 && rest >= kPadEightFrom[factor])
+        if (padding && avx && rest >= kPadEightFrom[factor])
         {
             groups[groupCount++] = { pos, rest, 8 };
             pos = runEnd;
         }
         addGroups (pos, runEnd, 4);
         const int left = runEnd - pos;
-        if (padding && kPadFourFrom[factor] != 0 && left >= kPadFourFrom[factor])
+        if (padding && left >= kPadFourFrom[factor])
         {
             groups[groupCount++] = { pos, left, 4 };
             pos = runEnd;
