@@ -112,12 +112,10 @@ void storeLane (const FmLaneBlock<L>& b, int l, const FmJob& job, int factor) no
 }
 
 // The smallest remainder of a run (after its full groups) that is cheaper as one padded pass of
-// four or eight lanes than as single jobs, by FM factor 1, 2, 4. Measured with the FM benchmark
-// (16 voices, each path): at 1x a pass of either width costs less than two single jobs; at 4x a
-// single job costs about a sixth of an eight-lane pass and a quarter of a four-lane pass, so
-// three jobs or more are cheaper in a pass (2x is taken as 4x).
-constexpr int kPadFourFrom[5] = { 0, 2, 3, 0, 3 };
-constexpr int kPadEightFrom[5] = { 0, 2, 3, 0, 3 };
+// four or eight lanes than as single jobs. Measured with the FM benchmark (16 voices through each
+// path, 48 kHz): a single job costs a little over half of a four- or eight-lane pass at 1x and
+// about two fifths of one at 4x, so from three jobs on the pass is cheaper at either factor.
+constexpr int kPadFrom = 3;
 
 // size jobs in a pass of L lanes; the lanes beyond size render the first job again into a
 // scratch buffer and are not copied back.
@@ -183,17 +181,16 @@ int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJo
         if (avx)
             addGroups (pos, runEnd, 8);
         const FmJob& lead = jobs[order[runStart]];
-        const int factor = lead.voice->oversampling == 4 ? 4 : (lead.voice->oversampling == 2 ? 2 : 1);
         const bool padding = lead.count > 0 && lead.count <= kMaxPaddedFmSamples;
         const int rest = runEnd - pos;
-        if (padding && avx && rest >= kPadEightFrom[factor])
+        if (padding && avx && rest >= kPadFrom)
         {
             groups[groupCount++] = { pos, rest, 8 };
             pos = runEnd;
         }
         addGroups (pos, runEnd, 4);
         const int left = runEnd - pos;
-        if (padding && left >= kPadFourFrom[factor])
+        if (padding && left >= kPadFrom)
         {
             groups[groupCount++] = { pos, left, 4 };
             pos = runEnd;

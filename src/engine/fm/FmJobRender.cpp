@@ -4,10 +4,13 @@
 // taps reach back one and two whole base-rate samples, and every modulator is read within the
 // same step. So the two or four steps of a sample run side by side in the lanes of one 128-bit
 // vector, and the chain of operators is walked once per output sample instead of once per step.
-// Phases and envelopes, which run from step to step, are stepped first in scalar code; the
-// routing, the carriers, the increments and the operators at level 0 are settled once per block.
+// The operators run as a wavefront over the samples (see renderChunk), so that they do not wait
+// for each other; the routing, the carriers, the increments and the operators at level 0 are
+// settled once per block.
 // Every lane gives renderFmSample's value bit for bit (the same operations in the same order, no
 // fused multiply-add), so the result equals nextSample called sample by sample.
+
+#include <algorithm>
 
 #include "engine/fm/FMVoice.h"
 #include "engine/fm/FmLaneKernel.h"
@@ -52,10 +55,12 @@ struct JobPlan
     void updateIncrements (const FMVoice& v) noexcept
     {
         for (int j = 0; j < kFmOperatorCount; ++j)
-        {
-            const FmOperator& op = v.ops[j];
-            increment[j] = fmPhaseIncrement (op.fixed ? op.fixedHz : op.ratio * op.noteFreq, op.sampleRate);
-        }
+            updateIncrement (v.ops[j], j);
+    }
+
+    void updateIncrement (const FmOperator& op, int j) noexcept
+    {
+        increment[j] = fmPhaseIncrement (op.fixed ? op.fixedHz : op.ratio * op.noteFreq, op.sampleRate);
     }
 };
 
@@ -71,6 +76,19 @@ F loadSteps (const float* p) noexcept
         return _mm_load_ss (p);
 }
 
+// P values gathered into the low lanes (the others zero). The values are built in registers: a
+// vector load of values just stored one by one would wait for the stores.
+template <int P>
+F packSteps (const float (&values)[4]) noexcept
+{
+    if constexpr (P == 4)
+        return _mm_setr_ps (values[0], values[1], values[2], values[3]);
+    else if constexpr (P == 2)
+        return _mm_setr_ps (values[0], values[1], 0.0f, 0.0f);
+    else
+        return _mm_set_ss (values[0]);
+}
+
 template <int P>
 void storeSteps (float* p, F v) noexcept
 {
@@ -82,10 +100,23 @@ void storeSteps (float* p, F v) noexcept
         _mm_store_ss (p, v);
 }
 
-// The block at P operator steps per output sample. history is the voice's rings rotated so that
-// slot 0 is the voice's write position; the steps of output sample i write slots (i x P + s) & 7.
+// Samples rendered per wavefront (see renderSteps): the length of a voice's recorded block.
+constexpr int kChunk = 256;
+
+// Samples [begin, begin + n) of the block at P operator steps per output sample. history is the
+// voice's rings rotated so that slot 0 is each write position; the steps of output sample i write
+// slots (i x P + s) & 7.
+//
+// The operators run as a wavefront: pass t takes operator 6 at sample t, operator 5 at sample
+// t - 1, down to operator 1 at sample t - 5. An operator at sample i then reads what it needs
+// from earlier passes (its modulators at sample i, its own outputs at i - 1 and i - 2), so the
+// six operators of one pass do not wait for each other and their chains of arithmetic overlap,
+// where sample by sample each operator would wait for its modulators. Each operator still steps
+// its samples in order with the arithmetic of renderFmSample, and the carriers of a sample are
+// summed from operator 6 down to 1, so the samples are those of nextSample.
 template <int P>
-void renderSteps (FMVoice& v, const FmJob& job, JobPlan& plan, float (&history)[kFmOperatorCount][8]) noexcept
+void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, JobPlan& plan,
+                  float (&history)[kFmOperatorCount][8]) noexcept
 {
     const F twoPi = V::set1 (kFmTwoPi);
     const F invTwoPi = V::set1 (kFmInvTwoPi);
@@ -95,32 +126,39 @@ void renderSteps (FMVoice& v, const FmJob& job, JobPlan& plan, float (&history)[
     for (int j = 0; j < kFmOperatorCount; ++j)
         level[j] = V::set1 (v.ops[j].level);
 
-    alignas (16) float phases[4] {};
-    alignas (16) float envelope[4] {};
-    alignas (16) float steps[4] {};
-    for (int i = 0; i < job.count; ++i)
+    // The feedback amounts of operators 1 and 2 at each sample (the only ones that move).
+    float feedback[2][kChunk];
+    for (int i = 0; i < n; ++i)
     {
-        if (job.frequencyChanged[i] != 0)
-        {
-            for (FmOperator& op : v.ops)
-                op.noteFreq = job.frequency[i];
-            plan.updateIncrements (v);
-        }
-        const float offset = job.feedbackModBuffer[i];
+        const float offset = job.feedbackModBuffer[begin + i];
         if (offset != v.feedbackMod) // a NaN offset counts as a change
         {
             v.feedbackMod = offset;
             v.updateFeedback();
         }
+        feedback[0][i] = v.ops[0].feedbackAmount;
+        feedback[1][i] = v.ops[1].feedbackAmount;
+    }
 
-        const int slot = (i * P) & 7;
-        const int tap1 = (slot - P) & 7;
-        const int tap2 = (slot - 2 * P) & 7;
-        F out[kFmOperatorCount];
-        F sum = V::set1 (0.0f);
+    F outputs[kFmOperatorCount][8]; // each operator's outputs, by sample & 7
+    F sums[8];                      // carrier sums, by sample & 7
+    float phases[4] {};
+    float envelope[4] {};
+    alignas (16) float steps[4] {};
+    const int end = begin + n;
+    for (int t = begin; t < end + kFmOperatorCount - 1; ++t)
+    {
         for (int j = kFmOperatorCount - 1; j >= 0; --j)
         {
+            const int i = t - (kFmOperatorCount - 1 - j);
+            if (i < begin || i >= end)
+                continue;
             FmOperator& op = v.ops[j];
+            if (job.frequencyChanged[i] != 0)
+            {
+                op.noteFreq = job.frequency[i];
+                plan.updateIncrement (op, j);
+            }
             for (int s = 0; s < P; ++s)
             {
                 phases[s] = static_cast<float> (op.phase);
@@ -141,47 +179,60 @@ void renderSteps (FMVoice& v, const FmJob& job, JobPlan& plan, float (&history)[
             }
 
             F m = V::set1 (0.0f);
-            for (int n = 0; n < plan.modulatorCount[j]; ++n)
-                m = V::add (m, out[plan.modulators[j][n]]);
+            for (int k = 0; k < plan.modulatorCount[j]; ++k)
+                m = V::add (m, outputs[plan.modulators[j][k]][i & 7]);
 
-            F g = loadSteps<P> (history[j] + tap1);
+            const int slot = (i * P) & 7;
+            F g = loadSteps<P> (history[j] + ((slot - P) & 7));
             if (op.averageTwo)
-                g = V::mul (V::add (g, loadSteps<P> (history[j] + tap2)), half);
+                g = V::mul (V::add (g, loadSteps<P> (history[j] + ((slot - 2 * P) & 7))), half);
 
-            const F shift = V::add (V::mul (V::mul (g, V::set1 (op.feedbackAmount)), twoPi), V::mul (m, twoPi));
-            const F arg = V::add (V::mul (shift, invTwoPi), loadSteps<P> (phases));
+            const float amount = j < 2 ? feedback[j][i - begin] : op.feedbackAmount;
+            const F shift = V::add (V::mul (V::mul (g, V::set1 (amount)), twoPi), V::mul (m, twoPi));
+            const F arg = V::add (V::mul (shift, invTwoPi), packSteps<P> (phases));
             const F sine = plan.silent[j] ? M::reducedTurn (arg) : M::sin2Pi (arg);
-            const F y = V::mul (V::mul (sine, level[j]), loadSteps<P> (envelope));
+            const F y = V::mul (V::mul (sine, level[j]), packSteps<P> (envelope));
             storeSteps<P> (history[j] + slot, y);
-            out[j] = y;
+            outputs[j][i & 7] = y;
+
+            F& sum = sums[i & 7];
+            if (j == kFmOperatorCount - 1)
+                sum = V::set1 (0.0f);
             if (plan.carrier[j])
                 sum = V::add (sum, y);
-        }
-        V::store (steps, V::mul (sum, scale));
+            if (j > 0)
+                continue;
 
-        float result;
-        if constexpr (P == 1)
-            result = steps[0];
-        else if constexpr (P == 2)
-            result = v.secondStage.process (steps[0], steps[1]);
-        else
-        {
-            const float y0 = fmFirstStage (steps[0], steps[1], v.firstStageA, v.firstStageB, v.firstStageDelay);
-            const float y1 = fmFirstStage (steps[2], steps[3], v.firstStageA, v.firstStageB, v.firstStageDelay);
-            result = v.secondStage.process (y0, y1);
-        }
-        job.out[i] = result;
-
-        if (i == job.count - 1)
-        {
-            for (int j = 0; j < kFmOperatorCount; ++j)
+            // Operator 1 ends sample i: its carrier sum down to the base rate.
+            V::store (steps, V::mul (sum, scale));
+            float result;
+            if constexpr (P == 1)
+                result = steps[0];
+            else if constexpr (P == 2)
+                result = v.secondStage.process (steps[0], steps[1]);
+            else
             {
-                V::store (steps, out[j]);
-                v.lastOut[j] = steps[P - 1];
+                const float y0 = fmFirstStage (steps[0], steps[1], v.firstStageA, v.firstStageB, v.firstStageDelay);
+                const float y1 = fmFirstStage (steps[2], steps[3], v.firstStageA, v.firstStageB, v.firstStageDelay);
+                result = v.secondStage.process (y0, y1);
             }
+            job.out[i] = result;
             v.lastOutput = result;
         }
     }
+
+    for (int j = 0; j < kFmOperatorCount; ++j)
+    {
+        V::store (steps, outputs[j][(end - 1) & 7]);
+        v.lastOut[j] = steps[P - 1];
+    }
+}
+
+template <int P>
+void renderSteps (FMVoice& v, const FmJob& job, JobPlan& plan, float (&history)[kFmOperatorCount][8]) noexcept
+{
+    for (int begin = 0; begin < job.count; begin += kChunk)
+        renderChunk<P> (v, job, begin, std::min (kChunk, job.count - begin), plan, history);
 }
 } // namespace
 
