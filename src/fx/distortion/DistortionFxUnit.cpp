@@ -33,6 +33,9 @@ void DistortionFxUnit::clearOversamplers() noexcept
 
 void DistortionFxUnit::clearStates() noexcept
 {
+    // The focus memories too: a non-finite sample left in them would keep the unit's output
+    // non-finite through every reset the chain asks for.
+    focusLeft = focusRight = 0.0f;
     shaper.toneLeft = shaper.toneRight = 0.0f;
     shaper.dcLeft = shaper.dcRight = 0.0;
     heldLeft = heldRight = 0.0f;
