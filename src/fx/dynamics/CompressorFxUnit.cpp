@@ -23,6 +23,8 @@ float CompressorFxUnit::getMeterValue() const noexcept
 void CompressorFxUnit::reset() noexcept
 {
     detectorLevel = -80.0f;
+    const double startMs = std::max (20.0, limiter ? 0.1 : static_cast<double> (attack));
+    startSamples = static_cast<int32_t> (std::ceil (startMs * 0.001 * preparedRate));
     sideChainIdle = false;
     meterValue.store (-1e9f, std::memory_order_relaxed);
     filterOutLeft = filterInLeft = filterOutRight = filterInRight = 0.0f;
@@ -65,7 +67,13 @@ FxStereoSample CompressorFxUnit::processSample (float l, float r) noexcept
     const float p = std::max (std::fabs (sl), std::fabs (sr));
     const float level = 20.0f * std::log10 (std::max (p, 0.0001f));
     const float d = detectorLevel;
-    const float coef = level > d ? attackCoef : releaseCoef;
+    float coef = level > d ? attackCoef : releaseCoef;
+    if (startSamples > 0)
+    {
+        --startSamples;
+        if (level > d)
+            coef = 1.0f;
+    }
     const float next = d + (level - d) * coef;
     sideChainIdle = next == d && p <= 0.0001f;
     detectorLevel = next;

@@ -88,7 +88,7 @@ const HashCase kCases[] = {
       { 0, 2, 0.9f }, 0x926dbd8c3dab8b2eULL },
     { "Bitcrusher", 48000.0, 1, { { kDistortion, { { 1, 3.0f }, { 2, 0.5f }, { 3, 0.3f } } } }, {}, 0xc157d33fcc2d0ddbULL },
     { "Exciter", 48000.0, 1, { { kDistortion, { { 1, 4.0f }, { 2, 0.7f }, { 4, 0.6f } } } }, {}, 0xf2d795928383f261ULL },
-    { "Compressor", 48000.0, 1, { { kCompressor, { { 0, -30.0f }, { 5, 12.0f } } } }, {}, 0xf37e0beadd6e2148ULL },
+    { "Compressor", 48000.0, 1, { { kCompressor, { { 0, -30.0f }, { 5, 12.0f } } } }, {}, 0xc2fa0cb537fb4a0dULL },
     { "LimiterSideChainThresholdRamp", 48000.0, 1, { { kCompressor, { { 1, 200.0f }, { 2, 21.0f } } } }, { 0, 0, -40.0f }, 0x779833bebf28a323ULL },
     { "AutoWah", 48000.0, 1, { { kWah, {} } }, { 0, 4, 0.9f }, 0x07e88b95c82eabddULL },
     { "EqBands", 48000.0, 1, { { kEq, { { 7, 6.0f }, { 10, -4.0f }, { 1, 120.0f }, { 3, 9000.0f } } } }, {}, 0x0882b66a203f49a4ULL },
@@ -97,7 +97,7 @@ const HashCase kCases[] = {
     { "FilterBandCutoffRamp", 44100.0, 1, { { kFilter, { { 0, 2.0f } } } }, { 0, 2, 4000.0f }, 0x695b5b4c13f53aabULL },
     { "ReverbSizeRamp", 48000.0, 1, { { kReverb, { { 2, 1.0f } } } }, { 0, 1, 0.9f }, 0xba36c11f0a91f45dULL },
     { "MixedChain", 48000.0, 2,
-      { { kCompressor, {} }, { kDistortion, { { 2, 0.5f } } }, { kDelay, { { 0, 1.0f } } }, { kReverb, {} }, { kEq, {} } }, {}, 0x8e01de83cbb8ba32ULL },
+      { { kCompressor, {} }, { kDistortion, { { 2, 0.5f } } }, { kDelay, { { 0, 1.0f } } }, { kReverb, {} }, { kEq, {} } }, {}, 0x08b3d2a9dd181e02ULL },
 };
 
 // The default sound's chain at the instrument's default quality, 2x.
