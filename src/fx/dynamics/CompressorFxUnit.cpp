@@ -33,13 +33,27 @@ void CompressorFxUnit::reset() noexcept
 void CompressorFxUnit::setParams (const float* values, double, double) noexcept
 {
     threshold = clampOrLow (values[0], -60.0f, 0.0f);
-    sideChainFrequency = clampOrLow (values[1], 20.0f, 500.0f);
-    limiter = values[2] >= 20.5f;
     ratio = clampOrLow (values[2], 1.0f, 20.0f);
-    attack = clampOrLow (values[3], 0.1f, 200.0f);
-    release = clampOrLow (values[4], 5.0f, 1000.0f);
-    makeup = std::pow (10.0f, clampOrLow (values[5], -12.0f, 24.0f) * 0.05f);
-    updateCoefficients();
+    // The makeup gain and the coefficients only when what they depend on moved: while a ramp
+    // runs this update comes every sample.
+    const float makeupDb = clampOrLow (values[5], -12.0f, 24.0f);
+    if (! (makeupDb == makeupDbApplied))
+    {
+        makeupDbApplied = makeupDb;
+        makeup = std::pow (10.0f, makeupDb * 0.05f);
+    }
+    const float newSideChain = clampOrLow (values[1], 20.0f, 500.0f);
+    const bool newLimiter = values[2] >= 20.5f;
+    const float newAttack = clampOrLow (values[3], 0.1f, 200.0f);
+    const float newRelease = clampOrLow (values[4], 5.0f, 1000.0f);
+    if (newSideChain != sideChainFrequency || newLimiter != limiter || newAttack != attack || newRelease != release)
+    {
+        sideChainFrequency = newSideChain;
+        limiter = newLimiter;
+        attack = newAttack;
+        release = newRelease;
+        updateCoefficients();
+    }
 }
 
 void CompressorFxUnit::updateCoefficients()

@@ -36,6 +36,7 @@ public:
     float attack = 10.0f;
     float release = 100.0f;
     float makeup = 1.0f;
+    float makeupDbApplied = 0.0f;  // the makeup in dB that makeup was computed from
     float attackCoef = 0.0f;
     float releaseCoef = 0.0f;
     float detectorLevel = -80.0f;
