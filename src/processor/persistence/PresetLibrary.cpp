@@ -21,7 +21,9 @@ PresetLibraryEntry readEntry (const juce::File& file, bool isFactory)
     entry.name = presetNameFromFileName (file.getFileNameWithoutExtension());
     entry.file = file;
     entry.isFactory = isFactory;
-    const auto parsed = OX4Platform::parseJson (file.loadFileAsString());
+    juce::String text;
+    readPresetFileText (file, text);
+    const auto parsed = OX4Platform::parseJson (text);
     if (const auto* object = parsed.getDynamicObject())
     {
         if (object->hasProperty ("name"))
