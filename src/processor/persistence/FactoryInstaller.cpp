@@ -79,9 +79,8 @@ int writeFactoryFiles (const juce::String& root, const juce::File& factory)
     for (const auto& file : factory.findChildFiles (juce::File::findFiles, false, "*.json"))
     {
         juce::String text;
-        if (readPresetFileText (file, text))
-            if (const auto* object = OX4Platform::parseJson (text).getDynamicObject(); object != nullptr && (bool) object->getProperty ("favorite"))
-                favourites.add (file.getFileName());
+        if (readPresetFileText (file, text) && (bool) OX4Platform::parseJson (text).getProperty ("favorite", false))
+            favourites.add (file.getFileName());
         file.deleteFile();
     }
     int failed = 0;
