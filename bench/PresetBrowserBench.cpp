@@ -5,6 +5,7 @@
 #include "common/TemporaryHome.h"
 #include "processor/persistence/FactoryInstaller.h"
 #include "processor/persistence/PresetFiles.h"
+#include "processor/persistence/PresetLibrary.h"
 #include "ui/editor/presets/LoadPresetDialog.h"
 
 #include <benchmark/benchmark.h>
@@ -25,7 +26,7 @@ struct LargeLibrary
         const auto factory = factoryPresetsFolder (root).findChildFiles (juce::File::findFiles, false, "*.json");
         const auto sound = juce::JSON::parse (factory[0])["parameters"];
         std::map<juce::String, float> values;
-        if (const auto* object = sound.getDynamicObject())
+        if (auto* object = sound.getDynamicObject())
             for (const auto& member : object->getProperties())
                 values[member.name.toString()] = (float) (double) member.value;
         for (int i = 0; i < 1000; ++i)
@@ -44,6 +45,8 @@ void BM_PresetBrowserOpen (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     auto& lib = library();
+    // The editor has its typefaces and look by the time the browser opens.
+    LoadPresetDialog (lib.root).setBounds (0, 0, LoadPresetDialog::kWidth, LoadPresetDialog::kHeight);
     for (auto _ : state)
     {
         LoadPresetDialog dialog (lib.root);
@@ -51,6 +54,13 @@ void BM_PresetBrowserOpen (benchmark::State& state)
         benchmark::DoNotOptimize (dialog.getShownRows().size());
     }
     state.counters["presets"] = 1116;
+}
+
+void BM_PresetLibraryScan (benchmark::State& state)
+{
+    auto& lib = library();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (scanPresetLibrary (lib.root).size());
 }
 
 void BM_PresetBrowserSearchKeystroke (benchmark::State& state)
@@ -70,5 +80,6 @@ void BM_PresetBrowserSearchKeystroke (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_PresetBrowserOpen)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_PresetBrowserOpen)->Iterations (10)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (BM_PresetLibraryScan)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_PresetBrowserSearchKeystroke)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -279,3 +279,33 @@ TEST_F (PresetFolder, FilesAboveTheSizeLimitAreNeitherImportedNorRead)
     EXPECT_FALSE (readPresetFileText (file, read));
     EXPECT_TRUE (read.isEmpty());
 }
+
+TEST_F (PresetFolder, TheLibraryReadsItsFieldsWhereverTheParametersStand)
+{
+    const auto folder = userPresetsFolder (root);
+    folder.createDirectory();
+    struct Case
+    {
+        const char* file;
+        const char* text;
+    };
+    const std::vector<Case> cases {
+        { "a.json", R"({"name":"A","prompt":"say \"parameters\": yes","favorite":true,"tags":["pad"],"parameters":{"x":1}})" },
+        { "b.json", R"({"parameters":{"x":1},"name":"B","favorite":true,"tags":["pad"],"prompt":"say \"parameters\": yes"})" },
+        { "c.json", R"({"name":"C","parameters":{"x":{"parameters":2}},"favorite":true,"tags":["pad"],"prompt":"say \"parameters\": yes"})" },
+        { "d.json", "{\r\n  \"name\": \"D\",\r\n  \"prompt\": \"say \\\"parameters\\\": yes\",\r\n  \"favorite\": true,\r\n  \"tags\": [\"pad\"],\r\n  \"parameters\": {\r\n    \"x\": 1\r\n  }\r\n}\r\n" },
+        { "e.json", R"({"name":"E","prompt":"say \"parameters\": yes","favorite":true,"tags":["pad"],"parameters":5})" },
+    };
+    for (const auto& c : cases)
+        folder.getChildFile (c.file).replaceWithText (c.text);
+    const auto entries = scanPresetLibrary (root);
+    ASSERT_EQ (entries.size(), 5);
+    for (const auto& entry : entries)
+    {
+        SCOPED_TRACE (entry.file.getFileName().toStdString());
+        EXPECT_EQ (entry.name, entry.file.getFileNameWithoutExtension().toUpperCase());
+        EXPECT_TRUE (entry.favorite);
+        EXPECT_EQ (entry.tags, juce::StringArray ("pad"));
+        EXPECT_EQ (entry.prompt, "say \"parameters\": yes");
+    }
+}
