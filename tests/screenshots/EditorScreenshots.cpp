@@ -9,6 +9,7 @@
 
 #include "common/MessageLoop.h"
 #include "common/TemporaryHome.h"
+#include "ui/editor/header/HeaderGeometry.h"
 #include "ui/support/XSession.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -88,6 +89,20 @@ std::vector<Shot> makeShots()
               w.release();
               w.play (200);
           } },
+        // The patch name opens the preset browser in its floating window; a press outside closes it.
+        { "preset-browser",
+          [] (Window& w) {
+              w.click ({ OX4Header::headerNameWidth() + OX4Header::headerLogoWidth() + 48 + 142, 16 });
+              runMessageLoop (600);
+          },
+          [] (Window& w) { w.click ({ 640, 400 }); } },
+        // MENU and its call-out.
+        { "menu",
+          [] (Window& w) {
+              w.click ({ 922, 16 });
+              runMessageLoop (300);
+          },
+          [] (Window& w) { w.click ({ 640, 400 }); } },
     };
 }
 

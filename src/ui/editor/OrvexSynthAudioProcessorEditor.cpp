@@ -59,6 +59,7 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
     addAndMakeVisible (masterLabel);
 
     // The content area's panels (sound-design drawer, part rack, prompt panel) are added here.
+    setUpPresetPieces();
 
     addAndMakeVisible (keyboard);
     updateKeyboardChannel();
@@ -103,6 +104,9 @@ OrvexSynthAudioProcessorEditor::~OrvexSynthAudioProcessorEditor()
 {
     tooltipWindow.reset();
     stopTimer();
+    if (settingsCallOut != nullptr)
+        settingsCallOut->exitModalState (0);
+    closeLoadPresetDialog();
     // No note may hang when the editor closes with a key held.
     processor.getKeyboardState().allNotesOff (0);
     setLookAndFeel (nullptr);
@@ -181,6 +185,8 @@ void OrvexSynthAudioProcessorEditor::resized()
 
     columnPlate.setBounds (layout.columnPlate);
     columnPlate.setVisible (layout.columnVisible);
+    rack.setBounds (layout.rack);
+    rack.setVisible (layout.columnVisible);
 
     scaleGrip.setBounds (layout.scaleGrip);
     scaleGrip.toFront (false);

@@ -41,6 +41,8 @@ void OrvexSynthAudioProcessorEditor::refreshTick()
     updateUndoRedoButtons();
     refreshAccountState();
     transport.setPatchName (processor.getPartPresetName (processor.getEditedPart()));
+    rack.refreshRows();
+    presetActions.trackPresetName (processor.getPartPresetName (processor.getEditedPart()));
 }
 
 void OrvexSynthAudioProcessorEditor::updateKeyboardChannel()
