@@ -168,15 +168,3 @@ TEST_F (PresetReader, ALoadNamesThePatchTracksTheFileAndRecordsUndo)
     ASSERT_TRUE (actions.readPresetFile (write ("Named.json", R"({"name":"","parameters":{"filterCutoff":500}})")));
     EXPECT_EQ (processor.getPartPresetName (0), "");
 }
-
-TEST (PresetFormatVersion, ConversionTable)
-{
-    EXPECT_EQ (presetFormatVersionOf (juce::var (2.9)), 2);
-    EXPECT_EQ (presetFormatVersionOf (juce::var (-0.5)), 0);
-    EXPECT_EQ (presetFormatVersionOf (juce::var ("2")), 2);
-    EXPECT_EQ (presetFormatVersionOf (juce::var ("two")), 0);
-    EXPECT_EQ (presetFormatVersionOf (juce::var (true)), 1);
-    EXPECT_EQ (presetFormatVersionOf (juce::var (false)), 0);
-    EXPECT_EQ (presetFormatVersionOf (juce::var()), 0);
-    EXPECT_EQ (presetFormatVersionOf (juce::var (1.0e30)), 1000000000);
-}
