@@ -165,6 +165,7 @@ void OrvexSynthAudioProcessor::loadInitSound (int part)
         return;
     const juce::ScopedLock scope (partLock);
     resetPartToDefaults (part);
+    partEngines[(size_t) part]->silenceRequest.store (0);   // a sound given before the emptying began
     partEngines[(size_t) part]->assigned.store (1, std::memory_order_release);
     rebuildFxChain (part, true);
 }

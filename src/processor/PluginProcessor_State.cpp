@@ -152,6 +152,7 @@ void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
         auto& engine = *partEngines[(size_t) part];
         if (element->getIntAttribute ("assigned", 0) != 0)
         {
+            engine.silenceRequest.store (0);
             engine.assigned.exchange (1);
         }
         else

@@ -103,3 +103,15 @@ TEST_F (PartEmptying, AnIdlePartOrAnIndexOutOfRange)
     EXPECT_EQ (processor.getPartEngine (3)->silenceRequest.load(), 0);
     EXPECT_EQ (processor.getPartEngine (0)->assigned.load(), 1);
 }
+
+TEST_F (PartEmptying, ASoundGivenBeforeTheAudioSideTookTheRequestPlays)
+{
+    processor.emptyPart (0);
+    processor.loadInitSound (0);   // before any block: the emptying is dropped
+    block ({ { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 120) } });
+    float peak = 0.0f;
+    for (int b = 0; b < 10; ++b)
+        peak = std::max (peak, peakOf (block()));
+    EXPECT_GT (peak, 1.0e-3f);
+    EXPECT_FALSE (processor.getPartEngine (0)->emptying);
+}
