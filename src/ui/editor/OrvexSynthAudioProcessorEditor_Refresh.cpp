@@ -43,6 +43,8 @@ void OrvexSynthAudioProcessorEditor::refreshTick()
     updateUndoRedoButtons();
     refreshAccountState();
     transport.setPatchName (processor.getPartPresetName (processor.getEditedPart()));
+    rack.refreshRows();
+    presetActions.trackPresetName (processor.getPartPresetName (processor.getEditedPart()));
     refreshPanel (tick.wasHidden);
 }
 
