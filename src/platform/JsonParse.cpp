@@ -2,43 +2,98 @@
 
 namespace
 {
+constexpr juce::juce_wchar kReplacementCharacter = 0xFFFD;
+
 constexpr bool isHighSurrogate (juce::juce_wchar c) noexcept { return c >= 0xD800 && c <= 0xDBFF; }
 constexpr bool isLowSurrogate (juce::juce_wchar c) noexcept { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool isSurrogate (juce::juce_wchar c) noexcept { return c >= 0xD800 && c <= 0xDFFF; }
 
-juce::String joinSurrogatePairs (const juce::String& text)
+enum class LoneSurrogates { keep, replace };
+
+juce::String fixSurrogates (const juce::String& text, LoneSurrogates lone)
 {
-    bool hasPair = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (isHighSurrogate (p.getAndAdvance()) && isLowSurrogate (*p))
-            hasPair = true;
-    if (! hasPair)
+    bool needsWork = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && ! needsWork;)
+    {
+        const auto c = p.getAndAdvance();
+        needsWork = (isHighSurrogate (c) && isLowSurrogate (*p)) || (lone == LoneSurrogates::replace && isSurrogate (c));
+    }
+    if (! needsWork)
         return text;
 
-    juce::String joined;
-    joined.preallocateBytes (text.getNumBytesAsUTF8());
+    juce::String fixed;
+    fixed.preallocateBytes (text.getNumBytesAsUTF8());
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         auto c = p.getAndAdvance();
         if (isHighSurrogate (c) && isLowSurrogate (*p))
             c = 0x10000 + ((c - 0xD800) << 10) + (p.getAndAdvance() - 0xDC00);
-        joined += juce::String::charToString (c);
+        else if (lone == LoneSurrogates::replace && isSurrogate (c))
+            c = kReplacementCharacter;
+        fixed += juce::String::charToString (c);
     }
-    return joined;
+    return fixed;
 }
 
-void joinSurrogatePairsIn (juce::var& value)
+void fixSurrogatesIn (juce::var& value, LoneSurrogates lone)
 {
     if (value.isString())
-        value = joinSurrogatePairs (value.toString());
+        value = fixSurrogates (value.toString(), lone);
     else if (auto* array = value.getArray())
         for (auto& element : *array)
-            joinSurrogatePairsIn (element);
+            fixSurrogatesIn (element, lone);
     else if (auto* object = value.getDynamicObject())
     {
         auto& properties = object->getProperties();
         for (int i = 0; i < properties.size(); ++i)
-            joinSurrogatePairsIn (*properties.getVarPointerAt (i));
+            fixSurrogatesIn (*properties.getVarPointerAt (i), lone);
     }
+}
+
+bool isJsonWhiteSpace (juce::juce_wchar c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Checks nesting and trailing text without recursion. Strings are skipped as the framework's
+// reader reads them: in double or single quotes, a backslash taking the next character with it.
+juce::Result checkForeignStructure (const juce::String& text, int maxDepth)
+{
+    int depth = 0;
+    bool ended = false;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (ended)
+        {
+            if (! isJsonWhiteSpace (c))
+                return juce::Result::fail ("text after the JSON value");
+        }
+        else if (c == '"' || c == '\'')
+        {
+            while (! p.isEmpty())
+            {
+                const auto inString = p.getAndAdvance();
+                if (inString == c)
+                    break;
+                if (inString == '\\' && ! p.isEmpty())
+                    ++p;
+            }
+        }
+        else if (c == '{' || c == '[')
+        {
+            if (++depth > maxDepth)
+                return juce::Result::fail ("JSON nested deeper than " + juce::String (maxDepth) + " levels");
+        }
+        else if (c == '}' || c == ']')
+        {
+            ended = --depth <= 0;
+        }
+    }
+
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -48,7 +103,7 @@ juce::Result parseJson (const juce::String& text, juce::var& result)
 {
     const auto outcome = juce::JSON::parse (text, result);
     if (outcome.wasOk())
-        joinSurrogatePairsIn (result);
+        fixSurrogatesIn (result, LoneSurrogates::keep);
     return outcome;
 }
 
@@ -56,5 +111,18 @@ juce::var parseJson (const juce::String& text)
 {
     juce::var result;
     return parseJson (text, result).wasOk() ? result : juce::var();
+}
+
+juce::Result parseForeignJson (const juce::String& text, juce::var& result, int maxDepth)
+{
+    result = juce::var();
+    const auto structure = checkForeignStructure (text, maxDepth);
+    if (structure.failed())
+        return structure;
+
+    const auto outcome = juce::JSON::parse (text, result);
+    if (outcome.wasOk())
+        fixSurrogatesIn (result, LoneSurrogates::replace);
+    return outcome;
 }
 } // namespace OX4Platform

@@ -17,4 +17,9 @@ juce::File productFolder()
 {
     return makerFolder().getChildFile ("OX-4");
 }
+
+juce::File lockFolder()
+{
+    return makerFolder().getChildFile ("Locks");
+}
 } // namespace OX4Platform

@@ -13,4 +13,7 @@ juce::File makerFolder();
 
 // The product's own folder inside the maker's: "KORR AUDIO/OX-4".
 juce::File productFolder();
+
+// The folder of the instrument's lock files inside the maker's: "KORR AUDIO/Locks".
+juce::File lockFolder();
 } // namespace OX4Platform
