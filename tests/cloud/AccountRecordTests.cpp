@@ -336,8 +336,7 @@ TEST_F (AccountRecordTest, LoadReadsOnlyARegularFileOfBoundedSizeAndNeverBlocks)
 {
     AccountState writer (kService);
     writer.token = "tok";
-    ASSERT_TRUE (writer.save());
-    const auto goodRecord = recordFile().loadFileAsString();
+    juce::String goodRecord;
 
     const auto loadSignsOut = [] {
         AccountState state (kService);
@@ -355,7 +354,8 @@ TEST_F (AccountRecordTest, LoadReadsOnlyARegularFileOfBoundedSizeAndNeverBlocks)
         { "a FIFO", [&] { ASSERT_EQ (mkfifo (path (recordFile()).c_str(), 0600), 0); } },
         { "a link to /dev/zero", [&] { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (recordFile(), true)); } },
         { "a record padded past the size cap", [&] {
-              ASSERT_TRUE (recordFile().replaceWithText (goodRecord + juce::String::repeatedString (" ", 2 << 20)));
+              const auto padding = "?>\n<!--" + juce::String::repeatedString ("x", 2 << 20) + "-->";
+              ASSERT_TRUE (recordFile().replaceWithText (goodRecord.replaceFirstOccurrenceOf ("?>", padding)));
           } },
         { "a FIFO in place of the key file", [&] {
               ASSERT_TRUE (recordFile().replaceWithText (goodRecord));
@@ -367,13 +367,16 @@ TEST_F (AccountRecordTest, LoadReadsOnlyARegularFileOfBoundedSizeAndNeverBlocks)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+        ASSERT_TRUE (writer.save());
+        goodRecord = recordFile().loadFileAsString();
         ASSERT_TRUE (recordFile().deleteFile());
         c.place();
         EXPECT_TRUE (holdsInChild (loadSignsOut));
-        recordFile().deleteRecursively();
+        recordFile().deleteFile();
         keyFile().deleteFile();
-        ASSERT_TRUE (writer.save());
     }
+
+    ASSERT_TRUE (writer.save());
 
     AccountState loaded (kService);
     loaded.load();
