@@ -2,6 +2,7 @@
 
 #include "cloud/DetachedThread.h"
 #include "cloud/DeviceId.h"
+#include "processor/persistence/PresetFiles.h"
 
 struct AICloudClient::Job
 {
@@ -141,7 +142,8 @@ AICloudClient::Result AICloudClient::readAiReply (const OX4Net::Reply& reply)
     if (json["status"].toString() == "success")
     {
         const auto parameters = json["parameters"];
-        result.snapshot.label = json["suggested_preset_name"].toString();
+        // A name longer than a preset's is cut to the preset name limit.
+        result.snapshot.label = limitPresetName (json["suggested_preset_name"].toString());
 
         if (parameters.getDynamicObject() != nullptr)
             readAiParameterSet (parameters, result.snapshot.values);

@@ -98,9 +98,19 @@ bool isHexText (const juce::String& text)
     return text.isNotEmpty() && text.length() % 2 == 0 && text.containsOnly ("0123456789abcdefABCDEF");
 }
 
+// A record is a few hundred bytes; even with every text at the largest size a reply can carry
+// it stays well below this.
+constexpr size_t kMaxRecordBytes = 1 << 20;
+
+// Reads only a regular file, without blocking and without reading past the cap.
 std::unique_ptr<juce::XmlElement> parseRecordFile (const juce::File& file)
 {
-    return juce::XmlDocument::parse (file);
+    const auto content = OX4Platform::readRegularFile (file, kMaxRecordBytes);
+
+    if (! content)
+        return nullptr;
+
+    return juce::XmlDocument::parse (content->toString());
 }
 } // namespace
 
@@ -126,11 +136,9 @@ std::optional<int> parseStrictInt (const juce::String& text)
 
 AccountState::RecordLocation AccountState::locateAccountFile()
 {
-    const auto file = OX4Platform::makerFolder().getChildFile ("OX-4.account");
-
-    // The lock guards this one file: its name carries a hash of the file's path, so that
-    // records under different home folders of one user do not share it.
-    return { file, "KorrAudio_OX4_AccountSettings_" + juce::String::toHexString (file.getFullPathName().hashCode64()) };
+    // The lock file lies in the same user's own lock folder, so records under different home
+    // folders never share a lock.
+    return { OX4Platform::makerFolder().getChildFile ("OX-4.account"), "KorrAudio_OX4_AccountSettings" };
 }
 
 std::optional<juce::XmlElement> AccountState::toXml() const
@@ -251,12 +259,9 @@ bool AccountState::clearSavedSignIn()
 
     const auto location = locateAccountFile();
 
-    // Without the lock a save running in another instance could put the record back after it
-    // was removed; the record is then left for the next load, and the caller told.
+    // The record goes whether or not the lock comes within its wait: a sign-out must never leave
+    // the token on disk because another instance holds the lock.
     const OX4Platform::ScopedNamedLock lock (location.lockName, kLockTimeoutMs);
-
-    if (! lock.isLocked())
-        return false;
 
     if (! location.file.exists())
         return true;

@@ -45,6 +45,11 @@ std::vector<SectionSpec> sectionSpecs()
                     { "syncNote", &lfo2SyncNote, &noteValueChoices } } },
         { "oscExtras", { { "unisonWidth", &oscUnisonWidth }, { "sync", &oscSync }, { "phaseReset", &oscPhaseReset },
                          { "ringMix", &oscRingMix }, { "fold", &oscFoldAmount } } },
+        // "transpose" and "mpe" name the instrument-wide host parameters masterTranspose and
+        // mpeEnabled, which are no part's sound. They stay in the vocabulary, but a reply's sound
+        // is applied to per-part parameters only, so a reply never changes them (one generated
+        // sound must not retune every part or switch MPE for all of them), and a refinement sends
+        // them as 0. This is deliberate: keep it so.
         { "global", { { "velCurve", &velCurve }, { "glide", &glideTime }, { "voiceMode", &voiceMode, &voiceModeChoices },
                       { "outputGain", &outputGain }, { "bendRange", &pitchBendRange }, { "transpose", &masterTranspose },
                       { "mpe", &mpeEnabled } } },

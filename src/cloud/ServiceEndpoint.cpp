@@ -51,26 +51,41 @@ juce::String plansPageUrl (const OX4Net::ServiceEndpoint& service)
 
 bool isAllowedServiceUrl (const juce::String& link, const OX4Net::ServiceEndpoint& service)
 {
-    if (! link.startsWithIgnoreCase ("https://"))
-        return false;
+    // Letter case is folded in ASCII only: the framework's case functions follow the C library's
+    // locale, under which a non-ASCII letter can fold to an ASCII one (a capital I with a dot to
+    // "i"), so that a link that a browser sends elsewhere would equal the service host.
+    const auto lowerAscii = [] (juce::juce_wchar c) -> juce::juce_wchar { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    const juce::String scheme ("https://");
+    auto p = link.getCharPointer();
 
-    for (auto p = link.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto s = scheme.getCharPointer(); ! s.isEmpty(); ++s)
+        if (p.isEmpty() || lowerAscii (p.getAndAdvance()) != *s)
+            return false;
+
+    for (auto q = link.getCharPointer(); ! q.isEmpty(); ++q)
     {
-        const auto c = *p;
+        const auto c = *q;
 
         if (c <= 32 || c == '\\' || c == 127)
             return false;
     }
 
-    const auto rest = link.substring (8);
-    const int end = rest.indexOfAnyOf ("/?#");
-    const auto authority = (end < 0 ? rest : rest.substring (0, end)).toLowerCase();
+    juce::String authority;
 
-    if (authority.isEmpty() || authority.containsAnyOf ("@:[]"))
-        return false;
+    for (; ! p.isEmpty() && *p != '/' && *p != '?' && *p != '#'; ++p)
+    {
+        if (*p > 127 || *p == '@' || *p == ':' || *p == '[' || *p == ']')
+            return false; // a non-ASCII host, user information, a port or an address literal
 
-    const auto host = service.host.toLowerCase();
-    return host.isNotEmpty() && (authority == host || authority == "www." + host);
+        authority += juce::String::charToString (lowerAscii (*p));
+    }
+
+    juce::String host;
+
+    for (auto h = service.host.getCharPointer(); ! h.isEmpty(); ++h)
+        host += juce::String::charToString (lowerAscii (*h));
+
+    return authority.isNotEmpty() && host.isNotEmpty() && (authority == host || authority == "www." + host);
 }
 } // namespace OX4AccountClient
 

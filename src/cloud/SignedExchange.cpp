@@ -177,6 +177,17 @@ struct CurlHandles
     }
 };
 
+// A control character in a header value (a CR or LF in a token, say) would end its line early
+// and put text of the caller's into the request as headers of its own.
+bool hasControlCharacter (const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); c < 32 || c == 127)
+            return true;
+
+    return false;
+}
+
 juce::String makeNonce (bool& ok)
 {
     unsigned char bytes[16];
@@ -274,15 +285,22 @@ Reply sendSignedRequest (const Request& request, const AbortPredicate& shouldAbo
     if (shouldAbort && shouldAbort())
         return makeErrorReply ("aborted", 0);
 
+    const juce::StringArray headerLines { "X-KORR-Nonce: " + nonce,
+                                          request.isPost ? juce::String ("Content-Type: application/json") : juce::String(),
+                                          request.bearerToken.isNotEmpty() ? "Authorization: Bearer " + request.bearerToken
+                                                                           : juce::String(),
+                                          juce::String ("Expect:") };
+
+    for (const auto& line : headerLines)
+        if (hasControlCharacter (line))
+            return makeErrorReply ("bad_header", 0);
+
     CurlHandles curl;
 
     if (! ensureCurl() || curl.easy == nullptr || curl.multi == nullptr)
         return makeErrorReply ("connect_failed", 0);
 
-    for (const auto& line : { "X-KORR-Nonce: " + nonce,
-                              request.isPost ? juce::String ("Content-Type: application/json") : juce::String(),
-                              request.bearerToken.isNotEmpty() ? "Authorization: Bearer " + request.bearerToken : juce::String(),
-                              juce::String ("Expect:") })
+    for (const auto& line : headerLines)
         if (line.isNotEmpty())
             curl.headers = curl_slist_append (curl.headers, line.toRawUTF8());
 

@@ -37,7 +37,9 @@ using AbortPredicate = std::function<bool()>;
 using HeaderList = std::vector<std::pair<juce::String, juce::String>>;
 
 // Performs the exchange on the calling thread and returns once its watchdog thread has ended.
-// The predicate (may be empty) is called on this thread and on the watchdog's.
+// The predicate (may be empty) is called on this thread and on the watchdog's. A header value
+// holding a control character (a token with a line break, say) fails at once with "bad_header",
+// status 0: nothing is sent.
 Reply sendSignedRequest (const Request& request, const AbortPredicate& shouldAbort);
 
 // The acceptance test of a completed response.

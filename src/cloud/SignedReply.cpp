@@ -166,7 +166,8 @@ Reply verifySignedReply (const juce::String& method, const juce::String& path, c
 
     juce::var json;
 
-    if (OX4Platform::parseJson (juce::String::fromUTF8 (static_cast<const char*> (body), static_cast<int> (bodySize)), json).failed()
+    // Refused before parsing: deep nesting, text after the object. Lone surrogates become U+FFFD.
+    if (OX4Platform::parseForeignJson (juce::String::fromUTF8 (static_cast<const char*> (body), static_cast<int> (bodySize)), json).failed()
         || json.getDynamicObject() == nullptr) // an object; arrays count as objects to juce::var
         return makeErrorReply ("bad_json", status);
 

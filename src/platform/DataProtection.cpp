@@ -33,10 +33,11 @@ bool ensureSodium()
     return ready;
 }
 
-// Reads the key only from a regular file of this user, 0600 or stricter, of exactly 32 bytes.
+// Reads the key only from a regular file of this user, 0600 or stricter, of exactly 32 bytes;
+// opened without blocking, so a FIFO at the path is refused rather than waited on.
 bool readKey (const juce::File& keyFile, Key& key)
 {
-    const int fd = open (keyFile.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = open (keyFile.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
 
     if (fd < 0)
         return false;

@@ -16,4 +16,15 @@ juce::Result parseJson (const juce::String& text, juce::var& result);
 
 // The parsed value, or a void var when the text is not JSON.
 juce::var parseJson (const juce::String& text);
+
+// How deep arrays and objects may nest in JSON that comes from outside the instrument. The
+// framework's reader recurses once per level, so deeper text could exhaust the reading thread's
+// stack; the service's replies need a handful of levels.
+constexpr int kMaxForeignJsonDepth = 32;
+
+// Parses JSON that comes from outside the instrument (the cloud service's replies). Before any
+// parsing the text is refused when arrays and objects nest deeper than maxDepth or when anything
+// but white space follows the top-level value. Surrogate pairs are joined as parseJson does, and
+// every lone surrogate becomes U+FFFD, so that each text read can be written back as valid UTF-8.
+juce::Result parseForeignJson (const juce::String& text, juce::var& result, int maxDepth = kMaxForeignJsonDepth);
 } // namespace OX4Platform

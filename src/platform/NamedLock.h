@@ -5,10 +5,12 @@
 namespace OX4Platform
 {
 // A lock shared by every thread and process of the current user that uses the same name.
-// Unlike juce::InterProcessLock (a per-process record lock), two holders inside one process
-// also exclude each other, so two plug-in instances in one host are serialised too. The lock
-// file lives in the system's shared temporary folder, named after the lock and the user id,
-// and is refused when it belongs to another user.
+// Unlike juce::InterProcessLock (a per-process record lock on a file in a folder that every
+// user can write), two holders inside one process also exclude each other, so two plug-in
+// instances in one host are serialised too. The lock file lives in the user's own lock folder
+// (lockFolder()), which only the user may write: another user can neither create the file first
+// nor hold it, and no lock files gather in a shared folder. A folder or file that is a link,
+// belongs to another user, or a folder that others may write (and cannot be narrowed) is refused.
 class ScopedNamedLock
 {
 public:

@@ -23,4 +23,9 @@ juce::File documentsFolder()
     const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     return folder.isDirectory() ? folder : juce::File();
 }
+
+juce::File lockFolder()
+{
+    return makerFolder().getChildFile ("Locks");
+}
 } // namespace OX4Platform

@@ -17,4 +17,7 @@ juce::File productFolder();
 // The user's documents folder (where exports are offered and imports start), or an empty File
 // when the system names none that exists.
 juce::File documentsFolder();
+
+// The folder of the instrument's lock files inside the maker's: "KORR AUDIO/Locks".
+juce::File lockFolder();
 } // namespace OX4Platform

@@ -112,7 +112,8 @@ bool OrvexSynthAudioProcessor::applyPresetSnapshotToPart (int part, const EditSn
     {
         auto* parameter = findPatchParam (identifier);
         const auto& range = parameter->getNormalisableRange();
-        const float target = juce::jlimit (range.start, range.end, value);
+        // A NaN or infinite value takes the parameter's default, as it does in a new sound.
+        const float target = std::isfinite (value) ? juce::jlimit (range.start, range.end, value) : defaultRealValue (*parameter);
         const auto* spec = fxFrameParamSpec (part, identifier);
         const bool discrete = dynamic_cast<juce::AudioParameterChoice*> (parameter) != nullptr
                            || dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr

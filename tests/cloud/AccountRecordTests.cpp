@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <thread>
 
 namespace
@@ -261,16 +265,122 @@ TEST_F (AccountRecordTest, ClearingWaitsForASaveInProgressSoTheRecordCannotComeB
     EXPECT_FALSE (next.isSignedIn()) << "the sign-in came back after it was cleared";
 }
 
-TEST_F (AccountRecordTest, ClearingThatCannotGetTheLockSignsOutButReportsTheRecordLeft)
+TEST_F (AccountRecordTest, ClearingWhileAnotherInstanceHoldsTheLockStillRemovesTheRecord)
 {
     AccountState state (kService);
     state.token = "tok";
     ASSERT_TRUE (state.save());
 
+    // Held for the whole clear, far longer than its wait for the lock.
     const OX4Platform::ScopedNamedLock other (AccountState::locateAccountFile().lockName, 0);
-    EXPECT_FALSE (state.clearSavedSignIn());
+    ASSERT_TRUE (other.isLocked());
+    EXPECT_TRUE (state.clearSavedSignIn());
     EXPECT_FALSE (state.isSignedIn());
-    EXPECT_TRUE (recordFile().existsAsFile());
+    EXPECT_FALSE (recordFile().exists()) << "the token stayed on disk after the sign-out";
+
+    AccountState next (kService);
+    next.load();
+    EXPECT_FALSE (next.isSignedIn());
+}
+
+TEST_F (AccountRecordTest, TheLockFileLiesInTheUsersOwnPrivateFolderAndNoneInASharedOne)
+{
+    const auto sharedLockFiles = [] {
+        juce::StringArray names;
+        for (const auto* folder : { "/var/tmp", "/tmp" })
+            for (const auto& file : juce::File (folder).findChildFiles (juce::File::findFilesAndDirectories, false, "KorrAudio_OX4_Account*"))
+                names.add (file.getFullPathName());
+        names.sort (false);
+        return names;
+    };
+    const auto before = sharedLockFiles();
+
+    AccountState state (kService);
+    state.token = "tok";
+    ASSERT_TRUE (state.save());
+    state.load();
+    EXPECT_TRUE (state.clearSavedSignIn());
+
+    EXPECT_EQ (sharedLockFiles(), before) << "a lock file was left in a folder that every user shares";
+    const auto lockFile = OX4Platform::ScopedNamedLock::lockFileFor (AccountState::locateAccountFile().lockName);
+    EXPECT_TRUE (lockFile.isAChildOf (home.getFolder()));
+    EXPECT_TRUE (lockFile.existsAsFile());
+    EXPECT_EQ (modeOf (lockFile.getParentDirectory()), 0700);
+}
+
+// Runs the check in a child process, so that a load that blocks or reads without end fails the
+// test (after 10 s) instead of hanging it; true when the check finished and held.
+bool holdsInChild (const std::function<bool()>& check)
+{
+    const pid_t child = fork();
+
+    if (child == 0)
+        _exit (check() ? 0 : 1);
+
+    for (int waited = 0; waited < 10000; waited += 10)
+    {
+        int status = 0;
+
+        if (waitpid (child, &status, WNOHANG) == child)
+            return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+
+        juce::Thread::sleep (10);
+    }
+
+    kill (child, SIGKILL);
+    waitpid (child, nullptr, 0);
+    return false;
+}
+
+TEST_F (AccountRecordTest, LoadReadsOnlyARegularFileOfBoundedSizeAndNeverBlocks)
+{
+    AccountState writer (kService);
+    writer.token = "tok";
+    juce::String goodRecord;
+
+    const auto loadSignsOut = [] {
+        AccountState state (kService);
+        state.token = "kept";
+        state.load();
+        return ! state.isSignedIn();
+    };
+    const auto path = [] (const juce::File& file) { return file.getFullPathName().toStdString(); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> place;
+    } cases[] = {
+        { "a FIFO", [&] { ASSERT_EQ (mkfifo (path (recordFile()).c_str(), 0600), 0); } },
+        { "a link to /dev/zero", [&] { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (recordFile(), true)); } },
+        { "a record padded past the size cap", [&] {
+              const auto padding = "?>\n<!--" + juce::String::repeatedString ("x", 2 << 20) + "-->";
+              ASSERT_TRUE (recordFile().replaceWithText (goodRecord.replaceFirstOccurrenceOf ("?>", padding)));
+          } },
+        { "a FIFO in place of the key file", [&] {
+              ASSERT_TRUE (recordFile().replaceWithText (goodRecord));
+              ASSERT_TRUE (keyFile().deleteFile());
+              ASSERT_EQ (mkfifo (path (keyFile()).c_str(), 0600), 0);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (writer.save());
+        goodRecord = recordFile().loadFileAsString();
+        ASSERT_TRUE (recordFile().deleteFile());
+        c.place();
+        EXPECT_TRUE (holdsInChild (loadSignsOut));
+        recordFile().deleteFile();
+        keyFile().deleteFile();
+    }
+
+    ASSERT_TRUE (writer.save());
+
+    AccountState loaded (kService);
+    loaded.load();
+    EXPECT_EQ (loaded.token, "tok") << "a regular record within the cap still loads";
 }
 
 TEST_F (AccountRecordTest, ClearingRemovesTheRecord)

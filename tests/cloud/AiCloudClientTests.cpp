@@ -1,6 +1,8 @@
 #include "cloud/AICloudClient.h"
 #include "cloud/AccountState.h"
 #include "cloud/DeviceId.h"
+#include "platform/JsonParse.h"
+#include "processor/persistence/PresetFiles.h"
 #include "support/LocalService.h"
 #include "common/MessageLoop.h"
 #include "common/TemporaryHome.h"
@@ -12,6 +14,7 @@
 namespace
 {
 const juce::String kGenerate = AICloudClient::kGeneratePath;
+const juce::String kSound = R"("status":"success","parameters":{"filter":{"cutoff":900}})";
 
 juce::var historyOf (std::initializer_list<const char*> prompts)
 {
@@ -167,6 +170,13 @@ TEST_F (AiCloudClientTest, EveryResultCodeReachesTheCaller)
         { "success with an empty parameter set",
           jsonObject ({ { "body", juce::JSON::parse (R"({"status":"success","parameters":{"nope":{"x":1},"filter":{"type":"Fancy"}}})") } }),
           "bad_parameters", "Parameter parse failed", false },
+        { "sound nested to the limit", jsonObject ({ { "raw", nestedReplyText (kSound, OX4Platform::kMaxForeignJsonDepth) } }),
+          "", "OK", true },
+        { "sound nested one level too deep", jsonObject ({ { "raw", nestedReplyText (kSound, OX4Platform::kMaxForeignJsonDepth + 1) } }),
+          "network_unreachable", "Network unreachable", false },
+        { "sound nested 60000 levels deep", jsonObject ({ { "raw", nestedReplyText (kSound, 60000) } }),
+          "network_unreachable", "Network unreachable", false },
+        { "text after the reply", jsonObject ({ { "raw", "{" + kSound + "}\n{}" } }), "network_unreachable", "Network unreachable", false },
         { "Success in capitals is a failure", jsonObject ({ { "body", jsonObject ({ { "status", "Success" } }) } }), "", "Unknown error", false },
         { "service's own code", jsonObject ({ { "body", jsonObject ({ { "status", "error" }, { "error_code", "insufficient_credits" },
                                                                       { "message", "Out of credits" } }) } }),
@@ -183,6 +193,33 @@ TEST_F (AiCloudClientTest, EveryResultCodeReachesTheCaller)
         EXPECT_EQ (results[0].errorCode, c.errorCode);
         EXPECT_EQ (results[0].message, c.message);
         EXPECT_EQ (results[0].creditBalance, -1);
+    }
+}
+
+TEST_F (AiCloudClientTest, SuggestedPresetNameIsCutToThePresetNameLimit)
+{
+    const auto umlaut = juce::String::charToString (0xe4);
+    const struct
+    {
+        const char* name;
+        juce::String suggested;
+        juce::String expected;
+    } cases[] = {
+        { "a short name", "Glass Pad", "Glass Pad" },
+        { "exactly the limit", juce::String::repeatedString ("a", 150), juce::String::repeatedString ("a", 150) },
+        { "200 kB", juce::String::repeatedString ("a", 200000), juce::String::repeatedString ("a", 150) },
+        { "escaped characters count", juce::String::repeatedString (":", 60), juce::String::repeatedString (":", 50) },
+        { "two-byte characters count", juce::String::repeatedString (umlaut, 100), juce::String::repeatedString (umlaut, 75) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto result = resultFor (jsonObject ({ { "status", "success" }, { "suggested_preset_name", c.suggested },
+                                                     { "parameters", jsonObject ({ { "filter", jsonObject ({ { "cutoff", 900 } }) } }) } }));
+        EXPECT_TRUE (result.success);
+        EXPECT_EQ (result.snapshot.label, c.expected);
+        EXPECT_TRUE (presetFileNameFor (result.snapshot.label).isNotEmpty()) << "a sound cannot be saved under the name";
     }
 }
 

@@ -164,6 +164,30 @@ TEST_F (AiRequestTest, RefineMorphsThePartThatAskedOver500Milliseconds)
     EXPECT_EQ (processor->conversationHistoryToVar (2).size(), 1);
 }
 
+TEST_F (AiRequestTest, AnInfiniteValueTakesTheDefaultOnGenerateAndOnRefineAlike)
+{
+    double now = 1000.0;
+    processor->getParameterRamp().setClock ([&] { return now; });
+    processor->selectEditedPart (1);
+    const float start = defaultCutoff() == 500.0f ? 700.0f : 500.0f;
+
+    for (const bool refine : { false, true })
+    {
+        for (const juce::String value : { "1e999", "-1e999" })
+        {
+            SCOPED_TRACE (juce::String (refine ? "REFINE, " : "GENERATE, ") + value);
+            processor->setPartParam (1, "filterCutoff", start);
+            service.route (kGenerate, jsonObject ({ { "raw", R"({"status":"success","parameters":{"filter":{"cutoff":)" + value
+                                                                  + R"(,"reso":0.5}}})" } }));
+            EXPECT_TRUE (request ("pad", refine).success);
+            now += 1000.0;
+            processor->getParameterRamp().step();
+            EXPECT_FALSE (processor->getParameterRamp().isRunning());
+            EXPECT_FLOAT_EQ (cutoff (1), defaultCutoff());
+        }
+    }
+}
+
 TEST_F (AiRequestTest, SupersededResultIsDroppedButItsAccountUpdateApplies)
 {
     std::vector<Outcome> first;

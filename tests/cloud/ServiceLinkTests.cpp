@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace
 {
 OX4Net::ServiceEndpoint serviceAt (const char* host)
@@ -53,6 +56,56 @@ TEST (ServiceLinks, AllowListAcceptsOnlyHttpsLinksIntoTheServiceHostOrItsWwwForm
     for (const auto& c : cases)
         EXPECT_EQ (OX4AccountClient::isAllowedServiceUrl (juce::String::fromUTF8 (c.link), service), c.allowed) << c.link;
 }
+
+// The C library's case mapping depends on the locale, and a host may set any locale: the test
+// runs under the C locale and under C.UTF-8, whose mapping folds some non-ASCII letters to ASCII.
+class ServiceLinksInLocale : public ::testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        previous = std::setlocale (LC_ALL, nullptr);
+        ASSERT_NE (std::setlocale (LC_ALL, GetParam()), nullptr) << "locale missing: " << GetParam();
+    }
+
+    void TearDown() override { std::setlocale (LC_ALL, previous.c_str()); }
+
+    std::string previous;
+};
+
+TEST_P (ServiceLinksInLocale, HostIsComparedInAsciiAndANonAsciiAuthorityIsRefused)
+{
+    const auto service = serviceAt ("cloud.korraudio.com");
+    const auto dottedCapitalI = juce::String::charToString (0x130);
+    const auto kelvinSign = juce::String::charToString (0x212a);
+
+    const struct
+    {
+        const char* name;
+        juce::String link;
+        bool allowed;
+    } cases[] = {
+        { "the host", "https://cloud.korraudio.com/", true },
+        { "the host in ASCII capitals", "HTTPS://CLOUD.KorrAudio.COM/x", true },
+        { "non-ASCII in the path", "https://cloud.korraudio.com/p" + juce::String::charToString (0xe4) + "th", true },
+        { "non-ASCII in the query", "https://cloud.korraudio.com/?q=" + dottedCapitalI, true },
+        { "capital I with a dot in the host", "https://cloud.korraud" + dottedCapitalI + "o.com/", false },
+        { "Kelvin sign in the host", "https://cloud." + kelvinSign + "orraudio.com/", false },
+        { "capital I with a dot in the www form", "https://www.cloud.korraud" + dottedCapitalI + "o.com/", false },
+        { "non-ASCII letter after the host", "https://cloud.korraudio.com" + juce::String::charToString (0xe9) + "/", false },
+        { "long s in the scheme", "http" + juce::String::charToString (0x17f) + "://cloud.korraudio.com/", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (OX4AccountClient::isAllowedServiceUrl (c.link, service), c.allowed);
+    }
+
+    EXPECT_FALSE (openServiceLink ("https://cloud.korraud" + dottedCapitalI + "o.com/", service));
+}
+
+INSTANTIATE_TEST_SUITE_P (Locales, ServiceLinksInLocale, ::testing::Values ("C", "C.UTF-8"));
 
 TEST (ServiceLinks, AnEmptyHostAllowsNothing)
 {

@@ -1,4 +1,5 @@
 #include "cloud/SignedExchange.h"
+#include "platform/JsonParse.h"
 #include "support/LocalService.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace
 using namespace OX4Net;
 
 const juce::String kPath = "/v1/test/exchange";
+const juce::String kOk = "\"status\":\"ok\"";
 
 // The threads of this process that carry the name.
 int threadsNamed (const juce::String& name)
@@ -103,6 +105,10 @@ TEST_F (SignedExchangeTest, MisbehavingRepliesAreRefusedWithTheirCodes)
         { "redirect not followed", jsonObject ({ { "fault", "redirect" }, { "location", "/v1/test/elsewhere" } }), "no_sig", 302 },
         { "one byte over the limit", jsonObject ({ { "size", 65537 } }), "too_large", 200 },
         { "one byte over, no length", jsonObject ({ { "size", 65537 }, { "fault", "chunked" } }), "too_large", 200 },
+        { "nested one level too deep", jsonObject ({ { "raw", nestedReplyText (kOk, OX4Platform::kMaxForeignJsonDepth + 1) } }), "bad_json", 200 },
+        { "nested 30000 levels deep", jsonObject ({ { "raw", nestedReplyText (kOk, 30000) } }), "bad_json", 200 },
+        { "text after the object", jsonObject ({ { "raw", "{\"status\":\"ok\"} trailing" } }), "bad_json", 200 },
+        { "a second object", jsonObject ({ { "raw", "{\"status\":\"ok\"}{\"status\":\"ok\"}" } }), "bad_json", 200 },
     };
 
     service.routeJson ("/v1/test/elsewhere", jsonObject ({ { "status", "ok" } }));
@@ -131,6 +137,41 @@ TEST_F (SignedExchangeTest, ReplyOfExactlyTheLimitIsAcceptedWithOrWithoutAnnounc
         service.route (kPath, jsonObject ({ { "size", 65536 }, { "fault", fault } }));
         const auto reply = send (requestTo (service.endpoint()));
         EXPECT_EQ (reply.failed, 0) << reply.error;
+    }
+}
+
+TEST_F (SignedExchangeTest, ReplyNestedToTheLimitFollowedByWhiteSpaceIsAccepted)
+{
+    service.route (kPath, jsonObject ({ { "raw", nestedReplyText (kOk, OX4Platform::kMaxForeignJsonDepth) + "\r\n" } }));
+    const auto reply = send (requestTo (service.endpoint()));
+    EXPECT_EQ (reply.failed, 0) << reply.error;
+    EXPECT_EQ (reply.json["status"].toString(), "ok");
+}
+
+TEST_F (SignedExchangeTest, LoneSurrogatesInTheReplyBecomeTheReplacementCharacter)
+{
+    service.route (kPath, jsonObject ({ { "raw", R"({"status":"ok","user_email":"a\ud800b","list":["\udc00"]})" } }));
+    const auto reply = send (requestTo (service.endpoint()));
+    ASSERT_EQ (reply.failed, 0) << reply.error;
+    EXPECT_EQ (reply.json["user_email"].toString(), "a" + juce::String::charToString (0xfffd) + "b");
+    EXPECT_EQ (reply.json["list"][0].toString(), juce::String::charToString (0xfffd));
+}
+
+TEST_F (SignedExchangeTest, HeaderValueWithAControlCharacterIsNotSent)
+{
+    service.routeJson (kPath, jsonObject ({ { "status", "ok" } }));
+
+    for (const auto* token : { "tok\r\nX-Injected: 1", "tok\nX-Injected: 1", "tok\rX", "tok\x01", "tok\x7f", "tok\tx" })
+    {
+        SCOPED_TRACE (juce::String (token).replace ("\r", "<CR>").replace ("\n", "<LF>"));
+        auto request = requestTo (service.endpoint());
+        request.isPost = true;
+        request.bearerToken = token;
+        const auto reply = send (request);
+        EXPECT_EQ (reply.failed, 1);
+        EXPECT_EQ (reply.error, "bad_header");
+        EXPECT_EQ (reply.status, 0);
+        EXPECT_TRUE (service.takeRequests().isEmpty()) << "a request went out with the token's text in its headers";
     }
 }
 

@@ -1,6 +1,9 @@
-// JSON reading: characters beyond the Basic Multilingual Plane come back as written.
+// JSON reading: characters beyond the Basic Multilingual Plane come back as written; JSON from
+// outside is refused when nested too deep or followed by other text, and its lone surrogates replaced.
 
 #include "platform/JsonParse.h"
+
+#include "cloud/Utf8.h"
 
 #include "common/CodePoints.h"
 
@@ -9,6 +12,14 @@
 namespace
 {
 using OX4Platform::parseJson;
+using OX4Platform::parseForeignJson;
+
+// An object whose member "pad" holds arrays nested so that the whole text is depth levels deep.
+juce::String nestedObject (int depth)
+{
+    return "{\"status\":\"ok\",\"pad\":" + juce::String::repeatedString ("[", depth - 1)
+           + juce::String::repeatedString ("]", depth - 1) + "}";
+}
 
 TEST (JsonParse, EscapedSurrogatePairsBecomeOneCharacterWhereverTheyStand)
 {
@@ -46,6 +57,67 @@ TEST (JsonParse, WhatTheFrameworkWritesReadsBackAndBadTextFails)
     juce::var value;
     EXPECT_TRUE (parseJson ("{ not json", value).failed());
     EXPECT_TRUE (parseJson ("{ not json").isVoid());
+}
+
+TEST (ForeignJson, NestingIsCheckedBeforeParsingAndBracketsInTextsDoNotCount)
+{
+    const int limit = OX4Platform::kMaxForeignJsonDepth;
+    const struct { const char* name; juce::String text; bool ok; } cases[] = {
+        { "at the limit", nestedObject (limit), true },
+        { "one level past", nestedObject (limit + 1), false },
+        { "far past, as a hostile reply", nestedObject (60000), false },
+        { "objects past the limit", juce::String::repeatedString ("{\"a\":", limit) + "1" + juce::String::repeatedString ("}", limit) + "}", false },
+        { "brackets in a string", "{\"a\":\"" + juce::String::repeatedString ("[{", 1000) + "\"}", true },
+        { "escaped quote before brackets", "{\"a\":\"\\\"" + juce::String::repeatedString ("[", 100) + "\"}", true },
+        { "brackets in a single-quoted text", "{\"a\":'" + juce::String::repeatedString ("[", 100) + "'}", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::var value;
+        EXPECT_EQ (parseForeignJson (c.text, value).wasOk(), c.ok);
+        EXPECT_EQ (value.isVoid(), ! c.ok);
+    }
+}
+
+TEST (ForeignJson, OnlyWhiteSpaceMayFollowTheValue)
+{
+    const struct { const char* text; bool ok; } cases[] = {
+        { "{\"a\":1}", true },
+        { " {\"a\":1} \r\n\t", true },
+        { "{\"a\":1} x", false },
+        { "{\"a\":1}{\"b\":2}", false },
+        { "{\"a\":1}]", false },
+        { "{\"a\":1}}", false },
+        { "{\"a\":1}\"", false },
+        { "[1] 2", false },
+        { "{\"a\":'}'} x", false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::var value;
+        EXPECT_EQ (parseForeignJson (c.text, value).wasOk(), c.ok) << c.text;
+    }
+}
+
+TEST (ForeignJson, LoneSurrogatesBecomeTheReplacementCharacterAndPairsAreJoined)
+{
+    const auto value = [] (const char* json) {
+        juce::var parsed;
+        EXPECT_TRUE (parseForeignJson (json, parsed).wasOk()) << json;
+        return parsed;
+    };
+    const auto parsed = value (R"({"mail":"a\ud800b","deep":{"list":["\udfff","\ud83c\udfb9","x\ud83c"]},"n":3})");
+    EXPECT_EQ (parsed["mail"].toString(), "a" + chars ({ 0xfffd }) + "b");
+    EXPECT_EQ (parsed["deep"]["list"][0].toString(), chars ({ 0xfffd }));
+    EXPECT_EQ (parsed["deep"]["list"][1].toString(), chars ({ 0x1f3b9 }));
+    EXPECT_EQ (parsed["deep"]["list"][2].toString(), "x" + chars ({ 0xfffd }));
+    EXPECT_EQ (value (R"({"s":"\udfb9\ud83c"})")["s"].toString(), chars ({ 0xfffd, 0xfffd }));
+    EXPECT_EQ ((int) parsed["n"], 3);
+
+    // What comes out can be written as valid UTF-8 and read back unchanged.
+    const auto text = parsed["mail"].toString();
+    EXPECT_TRUE (isValidUtf8 (reinterpret_cast<const unsigned char*> (text.toRawUTF8()), text.getNumBytesAsUTF8()));
 }
 } // namespace
 

@@ -1,8 +1,12 @@
 #include "platform/HostName.h"
 #include "platform/NamedLock.h"
 #include "platform/SecureRandom.h"
+#include "platform/UserFolders.h"
+#include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -27,9 +31,21 @@ TEST (HostName, IsTheSystemsHostName)
     EXPECT_EQ (getComputerHostName(), juce::String (expected));
 }
 
-TEST (NamedLock, ExcludesOtherHoldersInTheSameProcessAndIsFreedOnRelease)
+class NamedLockTest : public ::testing::Test
 {
-    const auto name = "OX4TestLock_" + juce::String::toHexString (juce::Random().nextInt64());
+protected:
+    static int modeOf (const juce::File& file)
+    {
+        struct stat info {};
+        return lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 0777) : -1;
+    }
+
+    const juce::String name = "OX4TestLock";
+    TemporaryHome home;
+};
+
+TEST_F (NamedLockTest, ExcludesOtherHoldersInTheSameProcessAndIsFreedOnRelease)
+{
     {
         const ScopedNamedLock first (name, 0);
         ASSERT_TRUE (first.isLocked());
@@ -41,13 +57,10 @@ TEST (NamedLock, ExcludesOtherHoldersInTheSameProcessAndIsFreedOnRelease)
     }
 
     EXPECT_TRUE (ScopedNamedLock (name, 0).isLocked());
-    EXPECT_TRUE (ScopedNamedLock::lockFileFor (name).getFileName().endsWith ("_" + juce::String ((int) getuid())));
-    ScopedNamedLock::lockFileFor (name).deleteFile();
 }
 
-TEST (NamedLock, WaitsForAHolderThatLetsGoInTime)
+TEST_F (NamedLockTest, WaitsForAHolderThatLetsGoInTime)
 {
-    const auto name = "OX4TestLock_" + juce::String::toHexString (juce::Random().nextInt64());
     auto holder = std::make_unique<ScopedNamedLock> (name, 0);
     std::thread release ([&] {
         juce::Thread::sleep (100);
@@ -55,6 +68,42 @@ TEST (NamedLock, WaitsForAHolderThatLetsGoInTime)
     });
     EXPECT_TRUE (ScopedNamedLock (name, 2000).isLocked());
     release.join();
-    ScopedNamedLock::lockFileFor (name).deleteFile();
+}
+
+TEST_F (NamedLockTest, LockFileLiesInAFolderOnlyTheUserMayWrite)
+{
+    const ScopedNamedLock lock (name, 0);
+    ASSERT_TRUE (lock.isLocked());
+    const auto file = ScopedNamedLock::lockFileFor (name);
+    EXPECT_TRUE (file.isAChildOf (userDataFolder())) << file.getFullPathName();
+    EXPECT_EQ (file.getParentDirectory(), lockFolder());
+    EXPECT_EQ (modeOf (file.getParentDirectory()), 0700);
+    EXPECT_EQ (modeOf (file), 0600);
+}
+
+TEST_F (NamedLockTest, LocksOfSeparateHomesDoNotMeet)
+{
+    const ScopedNamedLock first (name, 0);
+    ASSERT_TRUE (first.isLocked());
+    const TemporaryHome other;
+    EXPECT_TRUE (ScopedNamedLock (name, 0).isLocked()) << "another home's lock blocked this one";
+}
+
+TEST_F (NamedLockTest, AFolderOthersMayWriteIsNarrowedAndALinkInItsPlaceIsRefused)
+{
+    ASSERT_TRUE (lockFolder().createDirectory());
+    ASSERT_EQ (chmod (lockFolder().getFullPathName().toRawUTF8(), 0777), 0);
+    EXPECT_TRUE (ScopedNamedLock (name, 0).isLocked());
+    EXPECT_EQ (modeOf (lockFolder()), 0700);
+
+    ASSERT_TRUE (lockFolder().deleteRecursively());
+    ASSERT_TRUE (juce::File ("/tmp").createSymbolicLink (lockFolder(), true));
+    EXPECT_FALSE (ScopedNamedLock (name, 0).isLocked()) << "a lock file was made in a shared folder";
+    EXPECT_FALSE (juce::File ("/tmp").getChildFile (name + ".lock").exists());
+    lockFolder().deleteFile();
+
+    ASSERT_TRUE (lockFolder().createDirectory());
+    ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (ScopedNamedLock::lockFileFor (name), true));
+    EXPECT_FALSE (ScopedNamedLock (name, 0).isLocked()) << "a link in place of the lock file was followed";
 }
 } // namespace

@@ -92,6 +92,15 @@ juce::String presetFileNameFor (const juce::String& name)
     return escaped.getNumBytesAsUTF8() <= (size_t) kMaxPresetStemBytes ? escaped : juce::String();
 }
 
+juce::String limitPresetName (const juce::String& name)
+{
+    // Every character takes at least one byte of the stem.
+    auto fitted = name.substring (0, kMaxPresetStemBytes);
+    while (fitted.trim().isNotEmpty() && presetFileNameFor (fitted).isEmpty())
+        fitted = fitted.dropLastCharacters (1);
+    return fitted;
+}
+
 juce::String presetNameFromFileName (const juce::String& stem)
 {
     juce::String name;

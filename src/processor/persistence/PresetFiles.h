@@ -22,6 +22,9 @@ juce::File userPresetsFolder (const juce::String& root);
 // The file-name stem of a preset name; empty when the name is blank or the stem would exceed
 // 150 bytes of UTF-8.
 juce::String presetFileNameFor (const juce::String& name);
+// The longest start of the name whose stem fits the limit, so that a sound can be saved under
+// it; a name that already fits, and a blank one, come back as they are.
+juce::String limitPresetName (const juce::String& name);
 // The name a stem encodes ("%" with two hexadecimal digits is one character).
 juce::String presetNameFromFileName (const juce::String& stem);
 // "%" and the code point in upper-case hexadecimal, at least two digits.

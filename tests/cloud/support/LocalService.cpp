@@ -148,3 +148,9 @@ juce::String tokenFingerprintFor (const juce::String& token)
     crypto_hash_sha256 (digest, reinterpret_cast<const unsigned char*> (token.toRawUTF8()), token.getNumBytesAsUTF8());
     return juce::String::toHexString (digest, sizeof (digest), 0).substring (0, 32);
 }
+
+juce::String nestedReplyText (const juce::String& members, int depth)
+{
+    return "{" + members + ",\"pad\":" + juce::String::repeatedString ("[", depth - 1)
+           + juce::String::repeatedString ("]", depth - 1) + "}";
+}

@@ -52,3 +52,7 @@ juce::var jsonObject (std::initializer_list<std::pair<const char*, juce::var>> m
 
 // The fingerprint the service puts into a refusal of a token ("token_fp").
 juce::String tokenFingerprintFor (const juce::String& token);
+
+// The JSON text of an object with the given members (JSON text without the braces) and a member
+// "pad" of arrays nested so that the whole text is depth levels deep.
+juce::String nestedReplyText (const juce::String& members, int depth);

@@ -143,10 +143,9 @@ TEST_F (UserSettingsTest, ADamagedFileGivesTheDefaultsAndIsKeptWhenReplaced)
 class LockHolder
 {
 public:
-    explicit LockHolder (const juce::String& lockName)
+    explicit LockHolder (const juce::File& path)
     {
-        const auto path = juce::File ("/var/tmp").isDirectory() ? juce::File ("/var/tmp").getChildFile (lockName)
-                                                               : juce::File ("/tmp").getChildFile (lockName);
+        path.getParentDirectory().createDirectory();
         int ready[2];
         if (pipe (ready) != 0)
             return;
@@ -181,12 +180,13 @@ private:
 
 TEST_F (UserSettingsTest, OnlyThisUsersLockBlocksTheSettings)
 {
-    const auto ourLockFile = OX4Platform::ScopedNamedLock::lockFileFor ("OX4UserSettingsLock").getFileName();
-    EXPECT_TRUE (ourLockFile.endsWith ("_" + juce::String ((int) getuid())));
+    const auto ourLockFile = OX4Platform::ScopedNamedLock::lockFileFor ("OX4UserSettingsLock");
+    EXPECT_TRUE (ourLockFile.isAChildOf (home.getFolder())) << "the lock is not in this user's own folder";
     writeFile ("<?xml version=\"1.0\"?>\n<OX4USER Multicore=\"0\"/>");
     {
-        // A lock file under the bare name (as another user's would be) does not stand in the way.
-        LockHolder other ("OX4UserSettingsLock");
+        // A lock file of that name anywhere else (as in a folder that every user shares) does
+        // not stand in the way.
+        LockHolder other (home.getFolder().getChildFile ("shared/OX4UserSettingsLock"));
         ASSERT_TRUE (other.locked);
         UserSettingsStore store (file());
         EXPECT_FALSE (store.getMulticore());
