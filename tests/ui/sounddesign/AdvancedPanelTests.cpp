@@ -374,4 +374,18 @@ TEST_F (AdvancedPanelTest, DrawsEveryEngineAndTheModTab)
     writeSnapshots ("mod");
     const auto image = OX4Test::renderComponent (panel());
     EXPECT_EQ (image.getWidth(), panel().getWidth());
+
+    // The tab strip on its own, as the header shows it.
+    auto& strip = panel().getTabStrip();
+    juce::Component header;
+    header.setLookAndFeel (&lookAndFeel);
+    header.addAndMakeVisible (strip);
+    header.setBounds (0, 0, 320, 30);
+    strip.setBounds (header.getLocalBounds());
+    const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile ("ox4-sounddesign");
+    auto folder = juce::SystemStats::getEnvironmentVariable ("OX4_GALLERY_DIR", {});
+    EXPECT_TRUE (OX4Test::writePng (OX4Test::renderComponent (header, 2.0f),
+                                    (folder.isNotEmpty() ? juce::File (folder) : dir).getChildFile ("tabs-200.png")));
+    header.removeChildComponent (&strip);
+    header.setLookAndFeel (nullptr);
 }
