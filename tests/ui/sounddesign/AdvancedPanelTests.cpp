@@ -389,3 +389,66 @@ TEST_F (AdvancedPanelTest, DrawsEveryEngineAndTheModTab)
     header.removeChildComponent (&strip);
     header.setLookAndFeel (nullptr);
 }
+
+TEST_F (AdvancedPanelTest, DefaultSoundShowsTheFmSectionsWithOperatorSixFixed)
+{
+    ASSERT_TRUE (processor.loadDefaultSound());
+    openDrawer();
+    settle();
+    const std::vector<juce::String> expected { "Engine", "FM Algo", "OP 1", "OP 2", "OP 3", "OP 4", "OP 5", "OP 6",
+                                               "Pitch", "Sub / Noise", "Filter", "Filter 2", "Filter Env", "Amp Env",
+                                               "Voice", "Drive / Out" };
+    EXPECT_EQ (shownTitles(), expected);
+    EXPECT_GT (value ("fmOp6Fixed"), 0.5f);
+    EXPECT_TRUE (control ("OP 6", "fmOp6FixedHz").isVisible());
+    EXPECT_FALSE (control ("OP 6", "fmOp6Ratio").isVisible());
+    EXPECT_TRUE (control ("OP 1", "fmOp1Ratio").isVisible());
+    expectCleanGeometry ("default sound");
+}
+
+TEST_F (AdvancedPanelTest, AKnobDraggedInThePanelChangesWhatThePartPlays)
+{
+    processor.loadInitSound (0);
+    openDrawer();
+    setEngine (0);
+    processor.setPlayConfigDetails (0, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    const auto render = [this] {
+        processor.resetVoicesAndFx();
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
+        // The energy of the sample-to-sample differences: how much high-frequency content there is.
+        double energy = 0.0;
+        float last = 0.0f;
+        for (int block = 0; block < 40; ++block)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            for (int i = 0; i < 256; ++i)
+            {
+                const float x = buffer.getSample (0, i);
+                if (block >= 20)
+                    energy += (double) (x - last) * (x - last);
+                last = x;
+            }
+        }
+        return energy;
+    };
+    processor.setPartParam (0, "filterCutoff", 200.0f);
+    settle();
+    const double dark = render();
+
+    auto& knob = control ("Filter", "filterCutoff");
+    ASSERT_TRUE (knob.isVisible());
+    auto* slider = knob.getSlider();
+    const juce::Point<float> centre ((float) slider->getWidth() / 2.0f, (float) slider->getHeight() / 2.0f);
+    slider->mouseDown (OX4Test::mouseEvent (*slider, centre, OX4Test::leftButton()));
+    slider->mouseDrag (OX4Test::mouseEvent (*slider, centre.translated (0.0f, -150.0f), OX4Test::leftButton(), 1, true));
+    slider->mouseUp (OX4Test::mouseEvent (*slider, centre.translated (0.0f, -150.0f), OX4Test::leftButton(), 1, true));
+    EXPECT_GT (value ("filterCutoff"), 1000.0f);
+    const double bright = render();
+    EXPECT_GT (bright, dark * 3.0) << dark << " -> " << bright;
+    processor.releaseResources();
+}
