@@ -311,6 +311,13 @@ TEST_F (AdvancedPanelTest, EveryEditSourceReachesThePanelWithinOneTick)
     expectShows (500.0f);
     settle();
 
+    // A preset load replaces the sound as a whole.
+    ASSERT_TRUE (processor.loadDefaultSound());
+    EXPECT_EQ (tick(), PanelTick::full);
+    expectShows (processor.getPartParamById (1, "filterCutoff", 0.0f));
+    EXPECT_TRUE (shown ("OP 1"));
+    settle();
+
     // A host parameter moved by automation counts as a change too.
     auto* level = processor.getParameterTree().getParameter ("part2Level");
     level->setValueNotifyingHost (0.25f);
