@@ -7,6 +7,7 @@ packages=(
     juce-modules-source libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsodium-dev fonts-inter python3 python3-cryptography
+    xvfb xauth twm libx11-dev libxtst-dev
 )
 
 as_root=()

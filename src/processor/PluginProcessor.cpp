@@ -6,6 +6,7 @@
 #include "processor/persistence/FactoryInstaller.h"
 #include "processor/persistence/PresetFiles.h"
 #include "processor/persistence/UserSettings.h"
+#include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
 namespace
 {
@@ -163,7 +164,7 @@ juce::AudioProcessorParameter* OrvexSynthAudioProcessor::getBypassParameter() co
 
 juce::AudioProcessorEditor* OrvexSynthAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrvexSynthAudioProcessorEditor (*this);
 }
 
 bool OrvexSynthAudioProcessor::hasEditor() const { return true; }

@@ -1,0 +1,91 @@
+// The editor's 33 ms refresh: the only place where the window reads the processor.
+
+#include "ui/editor/OrvexSynthAudioProcessorEditor.h"
+
+#include "processor/PluginProcessor.h"
+#include "ui/editor/scale/UiScale.h"
+
+namespace
+{
+bool isShowingOnScreen (const juce::Component& c)
+{
+    if (! c.isShowing())
+        return false;
+    if (auto* peer = c.getPeer())
+        return ! peer->isMinimised();
+    return true;
+}
+} // namespace
+
+void OrvexSynthAudioProcessorEditor::refreshTick()
+{
+    updateKeyboardChannel();
+
+    const auto tick = ticks.next (isShowingOnScreen (*this));
+    if (! tick.full)
+    {
+        // While hidden: MIDI learn only (the mixer meters are drained here too once they exist).
+        updateMidiLearnStatus();
+        return;
+    }
+
+    if (tick.checkAccountAndScale)
+    {
+        refreshAccountState();
+        // The window may have moved to a display of another size.
+        if (OX4Scale::appliedPercent (getFitScalePercent(), uiScalePercent) != appliedScalePercent)
+            applyScale();
+    }
+
+    updateMidiLearnStatus();
+    updateUndoRedoButtons();
+    refreshAccountState();
+    transport.setPatchName (processor.getPartPresetName (processor.getEditedPart()));
+}
+
+void OrvexSynthAudioProcessorEditor::updateKeyboardChannel()
+{
+    if (mpeEnabledValue == nullptr)
+        mpeEnabledValue = processor.getParameterTree().getRawParameterValue ("mpeEnabled");
+    const bool mpeOn = mpeEnabledValue != nullptr && mpeEnabledValue->load() > 0.5f;
+    const int channel = keyboardChannelFor (processor.getEditedPart(), mpeOn);
+    // The framework keyboard releases the keys it holds on the old channel first.
+    if (channel != keyboard.getMidiChannel())
+        keyboard.setMidiChannel (channel);
+}
+
+void OrvexSynthAudioProcessorEditor::updateMidiLearnStatus()
+{
+    auto& router = processor.getParameterRouter();
+    const auto lowestController = [&router] (const juce::String& identifier) {
+        const int index = router.indexOf (identifier);
+        if (index < 0)
+            return -1;
+        for (int c = 0; c < ParameterRouter::kControllers; ++c)
+            if (router.bindingOf (c) == index)
+                return c;
+        return -1;
+    };
+    const auto result = learnWatch.update (router.getPendingLearnParamId(), juce::Time::getMillisecondCounter(),
+                                           lowestController);
+    if (result.message.has_value())
+        statusBanner.show (result.message->kind, result.message->text, {}, {}, result.message->autoHideMs);
+    if (result.timedOut)
+        router.cancelLearn();
+}
+
+void OrvexSynthAudioProcessorEditor::updateUndoRedoButtons()
+{
+    const auto* history = processor.getUndoHistory (processor.getEditedPart());
+    const auto enablement = history != nullptr ? OX4Refresh::undoRedoEnablement (history->size(), history->getCursor())
+                                               : OX4Refresh::UndoEnablement {};
+    undoRedo.setEnablement (enablement.undo, enablement.redo);
+}
+
+void OrvexSynthAudioProcessorEditor::refreshAccountState()
+{
+    auto& account = processor.getAccountState();
+    const bool signedIn = account.isSignedIn();
+    const double used = account.usedPct.load();
+    header.setAccountState (signedIn, ! signedIn || used < 0.0 ? -1.0 : used);
+}

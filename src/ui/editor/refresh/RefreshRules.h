@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The decisions of the editor's 33 ms refresh, apart from the components it updates.
+namespace OX4Refresh
+{
+constexpr int kTickMs = 33;
+constexpr int kHiddenFullTickEvery = 30;
+constexpr int kAccountCheckEvery = 15;
+constexpr uint32_t kLearnTimeoutMs = 8000;
+
+// Undo needs an entry before the cursor, redo one after it (cursor -1: empty history).
+struct UndoEnablement
+{
+    bool undo = false;
+    bool redo = false;
+};
+UndoEnablement undoRedoEnablement (int entryCount, int cursor) noexcept;
+
+// The weight of one tick: reduced while the editor is not showing (a full one every 30th);
+// the first full tick after a hidden spell refreshes everything.
+class TickCounter
+{
+public:
+    struct Tick
+    {
+        bool full = false;
+        bool wasHidden = false;
+        // Re-check the account and the fitting scale (every 15th full tick and after hiding).
+        bool checkAccountAndScale = false;
+    };
+
+    Tick next (bool showing) noexcept;
+
+    int getFullTicks() const noexcept { return fullTickCount; }
+
+private:
+    int fullTickCount = 0;
+    int hiddenTickCount = 0;
+    bool refreshAfterHidden = false;
+};
+
+// Follows the parameter armed for MIDI learn and says what the status banner shows.
+class MidiLearnWatch
+{
+public:
+    struct Message
+    {
+        int kind = 0;
+        juce::String text;
+        int autoHideMs = 0;
+    };
+
+    struct Result
+    {
+        std::optional<Message> message;
+        // The armed learn waited more than 8 s: the caller disarms it.
+        bool timedOut = false;
+    };
+
+    // target: the armed parameter ("" when none); lowestController: the lowest controller bound
+    // to a parameter (-1 when none, or for an unknown parameter).
+    Result update (const juce::String& target, uint32_t nowMs,
+                   const std::function<int (const juce::String&)>& lowestController);
+
+    const juce::String& getLastTarget() const noexcept { return lastTarget; }
+
+private:
+    juce::String lastTarget;
+    uint32_t startMs = 0;
+    int startController = -1;
+};
+} // namespace OX4Refresh

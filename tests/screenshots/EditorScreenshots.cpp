@@ -1,0 +1,207 @@
+// Writes PNG pictures of the real editor: the built OX-4.vst3 hosted through the framework's VST3
+// hosting in a window on the X display in DISPLAY, grabbed from the screen at 100 % and 200 %.
+// Run it through tests/common/run_under_xvfb.sh with a screen large enough for 200 %:
+//
+//   OX4_XVFB_SCREEN=3200x1800 tests/common/run_under_xvfb.sh build/tests/ox4_screenshots <folder>
+//
+// Each shot brings the window into a state (a tab, a dialog, a played key) and is written as
+// <folder>/<shot>-<scale>.png. Panels and dialogs add their shots to the list in makeShots.
+
+#include "common/MessageLoop.h"
+#include "common/TemporaryHome.h"
+#include "ui/support/XSession.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// The hosted editor's window and how to act on it in logical coordinates.
+struct Window
+{
+    OX4Test::XSession& x;
+    juce::AudioPluginInstance& plugin;
+    unsigned long window = 0;
+    float scale = 1.0f;
+
+    juce::Point<int> toScreen (juce::Point<int> logical) const
+    {
+        return x.screenBounds (window).getPosition()
+               + juce::Point<int> (juce::roundToInt (logical.x * scale), juce::roundToInt (logical.y * scale));
+    }
+
+    void press (juce::Point<int> logical)
+    {
+        x.movePointer (toScreen (logical));
+        runMessageLoop (80);
+        x.setButton (true);
+        runMessageLoop (120);
+    }
+
+    void release()
+    {
+        x.setButton (false);
+        runMessageLoop (120);
+    }
+
+    void click (juce::Point<int> logical)
+    {
+        press (logical);
+        release();
+    }
+
+    // Lets the plug-in render, so that meters move.
+    void play (int blocks)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int i = 0; i < blocks; ++i)
+        {
+            juce::MidiBuffer midi;
+            plugin.processBlock (buffer, midi);
+            runMessageLoop (5);
+        }
+    }
+};
+
+struct Shot
+{
+    const char* name;
+    std::function<void (Window&)> before;   // brings the window into the state to picture
+    std::function<void (Window&)> after;    // takes it back
+};
+
+std::vector<Shot> makeShots()
+{
+    return {
+        { "editor", nullptr, nullptr },
+        // Middle C held from the keyboard row: the pressed key, the part playing, the meter lit.
+        { "editor-playing",
+          [] (Window& w) {
+              w.press ({ 12 + static_cast<int> (1256.0f / 36.0f * 14.5f), 700 });
+              w.play (60);
+          },
+          [] (Window& w) {
+              w.release();
+              w.play (200);
+          } },
+    };
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormatManager& formats)
+{
+    juce::VST3PluginFormat vst3;
+    juce::OwnedArray<juce::PluginDescription> found;
+    vst3.findAllTypesForFile (found, OX4_VST3_BUNDLE);
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    auto plugin = formats.createPluginInstance (*found[0], 48000.0, 256, error);
+    if (plugin == nullptr)
+        std::cerr << "OX-4 did not load: " << error << "\n";
+    return plugin;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (image, stream);
+}
+
+// Drags the resize grip until the window is shown at the percentage.
+void setScalePercent (Window& w, int percent)
+{
+    const int current = juce::roundToInt (w.scale * 100.0f);
+    const auto grip = juce::Point<int> (1280 - 4, 720 - 4);
+    const auto from = w.toScreen (grip);
+    w.x.movePointer (from);
+    runMessageLoop (80);
+    w.x.setButton (true);
+    runMessageLoop (80);
+    const int dx = (percent - current) * 1280 / 100;
+    for (int i = 1; i <= 8; ++i)
+    {
+        w.x.movePointer (from + juce::Point<int> (dx * i / 8, 0));
+        runMessageLoop (60);
+    }
+    w.x.setButton (false);
+    runMessageLoop (300);
+    w.scale = percent / 100.0f;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "screenshots");
+    folder.createDirectory();
+
+    TemporaryHome home;   // the plug-in's settings and presets stay out of the user's own
+    juce::ScopedJuceInitialiser_GUI gui;
+    OX4Test::XSession x;
+    if (! x.isOpen())
+    {
+        std::cerr << "no X display: run this program through tests/common/run_under_xvfb.sh\n";
+        return 1;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+    auto plugin = loadPlugin (formats);
+    if (plugin == nullptr)
+        return 1;
+    plugin->prepareToPlay (48000.0, 256);
+    runMessageLoop (500);
+
+    std::unique_ptr<juce::AudioProcessorEditor> hostWindow (plugin->createEditorIfNeeded());
+    hostWindow->setTopLeftPosition (20, 20);
+    hostWindow->addToDesktop (0);
+    hostWindow->setVisible (true);
+
+    Window w { x, *plugin };
+    const auto host = reinterpret_cast<unsigned long> (hostWindow->getPeer()->getNativeHandle());
+    pumpMessagesUntil ([&] { return (w.window = x.findDescendantOfSize (host, 1280, 720)) != 0; }, 30000);
+    if (w.window == 0)
+    {
+        std::cerr << "the editor's window did not open at 1280 x 720\n";
+        return 1;
+    }
+    runMessageLoop (1500);   // the default sound's name and the first paints
+
+    int written = 0;
+    for (const int percent : { 100, 200 })
+    {
+        if (percent != 100)
+        {
+            setScalePercent (w, percent);
+            const int width = juce::roundToInt (1280 * w.scale), height = juce::roundToInt (720 * w.scale);
+            if (! pumpMessagesUntil ([&] { return (w.window = x.findDescendantOfSize (host, width, height)) != 0; }, 10000))
+            {
+                std::cerr << "the window did not grow to " << percent << " % (is the screen large enough?)\n";
+                return 1;
+            }
+            runMessageLoop (800);
+        }
+        for (const auto& shot : makeShots())
+        {
+            if (shot.before)
+                shot.before (w);
+            runMessageLoop (300);
+            const auto file = folder.getChildFile (juce::String (shot.name) + "-" + juce::String (percent) + ".png");
+            if (writePng (x.grab (w.window), file))
+            {
+                std::cout << file.getFullPathName() << "\n";
+                ++written;
+            }
+            if (shot.after)
+                shot.after (w);
+        }
+    }
+    hostWindow.reset();
+    plugin->releaseResources();
+    return written > 0 ? 0 : 1;
+}

@@ -1,0 +1,254 @@
+// The editor built in this process on a processor of its own: its children at the logical
+// layout, texts, keys, the size restore, the keyboard row, the scale and the refresh's reads.
+
+#include "ui/editor/OrvexSynthAudioProcessorEditor.h"
+
+#include "common/MessageLoop.h"
+#include "common/TemporaryHome.h"
+#include "processor/PluginProcessor.h"
+#include "processor/persistence/UserSettings.h"
+#include "ui/editor/scale/UiScale.h"
+#include "ui/support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using juce::Rectangle;
+
+namespace
+{
+// One processor for the program, its per-user files in a home of the program's own; every test
+// opens a fresh editor on it, as a host does when the window is opened again.
+class EditorWindow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = std::make_unique<TemporaryHome>();
+        processor = std::make_unique<OrvexSynthAudioProcessor>();
+        ASSERT_TRUE (pumpMessagesUntil ([] { return processor->hasHandledStartupMessage(); }, 60000));
+    }
+
+    static void TearDownTestSuite()
+    {
+        processor.reset();
+        home.reset();
+    }
+
+    void SetUp() override { editor = std::make_unique<OrvexSynthAudioProcessorEditor> (*processor); }
+    void TearDown() override { editor.reset(); }
+
+    // A user edit of the edited part, as a knob turn makes it.
+    void edit (const char* identifier, float value)
+    {
+        processor->beginUndoableEdit();
+        processor->setPartParam (processor->getEditedPart(), identifier, value);
+        processor->endUndoableEdit ({});
+    }
+
+    float valueOf (const char* identifier)
+    {
+        return processor->getPartParamById (processor->getEditedPart(), identifier, -12345.0f);
+    }
+
+    static inline std::unique_ptr<TemporaryHome> home;
+    static inline std::unique_ptr<OrvexSynthAudioProcessor> processor;
+    std::unique_ptr<OrvexSynthAudioProcessorEditor> editor;
+};
+} // namespace
+
+TEST_F (EditorWindow, TheProcessorCreatesItAtTheLogicalSize)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> created (processor->createEditor());
+    ASSERT_NE (dynamic_cast<OrvexSynthAudioProcessorEditor*> (created.get()), nullptr);
+    EXPECT_EQ (created->getWidth(), 1280);
+    EXPECT_EQ (created->getHeight(), 720);
+    EXPECT_FALSE (created->isResizable());
+}
+
+TEST_F (EditorWindow, HeaderChildrenSitAtTheirPlacesWithTheirTexts)
+{
+    EXPECT_EQ (editor->getHeader().getBounds(), Rectangle<int> (0, 0, 1280, 32));
+    EXPECT_EQ (editor->getOutputMeter().getBounds(), Rectangle<int> (1102, 4, 132, 24));
+    EXPECT_EQ (editor->getMasterLabel().getX(), 962);
+    EXPECT_EQ (editor->getMasterLabel().getRight(), editor->getMasterKnob().getX());
+    EXPECT_EQ (editor->getMasterKnob().getRight(), 1094);
+    EXPECT_EQ (editor->getMenuButton().getBounds(), Rectangle<int> (890, 4, 64, 24));
+    EXPECT_EQ (editor->getUndoRedo().getBounds(), Rectangle<int> (801, 0, 81, 32));
+    EXPECT_EQ (editor->getUndoRedo().undoButton.getBounds(), Rectangle<int> (0, 4, 38, 24));
+    EXPECT_EQ (editor->getUndoRedo().redoButton.getBounds(), Rectangle<int> (43, 4, 38, 24));
+    EXPECT_EQ (editor->getTransport().getWidth(), 284);
+    EXPECT_EQ (editor->getKeyboard().getBounds(), Rectangle<int> (12, 666, 1256, 50));
+    EXPECT_EQ (editor->getScaleGrip().getBounds(), Rectangle<int> (1264, 704, 16, 16));
+    EXPECT_EQ (editor->getLayout().content, Rectangle<int> (252, 38, 1016, 624));
+
+    EXPECT_EQ (editor->getMenuButton().getButtonText(), "MENU");
+    EXPECT_EQ (editor->getMasterLabel().getText(), "MASTER");
+    EXPECT_EQ (editor->getUndoRedo().undoButton.getTooltip(), "Undo  (Ctrl+Z)");
+    EXPECT_EQ (editor->getUndoRedo().redoButton.getTooltip(), "Redo  (Ctrl+Shift+Z)");
+    EXPECT_EQ (editor->getScaleGrip().getTooltip(), "Drag to resize the window (75% - 200%)");
+    EXPECT_EQ (editor->getTransport().getShownText(), "Warm Tine EP");
+
+    // The header's names and help button are drawn where its hit areas say (after a paint).
+    OX4Test::renderComponent (editor->getHeader());
+    EXPECT_EQ (editor->getHeader().getNameArea().getX(), 14);
+    EXPECT_GE (editor->getHeader().getNameArea().getWidth(), 48);
+    EXPECT_EQ (editor->getHeader().getLogoArea().getX(), editor->getHeader().getNameArea().getRight());
+    EXPECT_LT (editor->getHeader().getHelpButtonArea().getRight() + 8, editor->getTransport().getX() + 1);
+}
+
+TEST_F (EditorWindow, TheMasterKnobShowsMinusInfinityAtTheBottom)
+{
+    auto& knob = editor->getMasterKnob();
+    knob.setValue (-60.0, juce::sendNotificationSync);
+    EXPECT_EQ (knob.getTextFromValue (knob.getValue()), "-INF dB");
+    knob.setValue (0.0, juce::sendNotificationSync);
+    EXPECT_NE (knob.getTextFromValue (knob.getValue()), "-INF dB");
+}
+
+TEST_F (EditorWindow, CtrlZUndoesAndCtrlShiftZRedoesTheEditedPartsLastEdit)
+{
+    const float before = valueOf ("filterCutoff");
+    edit ("filterCutoff", 1234.0f);
+    const float after = valueOf ("filterCutoff");
+    ASSERT_NE (before, after);
+    editor->updateUndoRedoButtons();
+    EXPECT_TRUE (editor->getUndoRedo().undoButton.isEnabled());
+    EXPECT_FALSE (editor->getUndoRedo().redoButton.isEnabled());
+
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::noModifiers, 'z')));
+    EXPECT_FLOAT_EQ (valueOf ("filterCutoff"), after);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FLOAT_EQ (valueOf ("filterCutoff"), before);
+    EXPECT_FALSE (editor->getUndoRedo().undoButton.isEnabled());
+    EXPECT_TRUE (editor->getUndoRedo().redoButton.isEnabled());
+
+    EXPECT_TRUE (editor->keyPressed (
+        juce::KeyPress ('Z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier), 0)));
+    EXPECT_FLOAT_EQ (valueOf ("filterCutoff"), after);
+    EXPECT_TRUE (editor->getUndoRedo().undoButton.isEnabled());
+}
+
+TEST_F (EditorWindow, AForeignSizeIsRestoredOnceAndChildrenStayPut)
+{
+    const auto meter = editor->getOutputMeter().getBounds();
+    editor->setSize (1000, 600);
+    editor->setSize (900, 500);
+    EXPECT_EQ (editor->getOutputMeter().getBounds(), meter);
+    runMessageLoop (50);
+    EXPECT_EQ (editor->getWidth(), 1280);
+    EXPECT_EQ (editor->getHeight(), 720);
+    EXPECT_EQ (editor->getOutputMeter().getBounds(), meter);
+}
+
+TEST_F (EditorWindow, HidingTheKeyboardRowShrinksTheWindowReleasesNotesAndStoresTheChoiceOnce)
+{
+    auto& state = processor->getKeyboardState();
+    state.noteOn (1, 60, 1.0f);
+    const auto file = userSettings().getFile();
+
+    editor->setKeyboardShown (false);
+    EXPECT_EQ (editor->getHeight(), 662);
+    EXPECT_FALSE (editor->getKeyboard().isVisible());
+    EXPECT_FALSE (state.isNoteOn (1, 60));
+    EXPECT_FALSE (getShowKeyboardSetting());
+    EXPECT_TRUE (file.loadFileAsString().contains ("ShowKeyboard=\"0\""));
+    EXPECT_EQ (editor->getScaleGrip().getBounds(), Rectangle<int> (1264, 646, 16, 16));
+
+    // The same value again writes nothing.
+    const auto written = file.getLastModificationTime();
+    file.setLastModificationTime (written - juce::RelativeTime::seconds (10));
+    const auto marked = file.getLastModificationTime();
+    editor->setKeyboardShown (false);
+    setShowKeyboardSetting (false);
+    EXPECT_EQ (file.getLastModificationTime(), marked);
+
+    // A new editor opens without the row.
+    editor = std::make_unique<OrvexSynthAudioProcessorEditor> (*processor);
+    EXPECT_EQ (editor->getHeight(), 662);
+    editor->setKeyboardShown (true);
+    EXPECT_EQ (editor->getHeight(), 720);
+    EXPECT_TRUE (getShowKeyboardSetting());
+}
+
+TEST_F (EditorWindow, UiScaleIsClampedAndAppliedAsOneTransformWithTheHostFactor)
+{
+    const int fit = editor->getFitScalePercent();
+    editor->setUiScale (50, false);
+    EXPECT_EQ (editor->getUiScalePercent(), 75);
+    EXPECT_EQ (editor->getAppliedScalePercent(), std::min (fit, 75));
+    editor->setUiScale (250, false);
+    EXPECT_EQ (editor->getUiScalePercent(), 200);
+    EXPECT_EQ (editor->getAppliedScalePercent(), std::min (fit, 200));
+
+    editor->setUiScale (100, false);
+    editor->setScaleFactor (1.5f);
+    const float s = std::min (fit, 100) * 1.5f / 100.0f;
+    EXPECT_EQ (editor->getTransform(), juce::AffineTransform::scale (s));
+    EXPECT_FLOAT_EQ (editor->getEffectiveScale(), s);
+    editor->setScaleFactor (0.0f);
+    EXPECT_FLOAT_EQ (editor->getHostScaleFactor(), 1.0f);
+    // Laid out at the logical size whatever the scale.
+    EXPECT_EQ (editor->getWidth(), 1280);
+}
+
+TEST_F (EditorWindow, TheGripRescalesWhileDraggingAndStoresUiScaleOnceOnRelease)
+{
+    const auto file = userSettings().getFile();
+    const int start = editor->getAppliedScalePercent();
+    auto& grip = editor->getScaleGrip();
+    grip.pressAt ({ 500, 500 });
+    grip.dragTo ({ 500 - 128, 500 });   // 10 points smaller
+    EXPECT_EQ (editor->getUiScalePercent(), start - 10);
+    EXPECT_EQ (getUiScaleSetting(), 100);   // nothing stored during the drag
+    grip.release();
+    EXPECT_EQ (getUiScaleSetting(), start - 10);
+    EXPECT_TRUE (file.loadFileAsString().contains ("UiScale=\"" + juce::String (start - 10) + "\""));
+
+    // A new editor opens at the stored scale; a grip drag back stores 100 again.
+    editor = std::make_unique<OrvexSynthAudioProcessorEditor> (*processor);
+    EXPECT_EQ (editor->getUiScalePercent(), start - 10);
+    editor->setUiScale (100, true);
+    EXPECT_EQ (getUiScaleSetting(), 100);
+}
+
+TEST_F (EditorWindow, TheRefreshShowsMidiLearnAndTheMeterReadsTheOutputPeak)
+{
+    auto& router = processor->getParameterRouter();
+    router.armLearn ("filterCutoff");
+    editor->updateMidiLearnStatus();
+    EXPECT_EQ (editor->getStatusBanner().getKind(), 2);
+    EXPECT_EQ (editor->getStatusBanner().getText(), "MIDI Learn: move a controller to bind it to filterCutoff");
+    router.cancelLearn();
+    editor->updateMidiLearnStatus();
+    EXPECT_EQ (editor->getStatusBanner().getKind(), 2);   // cancelled: no confirmation
+    editor->getStatusBanner().hide();
+
+    ASSERT_TRUE (editor->getOutputMeter().levelSource != nullptr);
+    EXPECT_FLOAT_EQ (editor->getOutputMeter().levelSource(), processor->getPublishedOutputPeak());
+}
+
+TEST_F (EditorWindow, TheKeyboardPlaysOnTheEditedPartsChannelAndClosingReleasesHeldNotes)
+{
+    processor->selectEditedPart (4);
+    editor->updateKeyboardChannel();
+    EXPECT_EQ (editor->getKeyboard().getMidiChannel(), 5);
+    auto* mpe = processor->getParameterTree().getParameter ("mpeEnabled");
+    mpe->setValueNotifyingHost (1.0f);
+    editor->updateKeyboardChannel();
+    EXPECT_EQ (editor->getKeyboard().getMidiChannel(), 1);
+    mpe->setValueNotifyingHost (0.0f);
+    processor->selectEditedPart (0);
+    editor->updateKeyboardChannel();
+    EXPECT_EQ (editor->getKeyboard().getMidiChannel(), 1);
+
+    EXPECT_EQ (editor->getKeyboard().getRangeStart(), 36);
+    EXPECT_EQ (editor->getKeyboard().getRangeEnd(), 96);
+    EXPECT_NEAR (editor->getKeyboard().getKeyWidth(), 1256.0f / 36.0f, 1e-4f);
+
+    processor->getKeyboardState().noteOn (3, 64, 0.8f);
+    editor.reset();
+    EXPECT_FALSE (processor->getKeyboardState().isNoteOn (3, 64));
+}

@@ -1,0 +1,130 @@
+#include "XSession.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <functional>
+
+namespace OX4Test
+{
+struct XSession::State
+{
+    ::Display* display = nullptr;
+};
+
+namespace
+{
+// Xlib's default handler ends the process on any protocol error (a window that went away while
+// it was grabbed, say); a test fails on what it sees instead.
+int ignoreXError (::Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+XSession::XSession() : state (std::make_unique<State>())
+{
+    state->display = XOpenDisplay (nullptr);
+    if (state->display != nullptr)
+        XSetErrorHandler (ignoreXError);
+}
+
+XSession::~XSession()
+{
+    if (state->display != nullptr)
+        XCloseDisplay (state->display);
+}
+
+bool XSession::isOpen() const noexcept
+{
+    return state->display != nullptr;
+}
+
+unsigned long XSession::findDescendantOfSize (unsigned long ancestor, int w, int h) const
+{
+    if (state->display == nullptr)
+        return 0;
+    std::function<::Window (::Window)> search = [&] (::Window window) -> ::Window {
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (state->display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        ::Window found = 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes (state->display, children[i], &attributes) != 0
+                && attributes.width == w && attributes.height == h && attributes.c_class == InputOutput
+                && attributes.map_state == IsViewable)
+                found = children[i];
+            else
+                found = search (children[i]);
+        }
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    };
+    return static_cast<unsigned long> (search (static_cast<::Window> (ancestor)));
+}
+
+juce::Rectangle<int> XSession::screenBounds (unsigned long window) const
+{
+    if (state->display == nullptr)
+        return {};
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes (state->display, static_cast<::Window> (window), &attributes) == 0)
+        return {};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (state->display, static_cast<::Window> (window), DefaultRootWindow (state->display), 0, 0,
+                           &x, &y, &child);
+    return { x, y, attributes.width, attributes.height };
+}
+
+juce::Image XSession::grab (unsigned long window) const
+{
+    const auto bounds = screenBounds (window);
+    if (bounds.isEmpty())
+        return {};
+    XImage* image = XGetImage (state->display, static_cast<::Window> (window), 0, 0,
+                               static_cast<unsigned int> (bounds.getWidth()), static_cast<unsigned int> (bounds.getHeight()),
+                               AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    juce::Image result (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false);
+    for (int y = 0; y < bounds.getHeight(); ++y)
+        for (int x = 0; x < bounds.getWidth(); ++x)
+        {
+            const unsigned long pixel = XGetPixel (image, x, y);
+            result.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> ((pixel >> 16) & 0xff),
+                                                   static_cast<juce::uint8> ((pixel >> 8) & 0xff),
+                                                   static_cast<juce::uint8> (pixel & 0xff)));
+        }
+    XDestroyImage (image);
+    return result;
+}
+
+void XSession::movePointer (juce::Point<int> p)
+{
+    if (state->display == nullptr)
+        return;
+    XTestFakeMotionEvent (state->display, -1, p.x, p.y, CurrentTime);
+    XFlush (state->display);
+}
+
+void XSession::setButton (bool down)
+{
+    if (state->display == nullptr)
+        return;
+    XTestFakeButtonEvent (state->display, 1, down ? True : False, CurrentTime);
+    XFlush (state->display);
+}
+
+void XSession::sync()
+{
+    if (state->display != nullptr)
+        XSync (state->display, False);
+}
+} // namespace OX4Test

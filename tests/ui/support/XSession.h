@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+// A connection of the test's own to the X display in DISPLAY, for end-to-end tests of real
+// windows: finding a plug-in's window inside its host window, grabbing what the window shows,
+// and driving the pointer through the XTEST extension as a user would. X types stay inside.
+namespace OX4Test
+{
+class XSession
+{
+public:
+    XSession();
+    ~XSession();
+
+    bool isOpen() const noexcept;
+
+    // The first window below the ancestor (depth first) whose size is w x h; 0 when none.
+    unsigned long findDescendantOfSize (unsigned long ancestor, int w, int h) const;
+    // The window's size and its top-left corner on the screen.
+    juce::Rectangle<int> screenBounds (unsigned long window) const;
+    // What the window shows now, as an ARGB image of its size.
+    juce::Image grab (unsigned long window) const;
+
+    void movePointer (juce::Point<int> screenPosition);
+    void setButton (bool down);
+    void sync();
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+} // namespace OX4Test
