@@ -59,6 +59,12 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
     addAndMakeVisible (masterLabel);
 
     // The content area's panels (sound-design drawer, part rack, prompt panel) are added here.
+    addAndMakeVisible (advancedDrawer);
+    auto& soundDesign = advancedDrawer.getPanel();
+    addAndMakeVisible (soundDesign.getTabStrip());
+    soundDesign.onContentChanged = [this] { advancedDrawer.updatePanelHeight(); };
+    soundDesign.onWideTabChanged = [this] { resized(); };
+    soundDesign.onPromptTabChanged = [this] { resized(); };
 
     addAndMakeVisible (keyboard);
     updateKeyboardChannel();
@@ -181,6 +187,9 @@ void OrvexSynthAudioProcessorEditor::resized()
 
     columnPlate.setBounds (layout.columnPlate);
     columnPlate.setVisible (layout.columnVisible);
+
+    advancedDrawer.setBounds (layout.content);
+    advancedDrawer.getPanel().getTabStrip().setBounds (layout.tabStrip);
 
     scaleGrip.setBounds (layout.scaleGrip);
     scaleGrip.toFront (false);

@@ -16,6 +16,7 @@
 #include "ui/foundation/ParamMenu.h"
 #include "ui/foundation/PatchAttachments.h"
 #include "ui/foundation/PopupSafeMouse.h"
+#include "ui/sounddesign/AdvancedDrawer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,7 +45,7 @@ public:
     // The bounds of the last layout at the logical size.
     const OX4EditorLayout::Bounds& getLayout() const noexcept { return layout; }
     // The sound-design tab on show spans the whole width (no left column).
-    bool isWideTabShown() const noexcept { return false; }
+    bool isWideTabShown() const noexcept { return advancedDrawer.getPanel().isWideTabActive(); }
     OrvexSynthAudioProcessor& getProcessor() noexcept { return processor; }
 
     // ---- scale (OrvexSynthAudioProcessorEditor_Scale.cpp) ----
@@ -85,6 +86,7 @@ public:
     juce::Slider& getMasterKnob() noexcept { return masterKnob; }
     juce::Label& getMasterLabel() noexcept { return masterLabel; }
     juce::TextButton& getMenuButton() noexcept { return menuButton; }
+    AdvancedDrawer& getAdvancedDrawer() noexcept { return advancedDrawer; }
 
 private:
     void timerCallback() override { refreshTick(); }
@@ -114,6 +116,9 @@ private:
     HeaderShadow headerShadow;
     StatusBanner statusBanner;
     OutputMeter outputMeter;
+
+    // The sound-design panel in its drawer; its tab strip stands in the header row.
+    AdvancedDrawer advancedDrawer { processor };
 
     // Scale.
     UiScaleGrip scaleGrip;

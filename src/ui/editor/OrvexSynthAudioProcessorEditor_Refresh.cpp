@@ -4,6 +4,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/editor/scale/UiScale.h"
+#include "ui/sounddesign/PanelRefresh.h"
 
 namespace
 {
@@ -41,6 +42,9 @@ void OrvexSynthAudioProcessorEditor::refreshTick()
     updateUndoRedoButtons();
     refreshAccountState();
     transport.setPatchName (processor.getPartPresetName (processor.getEditedPart()));
+
+    // The sound-design panel: in full only when something changed (or after a hidden spell).
+    refreshAdvancedPanel (advancedDrawer.getPanel(), processor.getEditedPart(), processor.getProcessorRevision(), tick.wasHidden);
 }
 
 void OrvexSynthAudioProcessorEditor::updateKeyboardChannel()

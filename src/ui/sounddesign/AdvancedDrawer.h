@@ -14,6 +14,7 @@ public:
     void updatePanelHeight();
 
     AdvancedPanel& getPanel() noexcept { return panel; }
+    const AdvancedPanel& getPanel() const noexcept { return panel; }
     juce::Viewport& getViewport() noexcept { return viewport; }
 
     void resized() override;
