@@ -459,3 +459,25 @@ TEST_F (AdvancedPanelTest, AKnobDraggedInThePanelChangesWhatThePartPlays)
     EXPECT_GT (bright, dark * 3.0) << dark << " -> " << bright;
     processor.releaseResources();
 }
+
+TEST_F (AdvancedPanelTest, InactiveModSectionsLookInactiveButStayEditable)
+{
+    openDrawer();
+    settle();
+    EXPECT_FALSE (section ("LFO 2").active);
+    EXPECT_TRUE (control ("LFO 2", "lfo2Rate").isEnabled());
+    EXPECT_FALSE (section ("MOD 3").active);
+    EXPECT_TRUE (control ("MOD 3", "mod3Amt").isEnabled());
+
+    processor.setPartParam (0, "mod3Src", 9.0f);   // LFO2 routed to the pitch
+    processor.setPartParam (0, "mod3Dst", 1.0f);
+    tick();
+    EXPECT_TRUE (section ("LFO 2").active);
+    EXPECT_TRUE (section ("MOD 3").active);
+
+    // Engine sections of another engine are inactive, hidden and disabled; FM Algo stays enabled.
+    setEngine (2);
+    EXPECT_FALSE (section ("OSC 1").active);
+    EXPECT_FALSE (control ("OSC 1", "osc1Pw").isEnabled());
+    EXPECT_TRUE (control ("FM Algo", "fmFeedback").isEnabled());
+}
