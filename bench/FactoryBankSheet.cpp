@@ -55,7 +55,7 @@ void BM_FactorySound (benchmark::State& state)
     state.counters["centroidHz"] = m.centroidHz;
     state.counters["silenceS"] = m.silenceSeconds;
     state.counters["tailS"] = render.tailSeconds;
-    const int engine = (int) soundcheck::valueOf (preset, "engine", 0.0);
+    const int engine = (int) soundcheck::LoadedSound (preset).get ("engine");
     state.SetLabel (std::string (preset.name) + " | " + kEngineNames[engine] + (m.finite ? "" : " | NOT FINITE"));
     writeWav (preset, position, render);
 }

@@ -1,7 +1,8 @@
 // Start-up and the plug-in state: the time from creating a processor in a fresh HOME (the
 // factory installer writing every preset file included) or in one already installed, to the
-// first audible block of the default sound; and the size and time of getting and setting the
-// state. Wall-clock milliseconds per iteration.
+// first audible block of the default sound; the size and time of getting and setting the state;
+// and the time of loading an intact and a damaged state into a playing instrument. Wall-clock
+// milliseconds per iteration.
 
 #include "processor/PluginProcessor.h"
 #include "common/TemporaryHome.h"
@@ -121,7 +122,54 @@ void BM_State (benchmark::State& state)
     }
     state.counters["bytes"] = (double) block.getSize();
 }
+
+// Loading a state into a prepared instrument whose sixteen parts hold a delay in every slot:
+// the same state again (intact), or one damaged by every part element repeated ten times with
+// other effect kinds in between (the last copy, with the delays, wins). Each iteration starts
+// from the intact state.
+void BM_StateLoad (benchmark::State& state)
+{
+    const bool damaged = state.range (0) != 0;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    const TemporaryHome home;
+    OrvexSynthAudioProcessor processor;
+    processor.prepareToPlay (kRate, kBlock);
+    for (int part = 0; part < 16; ++part)
+    {
+        processor.loadInitSound (part);
+        for (int slot = 1; slot <= 8; ++slot)
+            processor.setPartParam (part, "fxSlot" + juce::String (slot), 2.0f);
+    }
+    juce::MemoryBlock intact, broken;
+    processor.getStateInformation (intact);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (intact.getData(), (int) intact.getSize());
+    auto* parts = xml->getChildByName ("parts");
+    juce::Array<juce::XmlElement*> originals;
+    for (auto* part : parts->getChildWithTagNameIterator ("part"))
+        originals.add (part);
+    for (int copy = 0; copy < 10; ++copy)
+        for (auto* original : originals)
+        {
+            auto* repeated = new juce::XmlElement (*original);
+            for (int slot = 1; slot <= 8; ++slot)
+                repeated->setAttribute ("fxSlot" + juce::String (slot), copy % 2 == 0 ? 8.0 : (copy == 9 ? 2.0 : 3.0));
+            parts->addChildElement (repeated);
+        }
+    juce::AudioProcessor::copyXmlToBinary (*xml, broken);
+    const auto& loaded = damaged ? broken : intact;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        processor.setStateInformation (intact.getData(), (int) intact.getSize());
+        processor.freeRetiredUnits();
+        state.ResumeTiming();
+        processor.setStateInformation (loaded.getData(), (int) loaded.getSize());
+    }
+    state.counters["bytes"] = (double) loaded.getSize();
+    processor.releaseResources();
+}
 } // namespace
 
 BENCHMARK (BM_StartToDefaultSound)->Arg (1)->Arg (0)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (BM_State)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StateLoad)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (5);

@@ -349,6 +349,13 @@ private:
     void raisePartPeak (int part, float peak) noexcept;
     void prepareVoices (double rate);
 
+    // Plug-in state reading (PluginProcessor_State.cpp): one part from its element, a part the
+    // state does not name, the MIDI-learn bindings and the quick-control links.
+    void restorePart (int part, const juce::XmlElement& element);
+    void restoreAbsentPart (int part);
+    void restoreBindings (const juce::XmlElement& root);
+    void restoreQuickControlLinks (const juce::XmlElement& root);
+
     // juce::Timer and juce::AsyncUpdater.
     void timerCallback() override;
     void handleAsyncUpdate() override;
@@ -405,6 +412,9 @@ private:
     std::vector<uint8_t> scratchDirty;
     // The rate each part's effect units were last built for (part lock).
     std::array<double, kNumParts> fxBuildSampleRate {};
+    // While a state load writes the parts (part lock), a chain rebuild only gives the slots their
+    // kinds' defaults; the load builds each part's units once, when all its values are in.
+    bool holdFxUnitBuilds = false;
     std::array<ReapplyWatch, kNumParts> reapplyWatch {};
     std::atomic<uint32_t> lastBlockTick { 0 };
     std::atomic<float> blockIntervalPeakMs { 0.0f };

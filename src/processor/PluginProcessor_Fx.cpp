@@ -63,6 +63,8 @@ void OrvexSynthAudioProcessor::rebuildFxChain (int part, bool force)
         return;
     const juce::ScopedLock scope (partLock);
     applyFxSlotDefaults (part);
+    if (holdFxUnitBuilds)
+        return;
 
     const double rate = preparedSampleRate.load();
     if (rate > 0.0)

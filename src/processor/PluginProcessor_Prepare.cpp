@@ -2,11 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 
-#include "params/ParamCatalogue.h"
-#include "fx/chain/FxSlotKind.h"
-#include "params/FxParamCatalogue.h"
-
-#include <cstring>
+#include "processor/audio/TailLength.h"
 
 namespace
 {
@@ -14,7 +10,6 @@ constexpr int kMinBufferSamples = 8192;
 // The voices' storage is sized once for this rate, so that a host rate change between blocks can
 // re-prepare them on the audio thread without allocating.
 constexpr double kReservedRate = 192000.0;
-constexpr float kRateBeats[6] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f };
 } // namespace
 
 void OrvexSynthAudioProcessor::prepareVoices (double rate)
@@ -131,48 +126,12 @@ bool OrvexSynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 
 double OrvexSynthAudioProcessor::getTailLengthSeconds() const
 {
-    const double env = juce::jmax (readEditedPartValue ("fEnvR"), readEditedPartValue ("aEnvR"));
+    // The host asks on a thread of its choice: the part's values are read under the part lock, as
+    // the state writer reads them, so that no edit is half applied and no buffer is rewritten
+    // while it is read.
+    const juce::ScopedLock scope (partLock);
     const int part = editedPart.load();
-    const auto& kinds = fxSlotParamIds();
-    const auto& switches = fxSlotOnParamIds();
-    const auto& frame = fxFrameParamIds();
-    const double tempo = hostTempo.load() > 1.0 ? hostTempo.load() : 120.0;
-
-    // The real value of the slot's effect parameter with this identifier, 0 when the kind has none.
-    const auto slotReal = [&] (int slot, int kind, const char* id)
-    {
-        const auto& specs = getFxParamCatalogue()[(size_t) kind];
-        for (size_t k = 0; k < specs.size() && k < 12; ++k)
-            if (std::strcmp (specs[k].id, id) == 0)
-                return specs[k].toRealValue (getPartParamById (part, frame[(size_t) slot * 12 + k], 0.0f));
-        return 0.0f;
-    };
-
-    double fx = 0.0;
-    for (int slot = 0; slot < kFxSlots; ++slot)
-    {
-        if (getPartParamById (part, switches[(size_t) slot], 1.0f) < 0.5f)
-            continue;
-        const int kind = fxSlotKind (getPartParamById (part, kinds[(size_t) slot], 0.0f));
-        if (kind == (int) FxKind::Delay)
-        {
-            const int timeIndex = juce::jlimit (0, 5, (int) slotReal (slot, kind, "fxDelayTime"));
-            const double t = kRateBeats[timeIndex] * 60.0 / tempo;
-            const double fb = slotReal (slot, kind, "fxDelayFb");
-            if (fb < 0.0)
-                fx += t;
-            else
-            {
-                const double f = juce::jmin (fb, 0.95);
-                fx += f > 0.001 ? t * 3.0 / -std::log10 (f) : t;
-            }
-        }
-        else if (kind == (int) FxKind::Reverb)
-        {
-            const double size = juce::jlimit (0.0, 1.0, (double) slotReal (slot, kind, "fxReverbSize"));
-            const double damp = juce::jlimit (0.0, 1.0, (double) slotReal (slot, kind, "fxReverbDamping"));
-            fx += (1.0 - 0.5 * damp) * (9.0 * size + 0.3);
-        }
-    }
-    return juce::jlimit (0.1, 30.0, juce::jmax (env, fx));
+    return partTailSeconds ([&] (const juce::String& identifier, float fallback)
+                            { return getPartParamById (part, identifier, fallback); },
+                            hostTempo.load());
 }

@@ -7,6 +7,7 @@
 #include "processor/persistence/PluginState.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace
 {
@@ -35,6 +36,24 @@ void OrvexSynthAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
             binding->setAttribute ("cc", controller);
             binding->setAttribute ("param", parameterRouter.identifierAt (index));
         }
+    }
+
+    // The quick-control links: one Link per linked quick control, by part and slot.
+    auto* links = xml->createNewChildElement ("QuickControls");
+    {
+        const auto identifiers = patchParamIds();
+        for (int part = 0; part < kNumParts; ++part)
+            for (int slot = 0; slot < kQuickControls; ++slot)
+            {
+                const auto& entry = getQuickControl (part, slot);
+                const int column = entry.column.load();
+                if (! entry.active.load() || column < 0 || column >= identifiers.size())
+                    continue;
+                auto* link = links->createNewChildElement ("Link");
+                link->setAttribute ("part", part);
+                link->setAttribute ("slot", slot);
+                link->setAttribute ("param", identifiers[column]);
+            }
     }
 
     const int edited = editedPart.load();
@@ -124,55 +143,35 @@ void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     selectEditedPart (parts->getIntAttribute ("edited", 0));
 
-    const auto identifiers = patchParamIds();
-    const auto& kinds = fxSlotParamIds();
-    std::array<bool, kNumParts> seen {};
+    // Each part element resets its part before writing its values, so only the last element of a
+    // part counts: the earlier ones are skipped rather than applied and replaced.
+    std::array<const juce::XmlElement*, kNumParts> sources {};
     for (auto* element : parts->getChildWithTagNameIterator ("part"))
     {
         if (! element->hasAttribute ("index"))
             continue;
         const int part = element->getIntAttribute ("index");
-        if (part < 0 || part >= kNumParts)
-            continue;
-        lastPromptSlots.set (part, element->getStringAttribute ("lastPrompt"));
-        presetNameSlots.set (part, element->getStringAttribute ("presetName"));
-        {
-            const ScopedPartEdit edit (*this, part);
-            resetPartToDefaults (part);
-            // The slot kinds go first: a kind that changes brings its default slot values, which
-            // the stored slot values written afterwards then replace, whatever the attribute order.
-            for (const auto& kind : kinds)
-                if (element->hasAttribute (kind))
-                    setPartParam (part, kind, (float) element->getDoubleAttribute (kind));
-            for (const auto& identifier : identifiers)
-                if (element->hasAttribute (identifier) && std::find (kinds.begin(), kinds.end(), identifier) == kinds.end())
-                    setPartParam (part, identifier, (float) element->getDoubleAttribute (identifier));
-        }
-        seen[(size_t) part] = true;
-        auto& engine = *partEngines[(size_t) part];
-        if (element->getIntAttribute ("assigned", 0) != 0)
-        {
-            engine.assigned.exchange (1);
-        }
-        else
-        {
-            engine.assigned.exchange (0);
-            engine.releaseAll.store (1);
-        }
-        rebuildFxChain (part, false);
+        if (part >= 0 && part < kNumParts)
+            sources[(size_t) part] = element;
     }
 
-    for (int part = 0; part < kNumParts; ++part)
     {
-        if (seen[(size_t) part])
-            continue;
-        resetPartToDefaults (part);
-        lastPromptSlots.set (part, {});
-        presetNameSlots.set (part, {});
-        auto& engine = *partEngines[(size_t) part];
-        engine.assigned.exchange (0);
-        engine.releaseAll.store (1);
-        rebuildFxChain (part, false);
+        // The effect units are built once per part, after all its values are written: resetting
+        // to the defaults and writing the slot kinds one by one would otherwise build and retire
+        // units for every intermediate kind.
+        const juce::ScopedLock scope (partLock);
+        {
+            const juce::ScopedValueSetter<bool> hold (holdFxUnitBuilds, true);
+            for (int part = 0; part < kNumParts; ++part)
+            {
+                if (sources[(size_t) part] != nullptr)
+                    restorePart (part, *sources[(size_t) part]);
+                else
+                    restoreAbsentPart (part);
+            }
+        }
+        for (int part = 0; part < kNumParts; ++part)
+            rebuildFxChain (part, false);
     }
 
     stateStatus.store (stateRestored);
@@ -181,21 +180,8 @@ void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
                          ? juce::jlimit (OX4State::kMinMaxVoices, OX4State::kMaxMaxVoices, xml->getIntAttribute ("maxVoices"))
                          : OX4State::kDefaultMaxVoices);
 
-    for (int controller = 0; controller < ParameterRouter::kControllers; ++controller)
-        parameterRouter.bind (controller, -1);
-    if (const auto* learn = xml->getChildByName ("MidiLearn"))
-    {
-        for (auto* binding : learn->getChildWithTagNameIterator ("Binding"))
-        {
-            const int controller = binding->getIntAttribute ("cc", -1);
-            const auto param = binding->getStringAttribute ("param");
-            if ((unsigned) controller >= (unsigned) ParameterRouter::kControllers || param.isEmpty())
-                continue;
-            const int index = parameterRouter.indexOf (param);
-            if (index >= 0)
-                parameterRouter.bind (controller, index);
-        }
-    }
+    restoreBindings (*xml);
+    restoreQuickControlLinks (*xml);
     promptRevision.fetch_add (1);
 
     auto* manager = juce::MessageManager::getInstanceWithoutCreating();
@@ -213,4 +199,125 @@ void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
                 processor->clearUndoHistory();
         });
     }
+}
+
+void OrvexSynthAudioProcessor::restorePart (int part, const juce::XmlElement& element)
+{
+    lastPromptSlots.set (part, element.getStringAttribute ("lastPrompt"));
+    presetNameSlots.set (part, element.getStringAttribute ("presetName"));
+
+    // One pass over the element's attributes (the first of a repeated name counts, as a lookup by
+    // name would find it), then the values in the parameters' order.
+    std::vector<float> values ((size_t) kPartParamCount, 0.0f);
+    std::vector<uint8_t> present ((size_t) kPartParamCount, 0);
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        const int column = scratchFrame.columnOf (element.getAttributeName (i).toStdString());
+        if (column < 0 || present[(size_t) column] != 0)
+            continue;
+        present[(size_t) column] = 1;
+        values[(size_t) column] = (float) element.getAttributeValue (i).getDoubleValue();
+    }
+    const auto identifiers = patchParamIds();
+    const auto& kinds = fxSlotParamIds();
+    const auto write = [&] (const juce::String& identifier)
+    {
+        const int column = scratchFrame.columnOf (identifier.toStdString());
+        if (column >= 0 && present[(size_t) column] != 0)
+            setPartParam (part, identifier, values[(size_t) column]);
+    };
+    {
+        const ScopedPartEdit edit (*this, part);
+        resetPartToDefaults (part);
+        // The slot kinds go first: a kind that changes brings its default slot values, which the
+        // stored slot values written afterwards then replace, whatever the attribute order.
+        for (const auto& kind : kinds)
+            write (kind);
+        for (const auto& identifier : identifiers)
+            if (std::find (kinds.begin(), kinds.end(), identifier) == kinds.end())
+                write (identifier);
+    }
+
+    auto& engine = *partEngines[(size_t) part];
+    if (element.getIntAttribute ("assigned", 0) != 0)
+    {
+        engine.assigned.exchange (1);
+    }
+    else
+    {
+        engine.assigned.exchange (0);
+        engine.releaseAll.store (1);
+    }
+}
+
+void OrvexSynthAudioProcessor::restoreAbsentPart (int part)
+{
+    resetPartToDefaults (part);
+    lastPromptSlots.set (part, {});
+    presetNameSlots.set (part, {});
+    auto& engine = *partEngines[(size_t) part];
+    engine.assigned.exchange (0);
+    engine.releaseAll.store (1);
+}
+
+void OrvexSynthAudioProcessor::restoreBindings (const juce::XmlElement& root)
+{
+    for (int controller = 0; controller < ParameterRouter::kControllers; ++controller)
+        parameterRouter.bind (controller, -1);
+    const auto* learn = root.getChildByName ("MidiLearn");
+    if (learn == nullptr)
+        return;
+    // The router's positions by identifier, looked up once per load rather than once per binding.
+    std::unordered_map<std::string, int> positions;
+    for (int index = parameterRouter.size() - 1; index >= 0; --index)
+        positions[parameterRouter.identifierAt (index).toStdString()] = index;
+    for (auto* binding : learn->getChildWithTagNameIterator ("Binding"))
+    {
+        const int controller = binding->getIntAttribute ("cc", -1);
+        const auto param = binding->getStringAttribute ("param");
+        if ((unsigned) controller >= (unsigned) ParameterRouter::kControllers || param.isEmpty())
+            continue;
+        const auto found = positions.find (param.toStdString());
+        if (found != positions.end())
+            parameterRouter.bind (controller, found->second);
+    }
+}
+
+void OrvexSynthAudioProcessor::restoreQuickControlLinks (const juce::XmlElement& root)
+{
+    // A state written before the links were saved leaves them as they are.
+    const auto* element = root.getChildByName ("QuickControls");
+    if (element == nullptr)
+        return;
+    std::array<juce::String, kNumParts * kQuickControls> targets;
+    for (auto* link : element->getChildWithTagNameIterator ("Link"))
+    {
+        const int part = link->getIntAttribute ("part", -1);
+        const int slot = link->getIntAttribute ("slot", -1);
+        if ((unsigned) part < (unsigned) kNumParts && (unsigned) slot < (unsigned) kQuickControls)
+            targets[(size_t) (part * kQuickControls + slot)] = link->getStringAttribute ("param");
+    }
+    auto relink = [this, targets]
+    {
+        for (int part = 0; part < kNumParts; ++part)
+            for (int slot = 0; slot < kQuickControls; ++slot)
+            {
+                const auto& target = targets[(size_t) (part * kQuickControls + slot)];
+                if (target.isNotEmpty() || getQuickControl (part, slot).targetId.isNotEmpty())
+                    linkQuickControl (part, slot, target);
+            }
+    };
+    // Links are rewritten on the message thread, which owns their identifiers.
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || manager->isThisTheMessageThread())
+    {
+        relink();
+        return;
+    }
+    juce::WeakReference<OrvexSynthAudioProcessor> self (this);
+    juce::MessageManager::callAsync ([self, relink]
+    {
+        if (self.get() != nullptr)
+            relink();
+    });
 }

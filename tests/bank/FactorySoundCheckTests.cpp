@@ -1,6 +1,10 @@
 #include "bank/FactoryBank.h"
 
 #include "bank/support/SoundCheck.h"
+#include "common/TemporaryHome.h"
+#include "params/ParamCatalogue.h"
+#include "processor/PluginProcessor.h"
+#include "processor/editing/EditSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -47,31 +51,66 @@ const std::vector<Checked>& checkedBank()
 }
 } // namespace
 
-// Every sound held and released through a part: finite, below -0.1 dBFS, as loud as the
-// reference sounds within 3 dB either way, and silent within the tail the processor reports.
-TEST (FactorySoundCheck, EverySoundIsCleanLevelledAndEndsWithinItsTail)
+bool isReference (const FactoryPreset& p)
 {
-    double lowest = 1e9, highest = -1e9;
-    for (const Checked& c : checkedBank())
-        for (const char* name : kReferenceNames)
-            if (std::string (c.preset->name) == name)
-            {
-                lowest = std::min (lowest, c.measures.rmsDb);
-                highest = std::max (highest, c.measures.rmsDb);
-            }
-    ASSERT_LT (lowest, highest);
-    // "808 Sub" is the quietest, near -60 dB: its equaliser runs its mid bands with the gains it
-    // leaves out at their slot default, -18 dB.
-    ASSERT_GT (lowest, -70.0) << "a reference sound is silent";
+    for (const char* name : kReferenceNames)
+        if (std::string (p.name) == name)
+            return true;
+    return false;
+}
 
+// Every sound held and released through a part as it plays once its installed file is loaded:
+// finite, below -0.1 dBFS, and silent within the tail the processor reports for it.
+TEST (FactorySoundCheck, EverySoundIsCleanAndEndsWithinItsTail)
+{
     for (const Checked& c : checkedBank())
     {
         SCOPED_TRACE (c.preset->name);
         const auto& m = c.measures;
         EXPECT_TRUE (m.finite);
         EXPECT_LE (m.peakDb, -0.1);
-        EXPECT_GE (m.rmsDb, lowest - 3.0);
-        EXPECT_LE (m.rmsDb, highest + 3.0);
         EXPECT_LE (m.silenceSeconds, c.tailSeconds);
+    }
+}
+
+// The designed sounds (all but the reference sounds, whose values are given) are levelled
+// together: each within 3 dB of their median loudness.
+TEST (FactorySoundCheck, DesignedSoundsAreWithin3dBOfTheirMedianLoudness)
+{
+    std::vector<double> levels;
+    for (const Checked& c : checkedBank())
+        if (! isReference (*c.preset))
+            levels.push_back (c.measures.rmsDb);
+    ASSERT_EQ (levels.size(), 116u - std::size (kReferenceNames));
+    std::nth_element (levels.begin(), levels.begin() + (long) levels.size() / 2, levels.end());
+    const double median = levels[levels.size() / 2];
+    for (const Checked& c : checkedBank())
+        if (! isReference (*c.preset))
+        {
+            SCOPED_TRACE (c.preset->name);
+            EXPECT_NEAR (c.measures.rmsDb, median, 3.0);
+        }
+}
+
+// The check renders what a part holds once a sound's installed file is loaded: the file's values
+// (as the installer writes them) applied to a part as a new sound give, column by column, the
+// values the check sets.
+TEST (FactorySoundCheck, TheCheckHoldsWhatAPartHoldsAfterLoadingTheInstalledFile)
+{
+    const TemporaryHome home;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    OrvexSynthAudioProcessor processor;
+    const auto identifiers = patchParamIds();
+    for (const FactoryPreset& preset : getFactoryPresetBank())
+    {
+        SCOPED_TRACE (preset.name);
+        EditSnapshot file;
+        for (const auto& [identifier, value] : preset.values)
+            file.values[juce::String (identifier)] = (float) value;
+        ASSERT_TRUE (processor.applyPresetSnapshotToPart (0, file, true));
+        const soundcheck::LoadedSound sound (preset);
+        for (int column = 0; column < identifiers.size(); ++column)
+            ASSERT_EQ (processor.getPartParam (0, column, -1.0f), sound.get (identifiers[column].toStdString(), -2.0f))
+                << identifiers[column];
     }
 }

@@ -101,7 +101,7 @@ constexpr SheetRow kTranceArp[] = {
     { "fxSlot8", 0 }, // None
     { "engine", 0 }, // Subtractive
     { "osc1Wave", 0 }, // Saw
-    { "osc1Unison", 1 }, // 3
+    { "osc1Unison", 2 }, // 5
     { "osc1Spread", 14 },
     { "osc2Wave", 0 }, // Saw
     { "osc2Tune", 12 },
@@ -111,7 +111,7 @@ constexpr SheetRow kTranceArp[] = {
     { "mixOsc2", 0.4 },
     { "oscUnisonWidth", 0.8 },
     { "filterType", 1 }, // LP24
-    { "filterCutoff", 2200 },
+    { "filterCutoff", 3200 },
     { "filterReso", 0.35 },
     { "filterEnvAmt", 0.4 },
     { "filterKeyTrk", 0.4 },
@@ -128,7 +128,7 @@ constexpr SheetRow kTranceArp[] = {
     { "arpEnabled", 1 },
     { "arpMode", 2 }, // UpDown
     { "arpRate", 0 }, // 1/16
-    { "arpGate", 0.45 },
+    { "arpGate", 0.35 },
     { "arpOctaves", 2 }, // 3
     { "lfoRate", 5 },
     { "lfoShape", 0 }, // Sine
@@ -623,15 +623,15 @@ constexpr SheetRow kMotionArp[] = {
     { "osc1Table", 10 }, // Detuned Saw
     { "osc1WtPos", 0.2 },
     { "osc1Warp", 0.6 },
-    { "osc2Wave", 0 }, // Saw
-    { "osc2Tune", 12 },
+    { "osc2Wave", 1 }, // Pulse
+    { "osc2Tune", 7 },
     { "osc2Detune", 5 },
     { "subLevel", 0 },
     { "mixOsc1", 0.85 },
     { "mixOsc2", 0.35 },
     { "filterType", 1 }, // LP24
     { "filterCutoff", 2600 },
-    { "filterReso", 0.3 },
+    { "filterReso", 0.45 },
     { "filterEnvAmt", 0.35 },
     { "filterKeyTrk", 0.4 },
     { "fEnvA", 0.001 },
@@ -646,17 +646,17 @@ constexpr SheetRow kMotionArp[] = {
     { "polyVoices", 3 }, // 16
     { "arpEnabled", 1 },
     { "arpMode", 0 }, // Up
-    { "arpRate", 0 }, // 1/16
-    { "arpGate", 0.5 },
-    { "arpOctaves", 2 }, // 3
-    { "lfo2Rate", 0.2 },
+    { "arpRate", 2 }, // 1/8D
+    { "arpGate", 0.7 },
+    { "arpOctaves", 1 }, // 2
+    { "lfo2Rate", 0.5 },
     { "lfo2Shape", 1 }, // Triangle
     { "lfo2Dest", 0 }, // Off
     { "lfo2Amount", 0 },
-    { "lfoRate", 5 },
+    { "lfoRate", 0.25 },
     { "lfoShape", 0 }, // Sine
-    { "lfoDest", 0 }, // Off
-    { "lfoAmount", 0 },
+    { "lfoDest", 2 }, // Cutoff
+    { "lfoAmount", 0.3 },
     { "subOctave", 0 }, // -1 oct
     { "env3A", 0.001 },
     { "env3D", 0.5 },
@@ -675,7 +675,7 @@ constexpr SheetRow kMotionArp[] = {
     { "mod2Amt", 0.35 },
     { "mod3Src", 9 }, // LFO2
     { "mod3Dst", 7 }, // WT1 Pos
-    { "mod3Amt", 0.35 },
+    { "mod3Amt", 0.7 },
     { "mod4Src", 5 }, // Aftertouch
     { "mod4Dst", 2 }, // Cutoff
     { "mod4Amt", 0.2 },

@@ -256,17 +256,17 @@ constexpr SheetRow kCeleste[] = {
     { "fxSlot7", 0 }, // None
     { "fxSlot8", 0 }, // None
     { "engine", 4 }, // Additive
-    { "addPreset", 10 }, // Sine Stack
-    { "addBrightness", 0.8 },
-    { "addEvenOddMix", 0.25 },
-    { "addInharmonicity", 0.05 },
+    { "addPreset", 7 }, // Glass
+    { "addBrightness", 0.9 },
+    { "addEvenOddMix", 0.4 },
+    { "addInharmonicity", 0.03 },
     { "addLowCut", 0.1 },
-    { "addShimmer", 0.3 },
+    { "addShimmer", 0.45 },
     { "filterType", 0 }, // LP12
     { "filterCutoff", 11000 },
     { "filterReso", 0.1 },
     { "aEnvA", 0.001 },
-    { "aEnvD", 1.2 },
+    { "aEnvD", 0.9 },
     { "aEnvS", 0 },
     { "aEnvR", 0.8 },
     { "velCurve", 0.5 },
@@ -311,7 +311,7 @@ constexpr SheetRow kCeleste[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 150, "fxPeq1Freq" },
     { "fxSlot4P4", 17000, "fxPeq4Freq" },
-    { "outputGain", -4.8 },
+    { "outputGain", -9 },
 };
 
 // 53. Vibraphone: soft vibraphone with slow tremolo, jazzy and mellow (Additive)
@@ -325,22 +325,22 @@ constexpr SheetRow kVibraphone[] = {
     { "fxSlot7", 0 }, // None
     { "fxSlot8", 0 }, // None
     { "engine", 4 }, // Additive
-    { "addPreset", 10 }, // Sine Stack
-    { "addBrightness", 0.5 },
-    { "addEvenOddMix", -0.2 },
-    { "addInharmonicity", 0.08 },
+    { "addPreset", 3 }, // Organ
+    { "addBrightness", 0.25 },
+    { "addEvenOddMix", 0.3 },
+    { "addInharmonicity", 0 },
     { "addLowCut", 0 },
-    { "addShimmer", 0.1 },
+    { "addShimmer", 0 },
     { "filterType", 0 }, // LP12
-    { "filterCutoff", 7000 },
+    { "filterCutoff", 3500 },
     { "filterReso", 0.1 },
     { "aEnvA", 0.001 },
-    { "aEnvD", 2.5 },
+    { "aEnvD", 3.5 },
     { "aEnvS", 0 },
     { "aEnvR", 0.671 },
     { "velCurve", 0.55 },
     { "polyVoices", 3 }, // 16
-    { "lfoRate", 3 },
+    { "lfoRate", 4 },
     { "lfoShape", 0 }, // Sine
     { "lfoDest", 0 }, // Off
     { "lfoAmount", 0 },
@@ -366,7 +366,7 @@ constexpr SheetRow kVibraphone[] = {
     { "mod2Amt", 0.2 },
     { "mod3Src", 1 }, // LFO
     { "mod3Dst", 15 }, // Vol
-    { "mod3Amt", 0.25 },
+    { "mod3Amt", 0.5 },
     { "fxSlot2P1", 3, "fxDelayTime" }, // 1/4
     { "fxSlot2P2", 0.6, "fxDelayWidth" },
     { "fxSlot2P3", 0.2, "fxDelayFb" },
@@ -382,7 +382,7 @@ constexpr SheetRow kVibraphone[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 80, "fxPeq1Freq" },
     { "fxSlot4P4", 13000, "fxPeq4Freq" },
-    { "outputGain", -3.7 },
+    { "outputGain", -1.9 },
 };
 
 // 54. Steel Drum: caribbean steel drum, bright and struck (FM)
@@ -497,14 +497,14 @@ constexpr SheetRow kGamelanGong[] = {
     { "ksDamping", 0.2 },
     { "ksBrightness", 0.55 },
     { "ksDecay", 0.92 },
-    { "ksTension", 0.85 },
-    { "ksBodyMix", 0.3 },
-    { "ksHarmonics", 0.4 },
+    { "ksTension", 1 },
+    { "ksBodyMix", 0.8 },
+    { "ksHarmonics", 0.9 },
     { "filterType", 0 }, // LP12
-    { "filterCutoff", 5000 },
+    { "filterCutoff", 4200 },
     { "filterReso", 0.2 },
     { "filterEnvAmt", 0.1 },
-    { "filterKeyTrk", 0.2 },
+    { "filterKeyTrk", 0 },
     { "fEnvA", 0.001 },
     { "fEnvD", 1 },
     { "fEnvS", 0.5 },
@@ -515,11 +515,11 @@ constexpr SheetRow kGamelanGong[] = {
     { "aEnvR", 2.5 },
     { "velCurve", 0.6 },
     { "polyVoices", 2 }, // 8
-    { "lfoRate", 1.2 },
+    { "lfoRate", 17 },
     { "lfoShape", 0 }, // Sine
-    { "lfoDest", 0 }, // Off
-    { "lfoAmount", 0 },
-    { "lfo2Rate", 0.2 },
+    { "lfoDest", 1 }, // Pitch
+    { "lfoAmount", 0.12 },
+    { "lfo2Rate", 1.3 },
     { "lfo2Shape", 0 }, // Sine
     { "lfo2Dest", 0 }, // Off
     { "lfo2Amount", 0 },
@@ -529,8 +529,8 @@ constexpr SheetRow kGamelanGong[] = {
     { "env3D", 0.5 },
     { "env3S", 0 },
     { "env3R", 0.3 },
-    { "pitchEnvAmt", 0 },
-    { "pitchEnvDecay", 50 },
+    { "pitchEnvAmt", 0.4 },
+    { "pitchEnvDecay", 300 },
     { "voiceMode", 0 }, // Mono
     { "mod1Src", 4 }, // Velocity
     { "mod1Dst", 2 }, // Cutoff
@@ -538,9 +538,9 @@ constexpr SheetRow kGamelanGong[] = {
     { "mod2Src", 6 }, // ModWheel
     { "mod2Dst", 2 }, // Cutoff
     { "mod2Amt", 0.2 },
-    { "mod3Src", 1 }, // LFO
+    { "mod3Src", 9 }, // LFO2
     { "mod3Dst", 15 }, // Vol
-    { "mod3Amt", 0.15 },
+    { "mod3Amt", 0.3 },
     { "mod4Src", 8 }, // Random
     { "mod4Dst", 1 }, // Pitch
     { "mod4Amt", 0.002 },
@@ -560,7 +560,7 @@ constexpr SheetRow kGamelanGong[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -8 },
+    { "outputGain", -14.5 },
 };
 
 // 56. Music Box: delicate music box, tiny and nostalgic (Additive)

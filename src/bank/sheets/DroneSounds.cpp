@@ -98,9 +98,9 @@ constexpr SheetRow kSingingBowl[] = {
     { "ksDamping", 0.15 },
     { "ksBrightness", 0.5 },
     { "ksDecay", 0.95 },
-    { "ksTension", 0.75 },
-    { "ksBodyMix", 0.2 },
-    { "ksHarmonics", 0.3 },
+    { "ksTension", 1 },
+    { "ksBodyMix", 0.6 },
+    { "ksHarmonics", 0.6 },
     { "filterType", 0 }, // LP12
     { "filterCutoff", 5000 },
     { "filterReso", 0.2 },
@@ -116,11 +116,11 @@ constexpr SheetRow kSingingBowl[] = {
     { "aEnvR", 2.5 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
-    { "lfoRate", 1.3 },
+    { "lfoRate", 13 },
     { "lfoShape", 0 }, // Sine
-    { "lfoDest", 0 }, // Off
-    { "lfoAmount", 0 },
-    { "lfo2Rate", 0.2 },
+    { "lfoDest", 1 }, // Pitch
+    { "lfoAmount", 0.08 },
+    { "lfo2Rate", 0.9 },
     { "lfo2Shape", 0 }, // Sine
     { "lfo2Dest", 0 }, // Off
     { "lfo2Amount", 0 },
@@ -140,9 +140,9 @@ constexpr SheetRow kSingingBowl[] = {
     { "mod2Src", 6 }, // ModWheel
     { "mod2Dst", 2 }, // Cutoff
     { "mod2Amt", 0.2 },
-    { "mod3Src", 1 }, // LFO
+    { "mod3Src", 9 }, // LFO2
     { "mod3Dst", 15 }, // Vol
-    { "mod3Amt", 0.2 },
+    { "mod3Amt", 0.45 },
     { "fxSlot2P1", 5, "fxDelayTime" }, // 1/2
     { "fxSlot2P2", 1, "fxDelayWidth" },
     { "fxSlot2P3", 0.4, "fxDelayFb" },
@@ -160,7 +160,7 @@ constexpr SheetRow kSingingBowl[] = {
     { "fxSlot4P2", 60, "fxPeq1Freq" },
     { "fxSlot4P3", 0.7, "fxPeq1Q" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", -9.7 },
+    { "outputGain", -16.6 },
 };
 
 // 99. Organ Drone: sustained organ drone, thick and unmoving (Additive)

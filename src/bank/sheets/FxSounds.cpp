@@ -204,8 +204,8 @@ constexpr SheetRow kImpact[] = {
     { "aEnvR", 0.63 },
     { "velCurve", 0.6 },
     { "polyVoices", 1 }, // 4
-    { "pitchEnvAmt", -12 },
-    { "pitchEnvDecay", 200 },
+    { "pitchEnvAmt", 12 },
+    { "pitchEnvDecay", 350 },
     { "driveType", 2 }, // Transistor
     { "driveAmount", 0.4 },
     { "driveTone", 0.4 },

@@ -370,14 +370,14 @@ constexpr SheetRow kBreathFlute[] = {
     { "fxSlot7", 0 }, // None
     { "fxSlot8", 0 }, // None
     { "engine", 4 }, // Additive
-    { "addPreset", 4 }, // Formant Ah
-    { "addBrightness", 0.35 },
-    { "addEvenOddMix", -0.4 },
+    { "addPreset", 0 }, // Saw
+    { "addBrightness", 0.1 },
+    { "addEvenOddMix", 0.15 },
     { "addDriftAmount", 0.15 },
     { "addLowCut", 0 },
     { "addShimmer", 0.1 },
     { "filterType", 0 }, // LP12
-    { "filterCutoff", 3500 },
+    { "filterCutoff", 2800 },
     { "filterReso", 0.2 },
     { "filterEnvAmt", 0.15 },
     { "fEnvA", 0.08 },
@@ -401,8 +401,8 @@ constexpr SheetRow kBreathFlute[] = {
     { "lfo2Shape", 0 }, // Sine
     { "lfo2Dest", 0 }, // Off
     { "lfo2Amount", 0 },
-    { "subLevel", 0 },
-    { "subOctave", 0 }, // -1 oct
+    { "noiseLevel", 0.04 },
+    { "noiseColor", 2 }, // Breath
     { "env3A", 0.001 },
     { "env3D", 0.5 },
     { "env3S", 0 },
@@ -439,7 +439,7 @@ constexpr SheetRow kBreathFlute[] = {
     { "fxSlot4P1", 1, "fxPeqHpLpEn" }, // on
     { "fxSlot4P2", 120, "fxPeq1Freq" },
     { "fxSlot4P4", 12000, "fxPeq4Freq" },
-    { "outputGain", 14.6 },
+    { "outputGain", -2 },
 };
 
 // 14. Whistle Top: pure whistle top line, clean and simple (Additive)

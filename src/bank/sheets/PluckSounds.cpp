@@ -250,14 +250,14 @@ constexpr SheetRow kKalimba[] = {
     { "fxSlot8", 0 }, // None
     { "engine", 2 }, // KarplusStrong
     { "ksExcite", 1 }, // Pluck
-    { "ksDamping", 0.6 },
-    { "ksBrightness", 0.45 },
-    { "ksDecay", 0.5 },
-    { "ksTension", 0.7 },
-    { "ksBodyMix", 0.55 },
-    { "ksHarmonics", 0.25 },
+    { "ksDamping", 0.75 },
+    { "ksBrightness", 0.3 },
+    { "ksDecay", 0.45 },
+    { "ksTension", 0.5 },
+    { "ksBodyMix", 0.8 },
+    { "ksHarmonics", 0 },
     { "filterType", 0 }, // LP12
-    { "filterCutoff", 4500 },
+    { "filterCutoff", 2500 },
     { "filterReso", 0.2 },
     { "filterEnvAmt", 0.15 },
     { "filterKeyTrk", 0.3 },
@@ -266,7 +266,7 @@ constexpr SheetRow kKalimba[] = {
     { "fEnvS", 0.3 },
     { "fEnvR", 0.2 },
     { "aEnvA", 0.001 },
-    { "aEnvD", 1.2 },
+    { "aEnvD", 0.9 },
     { "aEnvS", 0 },
     { "aEnvR", 0.5 },
     { "velCurve", 0.55 },
@@ -285,8 +285,8 @@ constexpr SheetRow kKalimba[] = {
     { "env3D", 0.5 },
     { "env3S", 0 },
     { "env3R", 0.3 },
-    { "pitchEnvAmt", 0 },
-    { "pitchEnvDecay", 50 },
+    { "pitchEnvAmt", 0.3 },
+    { "pitchEnvDecay", 15 },
     { "voiceMode", 0 }, // Mono
     { "mod1Src", 4 }, // Velocity
     { "mod1Dst", 2 }, // Cutoff
@@ -327,15 +327,15 @@ constexpr SheetRow kKoto[] = {
     { "fxSlot8", 0 }, // None
     { "engine", 2 }, // KarplusStrong
     { "ksExcite", 1 }, // Pluck
-    { "ksDamping", 0.4 },
-    { "ksBrightness", 0.65 },
-    { "ksDecay", 0.65 },
-    { "ksTension", 0.6 },
-    { "ksBodyMix", 0.4 },
-    { "ksHarmonics", 0.15 },
+    { "ksDamping", 0.25 },
+    { "ksBrightness", 0.85 },
+    { "ksDecay", 0.75 },
+    { "ksTension", 0.65 },
+    { "ksBodyMix", 0.25 },
+    { "ksHarmonics", 0.45 },
     { "filterType", 0 }, // LP12
-    { "filterCutoff", 5500 },
-    { "filterReso", 0.25 },
+    { "filterCutoff", 7000 },
+    { "filterReso", 0.35 },
     { "filterEnvAmt", 0.2 },
     { "filterKeyTrk", 0.4 },
     { "fEnvA", 0.001 },
@@ -348,10 +348,10 @@ constexpr SheetRow kKoto[] = {
     { "aEnvR", 0.6 },
     { "velCurve", 0.6 },
     { "polyVoices", 2 }, // 8
-    { "lfoRate", 5 },
+    { "lfoRate", 5.5 },
     { "lfoShape", 0 }, // Sine
     { "lfoDest", 1 }, // Pitch
-    { "lfoAmount", 0 },
+    { "lfoAmount", 0.01 },
     { "lfo2Rate", 0.2 },
     { "lfo2Shape", 0 }, // Sine
     { "lfo2Dest", 0 }, // Off
@@ -362,8 +362,8 @@ constexpr SheetRow kKoto[] = {
     { "env3D", 0.5 },
     { "env3S", 0 },
     { "env3R", 0.3 },
-    { "pitchEnvAmt", 0 },
-    { "pitchEnvDecay", 50 },
+    { "pitchEnvAmt", -0.6 },
+    { "pitchEnvDecay", 120 },
     { "voiceMode", 0 }, // Mono
     { "glideTime", 0 },
     { "mod1Src", 4 }, // Velocity

@@ -176,8 +176,8 @@ constexpr SheetRow kMetalSheet[] = {
     { "ksDamping", 0.15 },
     { "ksBrightness", 0.7 },
     { "ksDecay", 0.9 },
-    { "ksTension", 0.95 },
-    { "ksHarmonics", 0.5 },
+    { "ksTension", 1 },
+    { "ksHarmonics", 0.9 },
     { "filterType", 2 }, // BP
     { "filterCutoff", 2500 },
     { "filterReso", 0.4 },
@@ -193,14 +193,14 @@ constexpr SheetRow kMetalSheet[] = {
     { "aEnvR", 1.5 },
     { "velCurve", 0.5 },
     { "polyVoices", 2 }, // 8
-    { "lfoRate", 0.3 },
-    { "lfoShape", 0 }, // Sine
-    { "lfoDest", 2 }, // Cutoff
-    { "lfoAmount", 0.08 },
-    { "lfo2Rate", 0.2 },
+    { "lfoRate", 19 },
+    { "lfoShape", 1 }, // Triangle
+    { "lfoDest", 1 }, // Pitch
+    { "lfoAmount", 0.2 },
+    { "lfo2Rate", 7.3 },
     { "lfo2Shape", 0 }, // Sine
-    { "lfo2Dest", 0 }, // Off
-    { "lfo2Amount", 0 },
+    { "lfo2Dest", 1 }, // Pitch
+    { "lfo2Amount", 0.1 },
     { "subLevel", 0 },
     { "subOctave", 0 }, // -1 oct
     { "env3A", 0.001 },
@@ -240,7 +240,7 @@ constexpr SheetRow kMetalSheet[] = {
     { "fxSlot5P2", 120, "fxPeq1Freq" },
     { "fxSlot5P3", 0.7, "fxPeq1Q" },
     { "fxSlot5P4", 12000, "fxPeq4Freq" },
-    { "outputGain", 7.2 },
+    { "outputGain", 5.2 },
 };
 
 // 92. Tape Wash: warm tape-saturated wash, blurred and nostalgic (Granular)

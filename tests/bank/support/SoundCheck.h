@@ -1,8 +1,9 @@
 #pragma once
 
 // Offline render of one factory sound the way a part plays it, and the measures of the sound
-// check: a part engine at 48 kHz loaded with the sound (every parameter it does not name at its
-// default), a held note or chord fitting the sound's category, then the release and the tail.
+// check: a part engine at 48 kHz holding what a part holds once the sound's installed file is
+// loaded (every parameter it does not name at its default, every effect-slot value it leaves out
+// at its kind's default), a held note or chord fitting the sound's category, then the release and the tail.
 // The render runs the part's voices, its output stage (clean-up, soft clip), its effects chain
 // built and filled as the processor does it (blocks of 256, the instrument's default quality 2x)
 // and the width and output gain. Free of the test framework, so that the benchmarks print the
@@ -11,7 +12,11 @@
 #include "bank/FactoryBank.h"
 #include "fx/chain/FxChain.h"
 #include "fx/chain/FxChainRebuild.h"
+#include "fx/chain/FxSlotDefaults.h"
+#include "fx/chain/FxSlotKind.h"
 #include "params/FxParamCatalogue.h"
+#include "params/ParameterLayout.h"
+#include "processor/audio/TailLength.h"
 
 #include "engine/support/PartRig.h"
 #include "engine/support/SpectrumAnalysis.h"
@@ -20,6 +25,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,60 +56,73 @@ struct Measures
     double silenceSeconds = 0.0;  // from the note-off until the output stays below -96 dB
 };
 
-inline double valueOf (const FactoryPreset& p, const char* id, double fallback)
-{
-    for (const auto& [name, value] : p.values)
-        if (std::strcmp (name, id) == 0)
-            return value;
-    return fallback;
-}
-
 inline double toDb (double linear) { return linear > 0.0 ? 20.0 * std::log10 (linear) : -200.0; }
 
-// The real value of a slot's effect parameter at a position (0-based) of its kind; 0 when the
-// sound leaves it out (the slot's own default) or the kind has no such parameter.
-inline float slotReal (const FactoryPreset& p, int slot, int kind, int position)
+// The per-part parameter definitions (range and default), built once.
+inline const std::map<juce::String, juce::RangedAudioParameter*>& soundParameterDefinitions()
 {
-    const FxParamSpec* spec = findFxParamSpec (kind, position);
-    if (spec == nullptr)
-        return 0.0f;
-    const std::string id = "fxSlot" + std::to_string (slot) + "P" + std::to_string (position + 1);
-    return spec->toRealValue (static_cast<float> (valueOf (p, id.c_str(), 0.0)));
+    static std::vector<std::unique_ptr<juce::RangedAudioParameter>> owned;
+    static const std::map<juce::String, juce::RangedAudioParameter*> byId = [] {
+        std::map<juce::String, juce::RangedAudioParameter*> map;
+        createParameterLayout (owned, map);
+        return map;
+    }();
+    return byId;
 }
 
-// The processor's tail for a part: the longer envelope release, or the delays' and reverbs'
-// tails added up, whichever is longer, within 0.1 to 30 seconds.
-inline double reportedTailSeconds (const FactoryPreset& p)
+// What a part holds once the installed file of a sound is loaded: every value the sound names,
+// as the file stores it (single precision) and the part stores it (on its range's step); every other sound parameter at its default; and
+// every effect-slot value the sound leaves out at the default of the kind its slot holds.
+struct LoadedSound
 {
-    const double env = std::max (valueOf (p, "fEnvR", 0.8), valueOf (p, "aEnvR", 0.4));
-    static const double beats[] = { 0.25, 0.5, 0.75, 1.0, 1.5, 2.0 };
-    double fx = 0.0;
-    for (int slot = 1; slot <= 8; ++slot)
+    std::map<std::string, float> values;
+
+    explicit LoadedSound (const FactoryPreset& p)
     {
-        const int kind = (int) valueOf (p, ("fxSlot" + std::to_string (slot)).c_str(), 0.0);
-        if (kind == (int) FxKind::Delay)
+        for (const auto& [id, definition] : soundParameterDefinitions())
         {
-            const int time = std::clamp ((int) slotReal (p, slot, kind, 0), 0, 5);
-            const double t = beats[time] * 60.0 / kTempo;
-            const double f = std::min<double> (slotReal (p, slot, kind, 2), 0.95);
-            fx += f > 0.001 ? t * 3.0 / -std::log10 (f) : t;
+            const auto& range = definition->getNormalisableRange();
+            values[id.toStdString()] = range.snapToLegalValue (range.convertFrom0to1 (definition->getDefaultValue()));
         }
-        else if (kind == (int) FxKind::Reverb)
+        std::set<std::string> named;
+        for (const auto& [id, value] : p.values)
         {
-            const double size = std::clamp<double> (slotReal (p, slot, kind, 1), 0.0, 1.0);
-            const double damp = std::clamp<double> (slotReal (p, slot, kind, 3), 0.0, 1.0);
-            fx += (1.0 - 0.5 * damp) * (9.0 * size + 0.3);
+            const auto& range = soundParameterDefinitions().at (juce::String (id))->getNormalisableRange();
+            values[id] = range.snapToLegalValue (juce::jlimit (range.start, range.end, static_cast<float> (value)));
+            named.insert (id);
+        }
+        for (int slot = 1; slot <= 8; ++slot)
+        {
+            const int kind = fxSlotKind (get ("fxSlot" + std::to_string (slot)));
+            for (int k = 0; k < 12; ++k)
+            {
+                const std::string id = "fxSlot" + std::to_string (slot) + "P" + std::to_string (k + 1);
+                if (named.count (id) == 0)
+                    values[id] = fxSlotDefault (kind, k);
+            }
         }
     }
-    return std::clamp (std::max (env, fx), 0.1, 30.0);
-}
+
+    float get (const std::string& id, float fallback = 0.0f) const
+    {
+        const auto found = values.find (id);
+        return found != values.end() ? found->second : fallback;
+    }
+
+    // The tail the processor reports for a part holding the sound.
+    double tailSeconds() const
+    {
+        return partTailSeconds ([this] (const juce::String& id, float fallback) { return get (id.toStdString(), fallback); },
+                                kTempo);
+    }
+};
 
 // The keys a sound of this category is heard with: a chord for the chordal categories (a single
 // key for a one-voice sound), one key pitched for the category otherwise.
-inline std::vector<int> keysFor (const FactoryPreset& p)
+inline std::vector<int> keysFor (const FactoryPreset& p, const LoadedSound& sound)
 {
     const std::string category = p.tags.front();
-    const bool mono = valueOf (p, "polyVoices", 2.0) == 0.0;
+    const bool mono = sound.get ("polyVoices") == 0.0f;
     auto chordOr = [&] (std::vector<int> chord) { return mono ? std::vector<int> { chord.front() } : chord; };
     if (category == "bass") return { 36 };
     if (category == "drone") return { 48 };
@@ -164,13 +185,13 @@ struct ArpPlayer
     int64_t stepSamples = 0, gateSamples = 0, nextStep = 0, gateOff = -1;
     int index = 0, octaves = 1, sounding = -1;
 
-    ArpPlayer (const FactoryPreset& p, std::vector<int> held) : keys (std::move (held))
+    ArpPlayer (const LoadedSound& sound, std::vector<int> held) : keys (std::move (held))
     {
         static const double beats[] = { 0.25, 0.5, 0.75, 1.0, 1.5, 2.0 };
-        const int rate = std::clamp ((int) valueOf (p, "arpRate", 0.0), 0, 5);
+        const int rate = std::clamp ((int) sound.get ("arpRate"), 0, 5);
         stepSamples = (int64_t) (beats[rate] * 60.0 / kTempo * kSampleRate);
-        gateSamples = std::max<int64_t> (1, (int64_t) (valueOf (p, "arpGate", 0.5) * (double) stepSamples));
-        octaves = 1 + std::clamp ((int) valueOf (p, "arpOctaves", 0.0), 0, 3);
+        gateSamples = std::max<int64_t> (1, (int64_t) (sound.get ("arpGate") * (double) stepSamples));
+        octaves = 1 + std::clamp ((int) sound.get ("arpOctaves"), 0, 3);
     }
 
     // Events due at this sample, while the keys are held.
@@ -197,17 +218,18 @@ struct ArpPlayer
 // tail until the part falls silent or the reported tail plus a second has passed.
 inline Render renderSound (const FactoryPreset& p)
 {
+    const LoadedSound sound (p);
     parttest::PartRig rig (kSampleRate);
     rig.context.tempo = kTempo;
-    for (const auto& [id, value] : p.values)
-        rig.set (id, static_cast<float> (value));
+    for (const auto& [id, value] : sound.values)
+        rig.set (id, value);
 
     Render out;
-    out.tailSeconds = reportedTailSeconds (p);
-    const std::vector<int> keys = keysFor (p);
-    const bool arp = valueOf (p, "arpEnabled", 0.0) >= 0.5;
-    ArpPlayer player (p, keys);
-    const double hold = std::clamp (valueOf (p, "aEnvA", 0.0) + 1.2, 1.5, 4.0);
+    out.tailSeconds = sound.tailSeconds();
+    const std::vector<int> keys = keysFor (p, sound);
+    const bool arp = sound.get ("arpEnabled") >= 0.5f;
+    ArpPlayer player (sound, keys);
+    const double hold = std::clamp ((double) sound.get ("aEnvA") + 1.2, 1.5, 4.0);
     out.releaseAt = (int64_t) (hold * kSampleRate);
     const int64_t end = out.releaseAt + (int64_t) ((out.tailSeconds + 1.0) * kSampleRate);
 

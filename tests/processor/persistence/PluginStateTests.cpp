@@ -353,6 +353,117 @@ TEST_F (PluginState, RandomDamageNeverCrashesAndLeavesTheInstrumentPlaying)
     processor.releaseResources();
 }
 
+TEST_F (PluginState, QuickControlLinksRoundTripAndAStateWithoutThemLeavesThem)
+{
+    processor.linkQuickControl (0, 0, "filterCutoff");
+    processor.linkQuickControl (3, 7, "fxSlot2P4");
+    processor.linkQuickControl (15, 2, "osc1Wave");
+    processor.setPartParam (3, "fxSlot2P4", 0.6f);
+    const auto saved = save();
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml->getChildByName ("QuickControls"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("QuickControls")->getNumChildElements(), 3);
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1)->getTagName(), "parts");
+
+    // Another instrument with links of its own takes exactly the saved ones.
+    OrvexSynthAudioProcessor other;
+    other.linkQuickControl (0, 0, "filterReso");
+    other.linkQuickControl (5, 5, "aEnvA");
+    other.setStateInformation (saved.getData(), (int) saved.getSize());
+    for (int part = 0; part < 16; ++part)
+        for (int slot = 0; slot < 8; ++slot)
+        {
+            const auto& entry = other.getQuickControl (part, slot);
+            const juce::String expected = part == 0 && slot == 0 ? "filterCutoff"
+                                        : part == 3 && slot == 7 ? "fxSlot2P4"
+                                        : part == 15 && slot == 2 ? "osc1Wave" : "";
+            EXPECT_EQ (entry.targetId, expected) << part << " " << slot;
+            EXPECT_EQ (entry.active.load(), expected.isNotEmpty()) << part << " " << slot;
+        }
+    // The restored link follows its target: the quick control shows the restored value.
+    auto* qc = other.getParameterTree().getParameter ("part4QC8");
+    const auto& range = other.findPatchParam ("fxSlot2P4")->getNormalisableRange();
+    EXPECT_NEAR (qc->getValue(), range.convertTo0to1 (other.getPartParamById (3, "fxSlot2P4", 0.0f)), 1.0e-4f);
+    EXPECT_EQ (qc->getName (64), "P4 fxSlot2P4");
+
+    // A state written before links were saved loads as before: the links stay as they are.
+    const auto older = edited ([] (juce::XmlElement& root) { root.removeChildElement (root.getChildByName ("QuickControls"), true); });
+    other.linkQuickControl (6, 1, "filterReso");
+    other.setStateInformation (older.getData(), (int) older.getSize());
+    EXPECT_EQ (other.getQuickControl (6, 1).targetId, "filterReso");
+    EXPECT_EQ (other.getQuickControl (0, 0).targetId, "filterCutoff");
+
+    // Unusable links (no such part or slot, not a sound parameter) link nothing.
+    load (wrap ("<OX4 stateVersion=\"2\"><QuickControls><Link part=\"16\" slot=\"0\" param=\"filterCutoff\"/>"
+                "<Link part=\"1\" slot=\"8\" param=\"filterCutoff\"/><Link part=\"1\" slot=\"1\" param=\"masterVolume\"/>"
+                "<Link part=\"2\" slot=\"4\" param=\"filterReso\"/></QuickControls><parts/></OX4>"));
+    for (int part = 0; part < 16; ++part)
+        for (int slot = 0; slot < 8; ++slot)
+            EXPECT_EQ (processor.getQuickControl (part, slot).targetId, part == 2 && slot == 4 ? "filterReso" : "") << part << " " << slot;
+}
+
+// The effect units of a part are built once per load, after its values are in: a reload of the
+// same sounds builds none, and a damaged state (every part element repeated with other kinds)
+// replaces each slot's unit at most once. Building units (each delay allocates seconds of
+// buffer) was where the time of such loads went.
+TEST_F (PluginState, ALoadBuildsEachEffectUnitAtMostOnce)
+{
+    processor.prepareToPlay (48000.0, 256);
+    for (int part = 0; part < 16; ++part)
+    {
+        processor.loadInitSound (part);
+        for (int slot = 1; slot <= 8; ++slot)
+            processor.setPartParam (part, "fxSlot" + juce::String (slot), 2.0f);
+    }
+    const auto intact = save();
+    auto units = [this]
+    {
+        std::vector<const FxUnit*> list;
+        for (int part = 0; part < 16; ++part)
+            for (const auto& unit : processor.getPartEngine (part)->fx.ownedUnits)
+                list.push_back (unit.get());
+        return list;
+    };
+    auto retired = [this]
+    {
+        size_t count = 0;
+        for (int part = 0; part < 16; ++part)
+            count += processor.getPartEngine (part)->fx.retiredUnits.size();
+        return count;
+    };
+    runBlock();
+    runBlock();
+    runBlock();
+    processor.freeRetiredUnits();
+    ASSERT_EQ (retired(), 0u);
+    const auto before = units();
+    load (intact);
+    EXPECT_EQ (units(), before);
+    EXPECT_EQ (retired(), 0u);
+
+    const auto damaged = edited ([] (juce::XmlElement& root)
+    {
+        auto* parts = root.getChildByName ("parts");
+        juce::Array<juce::XmlElement*> originals;
+        for (auto* part : parts->getChildWithTagNameIterator ("part"))
+            originals.add (part);
+        for (int copy = 0; copy < 10; ++copy)
+            for (auto* original : originals)
+            {
+                auto* repeated = new juce::XmlElement (*original);
+                for (int slot = 1; slot <= 8; ++slot)
+                    repeated->setAttribute ("fxSlot" + juce::String (slot), copy == 9 ? 3.0 : (copy % 2 == 0 ? 8.0 : 2.0));
+                parts->addChildElement (repeated);
+            }
+    });
+    load (damaged);
+    EXPECT_EQ (retired(), 16u * 8u);   // every delay replaced once, by the last element's reverb
+    for (int part = 0; part < 16; ++part)
+        EXPECT_EQ (value (part, "fxSlot5"), 3.0f);
+    processor.releaseResources();
+}
+
 TEST (OpenErrorText, OnlyTheStateMentionsTheDefaultSound)
 {
     EXPECT_EQ (makeOpenErrorText ("state", "why"), "OX4 state not opened: why -- starting from the default sound");
