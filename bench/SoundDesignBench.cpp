@@ -7,7 +7,7 @@
 #include "common/TemporaryHome.h"
 #include "ui/foundation/OX4LookAndFeel.h"
 #include "ui/sounddesign/AdvancedDrawer.h"
-#include "ui/sounddesign/PanelRefresh.h"
+#include "ui/editor/refresh/RefreshRules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@ struct PanelRig
     OrvexSynthAudioProcessor processor;
     OX4LookAndFeel lookAndFeel;
     AdvancedDrawer drawer { processor };
+    OX4Refresh::PanelRefreshGate gate;
 
     PanelRig()
     {
@@ -29,9 +30,20 @@ struct PanelRig
     }
     ~PanelRig() { drawer.setLookAndFeel (nullptr); }
 
-    PanelTick tick()
+    // One tick of the editor's refresh timer, as far as the panel is concerned.
+    void tick()
     {
-        return refreshAdvancedPanel (drawer.getPanel(), processor.getEditedPart(), processor.getProcessorRevision(), false);
+        auto& panel = drawer.getPanel();
+        if (panel.takeParamsDirty())
+            panel.onParamsChanged();
+        if (! gate.needsFullRefresh (processor.getEditedPart(), processor.getProcessorRevision(), panel.layoutSignature()))
+        {
+            panel.refreshLight();
+            return;
+        }
+        const auto before = panel.layoutSignature();
+        panel.refreshFromProcessor();
+        gate.fullRefreshDone (before, panel.layoutSignature());
     }
 };
 
@@ -65,20 +77,16 @@ void BM_PanelEngineChange (benchmark::State& state)
     }
 }
 
-void BM_PanelLightTick (benchmark::State& state)
+// An idle tick: light, with the safety refresh every 300 ticks averaged in.
+void BM_PanelIdleTick (benchmark::State& state)
 {
     PanelRig rig;
-    for (int k = 0; k < 4; ++k)
-        rig.tick();
     for (auto _ : state)
-    {
-        rig.drawer.getPanel().idleTicks = 0;
-        benchmark::DoNotOptimize (rig.tick());
-    }
+        rig.tick();
 }
 } // namespace
 
 BENCHMARK (BM_PanelFullRefresh)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PanelTabSwitch)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PanelEngineChange)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_PanelLightTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PanelIdleTick)->Unit (benchmark::kMicrosecond);

@@ -118,8 +118,11 @@ void AdvancedPanel::applySizeClasses()
         {
             const int cls = sizeClassOf (c.paramId);
             c.control->setKnobStyle (cls);
-            if (s.singleRow && cls != SizeClass::mainKnob && cls != SizeClass::secondaryKnob)
+            if (s.singleRow && cls != SizeClass::mainKnob && cls != SizeClass::secondaryKnob && ! c.control->isCompact())
+            {
                 c.control->setCompact();
+                c.control->setLayoutHeight (36);
+            }
         }
     }
 }
@@ -235,7 +238,13 @@ void AdvancedPanel::refreshFromProcessor()
     applyControlDependencies();
 }
 
-std::uint64_t AdvancedPanel::layoutSignature() const
+void AdvancedPanel::onParamsChanged()
+{
+    updateSectionActivity();
+    refreshEngineVisibility();
+}
+
+std::uint64_t AdvancedPanel::layoutSignature()
 {
     return layoutSignatureOf ({ (std::int64_t) sectionChangeCount, currentTab, selectedFxSlot, selectedFxType, fxPage,
                                 (std::int64_t) controls.size(), (std::int64_t) sections.size() });

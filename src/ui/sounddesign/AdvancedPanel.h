@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/refresh/RefreshedPanel.h"
 #include "ui/foundation/PopupSafeMouse.h"
 #include "ui/sounddesign/AdvancedTabStrip.h"
 #include "ui/sounddesign/layout/PanelLayout.h"
@@ -31,6 +32,7 @@ struct AdvancedTabEntry
 // section is built once; switching the edited part needs no rebuild because every control reads
 // the edited part when it refreshes. The editor's timer drives every refresh by polling.
 class AdvancedPanel : public juce::Component,
+                      public RefreshedPanel,
                       private juce::AudioProcessorValueTreeState::Listener,
                       private RuleValueSource
 {
@@ -50,11 +52,17 @@ public:
     bool isPromptTabActive() const noexcept { return promptTabActive; }
     bool isWideTabActive() const noexcept { return wideTabActive; }
 
-    // Full refresh: every control re-reads its value, then activity, engine visibility, relevance
-    // dimming and the operator controls are brought up to date.
-    void refreshFromProcessor();
+    // What the editor's refresh tick asks (RefreshedPanel). The full refresh: every control
+    // re-reads its value, then activity, engine visibility, relevance dimming and the operator
+    // controls are brought up to date.
+    bool takeParamsDirty() override { return paramsDirty.exchange (false); }
+    void onParamsChanged() override;
     // A hash of everything that changes the panel's layout.
-    std::uint64_t layoutSignature() const;
+    std::uint64_t layoutSignature() override;
+    void refreshFromProcessor() override;
+    // The mixer strips and the live effect markers have not joined the panel yet: nothing to do.
+    void refreshLight() override {}
+    void drainMeters() override {}
 
     // Activity, visibility and dimming rules, re-evaluated on every full refresh.
     void updateSectionActivity();
@@ -78,16 +86,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-
-    // Refresh bookkeeping, read and written by the editor's timer (PanelRefresh.h).
-    std::atomic<bool> paramsDirty { false };
-    bool refreshSeen = false;
-    int lastRefreshPart = -1;
-    int lastRefreshRevision = 0;
-    std::uint64_t lastSignature = 0;
-    bool signatureValid = false;
-    bool lastRefreshChanged = false;
-    int idleTicks = 0;
 
 private:
     // One entry of the parameter lookup cache.
@@ -129,6 +127,8 @@ private:
     juce::StringArray listenedParamIds;
     int lastEngine = -1;
     unsigned sectionChangeCount = 0;
+    // Set by a listened host parameter (from any thread), taken by the refresh tick.
+    std::atomic<bool> paramsDirty { false };
 
     // Relevance-rule state: the group-0 condition names and the inputs last evaluated.
     std::vector<juce::String> watchedRuleNames;

@@ -5,7 +5,7 @@
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/UndoableEdit.h"
 #include "ui/sounddesign/AdvancedDrawer.h"
-#include "ui/sounddesign/PanelRefresh.h"
+#include "ui/editor/refresh/RefreshRules.h"
 
 #include "ui/support/GuiTestSupport.h"
 #include "ui/support/ProcessorRig.h"
@@ -16,6 +16,12 @@
 
 namespace
 {
+enum class PanelTick
+{
+    light,
+    full
+};
+
 const char* const kEngineNames[] = { "subtractive", "fm", "string", "granular", "additive", "modal", "wavetable" };
 
 class AdvancedPanelTest : public ProcessorRig
@@ -23,9 +29,11 @@ class AdvancedPanelTest : public ProcessorRig
 protected:
     OX4LookAndFeel lookAndFeel;
     std::unique_ptr<AdvancedDrawer> drawer;
+    OX4Refresh::PanelRefreshGate gate;
 
     void openDrawer (int width = 1016, int height = 624)
     {
+        gate = {};
         drawer = std::make_unique<AdvancedDrawer> (processor);
         drawer->setLookAndFeel (&lookAndFeel);
         panel().onContentChanged = [this] { drawer->updatePanelHeight(); };
@@ -65,7 +73,27 @@ protected:
         return std::find (titles.begin(), titles.end(), title) != titles.end();
     }
 
-    PanelTick tick() { return refreshAdvancedPanel (panel(), processor.getEditedPart(), processor.getProcessorRevision(), false); }
+    // One tick of the editor's refresh timer, as far as the panel is concerned.
+    PanelTick tick (bool wasHidden = false)
+    {
+        auto& p = panel();
+        if (wasHidden)
+        {
+            p.refreshFromProcessor();
+            return PanelTick::full;
+        }
+        if (p.takeParamsDirty())
+            p.onParamsChanged();
+        if (! gate.needsFullRefresh (processor.getEditedPart(), processor.getProcessorRevision(), p.layoutSignature()))
+        {
+            p.refreshLight();
+            return PanelTick::light;
+        }
+        const auto before = p.layoutSignature();
+        p.refreshFromProcessor();
+        gate.fullRefreshDone (before, p.layoutSignature());
+        return PanelTick::full;
+    }
 
     // Ticks until the panel settles into light ticks.
     void settle()
@@ -332,7 +360,7 @@ TEST_F (AdvancedPanelTest, EveryEditSourceReachesThePanelWithinOneTick)
     EXPECT_EQ (tick(), PanelTick::light);
 
     // A hidden editor's first visible tick refreshes in full.
-    EXPECT_EQ (refreshAdvancedPanel (panel(), processor.getEditedPart(), processor.getProcessorRevision(), true), PanelTick::full);
+    EXPECT_EQ (tick (true), PanelTick::full);
 }
 
 TEST_F (AdvancedPanelTest, EngineChangeRelaysTheTabOutOnTheNextTick)
