@@ -234,6 +234,11 @@ public:
     // The diagnostic-log body of a failed outcome, with the failed request's own prompt.
     static juce::String buildDiagnosticLogBody (const GenerationOutcome& outcome);
 
+    // ---- the editor's stored sound-design tab ----
+    // The tab the sound-design panel shows when the editor opens (0 SYNTH at start); written only
+    // when the user clicks a tab, not saved with the state.
+    std::atomic<int> soundDesignTab { 0 };
+
     // ---- instrument-wide values shared with the editor and the audio thread ----
     int getMaxVoices() const noexcept { return maxVoices.load(); }
     void setMaxVoices (int voices) noexcept { maxVoices.store (juce::jlimit (8, 256, voices)); }

@@ -10,6 +10,9 @@
 #include "common/MessageLoop.h"
 #include "common/TemporaryHome.h"
 #include "ui/editor/header/HeaderGeometry.h"
+#include "ui/editor/layout/EditorLayout.h"
+#include "ui/sounddesign/layout/PanelLayout.h"
+#include "ui/support/HostedPartValues.h"
 #include "ui/support/XSession.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -77,6 +80,23 @@ struct Shot
     std::function<unsigned long (Window&)> window = nullptr;
 };
 
+// The centre of a sound-design tab (0 AI, 1 SYNTH, 2 FX, 3 MOD, 4 MIX) in the header.
+juce::Point<int> tabCentre (int index)
+{
+    OX4EditorLayout::Input in;
+    in.logoWidth = OX4Header::headerLogoWidth();
+    in.nameWidth = OX4Header::headerNameWidth();
+    const auto strip = OX4EditorLayout::compute (in).tabStrip;
+    return tabStripButtonBounds (5, strip.getWidth(), strip.getHeight())[(size_t) index].translated (strip.getX(), strip.getY()).getCentre();
+}
+
+// The SYNTH tab with the edited part on an engine; afterwards back on the default sound's FM.
+Shot engineShot (const char* name, int engine)
+{
+    return { name, [engine] (Window& w) { OX4Test::setHostedPartValues (w.plugin, { { "engine", (double) engine } }); },
+             [] (Window& w) { OX4Test::setHostedPartValues (w.plugin, { { "engine", 1.0 } }); } };
+}
+
 std::vector<Shot> makeShots()
 {
     return {
@@ -108,6 +128,15 @@ std::vector<Shot> makeShots()
               runMessageLoop (300);
           },
           [] (Window& w) { w.click ({ 640, 400 }); } },
+        // The sound-design panel: the SYNTH tab on every engine, and the MOD tab.
+        engineShot ("synth-subtractive", 0),
+        engineShot ("synth-fm", 1),
+        engineShot ("synth-string", 2),
+        engineShot ("synth-granular", 3),
+        engineShot ("synth-additive", 4),
+        engineShot ("synth-modal", 5),
+        engineShot ("synth-wavetable", 6),
+        { "mod", [] (Window& w) { w.click (tabCentre (3)); }, [] (Window& w) { w.click (tabCentre (1)); } },
     };
 }
 

@@ -39,7 +39,8 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
 
     // Children in painting order, from back to front.
     setUpHeaderRow();
-    // The content area's panels (sound-design drawer and its tab strip, part rack) come here.
+    // The content area: the sound-design drawer with its tab strip, then the part rack and the preset pieces.
+    setUpSoundDesign();
     setUpPresetPieces();
     setUpKeyboardRow();
     // The prompt panel comes here, hidden until its tab shows.
@@ -95,6 +96,18 @@ void OrvexSynthAudioProcessorEditor::setUpHeaderRow()
         processor.redoEdit();
         updateUndoRedoButtons();
     };
+}
+
+// The sound-design panel in its drawer, its tab strip in the header row; the refresh tick drives it.
+void OrvexSynthAudioProcessorEditor::setUpSoundDesign()
+{
+    addAndMakeVisible (advancedDrawer);
+    auto& panel = advancedDrawer.getPanel();
+    addAndMakeVisible (panel.getTabStrip());
+    panel.onContentChanged = [this] { advancedDrawer.updatePanelHeight(); };
+    panel.onWideTabChanged = [this] { resized(); };
+    panel.onPromptTabChanged = [this] { resized(); };
+    setRefreshedPanel (&panel);
 }
 
 void OrvexSynthAudioProcessorEditor::setUpKeyboardRow()
@@ -205,6 +218,7 @@ void OrvexSynthAudioProcessorEditor::placeHeaderRow()
     undoRedo.setBounds (layout.undoRedo);
     transport.setBounds (layout.transport);
     // The sound-design tab strip takes layout.tabStrip.
+    advancedDrawer.getPanel().getTabStrip().setBounds (layout.tabStrip);
 }
 
 void OrvexSynthAudioProcessorEditor::placeContentArea()
@@ -214,6 +228,7 @@ void OrvexSynthAudioProcessorEditor::placeContentArea()
     rack.setBounds (layout.rack);
     rack.setVisible (layout.columnVisible);
     // The sound-design drawer and, on the AI tab, the prompt panel take layout.content.
+    advancedDrawer.setBounds (layout.content);
 }
 
 void OrvexSynthAudioProcessorEditor::restoreLogicalSize()

@@ -21,6 +21,7 @@
 #include "ui/foundation/ParamMenu.h"
 #include "ui/foundation/PatchAttachments.h"
 #include "ui/foundation/PopupSafeMouse.h"
+#include "ui/sounddesign/AdvancedDrawer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -49,7 +50,7 @@ public:
     // The bounds of the last layout at the logical size.
     const OX4EditorLayout::Bounds& getLayout() const noexcept { return layout; }
     // The sound-design tab on show spans the whole width (no left column).
-    bool isWideTabShown() const noexcept { return false; }
+    bool isWideTabShown() const noexcept { return advancedDrawer.getPanel().isWideTabActive(); }
     OrvexSynthAudioProcessor& getProcessor() noexcept { return processor; }
 
     // ---- scale (OrvexSynthAudioProcessorEditor_Scale.cpp) ----
@@ -92,6 +93,7 @@ public:
     juce::Slider& getMasterKnob() noexcept { return masterKnob; }
     juce::Label& getMasterLabel() noexcept { return masterLabel; }
     juce::TextButton& getMenuButton() noexcept { return menuButton; }
+    AdvancedDrawer& getAdvancedDrawer() noexcept { return advancedDrawer; }
 
     // ---- presets, part rack and MENU (OrvexSynthAudioProcessorEditor_Presets.cpp) ----
     // The preset browser in its floating window; nothing while one is open.
@@ -112,6 +114,7 @@ private:
     // Construction and layout, one concern each.
     void setUpHeaderRow();
     void setUpMasterKnob();
+    void setUpSoundDesign();
     void setUpKeyboardRow();
     void setUpScaleGrip();
     void applyStoredSettings();
@@ -142,6 +145,9 @@ private:
     HeaderShadow headerShadow;
     StatusBanner statusBanner;
     OutputMeter outputMeter;
+
+    // The sound-design panel in its drawer; its tab strip stands in the header row.
+    AdvancedDrawer advancedDrawer { processor };
 
     // Scale.
     UiScaleGrip scaleGrip;

@@ -4,14 +4,17 @@
 // header's texts at their places, the default sound's name; the pointer then plays a key and
 // drags the resize grip, which stores "UiScale". Ctrl+Z goes to an editor window of this process
 // through its window peer, as the system's key event does, since Linux hosts may never give a
-// plug-in window the keyboard focus.
+// plug-in window the keyboard focus. The sound-design panel shows each engine's sections and the
+// MOD tab, dims what has no effect, and its knobs change what the part plays.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
 #include "platform/UserFolders.h"
 #include "processor/PluginProcessor.h"
 #include "processor/support/HostTestSupport.h"
+#include "ui/foundation/ParamControl.h"
 #include "ui/support/GuiTestSupport.h"
+#include "ui/support/HostedPartValues.h"
 #include "ui/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -353,4 +356,178 @@ TEST_F (HostedEditorWithoutWindowManager, OpensAndNothingClosesHidesOrShrinks)
     EXPECT_EQ (hosted->hostWindow->getHeight(), 720);
     EXPECT_NE (hosted->findPluginWindow(), 0u) << "the window was hidden or changed its size";
     EXPECT_TRUE (hosted->showsLikeReference ({ 0, 0, 1280, 720 }, 20000));
+}
+
+// ---- the sound-design panel ----
+// The hosted panel is compared with the reference editor's panel, area by area: section titles,
+// captions and grid headings at the places the reference's layout gives. Values of the edited
+// part reach the hosted plug-in through its state, as a host's project would bring them.
+
+namespace
+{
+class HostedSoundDesign : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (1280, 720); }
+    static void TearDownTestSuite() { hosted.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE (hosted->x.isOpen()) << "no X display";
+        ASSERT_NE (hosted->plugin, nullptr);
+        ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 720";
+        // The default sound has arrived in both when its name shows.
+        ASSERT_TRUE (hosted->showsLikeReference (hosted->referenceEditor->getLayout().transport, 20000));
+    }
+
+    static AdvancedPanel& panel() { return hosted->referenceEditor->getAdvancedDrawer().getPanel(); }
+
+    static Rectangle<int> inEditor (const juce::Component& from, Rectangle<int> area)
+    {
+        return hosted->referenceEditor->getLocalArea (&from, area);
+    }
+
+    static const AdvancedSection& section (const char* title)
+    {
+        const auto* s = panel().findSection (title);
+        EXPECT_NE (s, nullptr) << title;
+        return *s;
+    }
+
+    static bool isShown (const char* title)
+    {
+        for (int i : panel().visibleSectionIndices())
+            if (panel().getSections()[(size_t) i].title == title)
+                return true;
+        return false;
+    }
+
+    static ParamControl& control (const char* title, const char* id)
+    {
+        for (const auto& c : section (title).controls)
+            if (c.paramId == id)
+                return *c.control;
+        throw std::runtime_error (id);
+    }
+
+    // Each title is shown by the reference and the hosted window shows it at the same place.
+    static void expectTitlesLikeReference (std::initializer_list<const char*> titles)
+    {
+        for (const auto* title : titles)
+        {
+            EXPECT_TRUE (isShown (title)) << title;
+            EXPECT_TRUE (hosted->showsLikeReference (inEditor (panel(), section (title).nameRect), 10000)) << title;
+        }
+    }
+
+    // The values in the edited part of both: the hosted plug-in through its state.
+    static void setPartValues (const std::map<juce::String, double>& values)
+    {
+        ASSERT_TRUE (OX4Test::setHostedPartValues (*hosted->plugin, values));
+        auto& reference = *hosted->reference;
+        for (const auto& [id, value] : values)
+            reference.setPartParam (reference.getEditedPart(), id, (float) value);
+        panel().refreshFromProcessor();
+    }
+
+    // The centre of a control of the reference panel in editor coordinates.
+    static juce::Point<int> centreOf (ParamControl& c) { return inEditor (c, c.getLocalBounds()).getCentre(); }
+
+    static inline std::unique_ptr<HostedWindow> hosted;
+};
+
+// The energy of the sample-to-sample differences of the left channel over the last 20 of 40
+// blocks with a note held: how bright the part sounds.
+double brightness (juce::AudioPluginInstance& plugin)
+{
+    const std::vector<TimedMidi> note { { 0, 0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) },
+                                        { 39, 255, juce::MidiMessage::noteOff (1, 48) } };
+    const auto samples = renderBlocks (plugin, 40, 256, note);
+    renderBlocks (plugin, 40, 256, {});   // let the release end
+    double energy = 0.0;
+    for (int block = 20; block < 40; ++block)
+        for (int i = 1; i < 256; ++i)
+        {
+            const float d = samples[(size_t) (block * 512 + i)] - samples[(size_t) (block * 512 + i - 1)];
+            energy += (double) d * d;
+        }
+    return energy;
+}
+} // namespace
+
+TEST_F (HostedSoundDesign, TheDefaultSoundShowsTheFmSections)
+{
+    expectTitlesLikeReference ({ "Engine", "FM Algo", "OP 1", "OP 2", "OP 3", "OP 4", "OP 5", "OP 6", "Pitch",
+                                 "Sub / Noise", "Filter", "Filter 2", "Filter Env", "Amp Env", "Voice", "Drive / Out" });
+    EXPECT_FALSE (isShown ("OSC 1"));
+    // Operator 6 of the default sound runs at a fixed frequency: its knob reads "Fixed Hz".
+    auto& fixedHz = control ("OP 6", "fmOp6FixedHz");
+    EXPECT_TRUE (fixedHz.isVisible());
+    EXPECT_FALSE (control ("OP 6", "fmOp6Ratio").isVisible());
+    EXPECT_TRUE (hosted->showsLikeReference (inEditor (fixedHz, fixedHz.getLocalBounds()), 10000));
+}
+
+TEST_F (HostedSoundDesign, ASubtractivePartShowsBothOscillators)
+{
+    setPartValues ({ { "engine", 0.0 } });
+    expectTitlesLikeReference ({ "OSC 1", "OSC 2" });
+    EXPECT_FALSE (isShown ("OP 1"));
+}
+
+TEST_F (HostedSoundDesign, Filter2RoutingOffDimsItsSectionWhoseKnobsStayDraggable)
+{
+    setPartValues ({ { "filterRouting", 1.0 } });
+    EXPECT_FALSE (section ("Filter 2").dimmed);
+    const auto box = inEditor (panel(), section ("Filter 2").boxRect);
+    EXPECT_TRUE (hosted->showsLikeReference (box, 10000)) << "Filter 2 in series";
+
+    setPartValues ({ { "filterRouting", 0.0 }, { "filter2Cutoff", 1000.0 } });
+    EXPECT_TRUE (section ("Filter 2").dimmed);
+    auto& cutoff = control ("Filter 2", "filter2Cutoff");
+    EXPECT_NEAR (cutoff.getAlpha(), 0.32f, 0.005f);
+    EXPECT_TRUE (hosted->showsLikeReference (box, 10000)) << "Filter 2 dimmed";
+
+    hosted->drag (centreOf (cutoff), { 0, -80 });
+    const auto moved = OX4Test::hostedPartValue (*hosted->plugin, "filter2Cutoff");
+    ASSERT_TRUE (moved.has_value());
+    EXPECT_GT (*moved, 1500.0) << "the dimmed knob was dragged";
+}
+
+TEST_F (HostedSoundDesign, AKnobDraggedInThePanelChangesWhatThePartPlays)
+{
+    // A plain low-pass whose cutoff alone decides the brightness.
+    setPartValues ({ { "engine", 0.0 }, { "filterCutoff", 200.0 }, { "filterEnvAmt", 0.0 }, { "filterKeyTrk", 0.0 },
+                     { "filterReso", 0.0 }, { "filterType", 0.0 } });
+    runMessageLoop (200);
+    const double dark = brightness (*hosted->plugin);
+    hosted->drag (centreOf (control ("Filter", "filterCutoff")), { 0, -120 });
+    const auto cutoff = OX4Test::hostedPartValue (*hosted->plugin, "filterCutoff");
+    ASSERT_TRUE (cutoff.has_value());
+    EXPECT_GT (*cutoff, 1000.0);
+    const double bright = brightness (*hosted->plugin);
+    EXPECT_GT (bright, dark * 3.0) << dark << " -> " << bright;
+}
+
+TEST_F (HostedSoundDesign, TheModTabShowsItsSectionsAndTheGridHeadings)
+{
+    auto& strip = panel().getTabStrip();
+    auto* mod = strip.buttons[3];
+    ASSERT_EQ (mod->getButtonText(), "MOD");
+    const auto at = inEditor (strip, mod->getBounds()).getCentre();
+    const auto origin = hosted->x.screenBounds (hosted->pluginWindow).getPosition();
+    hosted->x.movePointer (origin + at);
+    runMessageLoop (60);
+    hosted->x.setButton (true);
+    runMessageLoop (60);
+    hosted->x.setButton (false);
+    runMessageLoop (200);
+    mod->triggerClick();
+    ASSERT_TRUE (pumpMessagesUntil ([] { return panel().getCurrentTab() == 2; }, 5000));
+
+    expectTitlesLikeReference ({ "LFO 1", "LFO 2", "Env 3", "Arp", "MOD 1", "MOD 8" });
+    const auto& headings = panel().getModGrid().modGridHeadings;
+    ASSERT_EQ (headings.size(), 8u);
+    for (const auto& heading : headings)
+        EXPECT_TRUE (hosted->showsLikeReference (inEditor (panel(), heading.bounds), 10000)) << heading.text;
+    EXPECT_TRUE (hosted->showsLikeReference (inEditor (strip, strip.getLocalBounds()), 10000)) << "MOD is the tab on";
 }
