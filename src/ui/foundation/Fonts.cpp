@@ -39,6 +39,11 @@ juce::Font makeCaptionFont()
     return makeBoldFont (11.5f).withExtraKerningFactor (0.04f);
 }
 
+juce::Font makeValueFont()
+{
+    return makeRegularFont (10.5f);
+}
+
 float measureTextWidth (const juce::Font& font, const juce::String& text)
 {
     juce::GlyphArrangement glyphs;

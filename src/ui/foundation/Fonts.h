@@ -16,6 +16,9 @@ juce::Font makeBoldFont (float height);
 // The caption font: bold at 11.5 px with an extra kerning factor of 0.04.
 juce::Font makeCaptionFont();
 
+// The font of every slider's value box: regular at 10.5 px.
+juce::Font makeValueFont();
+
 // Width of the text laid out on one line in the font, white space included.
 float measureTextWidth (const juce::Font& font, const juce::String& text);
 

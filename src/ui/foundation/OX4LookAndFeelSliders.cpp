@@ -252,11 +252,15 @@ void OX4LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     if (bw < 4.0f || bh < 4.0f)
         return;
 
+    // A disabled knob dims its arcs and pointer like the sliders and faders, and neither glows
+    // nor reacts to the mouse; the knob body stays as it is, like their thumbs and caps.
+    const bool enabled = slider.isEnabled();
+    const float a = alphaFactor (slider);
     const float d = std::min (bw, bh);
     const float cx = bx + bw / 2.0f;
     const float cy = by + bh / 2.0f;
-    const bool down = slider.isMouseButtonDown();
-    const bool hover = slider.isMouseOver (true);
+    const bool down = enabled && slider.isMouseButtonDown();
+    const bool hover = enabled && slider.isMouseOver (true);
     const float s = std::max (1.6f, 0.05f * d);
     const float ra = d / 2.0f - s / 2.0f - 0.5f;
     const float rk = std::max (2.0f, 0.357f * d);
@@ -264,7 +268,7 @@ void OX4LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
 
     juce::Path trackArc;
     trackArc.addCentredArc (cx, cy, ra, ra, 0.0f, startAngle, endAngle, true);
-    g.setColour (juce::Colour (0x69000000));
+    g.setColour (scaledAlpha (juce::Colour (0x69000000), a));
     g.strokePath (trackArc, stroke);
 
     const float angle = startAngle + p * (endAngle - startAngle);
@@ -272,8 +276,9 @@ void OX4LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     {
         juce::Path valueArc;
         valueArc.addCentredArc (cx, cy, ra, ra, 0.0f, startAngle, angle, true);
-        drawPathGlow (g, valueArc, s, kAccent, down ? 1.9f : hover ? 1.35f : 1.0f);
-        g.setColour (down ? juce::Colours::white : kAccent);
+        if (enabled)
+            drawPathGlow (g, valueArc, s, kAccent, down ? 1.9f : hover ? 1.35f : 1.0f);
+        g.setColour ((down ? juce::Colours::white : kAccent).withMultipliedAlpha (a));
         g.strokePath (valueArc, stroke);
     }
 
@@ -284,9 +289,18 @@ void OX4LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     const float q = std::max (2.5f, 0.2f * rk);
     const auto dot = juce::Rectangle<float> (q, q).withCentre ({ cx + std::sin (angle) * 0.66f * rk,
                                                                  cy - std::cos (angle) * 0.66f * rk });
-    drawRectGlow (g, dot, q / 2.0f, kAccent, down ? 1.8f : hover ? 1.3f : 1.0f);
-    g.setColour (juce::Colours::white);
+    if (enabled)
+        drawRectGlow (g, dot, q / 2.0f, kAccent, down ? 1.8f : hover ? 1.3f : 1.0f);
+    g.setColour (juce::Colours::white.withMultipliedAlpha (a));
     g.fillEllipse (dot);
+}
+
+// Every value box, whatever the slider's style, shows its text in the one value font.
+juce::Label* OX4LookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* box = LookAndFeel_V4::createSliderTextBox (slider);
+    box->setFont (makeValueFont());
+    return box;
 }
 
 juce::Slider::SliderLayout OX4LookAndFeel::getSliderLayout (juce::Slider& slider)

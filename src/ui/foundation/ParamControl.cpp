@@ -11,6 +11,7 @@
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/HelpTexts.h"
 #include "ui/foundation/ParamMenu.h"
+#include "ui/foundation/TypedValueText.h"
 #include "ui/foundation/UndoableEdit.h"
 
 namespace
@@ -32,12 +33,15 @@ juce::String ledText (const juce::String& captionText)
 }
 } // namespace
 
-double parseTypedSliderValue (const juce::String& text, double rangeStart, double rangeEnd, const juce::String& unit)
+std::optional<double> parseTypedSliderValue (const juce::String& text, double rangeStart, double rangeEnd,
+                                             const juce::String& unit)
 {
     if (unit == ":1" && text.trim().startsWithIgnoreCase ("limit"))
         return rangeEnd;
+    if (! OX4TypedText::read (text).has_value())
+        return std::nullopt;
     const bool seconds = unit.isNotEmpty() ? unit == "s" : (rangeStart == 0.0001 && rangeEnd == 5.0);
-    const double v = OX4ParamText::parseValue (text, seconds);
+    const double v = OX4ParamText::parseValue (OX4TypedText::normalise (text), seconds);
     return v < rangeStart ? rangeStart : std::min (rangeEnd, v);
 }
 
@@ -152,7 +156,7 @@ void ParamControl::buildCombo (juce::RangedAudioParameter* parameter)
 void ParamControl::buildSlider (juce::RangedAudioParameter* parameter)
 {
     slider = std::make_unique<PatchSlider> (juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight);
-    slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, 38, 16);
+    slider->setTextBoxStyle (juce::Slider::TextBoxRight, false, linearValueBoxWidth, 16);
     slider->restyle = [this] { restyleSlider(); };
     restyleSlider();
     slider->setScrollWheelEnabled (true);
@@ -184,8 +188,9 @@ void ParamControl::buildSlider (juce::RangedAudioParameter* parameter)
         slider->textFromValueFunction = [start, end, unit] (double value) {
             return OX4ParamText::formatWithUnit (value, start, end, unit);
         };
-        slider->valueFromTextFunction = [start, end, unit] (const juce::String& text) {
-            return parseTypedSliderValue (text, start, end, unit);
+        // Unreadable text leaves the value as it is, so no edit is made.
+        slider->valueFromTextFunction = [s = slider.get(), start, end, unit] (const juce::String& text) {
+            return parseTypedSliderValue (text, start, end, unit).value_or (s->getValue());
         };
         slider->updateText();
     }
@@ -372,8 +377,10 @@ void ParamControl::showParamMenu (const juce::PopupMenu::Options& options)
         if (isVoicesCombo())
             request.extraParams.emplace_back ("Mode: Mono / Legato (voiceMode)", ParamIDs::voiceMode.getParamID());
     }
+    request.targetComponent = options.getTargetComponent() != nullptr ? options.getTargetComponent() : this;
+    request.presenter = menuPresenter;
     const auto menu = request.parameter != nullptr ? buildParamMenu (request) : juce::PopupMenu();
-    showParamMenuAsync (menu, options, &menuPresenter);
+    showParamMenuAsync (request, menu, options.getTargetScreenArea());
 }
 
 void ParamControl::updateDimAlpha()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParamMenu.h"
 #include "ui/foundation/PatchAttachments.h"
 #include "ui/foundation/PatchSlider.h"
 #include "ui/foundation/PopupSafeMouse.h"
@@ -8,13 +9,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class OrvexSynthAudioProcessor;
 struct FxParamSpec;
 
 // The real value of text typed into a slider's value box: "limit" (any case) gives the range end
 // of a ratio (unit ":1"); seconds ranges read time texts; the result is clamped to the range.
-double parseTypedSliderValue (const juce::String& text, double rangeStart, double rangeEnd, const juce::String& unit);
+// Text without a readable number (see OX4TypedText) gives nothing, and nothing is written.
+std::optional<double> parseTypedSliderValue (const juce::String& text, double rangeStart, double rangeEnd,
+                                             const juce::String& unit);
 
 // The labelled control the editor places for one parameter: a caption over one widget chosen by
 // the parameter's kind (an LED toggle for a switch, a combo box for a choice, a slider or knob
@@ -33,6 +37,13 @@ public:
     // Slot parameter index (0..11) of effect slot slot (0..7), shown as that effect parameter (its catalogue entry).
     ParamControl (OrvexSynthAudioProcessor& processor, int slot, int index, const FxParamSpec& spec);
     ~ParamControl() override;
+
+    // Value boxes: a linear slider's box on the right is this wide; a knob's or compact
+    // control's box below it is as wide as the control. Every value text of every parameter
+    // fits unsquashed in the value font into a linear box and into the box of a knob or compact
+    // control at least rotaryFitWidth wide.
+    static constexpr int linearValueBoxWidth = 52;
+    static constexpr int rotaryFitWidth = 52;
 
     // Styling: each takes effect at once and only ever turns on.
     void setKnobStyle (int sizeClass);
@@ -56,10 +67,21 @@ public:
     void setValueAsUserEdit (double realValue);
     bool pasteValueText (juce::RangedAudioParameter* parameter, const juce::String& text);
     juce::String getHelpText() const;
+    // Builds this control's parameter menu and shows it at the options' target area, attached to
+    // their target component (this control when they name none).
     void showParamMenu (const juce::PopupMenu::Options& options);
 
     // Alpha 0.32 while either dim flag is set, 1 otherwise; the control stays editable.
     void updateDimAlpha();
+
+    // The height the owner's section layout gives this control (36 for the compact knobs of a
+    // single-row section); 0 until the owner sets one. The control only keeps it for the owner.
+    int getLayoutHeight() const noexcept { return layoutHeight; }
+    // Returns true, and repaints, when the height changed.
+    bool setLayoutHeight (int height);
+    // The width of a knob's or compact control's value box (60 until laid out).
+    int getValueBoxWidth() const noexcept { return textBoxWidth; }
+    bool isCompact() const noexcept { return compact; }
 
     PatchSlider* getSlider() const noexcept { return slider.get(); }
     juce::ComboBox* getCombo() const noexcept { return combo.get(); }
@@ -70,7 +92,7 @@ public:
     bool isPerPart() const noexcept { return perPart; }
 
     // When set, the parameter menu is handed to it instead of being shown.
-    std::function<void (const juce::PopupMenu&, const juce::PopupMenu::Options&)> menuPresenter;
+    ParamMenuPresenter menuPresenter;
     juce::String paramId;
     // Kept for the sound-design panel: FM operator role (0 none, 1 ratio, 2 fixed frequency,
     // 3 fixed switch), the operator's fixed-switch identifier, and whether the role is known.
@@ -106,6 +128,7 @@ private:
     bool centredToggle = false;
     bool compact = false;
     int textBoxWidth = 60;
+    int layoutHeight = 0;
     bool knob = false;
     bool captionHidden = false;
     juce::String captionText;

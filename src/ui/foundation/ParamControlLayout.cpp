@@ -76,8 +76,18 @@ void ParamControl::setCompact()
     {
         makeRotary (*slider);
         slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, textBoxWidth, 16);
+        restyleSlider();
     }
     resized();
+}
+
+bool ParamControl::setLayoutHeight (int height)
+{
+    if (height == layoutHeight)
+        return false;
+    layoutHeight = height;
+    repaint();
+    return true;
 }
 
 void ParamControl::setCentredToggle()
@@ -128,14 +138,15 @@ void ParamControl::setCaptionClickAction (std::function<void()> action, const ju
 
 void ParamControl::restyleSlider()
 {
-    if (slider == nullptr || ! (knob || slider->getSliderStyle() == juce::Slider::LinearHorizontal))
+    const bool rotary = knob || compact;
+    if (slider == nullptr || ! (rotary || slider->getSliderStyle() == juce::Slider::LinearHorizontal))
         return;
     auto* box = valueBoxOf (*slider);
     if (box == nullptr)
         return;
-    box->setFont (makeRegularFont (10.5f));
+    box->setFont (makeValueFont());
     box->setBorderSize (juce::BorderSize<int> (0));
-    box->setJustificationType (knob ? juce::Justification::centred : juce::Justification::centredRight);
+    box->setJustificationType (rotary ? juce::Justification::centred : juce::Justification::centredRight);
     box->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     box->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     if (knob)
@@ -196,11 +207,12 @@ void ParamControl::resized()
         caption.setBounds (0, 0, W, ch);
         if (slider != nullptr)
         {
-            const int w = std::max (W - 2, 24);
+            const int w = std::max (W, 24);
             if (w != textBoxWidth)
             {
                 textBoxWidth = w;
                 slider->setTextBoxStyle (juce::Slider::TextBoxBelow, false, w, 16);
+                restyleSlider();
             }
             slider->setBounds (0, ch, W, H - ch);
         }

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/PatchAttachments.h"
+#include "ui/foundation/TypedValueText.h"
 #include "ui/foundation/UndoableEdit.h"
 
 #include <cstdio>
@@ -159,14 +160,18 @@ juce::PopupMenu buildParamMenu (const ParamMenuRequest& request)
     return menu;
 }
 
-void showParamMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
-                         const ParamMenuPresenter* presenter)
+void showParamMenuAsync (const ParamMenuRequest& request, const juce::PopupMenu& menu,
+                         juce::Rectangle<int> targetScreenArea)
 {
     if (! hasRealItems (menu))
         return;
-    if (presenter != nullptr && *presenter)
+    auto options = juce::PopupMenu::Options();
+    if (request.targetComponent != nullptr)
+        options = options.withTargetComponent (request.targetComponent.getComponent());
+    options = options.withTargetScreenArea (targetScreenArea);
+    if (request.presenter)
     {
-        (*presenter) (menu, options);
+        request.presenter (menu, options);
         return;
     }
     juce::PopupMenu shown (menu);
@@ -223,14 +228,7 @@ bool pasteParamValueText (const juce::RangedAudioParameter* parameter, const juc
     const auto t = text.trim();
     if (parameter == nullptr || t.isEmpty())
         return false;
-    const bool hasDigit = t.containsAnyOf (kDigits);
 
-    if (dynamic_cast<const juce::AudioParameterFloat*> (parameter) != nullptr && t.containsOnly ("0123456789.-+eE") && hasDigit)
-    {
-        const auto& range = parameter->getNormalisableRange();
-        value = juce::jlimit (range.start, range.end, static_cast<float> (t.getDoubleValue()));
-        return true;
-    }
     if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (parameter))
     {
         for (int i = 0; i < choice->choices.size(); ++i)
@@ -257,9 +255,19 @@ bool pasteParamValueText (const juce::RangedAudioParameter* parameter, const juc
             return false;
         return true;
     }
-    if (! hasDigit && ! t.toLowerCase().contains ("inf"))
+
+    // Text without a readable number names no value: nothing is written.
+    const auto number = OX4TypedText::read (t);
+    if (! number.has_value())
         return false;
-    value = realFromNormalisedValue (*parameter, parameter->getValueForText (t));
+    if (dynamic_cast<const juce::AudioParameterFloat*> (parameter) != nullptr && number->unit.isEmpty())
+    {
+        const auto& range = parameter->getNormalisableRange();
+        value = juce::jlimit (range.start, range.end, static_cast<float> (number->value));
+        return true;
+    }
+    // A number with a unit goes through the parameter's own reading of its texts.
+    value = realFromNormalisedValue (*parameter, parameter->getValueForText (OX4TypedText::normalise (t)));
     return true;
 }
 
@@ -341,10 +349,15 @@ void Binder::setParamId (const juce::String& newParamId)
 
 juce::PopupMenu Binder::buildMenu() const
 {
+    return buildMenu (makeParamMenuRequest (processor, paramId, true));
+}
+
+juce::PopupMenu Binder::buildMenu (const ParamMenuRequest& request) const
+{
     juce::PopupMenu menu;
     if (addExtraItems)
         addExtraItems (menu);
-    const auto parameterMenu = buildParamMenu (makeParamMenuRequest (processor, paramId, true));
+    const auto parameterMenu = buildParamMenu (request);
     if (hasRealItems (parameterMenu))
     {
         if (menu.getNumItems() > 0)
@@ -364,7 +377,9 @@ void Binder::mouseDown (const juce::MouseEvent& e)
         if (component != nullptr && (component.getComponent() == e.eventComponent
                                      || component->isParentOf (e.eventComponent)))
             target = component.getComponent();
-    showParamMenuAsync (buildMenu(), juce::PopupMenu::Options().withTargetComponent (target), nullptr);
+    auto request = makeParamMenuRequest (processor, paramId, true);
+    request.targetComponent = target;
+    showParamMenuAsync (request, buildMenu (request), target->getScreenBounds());
 }
 } // namespace OX4ParamMenu
 

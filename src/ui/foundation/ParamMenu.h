@@ -12,6 +12,9 @@ class OrvexSynthAudioProcessor;
 // The parameter context menu: value items (reset, copy, paste, typed value), MIDI learn and
 // linking one of the edited part's quick controls, with submenus for related parameters.
 
+// Takes a menu in place of the popup (tests, or an owner that shows menus its own way).
+using ParamMenuPresenter = std::function<void (const juce::PopupMenu&, const juce::PopupMenu::Options&)>;
+
 // One menu's description.
 struct ParamMenuRequest
 {
@@ -22,9 +25,13 @@ struct ParamMenuRequest
     bool offerValueItems = true;
     std::function<void()> onReset, onCopy, onPaste, onEnterValue;   // an empty action hides its item
     std::vector<std::pair<juce::String, juce::String>> extraParams; // (label, identifier) submenus
-};
 
-using ParamMenuPresenter = std::function<void (const juce::PopupMenu&, const juce::PopupMenu::Options&)>;
+    // Where the menu is shown. The component the menu belongs to gives the menu its scale (the
+    // editor's) and closes it when the component goes; without one the menu is drawn at the
+    // desktop's scale. A presenter, when set, takes the menu instead of a popup.
+    juce::Component::SafePointer<juce::Component> targetComponent;
+    ParamMenuPresenter presenter;
+};
 
 // A request for the parameter with the default value actions (per-part writes are undoable
 // edits of the edited part; host writes carry their own gesture).
@@ -34,10 +41,11 @@ ParamMenuRequest makeParamMenuRequest (OrvexSynthAudioProcessor& processor, cons
 // The menu of a request; empty without processor, identifier or parameter.
 juce::PopupMenu buildParamMenu (const ParamMenuRequest& request);
 
-// Shows the menu asynchronously, or hands it to the presenter when one is given; a menu that
-// holds nothing but separators is not shown.
-void showParamMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
-                         const ParamMenuPresenter* presenter);
+// The one way a parameter menu is shown: asynchronously, attached to the target area (screen
+// coordinates) and to the request's target component, or handed to the request's presenter with
+// those options. A menu that holds nothing but separators is not shown.
+void showParamMenuAsync (const ParamMenuRequest& request, const juce::PopupMenu& menu,
+                         juce::Rectangle<int> targetScreenArea);
 
 // Appends "Learn MIDI CC" (or the cancel item while this parameter is armed) and, when a
 // controller is bound, "Clear MIDI CC <n>".
@@ -49,7 +57,10 @@ juce::PopupMenu buildQuickControlSubmenu (OrvexSynthAudioProcessor& processor, c
 // The clipboard text of a value: "%.9g" of a float parameter's value, else the value text.
 juce::String copyParamValueText (const juce::RangedAudioParameter* parameter, float realValue, const juce::String& valueText);
 
-// Whether the text names a value of the parameter; the value in real units.
+// Whether the text names a value of the parameter; the value in real units. A choice takes a
+// choice's name or its index, a switch on/off, true/false or 1/0; any other parameter a number
+// as OX4TypedText reads it, bare (clamped to the range) or with a unit (the parameter's own
+// reading). Text without a readable number gives false.
 bool pasteParamValueText (const juce::RangedAudioParameter* parameter, const juce::String& text, float& value);
 
 // The "Enter value" alert window; onEntered gets the field's text when confirmed with OK.
@@ -86,6 +97,8 @@ public:
     const juce::String& getParamId() const noexcept { return paramId; }
 
 private:
+    juce::PopupMenu buildMenu (const ParamMenuRequest& request) const;
+
     OrvexSynthAudioProcessor& processor;
     juce::String paramId;
     std::function<void (juce::PopupMenu&)> addExtraItems;

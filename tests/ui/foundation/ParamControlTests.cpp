@@ -1,5 +1,6 @@
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/HelpTexts.h"
+#include "ui/foundation/OX4LookAndFeel.h"
 #include "ui/foundation/ParamControl.h"
 
 #include "params/FxParamCatalogue.h"
@@ -112,24 +113,65 @@ TEST (TypedSliderValues, UnitsDecideHowTextIsRead)
 {
     struct Case
     {
-        const char* text;
+        const char* text;   // UTF-8
         double start, end;
         const char* unit;
-        double expected;
+        std::optional<double> expected;
     };
     const Case cases[] = {
         { "Limit", 1.0, 21.0, ":1", 21.0 },
         { "LIMIT 20", 1.0, 21.0, ":1", 21.0 },
-        { "limit", -12.0, 24.0, "dB", 0.0 },
-        { "limit", 1.0, 21.0, "dB", 1.0 },
+        { "4:1", 1.0, 21.0, ":1", 4.0 },
+        { "limit", -12.0, 24.0, "dB", std::nullopt },
         { "250 ms", 0.0001, 5.0, "", 0.25 },
         { "2", 0.0001, 5.0, "", 2.0 },
         { "250 ms", 0.0, 5.0, "s", 0.25 },
+        { "0,25 s", 0.0, 5.0, "s", 0.25 },
         { "-100", 20.0, 20000.0, "Hz", 20.0 },
         { "99999", 20.0, 20000.0, "Hz", 20000.0 },
+        { "2,5 kHz", 20.0, 20000.0, "Hz", 2500.0 },
+        { "50%", 0.0, 1.0, "%", 0.5 },
+        { "\xe2\x88\x92" "7.5", -24.0, 24.0, "semi", -7.5 },
+        { "inf", 20.0, 20000.0, "Hz", std::nullopt },
+        { "0x10", 20.0, 20000.0, "Hz", std::nullopt },
+        { "--5", -24.0, 24.0, "semi", std::nullopt },
+        { "e5", 20.0, 20000.0, "Hz", std::nullopt },
+        { "1e", 20.0, 20000.0, "Hz", std::nullopt },
+        { "", 20.0, 20000.0, "Hz", std::nullopt },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (parseTypedSliderValue (c.text, c.start, c.end, c.unit), c.expected, 1e-9) << c.text << " " << c.unit;
+    {
+        const auto text = juce::String::fromUTF8 (c.text);
+        const auto parsed = parseTypedSliderValue (text, c.start, c.end, c.unit);
+        ASSERT_EQ (parsed.has_value(), c.expected.has_value()) << text << " " << c.unit;
+        if (parsed.has_value())
+            EXPECT_NEAR (*parsed, *c.expected, 1e-9) << text << " " << c.unit;
+    }
+}
+
+TEST_F (ControlFixture, UnreadableTextTypedIntoTheValueBoxChangesNothing)
+{
+    for (const bool knob : { false, true })
+    {
+        const auto control = make ("filterCutoff", "Cutoff", 160, 90);
+        if (knob)
+            control->setKnobStyle (1);
+        auto* box = dynamic_cast<juce::Label*> (control->getSlider()->getChildComponent (0));
+        ASSERT_NE (box, nullptr);
+        processor.setPartParam (0, "filterCutoff", 777.0f);
+        control->refreshFromModel();
+        const int entries = historySize();
+        for (const char* text : { "inf", "0x10", "--5", "e5", "1e", "abc" })
+        {
+            box->setText (text, juce::sendNotificationSync);
+            EXPECT_FLOAT_EQ (value ("filterCutoff"), 777.0f) << text;
+            EXPECT_EQ (historySize(), entries) << text;
+            EXPECT_EQ (box->getText(), control->getSlider()->getTextFromValue (777.0)) << text;
+        }
+        box->setText (juce::String::fromUTF8 ("1,5 kHz"), juce::sendNotificationSync);
+        EXPECT_NEAR (value ("filterCutoff"), 1500.0f, 0.01f);
+        EXPECT_GT (historySize(), entries);
+    }
 }
 
 TEST_F (ControlFixture, KnobValueBoxFollowsTheControlWidth)
@@ -146,6 +188,54 @@ TEST_F (ControlFixture, KnobValueBoxFollowsTheControlWidth)
     const auto combo = make ("osc1Wave", "Wave");
     combo->setKnobStyle (1);   // no slider: nothing changes
     EXPECT_FALSE (combo->isKnob());
+}
+
+TEST_F (ControlFixture, EveryValueBoxShowsTheOneValueFont)
+{
+    const auto boxFontHeight = [] (juce::Slider& slider) {
+        for (auto* child : slider.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getFont().getHeight();
+        return 0.0f;
+    };
+    // With the framework's own look (as before the editor sets its look) and with the
+    // instrument's: linear sliders, knobs and compact rotaries alike.
+    OX4LookAndFeel lookAndFeel;
+    for (auto* look : { static_cast<juce::LookAndFeel*> (nullptr), static_cast<juce::LookAndFeel*> (&lookAndFeel) })
+    {
+        for (const int form : { 0, 1, 2 })
+        {
+            const auto control = make ("osc1Tune", "Tune", 60, 70);
+            control->setLookAndFeel (look);
+            if (form == 1)
+                control->setKnobStyle (2);
+            if (form == 2)
+                control->setCompact();
+            control->setBounds (0, 0, 64, 72);
+            EXPECT_FLOAT_EQ (boxFontHeight (*control->getSlider()), 10.5f) << form;
+            control->setLookAndFeel (nullptr);
+        }
+    }
+    // A slider outside any control gets the value font from the look.
+    juce::Slider plain (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+    plain.setLookAndFeel (&lookAndFeel);
+    EXPECT_FLOAT_EQ (boxFontHeight (plain), 10.5f);
+    plain.setLookAndFeel (nullptr);
+}
+
+TEST_F (ControlFixture, TheSectionLayoutKeepsItsHeightOnTheControl)
+{
+    const auto control = make ("osc1Tune", "Tune", 64, 72);
+    EXPECT_EQ (control->getLayoutHeight(), 0);
+    EXPECT_FALSE (control->isCompact());
+    control->setCompact();
+    EXPECT_TRUE (control->isCompact());
+    EXPECT_TRUE (control->setLayoutHeight (36));
+    EXPECT_FALSE (control->setLayoutHeight (36));
+    EXPECT_EQ (control->getLayoutHeight(), 36);
+    // The compact value box spans the control.
+    EXPECT_EQ (control->getValueBoxWidth(), 64);
+    EXPECT_EQ (control->getSlider()->getTextBoxWidth(), 64);
 }
 
 TEST_F (ControlFixture, EffectSlotControlsShowAndWriteTheSpecsUnits)

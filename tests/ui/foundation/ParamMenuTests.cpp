@@ -1,5 +1,6 @@
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/ParamMenu.h"
+#include "ui/foundation/ParamControl.h"
 
 #include "ui/support/GuiTestSupport.h"
 #include "ui/support/ProcessorRig.h"
@@ -172,45 +173,163 @@ TEST_F (MenuFixture, CopyUsesNineSignificantDigitsForFloats)
     EXPECT_EQ (copyParamValueText (wave, 0.0f, "Saw"), "Saw");
 }
 
-TEST_F (MenuFixture, PasteGrammar)
+// Every way a text becomes a value: the paste reading itself, a control's paste, the menu's and
+// the control's "Enter value...". Unreadable text writes nothing and records no undo entry.
+TEST_F (MenuFixture, PasteAndEnterValueGrammar)
 {
-    auto& p = processor;
     struct Case
     {
         const char* id;
-        const char* text;
-        bool ok;
-        float value;
+        const char* text;   // UTF-8
+        std::optional<float> value;
     };
+    const juce::String minus = juce::String::charToString (0x2212);
     const Case cases[] = {
-        { "filterCutoff", "1e3", true, 1000.0f },
-        { "filterCutoff", "1e9", true, 20000.0f },        // clamped to the range
-        { "osc1Tune", "  -3.5 ", true, -3.5f },
-        { "filterCutoff", "250 Hz", true, 250.0f },      // the parameter's own parser
-        { "filterCutoff", "abc", false, 0.0f },
-        { "filterCutoff", "", false, 0.0f },
-        { "osc1Wave", "saw", true, 0.0f },
-        { "osc1Wave", "TRIANGLE", true, 2.0f },
-        { "osc1Wave", "2", true, 2.0f },
-        { "osc1Wave", "0010", false, 0.0f },
-        { "osc1Wave", "12", false, 0.0f },
-        { "osc1Wave", "4", false, 0.0f },
-        { "oscSync", "true", true, 1.0f },
-        { "oscSync", "On", true, 1.0f },
-        { "oscSync", "1", true, 1.0f },
-        { "oscSync", "OFF", true, 0.0f },
-        { "oscSync", "yes", false, 0.0f },
+        { "filterCutoff", "1e3", 1000.0f },
+        { "filterCutoff", "1e9", 20000.0f },           // clamped to the range
+        { "filterCutoff", "250 Hz", 250.0f },           // a unit: the parameter's own reading
+        { "filterCutoff", "2.5 kHz", 2500.0f },
+        { "filterCutoff", "2,5 kHz", 2500.0f },         // a decimal comma
+        { "filterCutoff", "2,5", 20.0f },               // 2.5 Hz, clamped
+        { "osc1Tune", "  -3.5 ", -3.5f },
+        { "osc1Tune", "2,5", 2.5f },
+        { "osc1Tune", "\xe2\x88\x92" "3", -3.0f },      // the typographic minus
+        { "osc1Tune", "\xe2\x88\x92" "7 semi", -7.0f },
+        { "osc1Tune", "+4.", 4.0f },
+        { "osc1Tune", ".5", 0.5f },
+        { "filterCutoff", "inf", std::nullopt },
+        { "filterCutoff", "-inf", std::nullopt },
+        { "filterCutoff", "0x10", std::nullopt },
+        { "filterCutoff", "--5", std::nullopt },
+        { "filterCutoff", "e5", std::nullopt },
+        { "filterCutoff", "1e", std::nullopt },
+        { "filterCutoff", "1e400", std::nullopt },
+        { "filterCutoff", "1.5.3", std::nullopt },
+        { "filterCutoff", "1,000.5", std::nullopt },
+        { "filterCutoff", "1,2,3", std::nullopt },
+        { "filterCutoff", "abc", std::nullopt },
+        { "filterCutoff", "", std::nullopt },
+        { "filterCutoff", "   ", std::nullopt },
+        { "osc1Wave", "saw", 0.0f },
+        { "osc1Wave", "TRIANGLE", 2.0f },
+        { "osc1Wave", "2", 2.0f },
+        { "osc1Wave", "0010", std::nullopt },
+        { "osc1Wave", "12", std::nullopt },
+        { "osc1Wave", "4", std::nullopt },
+        { "osc1Wave", "2,5", std::nullopt },
+        { "oscSync", "true", 1.0f },
+        { "oscSync", "On", 1.0f },
+        { "oscSync", "1", 1.0f },
+        { "oscSync", "OFF", 0.0f },
+        { "oscSync", "yes", std::nullopt },
     };
+    juce::String dialogAnswer;
+    setEnterValueDialogOpener ([&dialogAnswer] (const juce::String&, const juce::String&,
+                                                std::function<void (const juce::String&)> onEntered) {
+        onEntered (dialogAnswer);
+    });
+
     for (const auto& c : cases)
     {
-        float value = -99.0f;
-        EXPECT_EQ (pasteParamValueText (p.findPatchParam (c.id), c.text, value), c.ok) << c.id << " " << c.text;
-        if (c.ok)
-            EXPECT_NEAR (value, c.value, 0.01f) << c.id << " " << c.text;
+        const auto text = juce::String::fromUTF8 (c.text);
+        const auto what = juce::String (c.id) + " '" + text + "'";
+        auto* parameter = processor.findPatchParam (c.id);
+        float read = -99.0f;
+        EXPECT_EQ (pasteParamValueText (parameter, text, read), c.value.has_value()) << what;
+        if (c.value.has_value())
+            EXPECT_NEAR (read, *c.value, 0.01f) << what;
+
+        // A start value inside the range that the text does not name, so that every write shows.
+        const auto& range = parameter->getNormalisableRange();
+        const float middle = range.snapToLegalValue (range.convertFrom0to1 (0.5f));
+        const auto names = [&c] (float v) { return c.value.has_value() && std::abs (*c.value - v) < 0.01f; };
+        const float start = ! names (middle) ? middle : ! names (range.start) ? range.start : range.end;
+        ParamControl control (processor, c.id, "Control");
+        std::optional<juce::PopupMenu> controlMenu;
+        control.menuPresenter = [&controlMenu] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) {
+            controlMenu = menu;
+        };
+        control.showParamMenu (juce::PopupMenu::Options());
+        ASSERT_TRUE (controlMenu.has_value());
+        const auto request = makeParamMenuRequest (processor, c.id, true);
+        const bool continuous = findItem (*controlMenu, "Enter value...") != nullptr;
+
+        std::vector<std::pair<const char*, std::function<void()>>> ways {
+            { "control paste", [&] { EXPECT_EQ (control.pasteValueText (parameter, text), c.value.has_value()) << what; } },
+        };
+        if (continuous)
+        {
+            ways.emplace_back ("menu entry", [&] { request.onEnterValue(); });
+            ways.emplace_back ("control entry", [&] { choose (*controlMenu, "Enter value..."); });
+        }
+        for (const auto& [way, run] : ways)
+        {
+            processor.setPartParam (0, c.id, start);
+            const auto* history = processor.getUndoHistory (0);
+            const int cursor = history->getCursor();
+            const int entries = history->size();
+            dialogAnswer = text;
+            run();
+            EXPECT_NEAR (value (c.id), c.value.value_or (start), 0.01f) << way << " " << what;
+            if (! c.value.has_value())
+            {
+                EXPECT_EQ (history->getCursor(), cursor) << way << " " << what;
+                EXPECT_EQ (history->size(), entries) << way << " " << what;
+                continue;
+            }
+            // One undoable edit, which one undo takes back.
+            EXPECT_GT (history->getCursor(), cursor) << way << " " << what;
+            EXPECT_TRUE (processor.undoEdit()) << way << " " << what;
+            EXPECT_NEAR (value (c.id), start, 0.01f) << way << " " << what;
+        }
     }
-    float value = 0.0f;
-    EXPECT_TRUE (pasteParamValueText (p.findPatchParam ("filterCutoff"), "inf", value));
-    EXPECT_FALSE (pasteParamValueText (nullptr, "1", value));
+    setEnterValueDialogOpener ({});
+
+    // A host parameter reads the same way and is written without an undo entry.
+    auto* level = processor.getParameterTree().getParameter ("part1Level");
+    float read = 0.0f;
+    ASSERT_TRUE (pasteParamValueText (level, juce::String::fromUTF8 ("\xe2\x88\x92" "6,5 dB"), read));
+    EXPECT_NEAR (read, -6.5f, 0.05f);
+    EXPECT_FALSE (pasteParamValueText (level, "-inf", read));
+    EXPECT_FALSE (pasteParamValueText (nullptr, "1", read));
+}
+
+TEST_F (MenuFixture, OneEntryPointShowsTheMenuAtTheTargetAreaOrHandsItToThePresenter)
+{
+    std::vector<juce::PopupMenu::Options> shown;
+    const auto presenter = [&shown] (const juce::PopupMenu&, const juce::PopupMenu::Options& options) {
+        shown.push_back (options);
+    };
+    juce::Component owner;
+    const juce::Rectangle<int> area (300, 200, 80, 30);
+    auto request = makeParamMenuRequest (processor, "filterCutoff", true);
+    request.presenter = presenter;
+    request.targetComponent = &owner;
+    showParamMenuAsync (request, buildParamMenu (request), area);
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].getTargetScreenArea(), area);
+    EXPECT_EQ (shown[0].getTargetComponent(), &owner);
+
+    // Without a component the menu keeps only the area; an empty menu is not shown at all.
+    request.targetComponent = nullptr;
+    showParamMenuAsync (request, buildParamMenu (request), area);
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[1].getTargetComponent(), nullptr);
+    EXPECT_EQ (shown[1].getTargetScreenArea(), area);
+    showParamMenuAsync (request, juce::PopupMenu(), area);
+    EXPECT_EQ (shown.size(), 2u);
+
+    // A control shows its menu through the same entry point: at the options' area, attached to
+    // the control unless the options name another component.
+    ParamControl control (processor, "filterCutoff", "Cutoff");
+    control.menuPresenter = presenter;
+    control.showParamMenu (juce::PopupMenu::Options().withTargetScreenArea (area));
+    ASSERT_EQ (shown.size(), 3u);
+    EXPECT_EQ (shown[2].getTargetComponent(), &control);
+    EXPECT_EQ (shown[2].getTargetScreenArea(), area);
+    control.showParamMenu (juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea (area));
+    ASSERT_EQ (shown.size(), 4u);
+    EXPECT_EQ (shown[3].getTargetComponent(), &owner);
 }
 
 TEST_F (MenuFixture, BinderTagsItsComponentsAndPutsTheCallersItemsFirst)

@@ -190,6 +190,38 @@ TEST (KnobDrawing, ANearZeroValueDrawsNoArcButThePointerAtTheStart)
     EXPECT_GT (dot.getBrightness(), 0.9f);
 }
 
+TEST (KnobDrawing, ADisabledKnobIsDimmedLikeTheSlidersAndFaders)
+{
+    KnobRig knob (0.0005);
+    const float r = 0.66f * 0.357f * 92.0f;
+    const auto dotAt = [r] (const juce::Image& image) {
+        return image.getPixelAt (juce::roundToInt (50.0f - r * 0.7071f), juce::roundToInt (50.0f + r * 0.7071f));
+    };
+    knob.slider.setValue (1.0, juce::dontSendNotification);
+    const auto live = OX4Test::renderComponent (knob.slider);
+    knob.slider.setEnabled (false);
+    const auto dimmed = OX4Test::renderComponent (knob.slider);
+    for (float degrees : { 270.0f, 360.0f, 450.0f })
+    {
+        // On a transparent image the value arc keeps its colour but not its strength: the accent
+        // at 0.45 over the track arc at 0.45, and no glow.
+        const auto on = KnobRig::arcPixel (live, degrees);
+        const auto off = KnobRig::arcPixel (dimmed, degrees);
+        EXPECT_EQ (on.getAlpha(), 255) << degrees;
+        EXPECT_TRUE (isAccent (on)) << degrees;
+        EXPECT_LT (off.getAlpha(), 170) << degrees;
+        EXPECT_GT (off.getAlpha(), 100) << degrees;
+        EXPECT_LT (OX4Test::colourDistance (off.withAlpha (juce::uint8 (255)), kAccent), 60) << degrees;
+    }
+    // The pointer dot at the start angle is a dim grey instead of white.
+    knob.slider.setValue (0.0005, juce::dontSendNotification);
+    const auto dimDot = dotAt (OX4Test::renderComponent (knob.slider));
+    knob.slider.setEnabled (true);
+    const auto liveDot = dotAt (OX4Test::renderComponent (knob.slider));
+    EXPECT_GT (liveDot.getBrightness(), 0.9f);
+    EXPECT_LT (dimDot.getBrightness(), 0.7f);
+}
+
 TEST (KnobDrawing, TopInsetMovesTheSliderAreaDown)
 {
     KnobRig knob (0.5);
