@@ -157,6 +157,9 @@ public:
     // Asks for a rebuild of the part's chain on the message thread (lock-free; the 50 ms timer
     // passes the request on).
     void requestFxRebuild (int part, uint32_t slotMask) noexcept;
+    // The live meter reading of the unit running a slot when it is of the given kind, else -1e9.
+    // Reads under the part lock, so the unit cannot be retired and deleted meanwhile. Message thread.
+    float readFxSlotMeter (int part, int slot, int kind);
     // Deletes the retired effect units that no block can still use (caller holds partLock).
     void freeRetiredUnits();
 

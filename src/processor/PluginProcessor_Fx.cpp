@@ -57,6 +57,15 @@ void OrvexSynthAudioProcessor::applyFxSlotDefaults (int part)
     }
 }
 
+float OrvexSynthAudioProcessor::readFxSlotMeter (int part, int slot, int kind)
+{
+    if (part < 0 || part >= kNumParts || slot < 0 || slot >= kFxSlots)
+        return -1.0e9f;
+    const juce::ScopedLock scope (partLock);
+    const FxUnit* unit = partEngines[(size_t) part]->fx.audioUnits[slot].load();
+    return unit != nullptr && unit->typeId() == kind ? unit->getMeterValue() : -1.0e9f;
+}
+
 void OrvexSynthAudioProcessor::rebuildFxChain (int part, bool force)
 {
     if (part < 0 || part >= kNumParts)
