@@ -4,8 +4,14 @@
 # with the twm window manager, so that real windows can open (a JUCE window on a bare X server
 # without a window manager kills the process). Each run takes its own display, so test programs
 # may run in parallel; the display and twm stop when the command ends, and the command's exit
-# status is returned.
+# status is returned. With --no-window-manager first, twm is left out.
 set -u
+
+with_window_manager=1
+if [ "${1:-}" = "--no-window-manager" ]; then
+    with_window_manager=0
+    shift
+fi
 
 xvfb_pid=""
 twm_pid=""
@@ -48,13 +54,15 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY="$display"
 
-# Windows go where the program puts them, without title bars or interactive placement.
-twmrc="$(mktemp)"
-printf 'UsePPosition "on"\nRandomPlacement\nNoTitle\n' > "$twmrc"
-twm -display "$display" -f "$twmrc" >/dev/null 2>&1 &
-twm_pid=$!
-# twm needs a moment to take the root window; a window opened before that meets no manager.
-sleep 0.5
+if [ "$with_window_manager" = 1 ]; then
+    # Windows go where the program puts them, without title bars or interactive placement.
+    twmrc="$(mktemp)"
+    printf 'UsePPosition "on"\nRandomPlacement\nNoTitle\n' > "$twmrc"
+    twm -display "$display" -f "$twmrc" >/dev/null 2>&1 &
+    twm_pid=$!
+    # twm needs a moment to take the root window; a window opened before that meets no manager.
+    sleep 0.5
+fi
 
 "$@"
 status=$?

@@ -7,7 +7,6 @@
 #include "ui/editor/scale/UiScale.h"
 #include "ui/editor/status/MeterMath.h"
 #include "ui/foundation/Fonts.h"
-#include "ui/foundation/Plates.h"
 
 #include <cmath>
 
@@ -34,10 +33,36 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
     outputMeter.start();
 
     setLookAndFeel (&lookAndFeel);
+    setOpaque (true);
     setWantsKeyboardFocus (true);
     tooltipWindow = std::make_unique<DelayedTooltipWindow> (this, kTooltipDelayMs);
 
-    // Painting order from back to front.
+    // Children in painting order, from back to front.
+    setUpHeaderRow();
+    // The content area's panels (sound-design drawer and its tab strip, part rack) come here.
+    setUpKeyboardRow();
+    // The prompt panel comes here, hidden until its tab shows.
+    addChildComponent (statusBanner);
+    setUpScaleGrip();
+
+    refreshAccountState();
+    transport.setPatchName (processor.getPartPresetName (processor.getEditedPart()));
+    startTimer (OX4Refresh::kTickMs);
+    applyStoredSettings();
+    processor.refreshCredits();
+}
+
+OrvexSynthAudioProcessorEditor::~OrvexSynthAudioProcessorEditor()
+{
+    tooltipWindow.reset();
+    stopTimer();
+    // No note may hang when the editor closes with a key held.
+    processor.getKeyboardState().allNotesOff (0);
+    setLookAndFeel (nullptr);
+}
+
+void OrvexSynthAudioProcessorEditor::setUpHeaderRow()
+{
     addAndMakeVisible (columnPlate);
     addAndMakeVisible (headerShadow);
     addAndMakeVisible (header);
@@ -58,13 +83,24 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
     masterLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (masterLabel);
 
-    // The content area's panels (sound-design drawer, part rack, prompt panel) are added here.
+    undoRedo.onUndo = [this] {
+        processor.undoEdit();
+        updateUndoRedoButtons();
+    };
+    undoRedo.onRedo = [this] {
+        processor.redoEdit();
+        updateUndoRedoButtons();
+    };
+}
 
+void OrvexSynthAudioProcessorEditor::setUpKeyboardRow()
+{
     addAndMakeVisible (keyboard);
     updateKeyboardChannel();
+}
 
-    addChildComponent (statusBanner);
-
+void OrvexSynthAudioProcessorEditor::setUpScaleGrip()
+{
     scaleGrip.minPercent = OX4Scale::kMinPercent;
     scaleGrip.maxPercent = OX4Scale::kMaxPercent;
     scaleGrip.getCurrentPercent = [this] { return OX4Scale::appliedPercent (getFitScalePercent(), uiScalePercent); };
@@ -74,38 +110,16 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
     };
     scaleGrip.onScaleChanged = [this] (int percent, bool persist) { setUiScale (percent, persist); };
     addAndMakeVisible (scaleGrip);
+}
 
-    undoRedo.onUndo = [this] {
-        processor.undoEdit();
-        updateUndoRedoButtons();
-    };
-    undoRedo.onRedo = [this] {
-        processor.redoEdit();
-        updateUndoRedoButtons();
-    };
-
-    refreshAccountState();
-    transport.setPatchName (processor.getPartPresetName (processor.getEditedPart()));
-
-    startTimer (OX4Refresh::kTickMs);
-
+void OrvexSynthAudioProcessorEditor::applyStoredSettings()
+{
     showKeyboard = getShowKeyboardSetting();
     keyboard.setVisible (showKeyboard);
     uiScalePercent = OX4Scale::clampPercent (getUiScaleSetting());
     applyScale();
     setSize (OX4EditorLayout::kWidth, OX4EditorLayout::logicalHeight (showKeyboard));
     parentHierarchyChanged();
-
-    processor.refreshCredits();
-}
-
-OrvexSynthAudioProcessorEditor::~OrvexSynthAudioProcessorEditor()
-{
-    tooltipWindow.reset();
-    stopTimer();
-    // No note may hang when the editor closes with a key held.
-    processor.getKeyboardState().allNotesOff (0);
-    setLookAndFeel (nullptr);
 }
 
 void OrvexSynthAudioProcessorEditor::setUpMasterKnob()
@@ -132,7 +146,7 @@ void OrvexSynthAudioProcessorEditor::setUpMasterKnob()
 
 void OrvexSynthAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    paintBackdrop (g, getLocalBounds().toFloat());
+    paintCachedBackdrop (g, getLocalBounds());
 }
 
 OX4EditorLayout::Input OrvexSynthAudioProcessorEditor::layoutInput() const
@@ -166,6 +180,18 @@ void OrvexSynthAudioProcessorEditor::resized()
     }
 
     layout = OX4EditorLayout::compute (layoutInput());
+    placeHeaderRow();
+    placeContentArea();
+    keyboard.setBounds (layout.keyboard);
+    if (layout.whiteKeyWidth > 0.0f)
+        keyboard.setKeyWidth (layout.whiteKeyWidth);
+    scaleGrip.setBounds (layout.scaleGrip);
+    scaleGrip.toFront (false);
+    statusBanner.setBounds (layout.statusBanner);
+}
+
+void OrvexSynthAudioProcessorEditor::placeHeaderRow()
+{
     header.setBounds (layout.header);
     headerShadow.setBounds (layout.headerShadow);
     outputMeter.setBounds (layout.outputMeter);
@@ -174,17 +200,15 @@ void OrvexSynthAudioProcessorEditor::resized()
     menuButton.setBounds (layout.menuButton);
     undoRedo.setBounds (layout.undoRedo);
     transport.setBounds (layout.transport);
+    // The sound-design tab strip takes layout.tabStrip.
+}
 
-    keyboard.setBounds (layout.keyboard);
-    if (layout.whiteKeyWidth > 0.0f)
-        keyboard.setKeyWidth (layout.whiteKeyWidth);
-
+void OrvexSynthAudioProcessorEditor::placeContentArea()
+{
     columnPlate.setBounds (layout.columnPlate);
     columnPlate.setVisible (layout.columnVisible);
-
-    scaleGrip.setBounds (layout.scaleGrip);
-    scaleGrip.toFront (false);
-    statusBanner.setBounds (layout.statusBanner);
+    // The part rack takes layout.rack (visible with the column); the sound-design drawer and, on
+    // the AI tab, the prompt panel take layout.content.
 }
 
 void OrvexSynthAudioProcessorEditor::restoreLogicalSize()

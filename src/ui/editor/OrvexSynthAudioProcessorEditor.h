@@ -7,6 +7,7 @@
 #include "ui/editor/layout/EditorLayout.h"
 #include "ui/editor/layout/EditorPlates.h"
 #include "ui/editor/refresh/RefreshRules.h"
+#include "ui/editor/refresh/RefreshedPanel.h"
 #include "ui/editor/scale/ScaledFloatingHost.h"
 #include "ui/editor/scale/UiScaleGrip.h"
 #include "ui/editor/status/OutputMeter.h"
@@ -73,6 +74,8 @@ public:
     void refreshAccountState();
     // One tick of the refresh timer (public for the benchmark).
     void refreshTick();
+    // The panel that the tick refreshes (not owned; null for none).
+    void setRefreshedPanel (RefreshedPanel* panel) noexcept { refreshedPanel = panel; }
 
     // ---- children, for the panels that take their places and for tests ----
     HeaderComponent& getHeader() noexcept { return header; }
@@ -88,9 +91,18 @@ public:
 
 private:
     void timerCallback() override { refreshTick(); }
+    void refreshPanel (bool wasHidden);
+
+    // Construction and layout, one concern each.
+    void setUpHeaderRow();
     void setUpMasterKnob();
-    void restoreLogicalSize();
+    void setUpKeyboardRow();
+    void setUpScaleGrip();
+    void applyStoredSettings();
     OX4EditorLayout::Input layoutInput() const;
+    void placeHeaderRow();
+    void placeContentArea();
+    void restoreLogicalSize();
 
     // Refresh counters.
     OX4Refresh::TickCounter ticks;
@@ -131,8 +143,10 @@ private:
     std::unique_ptr<ScaledFloatingHost> loadPresetHost;
     std::unique_ptr<ScaledFloatingHost> feedbackHost;
 
-    // Processor values read on every tick.
+    // Processor values read on every tick, and the refreshed panel.
     std::atomic<float>* mpeEnabledValue = nullptr;
+    RefreshedPanel* refreshedPanel = nullptr;
+    OX4Refresh::PanelRefreshGate panelGate;
 
     OX4EditorLayout::Bounds layout;
 

@@ -24,8 +24,10 @@ void OrvexSynthAudioProcessorEditor::refreshTick()
     const auto tick = ticks.next (isShowingOnScreen (*this));
     if (! tick.full)
     {
-        // While hidden: MIDI learn only (the mixer meters are drained here too once they exist).
+        // While hidden: MIDI learn and the part meters only.
         updateMidiLearnStatus();
+        if (refreshedPanel != nullptr)
+            refreshedPanel->drainMeters();
         return;
     }
 
@@ -41,6 +43,31 @@ void OrvexSynthAudioProcessorEditor::refreshTick()
     updateUndoRedoButtons();
     refreshAccountState();
     transport.setPatchName (processor.getPartPresetName (processor.getEditedPart()));
+    refreshPanel (tick.wasHidden);
+}
+
+void OrvexSynthAudioProcessorEditor::refreshPanel (bool wasHidden)
+{
+    if (refreshedPanel == nullptr)
+        return;
+    if (wasHidden)
+    {
+        refreshedPanel->refreshFromProcessor();
+        return;
+    }
+    if (refreshedPanel->takeParamsDirty())
+        refreshedPanel->onParamsChanged();
+    // The full refresh is the costly one: only after a change, once more after it, and at least
+    // every 300 ticks.
+    if (! panelGate.needsFullRefresh (processor.getEditedPart(), processor.getProcessorRevision(),
+                                      refreshedPanel->layoutSignature()))
+    {
+        refreshedPanel->refreshLight();
+        return;
+    }
+    const auto before = refreshedPanel->layoutSignature();
+    refreshedPanel->refreshFromProcessor();
+    panelGate.fullRefreshDone (before, refreshedPanel->layoutSignature());
 }
 
 void OrvexSynthAudioProcessorEditor::updateKeyboardChannel()

@@ -49,12 +49,14 @@ double mismatchShare (const juce::Image& a, const juce::Image& b, Rectangle<int>
 // members go in reverse order: the windows first, the plug-in last.
 struct HostedWindow
 {
-    explicit HostedWindow (bool showKeyboard) : height (showKeyboard ? 720 : 662)
+    // settings: the attributes of a settings file to start from (none when empty).
+    HostedWindow (int windowWidth, int windowHeight, const juce::String& settings = {})
+        : width (windowWidth), height (windowHeight)
     {
-        if (! showKeyboard)
+        if (settings.isNotEmpty())
         {
             settingsFile().getParentDirectory().createDirectory();
-            settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OX4USER ShowKeyboard=\"0\"/>\n");
+            settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OX4USER " + settings + "/>\n");
         }
         formats.addDefaultFormats();
         plugin = loadBuiltPlugin (formats);
@@ -65,6 +67,9 @@ struct HostedWindow
         reference = std::make_unique<OrvexSynthAudioProcessor>();
         pumpMessagesUntil ([this] { return reference->hasHandledStartupMessage(); }, 60000);
         referenceEditor = std::make_unique<OrvexSynthAudioProcessorEditor> (*reference);
+        // The reference shows what the settings ask for, whatever this process's own reading of them.
+        referenceEditor->setKeyboardShown (settings.contains ("ShowKeyboard=\"0\"") ? false : true);
+        referenceEditor->setUiScale (settings.contains ("UiScale=\"200\"") ? 200 : 100, false);
 
         hostWindow.reset (plugin->createEditorIfNeeded());
         if (hostWindow == nullptr)
@@ -87,7 +92,7 @@ struct HostedWindow
         if (hostWindow == nullptr || hostWindow->getPeer() == nullptr)
             return 0;
         const auto host = reinterpret_cast<unsigned long> (hostWindow->getPeer()->getNativeHandle());
-        pluginWindow = x.findDescendantOfSize (host, kWidth, height);
+        pluginWindow = x.findDescendantOfSize (host, width, height);
         return pluginWindow;
     }
 
@@ -99,7 +104,8 @@ struct HostedWindow
 
     juce::Image referenceImage()
     {
-        return referenceEditor->createComponentSnapshot (referenceEditor->getLocalBounds(), true, 1.0f);
+        return referenceEditor->createComponentSnapshot (referenceEditor->getLocalBounds(), true,
+                                                         static_cast<float> (width) / kWidth);
     }
 
     // Waits until the hosted window shows what the reference shows in the area.
@@ -126,7 +132,7 @@ struct HostedWindow
         runMessageLoop (200);
     }
 
-    const int height;
+    const int width, height;
     TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     OX4Test::XSession x;
@@ -141,7 +147,7 @@ struct HostedWindow
 class HostedEditor : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (true); }
+    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (1280, 720); }
     static void TearDownTestSuite() { hosted.reset(); }
 
     void SetUp() override
@@ -157,7 +163,21 @@ protected:
 class HostedEditorWithoutKeyboard : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (false); }
+    // 200 % does not fit on the 1920 x 1080 display: the fit, 125 %, applies.
+    static void SetUpTestSuite()
+    {
+        hosted = std::make_unique<HostedWindow> (1600, 828, "ShowKeyboard=\"0\" UiScale=\"200\"");
+    }
+    static void TearDownTestSuite() { hosted.reset(); }
+    static inline std::unique_ptr<HostedWindow> hosted;
+};
+
+// Runs on a display without a window manager (the test command leaves twm out for a suite of
+// this name): the window must open, stay at its size and keep showing.
+class HostedEditorWithoutWindowManager : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (1280, 720); }
     static void TearDownTestSuite() { hosted.reset(); }
     static inline std::unique_ptr<HostedWindow> hosted;
 };
@@ -231,7 +251,9 @@ TEST_F (HostedEditor, TheGripRescalesTheWindowAndStoresUiScaleOnRelease)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return hosted->hostWindow->getWidth() == 1152; }, 10000))
         << hosted->hostWindow->getWidth();
     EXPECT_EQ (hosted->hostWindow->getHeight(), 648);
-    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("UiScale=\"90\"")) << settingsFile().loadFileAsString();
+    // The release stores the scale; on a loaded machine it may arrive a little after the drag.
+    EXPECT_TRUE (pumpMessagesUntil ([] { return settingsFile().loadFileAsString().contains ("UiScale=\"90\""); }, 10000))
+        << settingsFile().loadFileAsString();
 }
 
 TEST_F (HostedEditor, CtrlZUndoesAnEditInAWindowThatHasNoKeyboardFocus)
@@ -265,11 +287,70 @@ TEST_F (HostedEditor, CtrlZUndoesAnEditInAWindowThatHasNoKeyboardFocus)
     editor.removeFromDesktop();
 }
 
-TEST_F (HostedEditorWithoutKeyboard, ASettingsFileWithoutTheKeyboardOpensAt662)
+namespace
+{
+struct CountingPanel : RefreshedPanel
+{
+    int dirtyChecks = 0, full = 0, light = 0, drains = 0;
+    uint64_t signature = 1;
+    bool takeParamsDirty() override { return ++dirtyChecks < 0; }
+    void onParamsChanged() override {}
+    uint64_t layoutSignature() override { return signature; }
+    void refreshFromProcessor() override { ++full; }
+    void refreshLight() override { ++light; }
+    void drainMeters() override { ++drains; }
+};
+} // namespace
+
+TEST_F (HostedEditor, AShownEditorRefreshesItsPanelInFullOnlyAfterChanges)
+{
+    auto& editor = *hosted->referenceEditor;
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    runMessageLoop (200);
+    ASSERT_TRUE (editor.isShowing());
+    CountingPanel panel;
+    editor.setRefreshedPanel (&panel);
+
+    for (int tick = 0; tick < 10; ++tick)
+        editor.refreshTick();
+    EXPECT_EQ (panel.full, 2);   // the first tick, and once more after it
+    EXPECT_EQ (panel.light, 8);
+    EXPECT_EQ (panel.drains, 0);
+    EXPECT_EQ (panel.dirtyChecks, 10);
+
+    panel.signature = 2;         // the layout changed
+    editor.refreshTick();
+    editor.refreshTick();
+    editor.refreshTick();
+    EXPECT_EQ (panel.full, 4);
+    EXPECT_EQ (panel.light, 9);
+
+    editor.setRefreshedPanel (nullptr);
+    editor.removeFromDesktop();
+}
+
+TEST_F (HostedEditorWithoutKeyboard, OpensAt662ScaledToFitTheDisplay)
 {
     ASSERT_NE (hosted->plugin, nullptr);
-    ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 662";
+    ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 662 shown at 125 %";
+    EXPECT_EQ (hosted->hostWindow->getWidth(), 1600);
+    EXPECT_EQ (hosted->hostWindow->getHeight(), 828);
+    EXPECT_EQ (hosted->referenceEditor->getHeight(), 662);
+    EXPECT_EQ (hosted->referenceEditor->getAppliedScalePercent(), 125);
+    EXPECT_TRUE (hosted->showsLikeReference ({ 0, 0, 1600, 828 }, 20000));
+    // The user's choice stays stored for a display that fits it.
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("UiScale=\"200\""));
+}
+
+TEST_F (HostedEditorWithoutWindowManager, OpensAndNothingClosesHidesOrShrinks)
+{
+    ASSERT_NE (hosted->plugin, nullptr);
+    ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 720";
+    // A few seconds of refresh ticks, with their 15-tick checks of the account and the fit.
+    runMessageLoop (2500);
     EXPECT_EQ (hosted->hostWindow->getWidth(), 1280);
-    EXPECT_EQ (hosted->hostWindow->getHeight(), 662);
-    EXPECT_TRUE (hosted->showsLikeReference ({ 0, 0, 1280, 662 }, 20000));
+    EXPECT_EQ (hosted->hostWindow->getHeight(), 720);
+    EXPECT_NE (hosted->findPluginWindow(), 0u) << "the window was hidden or changed its size";
+    EXPECT_TRUE (hosted->showsLikeReference ({ 0, 0, 1280, 720 }, 20000));
 }

@@ -252,3 +252,35 @@ TEST_F (EditorWindow, TheKeyboardPlaysOnTheEditedPartsChannelAndClosingReleasesH
     editor.reset();
     EXPECT_FALSE (processor->getKeyboardState().isNoteOn (3, 64));
 }
+
+namespace
+{
+struct CountingPanel : RefreshedPanel
+{
+    int dirtyChecks = 0, paramsChanged = 0, full = 0, light = 0, drains = 0;
+    bool takeParamsDirty() override
+    {
+        ++dirtyChecks;
+        return false;
+    }
+    void onParamsChanged() override { ++paramsChanged; }
+    uint64_t layoutSignature() override { return 7; }
+    void refreshFromProcessor() override { ++full; }
+    void refreshLight() override { ++light; }
+    void drainMeters() override { ++drains; }
+};
+} // namespace
+
+TEST_F (EditorWindow, AHiddenEditorDrainsTheMetersEachTickAndRefreshesThePanelOnceASecond)
+{
+    CountingPanel panel;
+    editor->setRefreshedPanel (&panel);
+    ASSERT_FALSE (editor->isShowing());   // not on a desktop: every tick is a hidden one
+    for (int tick = 0; tick < 90; ++tick)
+        editor->refreshTick();
+    EXPECT_EQ (panel.drains, 87);
+    EXPECT_EQ (panel.full, 3);            // the 30th, 60th and 90th ticks, each after hidden ones
+    EXPECT_EQ (panel.light, 0);
+    EXPECT_EQ (panel.dirtyChecks, 0);
+    editor->setRefreshedPanel (nullptr);
+}

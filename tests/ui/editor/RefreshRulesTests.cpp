@@ -1,6 +1,7 @@
-// The refresh tick's rules: undo and redo enablement, the keyboard's channel, the tick weights
-// and the MIDI-learn messages.
+// The refresh tick's rules: undo and redo enablement, the keyboard's channel, the tick weights,
+// the MIDI-learn messages, the sound-design panel's full refreshes and the foreground reading.
 
+#include "ui/editor/desktop/ForegroundWatch.h"
 #include "ui/editor/keyboard/OX4Keyboard.h"
 #include "ui/editor/refresh/RefreshRules.h"
 
@@ -105,4 +106,46 @@ TEST (RefreshRules, MidiLearnMessagesAndTimeOut)
     watch.update ("filterReso", 0xfffffff0u, lowest);
     EXPECT_FALSE (watch.update ("filterReso", 100, lowest).timedOut);
     EXPECT_TRUE (watch.update ("filterReso", 8100, lowest).timedOut);
+}
+
+TEST (RefreshRules, ThePanelRefreshesFullyOnChangesOnceMoreAfterwardsAndEvery300IdleTicks)
+{
+    OX4Refresh::PanelRefreshGate gate;
+    const auto tick = [&] (int part, int revision, uint64_t signature, uint64_t afterRefresh) {
+        if (! gate.needsFullRefresh (part, revision, signature))
+            return false;
+        gate.fullRefreshDone (signature, afterRefresh);
+        return true;
+    };
+    EXPECT_TRUE (tick (0, 5, 11, 11));    // the first tick
+    EXPECT_TRUE (tick (0, 5, 11, 11));    // one more after a refresh that changed something
+    EXPECT_FALSE (tick (0, 5, 11, 11));   // then light ticks
+    EXPECT_TRUE (tick (0, 6, 11, 11));    // the processor's revision moved
+    EXPECT_TRUE (tick (0, 6, 11, 11));
+    EXPECT_FALSE (tick (0, 6, 11, 11));
+    EXPECT_TRUE (tick (3, 6, 11, 11));    // another edited part
+    EXPECT_TRUE (tick (3, 6, 11, 11));
+    EXPECT_TRUE (tick (3, 6, 12, 12));    // the layout signature changed
+    EXPECT_TRUE (tick (3, 6, 12, 13));    // a refresh that changes the layout itself
+    EXPECT_TRUE (tick (3, 6, 13, 13));
+    EXPECT_FALSE (tick (3, 6, 13, 13));
+
+    int light = 0;
+    while (! tick (3, 6, 13, 13))
+        ++light;
+    EXPECT_EQ (light, 298);   // the 300th idle tick refreshes in full (one idle tick came above)
+    EXPECT_FALSE (tick (3, 6, 13, 13));
+}
+
+TEST (RefreshRules, ForegroundIsUnknownUntilTheProcessWasSeenInFront)
+{
+    ForegroundWatch watch;
+    // No window manager, or a host that never focuses the plug-in: nothing closes.
+    EXPECT_EQ (watch.read (false), ForegroundReading::unknown);
+    EXPECT_FALSE (ForegroundWatch::closesWindows (watch.read (false)));
+    EXPECT_EQ (watch.read (true), ForegroundReading::foreground);
+    EXPECT_FALSE (ForegroundWatch::closesWindows (ForegroundReading::foreground));
+    // Once seen in front, losing the front is a real move to the background.
+    EXPECT_EQ (watch.read (false), ForegroundReading::background);
+    EXPECT_TRUE (ForegroundWatch::closesWindows (watch.read (false)));
 }

@@ -17,3 +17,8 @@ public:
     HeaderShadow() { setInterceptsMouseClicks (false, false); }
     void paint (juce::Graphics& g) override;
 };
+
+// Paints the editor's backdrop from an image of device resolution that is drawn once per size
+// and pixel scale and shared by every editor of the process (message thread only): the backdrop's
+// squashed radial gradient is the most costly fill of the window.
+void paintCachedBackdrop (juce::Graphics& g, juce::Rectangle<int> area);

@@ -27,6 +27,31 @@ TickCounter::Tick TickCounter::next (bool showing) noexcept
     return tick;
 }
 
+bool PanelRefreshGate::needsFullRefresh (int editedPart, int revision, uint64_t signature) noexcept
+{
+    const bool changed = ! (refreshSeen && lastRefreshPart == editedPart && lastRefreshRevision == revision);
+    refreshSeen = true;
+    lastRefreshPart = editedPart;
+    lastRefreshRevision = revision;
+    const bool layoutChanged = ! (signatureValid && signature == lastSignature);
+    if (! changed && ! layoutChanged && ! lastRefreshChanged)
+    {
+        ++idleTicks;
+        if (idleTicks < kIdleTicksBeforeRefresh)
+            return false;
+    }
+    changeSeen = changed || layoutChanged;
+    return true;
+}
+
+void PanelRefreshGate::fullRefreshDone (uint64_t before, uint64_t after) noexcept
+{
+    idleTicks = 0;
+    lastSignature = after;
+    signatureValid = true;
+    lastRefreshChanged = changeSeen || after != before;
+}
+
 MidiLearnWatch::Result MidiLearnWatch::update (const juce::String& target, uint32_t nowMs,
                                                const std::function<int (const juce::String&)>& lowestController)
 {

@@ -45,6 +45,31 @@ private:
     bool refreshAfterHidden = false;
 };
 
+// Decides, on each full tick, between the sound-design panel's light refresh (mixer strips and
+// live effect markers) and its full refresh from the processor: full when the edited part, the
+// processor's revision or the panel's layout signature changed, once more after a full refresh
+// that changed something, and at least every 300 ticks.
+class PanelRefreshGate
+{
+public:
+    static constexpr int kIdleTicksBeforeRefresh = 300;
+
+    // signature: the panel's layout signature now.
+    bool needsFullRefresh (int editedPart, int revision, uint64_t signature) noexcept;
+    // After the full refresh: the layout signatures before and after it.
+    void fullRefreshDone (uint64_t before, uint64_t after) noexcept;
+
+private:
+    bool refreshSeen = false;
+    int lastRefreshPart = -1;
+    int lastRefreshRevision = 0;
+    uint64_t lastSignature = 0;
+    bool signatureValid = false;
+    bool lastRefreshChanged = false;
+    bool changeSeen = false;
+    int idleTicks = 0;
+};
+
 // Follows the parameter armed for MIDI learn and says what the status banner shows.
 class MidiLearnWatch
 {
