@@ -42,6 +42,7 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
     // The content area's panels (sound-design drawer and its tab strip, part rack) come here.
     setUpKeyboardRow();
     // The prompt panel comes here, hidden until its tab shows.
+    setUpAssistant();
     addChildComponent (statusBanner);
     setUpScaleGrip();
 
@@ -56,6 +57,8 @@ OrvexSynthAudioProcessorEditor::~OrvexSynthAudioProcessorEditor()
 {
     tooltipWindow.reset();
     stopTimer();
+    closeFeedbackDialog();
+    closeAccountDialog();
     // No note may hang when the editor closes with a key held.
     processor.getKeyboardState().allNotesOff (0);
     setLookAndFeel (nullptr);
@@ -188,6 +191,9 @@ void OrvexSynthAudioProcessorEditor::resized()
     scaleGrip.setBounds (layout.scaleGrip);
     scaleGrip.toFront (false);
     statusBanner.setBounds (layout.statusBanner);
+    promptPanel.setBounds (layout.content);
+    if (accountDialog != nullptr)
+        accountDialog->setBounds (getLocalBounds());
 }
 
 void OrvexSynthAudioProcessorEditor::placeHeaderRow()
