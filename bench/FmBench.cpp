@@ -1,6 +1,9 @@
 // Sixteen FM voices of one part at 48 kHz, one 256-sample block per iteration, at each quality
 // factor: every voice through FMVoice::renderJob, or the part's jobs through processFmJobs with
-// the four-lane or (where the processor has AVX) the eight-lane kernels.
+// the four-lane or (where the processor has AVX) the eight-lane kernels. Then 1 to 16 of those
+// voices through processFmJobs as the part renders them (eight lanes where the processor has
+// AVX), so that the cost per voice can be read along the voice count: "us/voice" is the CPU
+// time per block divided by the voice count.
 
 #include "RateCounters.h"
 
@@ -99,8 +102,28 @@ void BM_FmPart (benchmark::State& state)
     reportAudioRate (state, cpu, kBenchBlock, kBenchVoices);
     state.counters["fmFactor"] = part.voices[0].oversampling;
 }
+
+void BM_FmVoices (benchmark::State& state)
+{
+    const int quality = static_cast<int> (state.range (0));
+    const int voices = static_cast<int> (state.range (1));
+    FmPart part (quality);
+    const CpuStopwatch cpu;
+    for (auto _ : state)
+    {
+        processFmJobs (part.jobs, voices, part.order);
+        benchmark::DoNotOptimize (part.out);
+        benchmark::ClobberMemory();
+    }
+    reportAudioRate (state, cpu, kBenchBlock, voices);
+    const double blocks = static_cast<double> (state.iterations());
+    state.counters["us/voice"] = blocks > 0.0 ? 1e6 * cpu.seconds() / blocks / voices : 0.0;
+}
 } // namespace
 
 BENCHMARK (BM_FmPart)
     ->ArgNames ({ "quality", "path" })
     ->ArgsProduct ({ { 1, 2, 4 }, { SingleVoice, FourLane, EightLane } });
+BENCHMARK (BM_FmVoices)
+    ->ArgNames ({ "quality", "voices" })
+    ->ArgsProduct ({ { 1, 2 }, benchmark::CreateDenseRange (1, kBenchVoices, 1) });

@@ -1,11 +1,13 @@
 #include "HeldVoicesRig.h"
 #include "RateCounters.h"
 
+#include "bank/FactoryBank.h"
 #include "engine/support/PartRig.h"
 #include "fx/chain/FxChain.h"
 #include "fx/chain/FxChainRebuild.h"
 #include "fx/chain/FxSlotDefaults.h"
 #include "fx/unit/FxUnitFactory.h"
+#include "processor/persistence/FactoryInstaller.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +16,7 @@
 // The effects at 48 kHz in blocks of 256 stereo samples: each unit kind alone with its default
 // settings (through processBlock, as a settled chain runs it), a reverb-plus-equaliser chain as
 // every factory sound has it (context fill, unit block updates and the chain), the same chain
-// asleep on silence, and beside them one subtractive voice of a part. "ms/s" is the CPU time in
+// asleep on silence, the default sound's chain, and beside them one subtractive voice of a part. "ms/s" is the CPU time in
 // milliseconds per second of stereo audio; "rtf" the real-time factor.
 
 namespace
@@ -81,30 +83,37 @@ void BM_FxUnit (benchmark::State& state)
     reportCost (state, cpu);
 }
 
-// A part with a reverb in slot 1 and an equaliser in slot 2, driven block by block like the
-// processor: context fill (with the units' block updates) and the chain. silent: zero input,
-// after the chain has fallen asleep.
-void BM_FxChainReverbEq (benchmark::State& state)
+// A part's effect chain driven block by block like the processor: context fill (with the units'
+// block updates) and the chain, on noise or on silence.
+struct ChainRun
 {
-    const bool silent = state.range (0) != 0;
-    parttest::PartRig rig (kBenchSampleRate);
-    for (int s = 0; s < 8; ++s)
-        setSlot (rig, s, 0);
-    setSlot (rig, 0, 3);
-    setSlot (rig, 1, 7);
-    double buildRate = 0.0;
-    std::atomic<uint64_t> blockCounter { 0 };
-    FxRebuildSettings settings;
-    settings.engineSampleRate = kBenchSampleRate;
-    settings.maxBlockSize = kBenchBlock;
-    rebuildFxSlots (*rig.part, settings, buildRate, blockCounter,
-                    [&rig] (int32_t slot) { return rig.get ("fxSlot" + std::to_string (slot + 1)); });
-
+    parttest::PartRig rig { kBenchSampleRate };
     FxBlockSettings block;
     FxChainContext ctx;
     Noise noise;
     float left[kBenchBlock], right[kBenchBlock];
-    auto runBlock = [&] (bool zero)
+
+    ChainRun()
+    {
+        for (int s = 0; s < 8; ++s)
+            setSlot (rig, s, 0);
+    }
+
+    // After the slots are set: builds the units and runs 64 blocks of noise.
+    void build()
+    {
+        double buildRate = 0.0;
+        std::atomic<uint64_t> blockCounter { 0 };
+        FxRebuildSettings settings;
+        settings.engineSampleRate = kBenchSampleRate;
+        settings.maxBlockSize = kBenchBlock;
+        rebuildFxSlots (*rig.part, settings, buildRate, blockCounter,
+                        [this] (int32_t slot) { return rig.get ("fxSlot" + std::to_string (slot + 1)); });
+        for (int i = 0; i < 64; ++i)
+            runBlock (false);
+    }
+
+    void runBlock (bool zero)
     {
         const int offset = static_cast<int> (block.blockCounter % 16) * kBenchBlock;
         if (zero)
@@ -120,21 +129,48 @@ void BM_FxChainReverbEq (benchmark::State& state)
         fillFxChainContext (*rig.part, block, ctx);
         processFxChainChunk (*rig.part, left, right, kBenchBlock, ctx);
         ++block.blockCounter;
-    };
-    for (int i = 0; i < 64; ++i)
-        runBlock (false);
-    if (silent)
-        for (int i = 0; i < 400 && ! rig.part->fx.asleep; ++i)
-            runBlock (true);
-
-    const CpuStopwatch cpu;
-    for (auto _ : state)
-    {
-        runBlock (silent);
-        benchmark::DoNotOptimize (left[0]);
     }
-    reportCost (state, cpu);
-    state.SetLabel (silent ? (rig.part->fx.asleep ? "asleep" : "did not fall asleep") : "awake");
+
+    void measure (benchmark::State& state, bool zero)
+    {
+        const CpuStopwatch cpu;
+        for (auto _ : state)
+        {
+            runBlock (zero);
+            benchmark::DoNotOptimize (left[0]);
+        }
+        reportCost (state, cpu);
+    }
+};
+
+// A reverb in slot 1 and an equaliser in slot 2. silent: zero input, after the chain has fallen
+// asleep.
+void BM_FxChainReverbEq (benchmark::State& state)
+{
+    const bool silent = state.range (0) != 0;
+    ChainRun run;
+    setSlot (run.rig, 0, 3);
+    setSlot (run.rig, 1, 7);
+    run.build();
+    if (silent)
+        for (int i = 0; i < 400 && ! run.rig.part->fx.asleep; ++i)
+            run.runBlock (true);
+    run.measure (state, silent);
+    state.SetLabel (silent ? (run.rig.part->fx.asleep ? "asleep" : "did not fall asleep") : "awake");
+}
+
+// The default sound's chain alone (distortion, chorus, reverb, equaliser with its settings), on
+// noise.
+void BM_FxChainDefaultSound (benchmark::State& state)
+{
+    ChainRun run;
+    for (const FactoryPreset& preset : getFactoryPresetBank())
+        if (std::string (preset.name) == OX4FactoryInstall::kDefaultSoundName)
+            for (const auto& [identifier, value] : preset.values)
+                if (std::string (identifier).rfind ("fxSlot", 0) == 0)
+                    run.rig.set (identifier, static_cast<float> (value));
+    run.build();
+    run.measure (state, false);
 }
 
 // One held subtractive voice of a part (block set-up, render, output stage), for comparison.
@@ -151,5 +187,6 @@ void BM_FxReferenceSubtractiveVoice (benchmark::State& state)
 
 BENCHMARK (BM_FxUnit)->DenseRange (1, 8)->ArgName ("kind")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FxChainReverbEq)->Arg (0)->Arg (1)->ArgName ("silent")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FxChainDefaultSound)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FxReferenceSubtractiveVoice)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -149,20 +149,3 @@ void FMVoice::readParameters (const ParamPointers& p) noexcept
         updateFeedback();
     }
 }
-
-void FMVoice::renderJob (const FmJob& job) noexcept
-{
-    for (int i = 0; i < job.count; ++i)
-    {
-        if (job.frequencyChanged[i] != 0)
-            for (FmOperator& op : ops)
-                op.noteFreq = job.frequency[i];
-        const float offset = job.feedbackModBuffer[i];
-        if (offset != feedbackMod) // a NaN offset counts as a change
-        {
-            feedbackMod = offset;
-            updateFeedback();
-        }
-        job.out[i] = nextSample();
-    }
-}

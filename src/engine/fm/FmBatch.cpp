@@ -111,12 +111,25 @@ void storeLane (const FmLaneBlock<L>& b, int l, const FmJob& job, int factor) no
         v.lastOutput = job.out[count - 1];
 }
 
+// The smallest remainder of a run (after its full groups) that is cheaper as one padded pass of
+// four or eight lanes than as single jobs. Measured with the FM benchmark (16 voices through each
+// path, 48 kHz): a single job costs a little over half of a four- or eight-lane pass at 1x and
+// about two fifths of one at 4x, so from three jobs on the pass is cheaper at either factor.
+constexpr int kPadFrom = 3;
+
+// size jobs in a pass of L lanes; the lanes beyond size render the first job again into a
+// scratch buffer and are not copied back.
 template <int L>
-void renderGroup (FmJob* jobs, const int* order) noexcept
+void renderGroup (FmJob* jobs, const int* order, int size) noexcept
 {
     FmLaneBlock<L> block;
+    float discarded[kMaxPaddedFmSamples];
     for (int l = 0; l < L; ++l)
-        loadLane (block, l, jobs[order[l]]);
+    {
+        loadLane (block, l, jobs[order[l < size ? l : 0]]);
+        if (l >= size)
+            block.out[l] = discarded;
+    }
 
     const FmJob& lead = jobs[order[0]];
     const int count = lead.count > 0 ? lead.count : 0;
@@ -126,7 +139,7 @@ void renderGroup (FmJob* jobs, const int* order) noexcept
     else
         renderFmLanes4 (block, count, factor);
 
-    for (int l = 0; l < L; ++l)
+    for (int l = 0; l < size; ++l)
         storeLane (block, l, jobs[order[l]], factor);
 }
 } // namespace
@@ -157,7 +170,7 @@ int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJo
     int groupCount = 0;
     auto addGroups = [&] (int& pos, int end, int size) {
         for (; end - pos >= size; pos += size)
-            groups[groupCount++] = { pos, size };
+            groups[groupCount++] = { pos, size, size };
     };
     for (int runStart = 0; runStart < n;)
     {
@@ -167,7 +180,21 @@ int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJo
         int pos = runStart;
         if (avx)
             addGroups (pos, runEnd, 8);
+        const FmJob& lead = jobs[order[runStart]];
+        const bool padding = lead.count > 0 && lead.count <= kMaxPaddedFmSamples;
+        const int rest = runEnd - pos;
+        if (padding && avx && rest >= kPadFrom)
+        {
+            groups[groupCount++] = { pos, rest, 8 };
+            pos = runEnd;
+        }
         addGroups (pos, runEnd, 4);
+        const int left = runEnd - pos;
+        if (padding && left >= kPadFrom)
+        {
+            groups[groupCount++] = { pos, left, 4 };
+            pos = runEnd;
+        }
         addGroups (pos, runEnd, 1);
         runStart = runEnd;
     }
@@ -181,13 +208,13 @@ void processFmJobs (FmJob* jobs, int jobCount, int* order) noexcept
     for (int g = 0; g < groupCount; ++g)
     {
         const int* lanes = order + groups[g].first;
-        switch (groups[g].size)
+        switch (groups[g].lanes)
         {
             case 8:
-                renderGroup<8> (jobs, lanes);
+                renderGroup<8> (jobs, lanes, groups[g].size);
                 break;
             case 4:
-                renderGroup<4> (jobs, lanes);
+                renderGroup<4> (jobs, lanes, groups[g].size);
                 break;
             default:
                 if (jobs[lanes[0]].count > 0)

@@ -60,16 +60,24 @@ void renderFmLanes8 (FmLaneBlock<8>& block, int count, int factor) noexcept;
 // Whether job a sorts before job b: lower count first, then lower FM factor, then lower index.
 bool fmJobLess (const FmJob* jobs, int a, int b) noexcept;
 
-// A stretch of the order array rendered together: 8 or 4 lanes, or 1 job on the scalar path.
+// A stretch of the order array rendered together: size jobs in a pass of lanes = 8 or 4 lanes
+// (the lanes beyond size repeat the first job and their output is discarded), or 1 job on the
+// single-voice path (lanes = 1).
 struct FmJobGroup
 {
     int first = 0; // position in the order array
     int size = 0;
+    int lanes = 0;
 };
 
+// The most samples a padded pass renders (the length of a voice's recorded block).
+constexpr int kMaxPaddedFmSamples = 256;
+
 // Orders the jobs (order receives job indices) and cuts them into groups: runs of equal count
-// and factor, split into eights (when avx is set), then fours, then single jobs. Returns the
-// number of groups written (at most kMaxFmJobs); jobCount is limited to 0..kMaxFmJobs.
+// and factor, split into eights (when avx is set), then fours; a remainder of three jobs or more
+// shares one padded pass (of eight lanes when avx is set), which costs less than rendering them
+// one by one, and a smaller one goes to single jobs. Returns the number of groups written (at
+// most kMaxFmJobs); jobCount is limited to 0..kMaxFmJobs.
 int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJobGroup* groups) noexcept;
 
 // Renders every job (jobCount 0..kMaxFmJobs) into its out buffer; order is scratch space for

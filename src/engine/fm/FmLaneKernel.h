@@ -24,15 +24,12 @@
 
 namespace fmlanes
 {
+// The vector forms of the scalar step's arithmetic, shared by the lane kernels and the
+// single-voice renderer.
 template <class V>
-struct Kernel
+struct Math
 {
     using F = typename V::F;
-    using D = typename V::D;
-    static constexpr int L = V::kLanes;
-    static constexpr int H = L / 2; // lanes per double vector
-    static constexpr int kOps = kFmOperatorCount;
-    static constexpr int kAllLanes = (1 << L) - 1; // a moveMask with every lane set
 
     static F select (F mask, F a, F b) noexcept { return V::bitOr (V::bitAnd (mask, a), V::bitAndNot (mask, b)); }
 
@@ -70,13 +67,94 @@ struct Kernel
         return y;
     }
 
+    // Where an envelope's settings are read from, one float per lane each.
+    struct EnvelopeSettings
+    {
+        const float* sustain;
+        const float* attackCoef;
+        const float* decayCoef;
+        const float* releaseCoef;
+    };
+
+    // Envelope::next of every lane: level and the four stage masks (attack, decay, sustain,
+    // release; idle has none) are updated, the new level returned. The stage rules are evaluated
+    // and chosen by the masks; a rule whose stage no lane is in is skipped, since its masked term
+    // and its transitions would all be zero. allLanes: the moveMask of the lanes in use.
+    static F envelopeStep (F& level, F (&stage)[4], const EnvelopeSettings& e, int allLanes) noexcept
+    {
+        const F sustain = V::load (e.sustain);
+        // Every lane holding its sustain (a held note): the level is the sustain level and no
+        // stage changes, which is what the rules below give as well.
+        if (V::moveMask (stage[2]) == allLanes)
+        {
+            level = sustain;
+            return sustain;
+        }
+        const F v = level;
+        const F s1 = stage[0], s2 = stage[1], s3 = stage[2], s4 = stage[3];
+        F next = V::bitAnd (s3, sustain);
+        F toDecay = V::set1 (0.0f);
+
+        if (V::moveMask (s1) != 0)
+        {
+            const F one = V::set1 (1.0f);
+            F attack = V::add (v, V::mul (V::sub (V::set1 (1.2f), v), V::load (e.attackCoef)));
+            const F attackDone = V::cmpGe (attack, one);
+            attack = select (attackDone, one, attack);
+            next = V::bitOr (next, V::bitAnd (s1, attack));
+            toDecay = V::bitAnd (s1, attackDone);
+            stage[0] = V::bitAndNot (attackDone, s1);
+        }
+
+        if (V::moveMask (s2) != 0)
+        {
+            F decay = V::add (v, V::mul (V::sub (sustain, v), V::load (e.decayCoef)));
+            const F decayDone = V::bitOr (V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f)),
+                                          V::cmpEq (decay, v));
+            decay = select (decayDone, sustain, decay);
+            next = V::bitOr (next, V::bitAnd (s2, decay));
+            stage[2] = V::bitOr (s3, V::bitAnd (s2, decayDone));
+            stage[1] = V::bitOr (toDecay, V::bitAndNot (decayDone, s2));
+        }
+        else
+        {
+            stage[1] = toDecay;
+        }
+
+        if (V::moveMask (s4) != 0)
+        {
+            F release = V::add (v, V::mul (V::sub (V::set1 (0.0f), v), V::load (e.releaseCoef)));
+            const F releaseDone = V::cmpLt (release, V::set1 (0.00001f));
+            release = V::bitAndNot (releaseDone, release);
+            next = V::bitOr (next, V::bitAnd (s4, release));
+            stage[3] = V::bitAndNot (releaseDone, s4);
+        }
+
+        level = next;
+        return next;
+    }
+};
+
+template <class V>
+struct Kernel : Math<V>
+{
+    using F = typename V::F;
+    using D = typename V::D;
+    static constexpr int L = V::kLanes;
+    static constexpr int H = L / 2; // lanes per double vector
+    static constexpr int kOps = kFmOperatorCount;
+    static constexpr int kAllLanes = (1 << L) - 1; // a moveMask with every lane set
+
+    using M = Math<V>;
+    using M::select, M::absValue, M::clampUnit, M::reducedTurn, M::sin2Pi, M::allpass;
+
     // Mutable per-lane state, held in registers or on the stack for the whole call.
     D phase[kOps][2];
     D increment[kOps][2];
     F history[kOps][8];
     F lastOut[kOps];
     F envLevel[kOps];
-    F stage[4][kOps];
+    F stage[kOps][4];
     F noteFreq[kOps];
     F feedbackAmount[kOps];
     F feedbackMod;
@@ -111,7 +189,7 @@ struct Kernel
             lastOut[j] = V::load (b.lastOut[j]);
             envLevel[j] = V::load (b.envLevel[j]);
             for (int s = 0; s < 4; ++s)
-                stage[s][j] = V::loadMask (b.stageMask[s][j]);
+                stage[j][s] = V::loadMask (b.stageMask[s][j]);
             noteFreq[j] = V::load (b.noteFreq[j]);
             feedbackAmount[j] = V::load (b.feedbackAmount[j]);
         }
@@ -134,7 +212,7 @@ struct Kernel
             V::store (b.lastOut[j], lastOut[j]);
             V::store (b.envLevel[j], envLevel[j]);
             for (int s = 0; s < 4; ++s)
-                b.stageBits[s][j] = V::moveMask (stage[s][j]);
+                b.stageBits[s][j] = V::moveMask (stage[j][s]);
             V::store (b.noteFreq[j], noteFreq[j]);
             V::store (b.feedbackAmount[j], feedbackAmount[j]);
         }
@@ -201,79 +279,66 @@ struct Kernel
         }
     }
 
-    // Envelope::next with all four stage rules evaluated and chosen by the stage masks.
+    // Envelope::next of every lane at operator j.
     F envelopeStep (int j) noexcept
     {
-        const F sustain = V::load (b.sustain[j]);
-        // Every lane holding its sustain (a held note): the level is the sustain level and no
-        // stage changes, which is what the rules below give as well.
-        if (V::moveMask (stage[2][j]) == kAllLanes)
-        {
-            envLevel[j] = sustain;
-            return sustain;
-        }
-        const F v = envLevel[j];
-        const F one = V::set1 (1.0f);
-
-        F attack = V::add (v, V::mul (V::sub (V::set1 (1.2f), v), V::load (b.attackCoef[j])));
-        const F attackDone = V::cmpGe (attack, one);
-        attack = select (attackDone, one, attack);
-
-        F decay = V::add (v, V::mul (V::sub (sustain, v), V::load (b.decayCoef[j])));
-        const F decayDone = V::bitOr (V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f)),
-                                      V::cmpEq (decay, v));
-        decay = select (decayDone, sustain, decay);
-
-        F release = V::add (v, V::mul (V::sub (V::set1 (0.0f), v), V::load (b.releaseCoef[j])));
-        const F releaseDone = V::cmpLt (release, V::set1 (0.00001f));
-        release = V::bitAndNot (releaseDone, release);
-
-        const F s1 = stage[0][j], s2 = stage[1][j], s3 = stage[2][j], s4 = stage[3][j];
-        const F level = V::bitOr (V::bitOr (V::bitAnd (s1, attack), V::bitAnd (s2, decay)),
-                                  V::bitOr (V::bitAnd (s3, sustain), V::bitAnd (s4, release)));
-        stage[0][j] = V::bitAndNot (attackDone, s1);
-        stage[1][j] = V::bitOr (V::bitAnd (s1, attackDone), V::bitAndNot (decayDone, s2));
-        stage[2][j] = V::bitOr (s3, V::bitAnd (s2, decayDone));
-        stage[3][j] = V::bitAndNot (releaseDone, s4);
-        envLevel[j] = level;
-        return level;
+        return M::envelopeStep (envLevel[j], stage[j], { b.sustain[j], b.attackCoef[j], b.decayCoef[j], b.releaseCoef[j] },
+                                kAllLanes);
     }
 
-    // One operator-rate step of every lane, writing history slot p; returns the scaled carrier sum.
-    F operatorStep (int p, int factor) noexcept
+    // The operator-rate steps of output sample i in every lane, into sub (one scaled carrier sum
+    // per step). The steps of one sample do not depend on each other (the feedback taps reach
+    // back one and two whole base-rate samples, and modulators are read within the same step),
+    // so each operator takes all of its steps before the next operator: the steps' chains of
+    // arithmetic then overlap. Per operator and step the arithmetic is that of renderFmSample.
+    template <int factor>
+    void sampleSteps (int i, F (&sub)[4]) noexcept
     {
-        const int tap1 = (p - factor) & 7;
-        const int tap2 = (p - 2 * factor) & 7;
         const F twoPi = V::set1 (kFmTwoPi);
-        F sum = V::set1 (0.0f);
+        F out[kOps][4];
+        F sum[4];
+        for (int s = 0; s < factor; ++s)
+            sum[s] = V::set1 (0.0f);
         for (int j = kOps - 1; j >= 0; --j)
         {
-            F m = V::set1 (0.0f);
-            for (int k = j + 1; k < kOps; ++k)
-                if (modulates[j][k])
-                    m = V::add (m, V::bitAnd (lastOut[k], V::loadMask (b.modulatorMask[j][k])));
-
-            const F g1 = history[j][tap1];
-            const F g2 = V::mul (V::add (g1, history[j][tap2]), V::set1 (0.5f));
-            const F g = select (V::loadMask (b.averageTwoMask[j]), g2, g1);
-
-            const F shift = V::add (V::mul (V::mul (g, feedbackAmount[j]), twoPi), V::mul (m, twoPi));
-            const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
-            const F s = silent[j] ? reducedTurn (arg) : sin2Pi (arg);
-
-            for (int h = 0; h < 2; ++h)
+            const F level = V::load (b.level[j]);
+            const F averageTwo = V::loadMask (b.averageTwoMask[j]);
+            const F carrier = V::loadMask (b.carrierMask[j]);
+            for (int s = 0; s < factor; ++s)
             {
-                const D next = V::addD (phase[j][h], increment[j][h]);
-                phase[j][h] = V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
-            }
+                const int p = (i * factor + s) & 7;
+                const int tap1 = (p - factor) & 7;
+                const int tap2 = (p - 2 * factor) & 7;
+                F m = V::set1 (0.0f);
+                for (int k = j + 1; k < kOps; ++k)
+                    if (modulates[j][k])
+                        m = V::add (m, V::bitAnd (out[k][s], V::loadMask (b.modulatorMask[j][k])));
 
-            const F e = envelopeStep (j);
-            const F y = V::mul (V::mul (s, V::load (b.level[j])), e);
-            history[j][p] = y;
-            lastOut[j] = y;
-            sum = V::add (sum, V::bitAnd (y, V::loadMask (b.carrierMask[j])));
+                const F g1 = history[j][tap1];
+                const F g2 = V::mul (V::add (g1, history[j][tap2]), V::set1 (0.5f));
+                const F g = select (averageTwo, g2, g1);
+
+                const F shift = V::add (V::mul (V::mul (g, feedbackAmount[j]), twoPi), V::mul (m, twoPi));
+                const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
+                const F sine = silent[j] ? reducedTurn (arg) : sin2Pi (arg);
+
+                for (int h = 0; h < 2; ++h)
+                {
+                    const D next = V::addD (phase[j][h], increment[j][h]);
+                    phase[j][h] = V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
+                }
+
+                const F e = envelopeStep (j);
+                const F y = V::mul (V::mul (sine, level), e);
+                history[j][p] = y;
+                out[j][s] = y;
+                sum[s] = V::add (sum[s], V::bitAnd (y, carrier));
+            }
+            lastOut[j] = out[j][factor - 1];
         }
-        return V::mul (sum, V::load (b.outputScale));
+        const F scale = V::load (b.outputScale);
+        for (int s = 0; s < factor; ++s)
+            sub[s] = V::mul (sum[s], scale);
     }
 
     F firstStageStep (F s0, F s1) noexcept
@@ -297,19 +362,19 @@ struct Kernel
         return out;
     }
 
-    void run (int count, int factor) noexcept
+    template <int factor>
+    void runAt (int count) noexcept
     {
         alignas (32) float out[L];
         for (int i = 0; i < count; ++i)
         {
             applyInputs (i);
             F sub[4];
-            for (int s = 0; s < factor; ++s)
-                sub[s] = operatorStep ((i * factor + s) & 7, factor);
+            sampleSteps<factor> (i, sub);
             F y;
-            if (factor == 1)
+            if constexpr (factor == 1)
                 y = sub[0];
-            else if (factor == 2)
+            else if constexpr (factor == 2)
                 y = secondStageStep (sub[0], sub[1]);
             else
             {
@@ -322,6 +387,16 @@ struct Kernel
                 b.out[l][i] = out[l];
         }
         storeBack();
+    }
+
+    void run (int count, int factor) noexcept
+    {
+        if (factor == 4)
+            runAt<4> (count);
+        else if (factor == 2)
+            runAt<2> (count);
+        else
+            runAt<1> (count);
     }
 };
 

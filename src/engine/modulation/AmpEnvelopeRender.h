@@ -24,8 +24,13 @@ int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* 
 {
     const int32_t count = n < 0 ? 0 : (n > kMaxSpanSamples ? kMaxSpanSamples : n);
 
+    // The filter envelope and envelope 3 take the same steps as the amp envelope, in the same
+    // loop while all three move, so that their three chains of arithmetic overlap; each steps as
+    // Envelope::advance would.
     float amp[kMaxSpanSamples];
     int32_t m = 0;
+    int32_t sideSteps = 0;
+    bool filterMoves = true, env3Moves = true;
     while (m < count && voice.ampEnv.isActive())
     {
         if (voice.ampEnv.state == Envelope::Sustain)
@@ -38,10 +43,17 @@ int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* 
             break;
         }
         amp[m++] = voice.ampEnv.next();
+        if (filterMoves)
+            filterMoves = voice.filterEnv.step();
+        if (env3Moves)
+            env3Moves = voice.env3.step();
+        ++sideSteps;
     }
 
-    voice.filterEnv.advance (m);
-    voice.env3.advance (m);
+    if (filterMoves)
+        voice.filterEnv.advance (m - sideSteps);
+    if (env3Moves)
+        voice.env3.advance (m - sideSteps);
     if (levelsOut != nullptr)
     {
         levelsOut[0] = voice.filterEnv.level;

@@ -86,24 +86,31 @@ struct Envelope
 
     bool isActive() const noexcept { return state >= Attack && state <= Release; }
 
+    // One step of advance: false once the envelope holds (sustain or idle), when every further
+    // step would leave it as it is.
+    bool step() noexcept
+    {
+        if (state == Sustain)
+        {
+            level = sustain;
+            return false;
+        }
+        if (! isActive())
+        {
+            level = 0.0f;
+            return false;
+        }
+        next();
+        return true;
+    }
+
     // count steps of next() without their values. Sustain and idle hold their level, so the
     // steps after the envelope reaches either of them are taken at once.
     void advance (int32_t count) noexcept
     {
         for (int32_t i = 0; i < count; ++i)
-        {
-            if (state == Sustain)
-            {
-                level = sustain;
+            if (! step())
                 return;
-            }
-            if (! isActive())
-            {
-                level = 0.0f;
-                return;
-            }
-            next();
-        }
     }
 
     float next() noexcept

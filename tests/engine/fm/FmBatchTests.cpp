@@ -189,6 +189,21 @@ TEST_P (FmBatchRender, MixedAlgorithmsInOneGroup)
     expectBatchMatchesSingle (voices, std::vector<int> (12, 256));
 }
 
+// Two to seven jobs: at the factors where a padded pass is cheaper, the jobs share one pass whose
+// spare lanes repeat the first job; every real lane equals its voice rendered alone.
+TEST_P (FmBatchRender, PaddedPassesMatchSingleVoiceRendering)
+{
+    ScopedAvxFlag choice (avxFlag());
+    for (int n = 2; n <= 7; ++n)
+    {
+        SCOPED_TRACE (std::to_string (n) + " jobs");
+        std::vector<FMVoice> voices;
+        for (int j = 0; j < n; ++j)
+            voices.push_back (variedVoice (j + n, (j + n) % kFmAlgorithmCount, GetParam().setting, rate()));
+        expectBatchMatchesSingle (voices, std::vector<int> (n, 200));
+    }
+}
+
 // Different lengths and factors: runs of their own, leftovers on the scalar path, empty and
 // negative counts rendering nothing.
 TEST_P (FmBatchRender, MixedCountsAndFactors)
@@ -269,6 +284,47 @@ INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
                                      + "Setting" + std::to_string (info.param.setting);
                           });
 
+// The single-voice block render against the plain sample-by-sample step (nextSample after the
+// job's pitch and feedback inputs), for every algorithm at factors 1, 2 and 4, with operators at
+// level 0 of either sign, in blocks of uneven lengths: outputs and end states bit for bit.
+TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
+{
+    for (const int setting : { 1, 2, 4 })
+        for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+            for (int seed = 0; seed < 6; ++seed)
+            {
+                SCOPED_TRACE ("setting " + std::to_string (setting) + " algorithm " + std::to_string (algorithm)
+                              + " seed " + std::to_string (seed));
+                FMVoice block = variedVoice (seed, algorithm, setting, setting == 2 ? 96000.0 : 48000.0);
+                for (int op = 0; seed % 2 == 1 && op < 6; op += 2)
+                    block.ops[op].level = op == 2 ? -0.0f : 0.0f;
+                FMVoice stepped = block;
+                JobBuffers buf, ref;
+                for (int part = 0; part < 4; ++part)
+                {
+                    fillInputs (buf, seed, part);
+                    ref = buf;
+                    const int count = (part * 97 + seed * 13) % JobBuffers::kSize + 1;
+                    block.renderJob (buf.job (&block, count));
+                    for (int i = 0; i < count; ++i)
+                    {
+                        if (ref.changed[i] != 0)
+                            for (FmOperator& op : stepped.ops)
+                                op.noteFreq = ref.frequency[i];
+                        if (! (ref.feedbackMod[i] == stepped.feedbackMod))
+                        {
+                            stepped.feedbackMod = ref.feedbackMod[i];
+                            stepped.updateFeedback();
+                        }
+                        ref.out[i] = stepped.nextSample();
+                    }
+                    for (int i = 0; i < JobBuffers::kSize; ++i)
+                        ASSERT_EQ (bitsOf (buf.out[i]), bitsOf (ref.out[i])) << "block " << part << " sample " << i;
+                    ASSERT_TRUE (sameRenderState (block, stepped)) << "block " << part;
+                }
+            }
+}
+
 TEST (FmBatchJobs, EmptyAndNonPositiveJobsLeaveOutputUntouched)
 {
     FMVoice voices[5];
@@ -348,23 +404,29 @@ struct PlanCase
     std::vector<int> factors; // one entry means: every job
     bool avx;
     std::vector<int> order;   // empty means 0..n-1
-    std::vector<int> sizes;
+    std::vector<std::string> groups; // jobs per group, "n in L" for a pass of L lanes padded
 };
 
 TEST (FmBatchPlan, OrderAndGroups)
 {
-    const std::vector<int> sixteen (16, 256), seven (7, 256), thirteen (13, 256);
+    const std::vector<int> sixteen (16, 256), seven (7, 256), thirteen (13, 256), three (3, 256), two (2, 256);
     const PlanCase cases[] = {
-        { "16 equal with AVX", sixteen, { 4 }, true, {}, { 8, 8 } },
-        { "16 equal without AVX", sixteen, { 4 }, false, {}, { 4, 4, 4, 4 } },
-        { "7 equal with AVX", seven, { 4 }, true, {}, { 4, 1, 1, 1 } },
-        { "13 equal with AVX", thirteen, { 1 }, true, {}, { 8, 4, 1 } },
-        { "13 equal without AVX", thirteen, { 1 }, false, {}, { 4, 4, 4, 1 } },
-        { "ascending count, index tie-break", { 64, 32, 64, 32 }, { 4 }, true, { 1, 3, 0, 2 }, { 1, 1, 1, 1 } },
-        { "lower factor first", { 128, 128 }, { 4, 2 }, true, { 1, 0 }, { 1, 1 } },
+        { "16 equal with AVX", sixteen, { 4 }, true, {}, { "8", "8" } },
+        { "16 equal without AVX", sixteen, { 4 }, false, {}, { "4", "4", "4", "4" } },
+        { "7 equal at 4x with AVX: one padded eight-lane pass", seven, { 4 }, true, {}, { "7 in 8" } },
+        { "7 equal at 4x without AVX", seven, { 4 }, false, {}, { "4", "3 in 4" } },
+        { "2 equal at 4x: single jobs", two, { 4 }, true, {}, { "1", "1" } },
+        { "3 equal at 4x with AVX", three, { 4 }, true, {}, { "3 in 8" } },
+        { "3 equal at 1x without AVX: one padded four-lane pass", three, { 1 }, false, {}, { "3 in 4" } },
+        { "2 equal at 1x without AVX: single jobs", two, { 1 }, false, {}, { "1", "1" } },
+        { "13 equal at 1x with AVX", thirteen, { 1 }, true, {}, { "8", "5 in 8" } },
+        { "13 equal at 1x without AVX", thirteen, { 1 }, false, {}, { "4", "4", "4", "1" } },
+        { "ascending count, index tie-break", { 64, 32, 64, 32 }, { 4 }, true, { 1, 3, 0, 2 }, { "1", "1", "1", "1" } },
+        { "lower factor first", { 128, 128 }, { 4, 2 }, true, { 1, 0 }, { "1", "1" } },
+        { "empty jobs are not padded", { 0, 0, 0 }, { 1 }, true, {}, { "1", "1", "1" } },
         { "two runs", { 128, 64, 128, 64, 128, 64, 128, 64, 64, 128, 128, 128, 128, 128 },
           { 4, 1, 4, 1, 4, 1, 4, 1, 1, 4, 4, 4, 4, 4 }, true,
-          { 1, 3, 5, 7, 8, 0, 2, 4, 6, 9, 10, 11, 12, 13 }, { 4, 1, 8, 1 } },
+          { 1, 3, 5, 7, 8, 0, 2, 4, 6, 9, 10, 11, 12, 13 }, { "5 in 8", "8", "1" } },
         { "none", {}, { 1 }, true, {}, {} },
     };
     for (const PlanCase& c : cases)
@@ -389,16 +451,17 @@ TEST (FmBatchPlan, OrderAndGroups)
                 expectedOrder.push_back (j);
         EXPECT_EQ (order, expectedOrder);
 
-        std::vector<int> sizes;
+        std::vector<std::string> sizes;
         int next = 0;
         for (int g = 0; g < groupCount; ++g)
         {
             EXPECT_EQ (groups[g].first, next);
             next += groups[g].size;
-            sizes.push_back (groups[g].size);
+            const int size = groups[g].size, lanes = groups[g].lanes;
+            sizes.push_back (std::to_string (size) + (lanes != size ? " in " + std::to_string (lanes) : ""));
         }
         EXPECT_EQ (next, n);
-        EXPECT_EQ (sizes, c.sizes);
+        EXPECT_EQ (sizes, c.groups);
     }
 }
 

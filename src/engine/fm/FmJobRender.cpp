@@ -1,0 +1,266 @@
+// FMVoice::renderJob: one voice's recorded block on its own.
+//
+// At 2x and 4x the operator steps of one output sample do not depend on each other: the feedback
+// taps reach back one and two whole base-rate samples, and every modulator is read within the
+// same step. So the two or four steps of a sample run side by side in the lanes of one 128-bit
+// vector, and the chain of operators is walked once per output sample instead of once per step.
+// The operators run as a wavefront over the samples (see renderChunk), so that they do not wait
+// for each other; the routing, the carriers, the increments and the operators at level 0 are
+// settled once per block.
+// Every lane gives renderFmSample's value bit for bit (the same operations in the same order, no
+// fused multiply-add), so the result equals nextSample called sample by sample.
+
+#include <algorithm>
+
+#include "engine/fm/FMVoice.h"
+#include "engine/fm/FmLaneKernel.h"
+#include "engine/fm/FmSseOps.h"
+
+namespace
+{
+using V = fmlanes::SseOps;
+using M = fmlanes::Math<V>;
+using F = V::F;
+
+// What stays fixed over a block: the routing as lists, the carriers and the operators at level 0
+// (their output is a zero carrying the sign of the sine, which is that of the reduced turn, so
+// the polynomial is skipped as the lane kernels do), and the increments between pitch changes.
+struct JobPlan
+{
+    int modulators[kFmOperatorCount][kFmOperatorCount];
+    int modulatorCount[kFmOperatorCount];
+    bool carrier[kFmOperatorCount];
+    bool silent[kFmOperatorCount];
+    double increment[kFmOperatorCount];
+    float scale;
+
+    explicit JobPlan (const FMVoice& v) noexcept
+    {
+        const uint8_t* row = kFmAlgorithms[v.algorithm];
+        int carriers = 0;
+        for (int j = 0; j < kFmOperatorCount; ++j)
+        {
+            modulatorCount[j] = 0;
+            for (int k = 0; k < kFmOperatorCount; ++k)
+                if ((row[j] >> k) & 1u)
+                    modulators[j][modulatorCount[j]++] = k;
+            carrier[j] = row[kFmOperatorCount + j] != 0;
+            carriers += carrier[j] ? 1 : 0;
+            silent[j] = v.ops[j].level == 0.0f;
+        }
+        scale = kFmCarrierScale[carriers];
+        updateIncrements (v);
+    }
+
+    void updateIncrements (const FMVoice& v) noexcept
+    {
+        for (int j = 0; j < kFmOperatorCount; ++j)
+            updateIncrement (v.ops[j], j);
+    }
+
+    void updateIncrement (const FmOperator& op, int j) noexcept
+    {
+        increment[j] = fmPhaseIncrement (op.fixed ? op.fixedHz : op.ratio * op.noteFreq, op.sampleRate);
+    }
+};
+
+// P consecutive floats into the low lanes (the others zero), and back.
+template <int P>
+F loadSteps (const float* p) noexcept
+{
+    if constexpr (P == 4)
+        return _mm_load_ps (p);
+    else if constexpr (P == 2)
+        return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p)));
+    else
+        return _mm_load_ss (p);
+}
+
+// P values gathered into the low lanes (the others zero). The values are built in registers: a
+// vector load of values just stored one by one would wait for the stores.
+template <int P>
+F packSteps (const float (&values)[4]) noexcept
+{
+    if constexpr (P == 4)
+        return _mm_setr_ps (values[0], values[1], values[2], values[3]);
+    else if constexpr (P == 2)
+        return _mm_setr_ps (values[0], values[1], 0.0f, 0.0f);
+    else
+        return _mm_set_ss (values[0]);
+}
+
+template <int P>
+void storeSteps (float* p, F v) noexcept
+{
+    if constexpr (P == 4)
+        _mm_store_ps (p, v);
+    else if constexpr (P == 2)
+        _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (v));
+    else
+        _mm_store_ss (p, v);
+}
+
+// Samples rendered per wavefront (see renderSteps): the length of a voice's recorded block.
+constexpr int kChunk = 256;
+
+// Samples [begin, begin + n) of the block at P operator steps per output sample. history is the
+// voice's rings rotated so that slot 0 is each write position; the steps of output sample i write
+// slots (i x P + s) & 7.
+//
+// The operators run as a wavefront: pass t takes operator 6 at sample t, operator 5 at sample
+// t - 1, down to operator 1 at sample t - 5. An operator at sample i then reads what it needs
+// from earlier passes (its modulators at sample i, its own outputs at i - 1 and i - 2), so the
+// six operators of one pass do not wait for each other and their chains of arithmetic overlap,
+// where sample by sample each operator would wait for its modulators. Each operator still steps
+// its samples in order with the arithmetic of renderFmSample, and the carriers of a sample are
+// summed from operator 6 down to 1, so the samples are those of nextSample.
+template <int P>
+void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, JobPlan& plan,
+                  float (&history)[kFmOperatorCount][8]) noexcept
+{
+    const F twoPi = V::set1 (kFmTwoPi);
+    const F invTwoPi = V::set1 (kFmInvTwoPi);
+    const F half = V::set1 (0.5f);
+    const F scale = V::set1 (plan.scale);
+    F level[kFmOperatorCount];
+    for (int j = 0; j < kFmOperatorCount; ++j)
+        level[j] = V::set1 (v.ops[j].level);
+
+    // The feedback amounts of operators 1 and 2 at each sample (the only ones that move).
+    float feedback[2][kChunk];
+    for (int i = 0; i < n; ++i)
+    {
+        const float offset = job.feedbackModBuffer[begin + i];
+        if (offset != v.feedbackMod) // a NaN offset counts as a change
+        {
+            v.feedbackMod = offset;
+            v.updateFeedback();
+        }
+        feedback[0][i] = v.ops[0].feedbackAmount;
+        feedback[1][i] = v.ops[1].feedbackAmount;
+    }
+
+    F outputs[kFmOperatorCount][8]; // each operator's outputs, by sample & 7
+    F sums[8];                      // carrier sums, by sample & 7
+    float phases[4] {};
+    float envelope[4] {};
+    alignas (16) float steps[4] {};
+    const int end = begin + n;
+    for (int t = begin; t < end + kFmOperatorCount - 1; ++t)
+    {
+        for (int j = kFmOperatorCount - 1; j >= 0; --j)
+        {
+            const int i = t - (kFmOperatorCount - 1 - j);
+            if (i < begin || i >= end)
+                continue;
+            FmOperator& op = v.ops[j];
+            if (job.frequencyChanged[i] != 0)
+            {
+                op.noteFreq = job.frequency[i];
+                plan.updateIncrement (op, j);
+            }
+            for (int s = 0; s < P; ++s)
+            {
+                phases[s] = static_cast<float> (op.phase);
+                op.phase += plan.increment[j];
+                if (op.phase >= 1.0)
+                    op.phase -= 1.0;
+            }
+            if (op.env.state == Envelope::Sustain)
+            {
+                op.env.level = op.env.sustain;
+                for (int s = 0; s < P; ++s)
+                    envelope[s] = op.env.sustain;
+            }
+            else
+            {
+                for (int s = 0; s < P; ++s)
+                    envelope[s] = op.env.next();
+            }
+
+            F m = V::set1 (0.0f);
+            for (int k = 0; k < plan.modulatorCount[j]; ++k)
+                m = V::add (m, outputs[plan.modulators[j][k]][i & 7]);
+
+            const int slot = (i * P) & 7;
+            F g = loadSteps<P> (history[j] + ((slot - P) & 7));
+            if (op.averageTwo)
+                g = V::mul (V::add (g, loadSteps<P> (history[j] + ((slot - 2 * P) & 7))), half);
+
+            const float amount = j < 2 ? feedback[j][i - begin] : op.feedbackAmount;
+            const F shift = V::add (V::mul (V::mul (g, V::set1 (amount)), twoPi), V::mul (m, twoPi));
+            const F arg = V::add (V::mul (shift, invTwoPi), packSteps<P> (phases));
+            const F sine = plan.silent[j] ? M::reducedTurn (arg) : M::sin2Pi (arg);
+            const F y = V::mul (V::mul (sine, level[j]), packSteps<P> (envelope));
+            storeSteps<P> (history[j] + slot, y);
+            outputs[j][i & 7] = y;
+
+            F& sum = sums[i & 7];
+            if (j == kFmOperatorCount - 1)
+                sum = V::set1 (0.0f);
+            if (plan.carrier[j])
+                sum = V::add (sum, y);
+            if (j > 0)
+                continue;
+
+            // Operator 1 ends sample i: its carrier sum down to the base rate.
+            V::store (steps, V::mul (sum, scale));
+            float result;
+            if constexpr (P == 1)
+                result = steps[0];
+            else if constexpr (P == 2)
+                result = v.secondStage.process (steps[0], steps[1]);
+            else
+            {
+                const float y0 = fmFirstStage (steps[0], steps[1], v.firstStageA, v.firstStageB, v.firstStageDelay);
+                const float y1 = fmFirstStage (steps[2], steps[3], v.firstStageA, v.firstStageB, v.firstStageDelay);
+                result = v.secondStage.process (y0, y1);
+            }
+            job.out[i] = result;
+            v.lastOutput = result;
+        }
+    }
+
+    for (int j = 0; j < kFmOperatorCount; ++j)
+    {
+        V::store (steps, outputs[j][(end - 1) & 7]);
+        v.lastOut[j] = steps[P - 1];
+    }
+}
+
+template <int P>
+void renderSteps (FMVoice& v, const FmJob& job, JobPlan& plan, float (&history)[kFmOperatorCount][8]) noexcept
+{
+    for (int begin = 0; begin < job.count; begin += kChunk)
+        renderChunk<P> (v, job, begin, std::min (kChunk, job.count - begin), plan, history);
+}
+} // namespace
+
+void FMVoice::renderJob (const FmJob& job) noexcept
+{
+    if (job.count <= 0)
+        return;
+    primeDecimators(); // nextSample primes before every oversampled sample; once is the same
+
+    // The rings rotated to start at their write positions.
+    alignas (16) float history[kFmOperatorCount][8];
+    for (int j = 0; j < kFmOperatorCount; ++j)
+        for (int k = 0; k < 8; ++k)
+            history[j][k] = ops[j].history[(ops[j].writePos + k) & 7];
+
+    JobPlan plan (*this);
+    if (oversampling == 4)
+        renderSteps<4> (*this, job, plan, history);
+    else if (oversampling == 2)
+        renderSteps<2> (*this, job, plan, history);
+    else
+        renderSteps<1> (*this, job, plan, history);
+
+    for (int j = 0; j < kFmOperatorCount; ++j)
+    {
+        FmOperator& op = ops[j];
+        for (int k = 0; k < 8; ++k)
+            op.history[(op.writePos + k) & 7] = history[j][k];
+        op.writePos = (op.writePos + oversampling * job.count) & 7;
+    }
+}
