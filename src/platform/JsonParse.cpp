@@ -40,12 +40,43 @@ void joinSurrogatePairsIn (juce::var& value)
             joinSurrogatePairsIn (*properties.getVarPointerAt (i));
     }
 }
+// Whether no array or object of the text lies deeper than the limit (brackets inside strings do
+// not count). The framework's reader descends once per level on the stack, so a file of a few
+// megabytes of "[" would overflow it.
+bool nestingWithin (const juce::String& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (const char* p = text.toRawUTF8(); *p != 0; ++p)
+    {
+        const char c = *p;
+        if (inString)
+        {
+            if (c == '\\' && p[1] != 0)
+                ++p;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if ((c == '[' || c == '{') && ++depth > limit)
+            return false;
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
 } // namespace
 
 namespace OX4Platform
 {
 juce::Result parseJson (const juce::String& text, juce::var& result)
 {
+    if (! nestingWithin (text, kMaxJsonNesting))
+    {
+        result = juce::var();
+        return juce::Result::fail ("JSON nested deeper than " + juce::String (kMaxJsonNesting) + " levels");
+    }
     const auto outcome = juce::JSON::parse (text, result);
     if (outcome.wasOk())
         joinSurrogatePairsIn (result);

@@ -9,6 +9,9 @@ namespace OX4Platform
 // (emoji in a preset name, say) read back as the character that was written. juce::JSON writes
 // such characters as surrogate-pair escapes but its reader does not join them. A lone surrogate
 // is kept as it is.
+// Text with arrays or objects nested deeper than kMaxJsonNesting levels is refused unread (the
+// framework's reader would exhaust the stack on it).
+constexpr int kMaxJsonNesting = 256;
 juce::Result parseJson (const juce::String& text, juce::var& result);
 
 // The parsed value, or a void var when the text is not JSON.

@@ -17,4 +17,10 @@ juce::File productFolder()
 {
     return makerFolder().getChildFile ("OX-4");
 }
+
+juce::File documentsFolder()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return folder.isDirectory() ? folder : juce::File();
+}
 } // namespace OX4Platform

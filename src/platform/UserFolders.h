@@ -13,4 +13,8 @@ juce::File makerFolder();
 
 // The product's own folder inside the maker's: "KORR AUDIO/OX-4".
 juce::File productFolder();
+
+// The user's documents folder (where exports are offered and imports start), or an empty File
+// when the system names none that exists.
+juce::File documentsFolder();
 } // namespace OX4Platform

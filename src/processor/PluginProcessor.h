@@ -12,6 +12,7 @@
 #include "processor/editing/PartEditRecord.h"
 #include "processor/audio/PartRenderJob.h"
 #include "processor/editing/PartStringSlots.h"
+#include "processor/editing/PresetDialogViewState.h"
 #include "processor/audio/PartWorkers.h"
 #include "processor/editing/QuickControlEntry.h"
 #include "processor/editing/UndoHistory.h"
@@ -129,6 +130,10 @@ public:
     int getEditedPart() const noexcept { return editedPart.load(); }
     void selectEditedPart (int part);
     void resetPartToDefaults (int part);
+    // "Set to Empty": the part's undo history is emptied, it stops taking notes, its voices fade
+    // out over the short fade and stop, its effect units are retired and its preset name is
+    // cleared. Its values, level, mute and solo stay as they are.
+    void emptyPart (int part);
     // Gives a part the initial sound (every parameter at its default, not the factory default
     // sound) and lets it play.
     void loadInitSound (int part);
@@ -260,6 +265,8 @@ public:
     int getPromptRevision() const noexcept { return promptRevision.load(); }
     // The root of the presets folder; empty selects the user's own folder.
     const juce::String& getPresetsRoot() const noexcept { return presetsRoot; }
+    // What the preset browser showed when it last closed (message thread; not saved).
+    PresetDialogViewState& getPresetDialogViewState() noexcept { return presetDialogViewState; }
     // Loads the factory default sound into the edited part as a new sound whose history starts
     // there; false when the bank has no such sound.
     bool loadDefaultSound();
@@ -421,6 +428,7 @@ private:
     // Serialises a state restore with the start-up decision on the default sound.
     juce::CriticalSection stateLock;
     juce::String presetsRoot;
+    PresetDialogViewState presetDialogViewState;
 
     // Audio-path state (audio thread unless atomic).
     std::array<Arpeggiator, kNumParts> arpeggiators {};

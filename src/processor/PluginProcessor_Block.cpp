@@ -248,6 +248,24 @@ bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double te
         fade.gainRoot = std::sqrt (fade.gain);
     }
 
+    // An emptied part fades out over the short fade, then loses every voice and effect tail.
+    if (engine.silenceRequest.exchange (0, std::memory_order_acq_rel) != 0)
+    {
+        engine.emptying = true;
+        engine.emptyGain = 1.0f;
+    }
+    const auto finishEmptying = [&]
+    {
+        engine.pool.reset (rate);
+        engine.level = 0.0f;
+        arp.clearHeld();
+        resetPartFx (engine.fx);
+        engine.emptying = false;
+        engine.emptyGain = 1.0f;
+    };
+    if (engine.emptying && engine.emptyGain <= 0.0f)
+        finishEmptying();
+
     // Reset requests, synced LFOs, voice count, parameter read, oversampling, silence test.
     PartBlockContext context;
     context.sampleRate = rate;
@@ -295,6 +313,8 @@ bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double te
                                || (chain.asleep && job.fx.silenceThreshold > 0.0f && job.fx.silenceThreshold > chain.sleepLevel);
     const bool skip = job.fx.chainSettled && effectsSilent && ! job.arpOn && midiEmpty && ! restart && fade.phase == 0
                       && engine.voicesAtRest();
+    if (skip && engine.emptying)
+        finishEmptying();
     if (skip)
     {
         engine.pool.sampleClock += (uint64_t) n;

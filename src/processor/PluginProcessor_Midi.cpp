@@ -152,10 +152,14 @@ void OrvexSynthAudioProcessor::dispatchPartEvent (PartEngine& engine, const Part
     switch (e.type)
     {
         case PartEvent::noteOn:
+            if (engine.assigned.load (std::memory_order_relaxed) == 0)
+                break;   // an emptied part fading out starts nothing
             applyVoiceLimit();
             pool.noteOn (e.note, e.value);
             break;
         case PartEvent::mpeNoteOn:
+            if (engine.assigned.load (std::memory_order_relaxed) == 0)
+                break;
             applyVoiceLimit();
             pool.channelNoteOn (channel, e.note, e.value);
             break;

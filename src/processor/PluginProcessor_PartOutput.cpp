@@ -1,6 +1,6 @@
 // The part output stage: the voice mix of one render step through the non-finite guard, the soft
 // clip, the level follower, the effects chain, width and output gain, the peak, the preset-swap
-// fade and the mixer gains into the part's output buffers.
+// fade, the fade of an emptied part and the mixer gains into the part's output buffers.
 
 #include "processor/PluginProcessor.h"
 
@@ -81,6 +81,14 @@ void OrvexSynthAudioProcessor::renderPartOutput (PartRenderJob& job) noexcept
         left[i] *= fade.gain;
         right[i] *= fade.gain;
     }
+
+    if (engine.emptying)
+        for (int i = 0; i < c; ++i)
+        {
+            engine.emptyGain = juce::jmax (0.0f, engine.emptyGain - fade.fadeOutStep);
+            left[i] *= engine.emptyGain;
+            right[i] *= engine.emptyGain;
+        }
 
     float* outL = job.outLeft + job.written;
     float* outR = job.outRight + job.written;

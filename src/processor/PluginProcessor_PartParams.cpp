@@ -146,12 +146,26 @@ void OrvexSynthAudioProcessor::resetPartToDefaults (int part)
     rebuildFxChain (part, false);
 }
 
+void OrvexSynthAudioProcessor::emptyPart (int part)
+{
+    if (part < 0 || part >= kNumParts)
+        return;
+    undoHistories.clearPart (part);
+    auto& engine = *partEngines[(size_t) part];
+    engine.assigned.exchange (0);
+    engine.silenceRequest.store (1, std::memory_order_release);
+    rebuildFxChain (part, false);
+    presetNameSlots.set (part, {});
+    processorRevision.fetch_add (1);
+}
+
 void OrvexSynthAudioProcessor::loadInitSound (int part)
 {
     if (part < 0 || part >= kNumParts)
         return;
     const juce::ScopedLock scope (partLock);
     resetPartToDefaults (part);
+    partEngines[(size_t) part]->silenceRequest.store (0);   // a sound given before the emptying began
     partEngines[(size_t) part]->assigned.store (1, std::memory_order_release);
     rebuildFxChain (part, true);
 }

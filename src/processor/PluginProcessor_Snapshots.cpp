@@ -91,6 +91,7 @@ bool OrvexSynthAudioProcessor::applyPresetSnapshotToPart (int part, const EditSn
         }
 
         rebuildFxChain (part, false);
+        engine->silenceRequest.store (0);   // an emptying the audio side has not begun is dropped
         engine->assigned.exchange (1);
         rebuildFxChain (part, false);
         return true;
@@ -127,6 +128,7 @@ bool OrvexSynthAudioProcessor::applyPresetSnapshotToPart (int part, const EditSn
         }
     }
     parameterRamp.start (part, std::move (from), std::move (to));
+    engine->silenceRequest.store (0);
     engine->assigned.exchange (1);
     rebuildFxChain (part, false);
     return true;

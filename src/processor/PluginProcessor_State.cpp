@@ -241,6 +241,7 @@ void OrvexSynthAudioProcessor::restorePart (int part, const juce::XmlElement& el
     auto& engine = *partEngines[(size_t) part];
     if (element.getIntAttribute ("assigned", 0) != 0)
     {
+        engine.silenceRequest.store (0);
         engine.assigned.exchange (1);
     }
     else

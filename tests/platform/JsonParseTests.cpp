@@ -48,3 +48,19 @@ TEST (JsonParse, WhatTheFrameworkWritesReadsBackAndBadTextFails)
     EXPECT_TRUE (parseJson ("{ not json").isVoid());
 }
 } // namespace
+
+TEST (JsonParse, NestingBeyondTheLimitIsRefusedUnread)
+{
+    const auto nested = [] (int depth) { return juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth); };
+    juce::var result (1);
+    EXPECT_TRUE (OX4Platform::parseJson (nested (OX4Platform::kMaxJsonNesting), result).wasOk());
+    EXPECT_TRUE (OX4Platform::parseJson (nested (OX4Platform::kMaxJsonNesting + 1), result).failed());
+    EXPECT_TRUE (result.isVoid());
+    // A million levels: refused, not a stack overflow.
+    EXPECT_TRUE (OX4Platform::parseJson (nested (1000000)).isVoid());
+    // Brackets inside strings do not count.
+    const auto text = "{\"a\":\"" + juce::String::repeatedString ("[{", 1000) + "\\\"\",\"b\":[1]}";
+    const auto parsed = OX4Platform::parseJson (text);
+    EXPECT_EQ (parsed["b"][0], juce::var (1));
+    EXPECT_EQ (parsed["a"].toString().length(), 2001);
+}

@@ -9,6 +9,7 @@
 
 #include "common/MessageLoop.h"
 #include "common/TemporaryHome.h"
+#include "ui/editor/header/HeaderGeometry.h"
 #include "ui/support/XSession.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,6 +73,8 @@ struct Shot
     const char* name;
     std::function<void (Window&)> before;   // brings the window into the state to picture
     std::function<void (Window&)> after;    // takes it back
+    // The window to picture, when not the editor's (a floating dialog); 0 means the editor's.
+    std::function<unsigned long (Window&)> window = nullptr;
 };
 
 std::vector<Shot> makeShots()
@@ -88,6 +91,23 @@ std::vector<Shot> makeShots()
               w.release();
               w.play (200);
           } },
+        // The patch name opens the preset browser in its floating window; a press outside closes it.
+        { "preset-browser",
+          [] (Window& w) {
+              w.click ({ OX4Header::headerNameWidth() + OX4Header::headerLogoWidth() + 48 + 142, 16 });
+              runMessageLoop (600);
+          },
+          [] (Window& w) { w.click ({ 640, 400 }); },
+          [] (Window& w) {
+              return w.x.findDescendantOfSize (w.x.rootWindow(), juce::roundToInt (720 * w.scale), juce::roundToInt (580 * w.scale));
+          } },
+        // MENU and its call-out.
+        { "menu",
+          [] (Window& w) {
+              w.click ({ 922, 16 });
+              runMessageLoop (300);
+          },
+          [] (Window& w) { w.click ({ 640, 400 }); } },
     };
 }
 
@@ -192,7 +212,8 @@ int main (int argc, char** argv)
                 shot.before (w);
             runMessageLoop (300);
             const auto file = folder.getChildFile (juce::String (shot.name) + "-" + juce::String (percent) + ".png");
-            if (writePng (x.grab (w.window), file))
+            const auto window = shot.window != nullptr ? shot.window (w) : 0ul;
+            if (writePng (x.grab (window != 0 ? window : w.window), file))
             {
                 std::cout << file.getFullPathName() << "\n";
                 ++written;

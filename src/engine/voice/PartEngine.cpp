@@ -119,7 +119,7 @@ bool PartEngine::beginBlock (const PartBlockContext& context) noexcept
 {
     if (releaseAll.exchange (0, std::memory_order_acq_rel) != 0)
         pool.allNotesOff();
-    if (assigned.load (std::memory_order_acquire) == 0)
+    if (assigned.load (std::memory_order_acquire) == 0 && ! emptying)
         return false;
 
     const uint32_t pending = requests;

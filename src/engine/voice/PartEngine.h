@@ -124,6 +124,11 @@ struct PartEngine
     uint32_t requests = 0;                  // kPartRequest* bits
     std::atomic<uint8_t> assigned { 0 };
     std::atomic<uint8_t> releaseAll { 0 };  // all notes off at the part's next block
+    // Set by the message thread when the part is emptied: the audio side fades the part out over
+    // the short fade, then stops every voice and clears its effects.
+    std::atomic<uint8_t> silenceRequest { 0 };
+    bool emptying = false;                  // audio side: the part is fading out to silence
+    float emptyGain = 1.0f;                 // that fade's gain, 1 down to 0
     PartParamIndex paramIndex;
     ParamPointers params;
     VoicePool pool;
@@ -158,8 +163,9 @@ struct PartEngine
     // Silences the part and clears its working state.
     void reset (double sampleRate) noexcept;
 
-    // Once per block, before any event. Returns false when the part is not assigned, in which
-    // case the caller skips the rest of the part for this block.
+    // Once per block, before any event. Returns false when the part is not assigned (and not
+    // fading out after being emptied), in which case the caller skips the rest of the part for
+    // this block.
     bool beginBlock (const PartBlockContext& context) noexcept;
     // Renders the voices and their FM and filter work for one segment (count at most 256) after
     // the segment's events have reached the pool; left receives the voices' mid sum, finished by

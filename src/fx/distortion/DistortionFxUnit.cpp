@@ -33,6 +33,9 @@ void DistortionFxUnit::clearOversamplers() noexcept
 
 void DistortionFxUnit::clearStates() noexcept
 {
+    // The focus memories too: a non-finite sample left in them would keep the unit's output
+    // non-finite through every reset the chain asks for.
+    focusLeft = focusRight = 0.0f;
     shaper.toneLeft = shaper.toneRight = 0.0f;
     shaper.dcLeft = shaper.dcRight = 0.0;
     heldLeft = heldRight = 0.0f;
@@ -83,7 +86,14 @@ void DistortionFxUnit::setParams (const float* values, double, double sampleRate
     const double frequency = focus < 0.5f ? 200.0 : 2000.0;
     focusHighPass = focus >= 0.5f;
     const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    focusPole = static_cast<float> (std::exp (-kTwoPi * frequency / rate));
+    // The pole only when its frequency or the rate moved: while a ramp runs this update comes
+    // every sample.
+    if (frequency != focusPoleFrequency || rate != focusPoleRate)
+    {
+        focusPoleFrequency = frequency;
+        focusPoleRate = rate;
+        focusPole = static_cast<float> (std::exp (-kTwoPi * frequency / rate));
+    }
 
     const float drive = values[2], tone = values[3], mix = values[4];
     if (type == Bitcrusher)
@@ -113,7 +123,7 @@ void DistortionFxUnit::setParams (const float* values, double, double sampleRate
         shaper.tone = clamp01 (tone);
         shaper.mix = clamp01 (mix);
         shaper.asymmetry = clampOrLow (values[5], -1.0f, 1.0f);
-        shaper.toneCoef = onePoleToward (2000.0, shaper.sampleRate);
+        // The tone coefficient depends on the rate alone: prepare computes it.
     }
 }
 

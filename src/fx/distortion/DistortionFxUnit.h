@@ -37,6 +37,7 @@ public:
     float focus = 0.5f;
     float focusAmount = 0.0f;
     float focusPole = 0.0f;
+    double focusPoleFrequency = 0.0, focusPoleRate = 0.0;   // what focusPole was computed from
     bool focusHighPass = false;
     float focusLeft = 0.0f, focusRight = 0.0f;
 

@@ -23,6 +23,8 @@ float CompressorFxUnit::getMeterValue() const noexcept
 void CompressorFxUnit::reset() noexcept
 {
     detectorLevel = -80.0f;
+    const double startMs = std::max (20.0, limiter ? 0.1 : static_cast<double> (attack));
+    startSamples = static_cast<int32_t> (std::ceil (startMs * 0.001 * preparedRate));
     sideChainIdle = false;
     meterValue.store (-1e9f, std::memory_order_relaxed);
     filterOutLeft = filterInLeft = filterOutRight = filterInRight = 0.0f;
@@ -31,13 +33,27 @@ void CompressorFxUnit::reset() noexcept
 void CompressorFxUnit::setParams (const float* values, double, double) noexcept
 {
     threshold = clampOrLow (values[0], -60.0f, 0.0f);
-    sideChainFrequency = clampOrLow (values[1], 20.0f, 500.0f);
-    limiter = values[2] >= 20.5f;
     ratio = clampOrLow (values[2], 1.0f, 20.0f);
-    attack = clampOrLow (values[3], 0.1f, 200.0f);
-    release = clampOrLow (values[4], 5.0f, 1000.0f);
-    makeup = std::pow (10.0f, clampOrLow (values[5], -12.0f, 24.0f) * 0.05f);
-    updateCoefficients();
+    // The makeup gain and the coefficients only when what they depend on moved: while a ramp
+    // runs this update comes every sample.
+    const float makeupDb = clampOrLow (values[5], -12.0f, 24.0f);
+    if (! (makeupDb == makeupDbApplied))
+    {
+        makeupDbApplied = makeupDb;
+        makeup = std::pow (10.0f, makeupDb * 0.05f);
+    }
+    const float newSideChain = clampOrLow (values[1], 20.0f, 500.0f);
+    const bool newLimiter = values[2] >= 20.5f;
+    const float newAttack = clampOrLow (values[3], 0.1f, 200.0f);
+    const float newRelease = clampOrLow (values[4], 5.0f, 1000.0f);
+    if (newSideChain != sideChainFrequency || newLimiter != limiter || newAttack != attack || newRelease != release)
+    {
+        sideChainFrequency = newSideChain;
+        limiter = newLimiter;
+        attack = newAttack;
+        release = newRelease;
+        updateCoefficients();
+    }
 }
 
 void CompressorFxUnit::updateCoefficients()
@@ -65,7 +81,13 @@ FxStereoSample CompressorFxUnit::processSample (float l, float r) noexcept
     const float p = std::max (std::fabs (sl), std::fabs (sr));
     const float level = 20.0f * std::log10 (std::max (p, 0.0001f));
     const float d = detectorLevel;
-    const float coef = level > d ? attackCoef : releaseCoef;
+    float coef = level > d ? attackCoef : releaseCoef;
+    if (startSamples > 0)
+    {
+        --startSamples;
+        if (level > d)
+            coef = 1.0f;
+    }
     const float next = d + (level - d) * coef;
     sideChainIdle = next == d && p <= 0.0001f;
     detectorLevel = next;

@@ -36,9 +36,15 @@ public:
     float attack = 10.0f;
     float release = 100.0f;
     float makeup = 1.0f;
+    float makeupDbApplied = 0.0f;  // the makeup in dB that makeup was computed from
     float attackCoef = 0.0f;
     float releaseCoef = 0.0f;
     float detectorLevel = -80.0f;
+    // Samples left of the start after prepare or reset (the attack time, at least 20 ms), during
+    // which the detector rises at once instead of at the attack rate: a unit that starts, or
+    // restarts, on a running signal reduces from its first peaks instead of letting the full
+    // makeup gain through for the attack time. A unit that starts in silence attacks as always.
+    int32_t startSamples = 0;
     bool sideChainIdle = false;
     float sideChainFrequency = 20.0f;
     float sideChainCoef = 0.0f;

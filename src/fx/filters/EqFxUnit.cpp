@@ -32,6 +32,7 @@ void EqFxUnit::prepare (double newSampleRate, int)
     clearStates();
     for (int32_t band = 0; band < kBands; ++band)
         designBand (band);
+    designed = true;
 }
 
 void EqFxUnit::clearStates() noexcept
@@ -69,9 +70,16 @@ void EqFxUnit::designBand (int32_t band) noexcept
     const double q = band == 1 ? band2Q : band3Q;
     const double a = std::pow (10.0, gain / 40.0);
     const double w = kTwoPi * std::max (2.0, std::min (f, 0.45 * fs)) / fs;
-    const double alpha = std::sin (w) * 0.5 / q;
+    PeakAngle& angle = peakAngles[band - 1];
+    if (! (w == angle.w))
+    {
+        angle.w = w;
+        angle.sine = std::sin (w);
+        angle.cosine = std::cos (w);
+    }
+    const double alpha = angle.sine * 0.5 / q;
     const double a0 = 1.0 + alpha / a;
-    const double c = -2.0 * std::cos (w) / a0;
+    const double c = -2.0 * angle.cosine / a0;
     setCoefficients (left[band], right[band], (1.0 + a * alpha) / a0, c, (1.0 - a * alpha) / a0, c, (1.0 - alpha / a) / a0);
 }
 
@@ -79,20 +87,23 @@ void EqFxUnit::updateParams (const FxParamView& view, double, double) noexcept
 {
     midOn = view.get (5) > 0.5f;
     hpLpOn = view.get (0) > 0.5f;
-    band1Freq = clampTo (view.get (1), 20.0f, 800.0f);
-    band1Q = clampTo (view.get (2), 0.5f, 4.0f);
-    designBand (0);
-    band2Freq = clampTo (view.get (6), 80.0f, 4000.0f);
-    band2Gain = clampTo (view.get (7), -18.0f, 18.0f);
-    band2Q = clampTo (view.get (8), 0.1f, 8.0f);
-    designBand (1);
-    band3Freq = clampTo (view.get (9), 500.0f, 12000.0f);
-    band3Gain = clampTo (view.get (10), -18.0f, 18.0f);
-    band3Q = clampTo (view.get (11), 0.1f, 8.0f);
-    designBand (2);
-    band4Freq = clampTo (view.get (3), 2000.0f, 18000.0f);
-    band4Q = clampTo (view.get (4), 0.5f, 4.0f);
-    designBand (3);
+    // A band is designed again only when one of its values moved (every band after prepare):
+    // while a ramp runs this update comes every sample.
+    const auto setBand = [this] (int32_t band, float& frequency, float f, float* gain, float g, float& quality, float q) {
+        if (designed && frequency == f && quality == q && (gain == nullptr || *gain == g))
+            return;
+        frequency = f;
+        quality = q;
+        if (gain != nullptr)
+            *gain = g;
+        designBand (band);
+    };
+    setBand (0, band1Freq, clampTo (view.get (1), 20.0f, 800.0f), nullptr, 0.0f, band1Q, clampTo (view.get (2), 0.5f, 4.0f));
+    setBand (1, band2Freq, clampTo (view.get (6), 80.0f, 4000.0f), &band2Gain, clampTo (view.get (7), -18.0f, 18.0f),
+             band2Q, clampTo (view.get (8), 0.1f, 8.0f));
+    setBand (2, band3Freq, clampTo (view.get (9), 500.0f, 12000.0f), &band3Gain, clampTo (view.get (10), -18.0f, 18.0f),
+             band3Q, clampTo (view.get (11), 0.1f, 8.0f));
+    setBand (3, band4Freq, clampTo (view.get (3), 2000.0f, 18000.0f), nullptr, 0.0f, band4Q, clampTo (view.get (4), 0.5f, 4.0f));
     stageOn[0] = stageOn[3] = hpLpOn;
     stageOn[1] = stageOn[2] = midOn;
 }

@@ -47,4 +47,12 @@ public:
     bool stageOn[kBands] = { true, true, true, true };
     bool midOn = false;
     bool hpLpOn = false;
+    // Every band holds the design of its present values (set by prepare).
+    bool designed = false;
+    // The sine and cosine of each peaking band's design angle, computed again when it moves.
+    struct PeakAngle
+    {
+        double w = -1.0, sine = 0.0, cosine = 0.0;
+    };
+    PeakAngle peakAngles[2];
 };

@@ -27,6 +27,7 @@ void ReverbFxUnit::prepare (double newSampleRate, int)
 {
     rate = newSampleRate;
     network.prepare (newSampleRate);
+    linesValid = false;
 
     inputDcCoefficient = static_cast<float> (1.0 - std::exp (-2.0 * kPi * 7.0 / std::max (newSampleRate, 1.0)));
     inputDcState = 0.0f;
@@ -167,12 +168,21 @@ void ReverbFxUnit::updateParams (const FxParamView& view, double, double) noexce
 
 void ReverbFxUnit::applyParams() noexcept
 {
+    const float newSize = clamp01 (size);
+    const float newDecay = std::clamp (0.35f + 5.65f * newSize * newSize, 0.05f, 20.0f);
+    const float newDamping = std::clamp (1.0f - 0.75f * damping, 0.05f, 1.0f);
+    // The lines only when something they depend on moved: while a ramp runs this comes every
+    // sample.
+    if (linesValid && network.mode == mode && network.size == newSize && network.decay == newDecay
+        && network.dampingFactor == newDamping && network.modulationDepth == 0.3f)
+        return;
     network.mode = mode;
-    network.size = clamp01 (size);
-    network.decay = std::clamp (0.35f + 5.65f * network.size * network.size, 0.05f, 20.0f);
-    network.dampingFactor = std::clamp (1.0f - 0.75f * damping, 0.05f, 1.0f);
+    network.size = newSize;
+    network.decay = newDecay;
+    network.dampingFactor = newDamping;
     network.modulationDepth = 0.3f;
     network.updateLines();
+    linesValid = true;
 }
 
 void ReverbFxUnit::designLowCut() noexcept
@@ -322,11 +332,23 @@ FxStereoSample ReverbFxUnit::processSample (float left, float right) noexcept
         right += 0.6f * shimmer * returnR;
     }
 
+    float wetL = 0.0f, wetR = 0.0f;
+    network.process (networkInput (left, right), wetL, wetR);
+    const FxStereoSample out = mixOut (left, right, wetL, wetR);
+    if (shimmerOn)
+        feedShimmer (out.l, out.r);
+    return out;
+}
+
+float ReverbFxUnit::networkInput (float left, float right) noexcept
+{
     const float mono = (left + right) * 0.5f;
     inputDcState += inputDcCoefficient * (mono - inputDcState);
-    float wetL = 0.0f, wetR = 0.0f;
-    network.process (mono - inputDcState, wetL, wetR);
+    return mono - inputDcState;
+}
 
+FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float wetR) noexcept
+{
     tailLevel = std::max (tailLevel * tailDecay, std::max (std::fabs (wetL), std::fabs (wetR)));
     if (lowCutActive)
         runLowCut (wetL, wetR);
@@ -334,19 +356,44 @@ FxStereoSample ReverbFxUnit::processSample (float left, float right) noexcept
     const float mid = (wetL + wetR) * 0.5f;
     const float side = (wetL - wetR) * 0.5f * width;
     const float dry = 1.0f - 0.5f * mix;
-    const float outL = (mid + side) * mix + dry * left;
-    const float outR = (mid - side) * mix + dry * right;
-    if (shimmerOn)
-        feedShimmer (outL, outR);
-    return { outL, outR };
+    return { (mid + side) * mix + dry * left, (mid - side) * mix + dry * right };
 }
 
 void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    if (shimmer > 0.001f && ! shimmerBuffers[0].empty())
     {
-        const FxStereoSample out = processSample (left[i], right[i]);
-        left[i] = out.l;
-        right[i] = out.r;
+        for (int i = 0; i < n; ++i)
+        {
+            const FxStereoSample out = processSample (left[i], right[i]);
+            left[i] = out.l;
+            right[i] = out.r;
+        }
+        return;
+    }
+    // Without the shimmer loop the network's input does not depend on the unit's output, so the
+    // inputs of a stretch are made first and diffused together, then run through the lines: the
+    // same steps as sample by sample, in another order that changes no result.
+    constexpr int kStretch = 256;
+    float input[kStretch];
+    for (int done = 0; done < n; done += kStretch)
+    {
+        const int m = std::min (kStretch, n - done);
+        float* const l = left + done;
+        float* const r = right + done;
+        for (int i = 0; i < m; ++i)
+        {
+            preDelay (l[i], r[i]);
+            input[i] = networkInput (l[i], r[i]);
+        }
+        network.diffuse (input, m);
+        for (int i = 0; i < m; ++i)
+        {
+            float wetL = 0.0f, wetR = 0.0f;
+            network.processLines (input[i], wetL, wetR);
+            const FxStereoSample out = mixOut (l[i], r[i], wetL, wetR);
+            l[i] = out.l;
+            r[i] = out.r;
+        }
     }
 }

@@ -66,6 +66,7 @@ public:
     int32_t preDelayWriteIndex = 0;
     float preDelayTarget = 0.0f;
     float preDelayCurrent = -1.0f;
+    bool linesValid = false;        // the network's lines hold the design of its present values
 
 private:
     void applyParams() noexcept;
@@ -79,4 +80,8 @@ private:
     // The low cut on the wet pair while it is active.
     void runLowCut (float& wetL, float& wetR) noexcept;
     void feedShimmer (float outL, float outR) noexcept;
+    // The network's input from the (pre-delayed) input pair: the mono sum less its 7 Hz low-pass.
+    float networkInput (float left, float right) noexcept;
+    // The output pair from the input pair and the network's pair: tail level, low cut, width, mix.
+    FxStereoSample mixOut (float left, float right, float wetL, float wetR) noexcept;
 };

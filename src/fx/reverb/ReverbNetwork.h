@@ -27,6 +27,7 @@ struct ReverbNetwork
     int32_t decorrelatorIndex = 0;
     double sampleRate = 48000.0;
     double modulationScale = 3.0;
+    double dampingCosine = 0.8660254037844387;   // cos (2 pi 4000 / sample rate), set by prepare
     float size = 0.5f;
     float decay = 2.0f;            // broadband decay time, seconds
     float dampingFactor = 0.5f;
@@ -35,15 +36,17 @@ struct ReverbNetwork
     std::vector<float> lines[kLines];
     int32_t lineIndex[kLines] {};
     double baseLengths[kLines] {};
-    double effectiveLengths[kLines] {};
-    float feedbackGains[kLines] {};
-    float dampingCoefficients[kLines] {};
-    float dampingStates[kLines] {};
+    // The per-line values below are aligned for the four-lane registers that run the lines.
+    alignas (16) double effectiveLengths[kLines] {};
+    alignas (16) float feedbackGains[kLines] {};
+    alignas (16) float dampingCoefficients[kLines] {};
+    alignas (16) float dampingStates[kLines] {};
     int32_t readDelays[kLines] {};
-    float readStates[kLines] {};
+    alignas (16) double readDelayValues[kLines] {};   // readDelays as doubles
+    alignas (16) float readStates[kLines] {};
     int32_t tapDelays[kLines] {};
-    float tapCoefficients[kLines] {};
-    float tapStates[kLines] {};
+    alignas (16) float tapCoefficients[kLines] {};
+    alignas (16) float tapStates[kLines] {};
     std::vector<float> diffusers[kLines];
     int32_t diffuserIndex[kLines] {};
     double lfoPhase = 0.0;
@@ -56,5 +59,9 @@ struct ReverbNetwork
     void updateLines() noexcept;
     // One mono input sample through the network; returns the two output sums (scaled by 0.35).
     void process (float input, float& wetL, float& wetR) noexcept;
+    // The first half of process for n samples in place: the diffuser's eight all-passes.
+    void diffuse (float* x, int32_t n) noexcept;
+    // The second half of process: one diffused sample through the lines.
+    void processLines (float diffused, float& wetL, float& wetR) noexcept;
     uint64_t floatCount() const noexcept;
 };

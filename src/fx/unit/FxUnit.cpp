@@ -4,6 +4,7 @@
 #include "params/ParamPointers.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -36,6 +37,8 @@ bool realValuesDiffer (const FxParamSpec& spec, float a, float b)
 
 float FxParamView::get (int k) const
 {
+    if (reals != nullptr)
+        return reals[k];
     float normalised = 0.0f;
     if (values != nullptr)
         normalised = values[k];
@@ -50,8 +53,17 @@ float FxParamView::get (int k) const
 void FxUnit::applySmoothedParams() noexcept
 {
     const auto& specs = specsOfKind (typeId());
+    const int32_t n = usedParams (specs);
+    for (int k = 0; k < n; ++k)
+        if (! realConverted[k] || std::memcmp (&realConvertedFrom[k], &paramValue[k], sizeof (float)) != 0)
+        {
+            realValue[k] = specs[static_cast<size_t> (k)].toRealValue (paramValue[k]);
+            realConvertedFrom[k] = paramValue[k];
+            realConverted[k] = true;
+        }
     FxParamView view;
     view.values = paramValue;
+    view.reals = realValue;
     view.specs = specs.data();
     view.specCount = static_cast<int32_t> (specs.size());
     updateParams (view, tempo, sampleRate);

@@ -19,12 +19,14 @@ struct FxParamView
 {
     const ParamPointers* pointers = nullptr;
     const float* values = nullptr;
+    const float* reals = nullptr;         // the real values of values, converted already (or null)
     const FxParamSpec* specs = nullptr;   // the kind's spec list
     int32_t specCount = 0;
     int32_t slotBase = 0;
 
     // Real value of parameter k (0 = P1) through the kind's k-th effect parameter: clamped to
     // 0..1, converted through that parameter's range and snapped to a legal value. k must be below specCount.
+    // With reals set, their element k (the same conversion, made already).
     float get (int k) const;
 };
 
@@ -133,6 +135,11 @@ public:
     bool processedSinceUpdate = false;
     double tempo = 120.0;
     double sampleRate = 48000.0;
+    // The real values updateParams sees, each converted from the normalised value beside it:
+    // while a ramp runs, only the parameters that moved are converted again.
+    float realValue[kParams] {};
+    float realConvertedFrom[kParams] {};
+    bool realConverted[kParams] {};
 
 private:
     void startRamp (int k, float progress) noexcept;

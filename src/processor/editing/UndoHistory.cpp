@@ -140,6 +140,15 @@ const UndoEntry* PartUndoHistories::redo (int part)
     return h != nullptr ? h->stepForward() : nullptr;
 }
 
+void PartUndoHistories::clearPart (int part)
+{
+    if (auto* h = history (part))
+        h->clear();
+    if (pendingPart() == part)
+        pending.reset();
+    lastMergeLabel = {};
+}
+
 void PartUndoHistories::clear()
 {
     for (auto& h : histories)

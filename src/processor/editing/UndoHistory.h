@@ -87,6 +87,10 @@ public:
     const UndoEntry* undo (int part);
     const UndoEntry* redo (int part);
 
+    // Empties one part's history, drops the pending edit when it is that part's and ends merging,
+    // so the next edit of any part starts an entry of its own.
+    void clearPart (int part);
+
     // Empties every history, drops the pending edit and ends merging.
     void clear();
 

@@ -71,11 +71,18 @@ bool markerIsCurrent (const juce::File& marker, const juce::String& text)
     return marker.existsAsFile() && marker.loadFileAsString().trim() == text;
 }
 
-// Writes the whole bank into the factory folder; the number of files that failed.
+// Writes the whole bank into the factory folder; the number of files that failed. A sound the
+// user had marked as a favourite stays one in its new file.
 int writeFactoryFiles (const juce::String& root, const juce::File& factory)
 {
+    juce::StringArray favourites;
     for (const auto& file : factory.findChildFiles (juce::File::findFiles, false, "*.json"))
+    {
+        juce::String text;
+        if (readPresetFileText (file, text) && (bool) OX4Platform::parseJson (text).getProperty ("favorite", false))
+            favourites.add (file.getFileName());
         file.deleteFile();
+    }
     int failed = 0;
     int order = 0;
     for (const auto& preset : getFactoryPresetBank())
@@ -87,8 +94,9 @@ int writeFactoryFiles (const juce::String& root, const juce::File& factory)
         juce::StringArray tags;
         for (const auto* tag : preset.tags)
             tags.add (juce::String::fromUTF8 (tag));
-        if (saveUserPreset (root, juce::String::fromUTF8 (preset.name), juce::String::fromUTF8 (preset.description),
-                            values, tags, true, order)
+        const auto name = juce::String::fromUTF8 (preset.name);
+        if (saveUserPreset (root, name, juce::String::fromUTF8 (preset.description), values, tags, true, order,
+                            favourites.contains (presetFileNameFor (name) + ".json"))
                 .failed())
             ++failed;
     }

@@ -123,9 +123,10 @@ juce::File userPresetFile (const juce::String& root, const juce::String& name)
 
 juce::File userPresetFileForFile (const juce::String& root, const juce::File& file)
 {
-    if (file == juce::File() || ! file.existsAsFile())
+    juce::String text;
+    if (! readPresetFileText (file, text))
         return {};
-    const auto parsed = OX4Platform::parseJson (file.loadFileAsString());
+    const auto parsed = OX4Platform::parseJson (text);
     const auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return {};
@@ -135,7 +136,8 @@ juce::File userPresetFileForFile (const juce::String& root, const juce::File& fi
 }
 
 juce::String writePresetJson (const juce::String& name, const juce::String& prompt,
-                              const std::map<juce::String, float>& values, const juce::StringArray& tags, int order)
+                              const std::map<juce::String, float>& values, const juce::StringArray& tags, int order,
+                              bool favorite)
 {
     auto* preset = new juce::DynamicObject();
     juce::var holder (preset);
@@ -143,7 +145,7 @@ juce::String writePresetJson (const juce::String& name, const juce::String& prom
     preset->setProperty ("name", name);
     preset->setProperty ("prompt", prompt);
     preset->setProperty ("createdAt", juce::Time::getCurrentTime().toISO8601 (true));
-    preset->setProperty ("favorite", false);
+    preset->setProperty ("favorite", favorite);
     if (order > 0)
         preset->setProperty ("order", order);
     juce::Array<juce::var> tagList;
@@ -161,7 +163,7 @@ juce::String writePresetJson (const juce::String& name, const juce::String& prom
 
 juce::Result saveUserPreset (const juce::String& root, const juce::String& name, const juce::String& prompt,
                              const std::map<juce::String, float>& values, const juce::StringArray& tags,
-                             bool isFactory, int order)
+                             bool isFactory, int order, bool favorite)
 {
     if (name.trim().isEmpty())
         return juce::Result::fail ("Preset name is empty");
@@ -172,7 +174,28 @@ juce::Result saveUserPreset (const juce::String& root, const juce::String& name,
     if (! folder.isDirectory())
         folder.createDirectory();
     const auto file = OX4Platform::fileInFolder (folder, stem + ".json");
-    if (! OX4Platform::replaceFileWithText (file, withCrLf (writePresetJson (name, prompt, values, tags, order))))
+    if (! OX4Platform::replaceFileWithText (file, withCrLf (writePresetJson (name, prompt, values, tags, order, favorite))))
         return juce::Result::fail ("Could not write preset file");
     return juce::Result::ok();
+}
+
+bool readPresetFileText (const juce::File& file, juce::String& text)
+{
+    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > kMaxPresetFileBytes)
+        return false;
+    text = file.loadFileAsString();
+    return true;
+}
+
+bool setPresetFileFavorite (const juce::File& file, bool favorite)
+{
+    juce::String text;
+    if (! readPresetFileText (file, text))
+        return false;
+    auto parsed = OX4Platform::parseJson (text);
+    auto* object = parsed.getDynamicObject();
+    if (object == nullptr)
+        return false;
+    object->setProperty ("favorite", favorite);
+    return OX4Platform::replaceFileWithText (file, withCrLf (juce::JSON::toString (parsed, false, 15)));
 }

@@ -10,6 +10,9 @@
 
 constexpr int kPresetFormatVersion = 2;
 constexpr int kMaxPresetStemBytes = 150;
+// Larger files are not preset files: they are neither imported nor rewritten (a preset is about
+// 20 KB).
+constexpr juce::int64 kMaxPresetFileBytes = 4 * 1024 * 1024;
 
 // The presets folder: the root when it is not empty, else <user data folder>/KORR AUDIO/OX-4/Presets.
 juce::File presetsFolder (const juce::String& root);
@@ -27,15 +30,25 @@ juce::String formatPercentEscape (juce::juce_wchar codePoint);
 // "User"/<stem>.json of the name; an empty File when the stem is empty.
 juce::File userPresetFile (const juce::String& root, const juce::String& name);
 // The "User" file under which an existing preset file belongs, by the name inside it; an empty
-// File when the file is missing, not a JSON object or its name gives no stem.
+// File when the file is missing, larger than kMaxPresetFileBytes, not a JSON object or its name
+// gives no stem.
 juce::File userPresetFileForFile (const juce::String& root, const juce::File& file);
 
 // The JSON text of a preset (CR LF line ends are added when it is written).
 juce::String writePresetJson (const juce::String& name, const juce::String& prompt,
-                              const std::map<juce::String, float>& values, const juce::StringArray& tags, int order);
+                              const std::map<juce::String, float>& values, const juce::StringArray& tags, int order,
+                              bool favorite = false);
 
 // Writes one preset file whole (through a temporary file), replacing one of the same name.
 // Fails with "Preset name is empty", "Preset name is too long" or "Could not write preset file".
 juce::Result saveUserPreset (const juce::String& root, const juce::String& name, const juce::String& prompt,
                              const std::map<juce::String, float>& values, const juce::StringArray& tags,
-                             bool isFactory, int order);
+                             bool isFactory, int order, bool favorite = false);
+
+// The file's text when it exists as a file of at most kMaxPresetFileBytes; false otherwise.
+bool readPresetFileText (const juce::File& file, juce::String& text);
+
+// Sets the "favorite" flag of a preset file: the file is read, its JSON object gets the flag and
+// is written back whole through a temporary file (CR LF line ends). A file that is missing, too
+// large or not a JSON object is left untouched (false).
+bool setPresetFileFavorite (const juce::File& file, bool favorite);

@@ -4,6 +4,7 @@
 #include "processor/persistence/PresetFiles.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -15,13 +16,78 @@ const juce::StringArray& categoryKeys()
     return keys;
 }
 
+// The part of a preset's JSON text before its top-level "parameters" member, closed into an
+// object of its own, when that member is the last one (as every written preset has it): the
+// library needs only the fields before it, and parsing the hundreds of values would take most of
+// a scan. Empty when the text has another shape; the caller then parses all of it.
+juce::String textBeforeParameters (const juce::String& text)
+{
+    const char* const begin = text.toRawUTF8();
+    const char* p = begin;
+    int depth = 0;
+    bool inString = false;
+    const char* keyStart = nullptr;     // the quote that opens the string being read
+    const char* parametersKey = nullptr;
+    const char* valueEnd = nullptr;
+    for (; *p != 0; ++p)
+    {
+        const char c = *p;
+        if (inString)
+        {
+            if (c == '\\' && p[1] != 0)
+                ++p;
+            else if (c == '"')
+            {
+                inString = false;
+                // A key at the top level named "parameters", with the value still to come.
+                if (depth == 1 && parametersKey == nullptr && p - keyStart == 11 && std::strncmp (keyStart, "\"parameters\"", 12) == 0)
+                {
+                    const char* q = p + 1;
+                    while (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n')
+                        ++q;
+                    if (*q == ':')
+                        parametersKey = keyStart;
+                }
+            }
+            continue;
+        }
+        if (c == '"')
+        {
+            inString = true;
+            keyStart = p;
+        }
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+        {
+            if (--depth == 1 && parametersKey != nullptr && valueEnd == nullptr)
+                valueEnd = p + 1;
+            if (depth == 0)
+                break;
+        }
+    }
+    if (parametersKey == nullptr || valueEnd == nullptr || *p != '}')
+        return {};
+    for (const char* q = valueEnd; q < p; ++q)
+        if (*q != ' ' && *q != '\t' && *q != '\r' && *q != '\n')
+            return {};   // more members follow the parameters
+    auto head = juce::String::fromUTF8 (begin, (int) (parametersKey - begin)).trimEnd();
+    if (head.endsWithChar (','))
+        head = head.dropLastCharacters (1);
+    return head + "}";
+}
+
 PresetLibraryEntry readEntry (const juce::File& file, bool isFactory)
 {
     PresetLibraryEntry entry;
     entry.name = presetNameFromFileName (file.getFileNameWithoutExtension());
     entry.file = file;
     entry.isFactory = isFactory;
-    const auto parsed = OX4Platform::parseJson (file.loadFileAsString());
+    juce::String text;
+    readPresetFileText (file, text);
+    auto parsed = OX4Platform::parseJson (textBeforeParameters (text));
+    if (! parsed.isObject())
+        parsed = OX4Platform::parseJson (text);
     if (const auto* object = parsed.getDynamicObject())
     {
         if (object->hasProperty ("name"))

@@ -40,6 +40,7 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
     // Children in painting order, from back to front.
     setUpHeaderRow();
     // The content area's panels (sound-design drawer and its tab strip, part rack) come here.
+    setUpPresetPieces();
     setUpKeyboardRow();
     // The prompt panel comes here, hidden until its tab shows.
     setUpAssistant();
@@ -57,6 +58,9 @@ OrvexSynthAudioProcessorEditor::~OrvexSynthAudioProcessorEditor()
 {
     tooltipWindow.reset();
     stopTimer();
+    if (settingsCallOut != nullptr)
+        settingsCallOut->exitModalState (0);
+    closeLoadPresetDialog();
     closeFeedbackDialog();
     closeAccountDialog();
     // No note may hang when the editor closes with a key held.
@@ -213,8 +217,9 @@ void OrvexSynthAudioProcessorEditor::placeContentArea()
 {
     columnPlate.setBounds (layout.columnPlate);
     columnPlate.setVisible (layout.columnVisible);
-    // The part rack takes layout.rack (visible with the column); the sound-design drawer and, on
-    // the AI tab, the prompt panel take layout.content.
+    rack.setBounds (layout.rack);
+    rack.setVisible (layout.columnVisible);
+    // The sound-design drawer and, on the AI tab, the prompt panel take layout.content.
 }
 
 void OrvexSynthAudioProcessorEditor::restoreLogicalSize()

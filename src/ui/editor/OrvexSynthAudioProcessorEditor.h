@@ -10,6 +10,10 @@
 #include "ui/editor/keyboard/OX4Keyboard.h"
 #include "ui/editor/layout/EditorLayout.h"
 #include "ui/editor/layout/EditorPlates.h"
+#include "ui/editor/presets/LoadPresetDialog.h"
+#include "ui/editor/presets/PresetActions.h"
+#include "ui/editor/presets/PresetDialogs.h"
+#include "ui/editor/rack/ChannelRack.h"
 #include "ui/editor/refresh/RefreshRules.h"
 #include "ui/editor/refresh/RefreshedPanel.h"
 #include "ui/editor/scale/ScaledFloatingHost.h"
@@ -93,6 +97,18 @@ public:
     juce::Label& getMasterLabel() noexcept { return masterLabel; }
     juce::TextButton& getMenuButton() noexcept { return menuButton; }
 
+    // ---- presets, part rack and MENU (OrvexSynthAudioProcessorEditor_Presets.cpp) ----
+    // The preset browser in its floating window; nothing while one is open.
+    void openLoadPresetDialog();
+    void closeLoadPresetDialog();
+    LoadPresetDialog* getLoadPresetDialog() const noexcept { return loadPresetDialog.get(); }
+    // The MENU call-out.
+    void showSettingsCallOut();
+    juce::Component* getSettingsCallOut() const noexcept { return settingsCallOut.getComponent(); }
+    PresetActions& getPresetActions() noexcept { return presetActions; }
+    PresetDialogs& getPresetDialogs() noexcept { return presetDialogs; }
+    ChannelRack& getRack() noexcept { return rack; }
+
     // ---- assistant (OrvexSynthAudioProcessorEditor_Assistant.cpp) ----
     // The account overlay over the whole editor; at most one.
     void openAccountDialog();
@@ -170,6 +186,15 @@ private:
     OX4Refresh::PanelRefreshGate panelGate;
 
     OX4EditorLayout::Bounds layout;
+
+    // Presets, part rack and MENU.
+    void setUpPresetPieces();
+    void closeLoadPresetDialogSoon();
+    PresetActions presetActions { processor };
+    PresetDialogs presetDialogs { *this, presetActions };
+    ChannelRack rack { processor };
+    std::unique_ptr<LoadPresetDialog> loadPresetDialog;
+    juce::Component::SafePointer<juce::Component> settingsCallOut;
 
     // Assistant: the prompt panel, its actions, and the account and feedback dialogs (empty while
     // closed). The actions use the panel and the banner, so they are declared after them.

@@ -44,6 +44,8 @@ void OrvexSynthAudioProcessorEditor::refreshTick()
     refreshAccountState();
     refreshAssistant();
     transport.setPatchName (processor.getPartPresetName (processor.getEditedPart()));
+    rack.refreshRows();
+    presetActions.trackPresetName (processor.getPartPresetName (processor.getEditedPart()));
     refreshPanel (tick.wasHidden);
 }
 

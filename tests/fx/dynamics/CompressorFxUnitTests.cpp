@@ -27,6 +27,7 @@ struct CompressorRig
     float gainAtSettledLevel (float level)
     {
         unit.detectorLevel = level;
+        unit.startSamples = 0;
         return unit.processSample (1.0f, 1.0f).l;
     }
 };
@@ -79,9 +80,69 @@ TEST (CompressorGain, HundredDecibelsOfReductionSilenceExactly)
     rig.values[2] = 21.0f;
     rig.apply();
     rig.unit.detectorLevel = 60.0f;
+    rig.unit.startSamples = 0;
     const auto y = rig.unit.processSample (1000.0f, -1000.0f);
     EXPECT_EQ (y.l, 0.0f);
     EXPECT_EQ (y.r, 0.0f);
+}
+
+// A unit that starts on a running tone (inserted, switched on, or reset by the chain) must not let
+// the full makeup gain through before its detector has caught up: its output peak stays within
+// 1 dB of the settled output peak, from the first sample on, whatever the tone's phase.
+TEST (CompressorStart, StartingOrRestartingOnARunningToneDoesNotOvershootTheSettledOutput)
+{
+    const struct
+    {
+        float threshold, ratio, attack, release, makeup;
+        double frequency;
+    } cases[] = {
+        { -30.0f, 4.0f, 10.0f, 100.0f, 12.0f, 440.0 },   // the reported burst: about 18 dB before
+        { -30.0f, 4.0f, 200.0f, 1000.0f, 24.0f, 110.0 },
+        { -20.0f, 21.0f, 10.0f, 5.0f, 6.0f, 1000.0 },    // limiter
+        { -40.0f, 10.0f, 0.1f, 50.0f, 18.0f, 60.0 },
+        { -12.0f, 2.0f, 50.0f, 300.0f, 0.0f, 3000.0 },
+    };
+    for (const auto& c : cases)
+        for (double startPhase : { 0.0, 1.0, 2.5 })
+            for (bool viaReset : { false, true })
+            {
+                CompressorRig rig;
+                rig.values[0] = c.threshold;
+                rig.values[2] = c.ratio;
+                rig.values[3] = c.attack;
+                rig.values[4] = c.release;
+                rig.values[5] = c.makeup;
+                rig.apply();
+                const auto tone = [&] (size_t i) {
+                    return 0.5f * static_cast<float> (std::sin (startPhase + 6.283185307179586 * c.frequency * static_cast<double> (i) / 48000.0));
+                };
+                size_t i = 0;
+                if (viaReset)
+                {
+                    // A settled unit on another signal, then reset on the running tone.
+                    for (; i < 48000; ++i)
+                        rig.unit.processSample (0.05f * tone (i), 0.05f * tone (i));
+                    rig.unit.reset();
+                }
+                const size_t start = i;
+                float startPeak = 0.0f, settledPeak = 0.0f;
+                for (; i < start + 4 * 48000; ++i)
+                {
+                    const float y = std::fabs (rig.unit.processSample (tone (i), tone (i)).l);
+                    if (i < start + 24000)
+                        startPeak = std::max (startPeak, y);
+                    else if (i >= start + 3 * 48000)
+                        settledPeak = std::max (settledPeak, y);
+                }
+                EXPECT_LE (20.0 * std::log10 (startPeak / settledPeak), 1.0)
+                    << "threshold " << c.threshold << " ratio " << c.ratio << " attack " << c.attack << " makeup " << c.makeup
+                    << " phase " << startPhase << (viaReset ? " after a reset" : " after prepare");
+            }
+
+    // In silence the unit starts as before: the detector rests at the floor.
+    CompressorRig rig;
+    rig.unit.processSample (0.0f, 0.0f);
+    EXPECT_EQ (rig.unit.detectorLevel, -80.0f);
 }
 
 TEST (CompressorSideChain, HighPassActsOnTheDetectorOnly)

@@ -1,6 +1,6 @@
 // Every effect kind through the factory: finite and bounded at the ends of every parameter and
-// at every sample rate the instrument runs at, and switched in and out of a slot while audio
-// runs without a click.
+// at every sample rate the instrument runs at, switched in and out of a slot while audio runs
+// without a click, and playing again after a non-finite sample and the reset it brings.
 
 #include "engine/core/DspPrimitives.h"
 #include "fx/chain/FxChainRebuild.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -214,5 +215,68 @@ TEST (FxUnitKinds, EveryKindSwitchesInAndOutWhileAudioRunsWithoutAClick)
         ASSERT_EQ (rig.switches.size(), 4u);
         EXPECT_LT (rig.largestStepWhileSwitching(), 0.02f) << "kind " << kind;
     }
+}
+
+// A non-finite input sample makes the chain output silence and ask for the part's effects to be
+// reset; after that one reset, at the next block start, every kind must play the tone again
+// (with each state the bad sample reached cleared), not silence the part for good.
+TEST (FxUnitKinds, EveryKindPlaysAgainAfterANonFiniteSampleAndOneReset)
+{
+    struct Case
+    {
+        int32_t kind;
+        std::vector<std::pair<int32_t, float>> reals;   // (k, real value) over the defaults
+    };
+    std::vector<Case> cases;
+    for (int32_t kind : kKinds)
+        cases.push_back ({ kind, {} });
+    // The distortion's types with the focus away from the centre, below and above it.
+    for (float type : { 0.0f, 1.0f, 2.0f, 3.0f, 4.0f })
+        for (float focus : { 0.2f, 0.8f })
+            cases.push_back ({ 4, { { 0, focus }, { 1, type }, { 4, 0.8f } } });
+
+    for (const Case& c : cases)
+        for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+            for (int oversampling : { 1, 2 })
+            {
+                SwitchingRig rig;
+                rig.chain.settings.oversampling = oversampling;
+                std::vector<float> values = fxtest::defaultSlotValues (c.kind);
+                for (const auto& [k, real] : c.reals)
+                    values[static_cast<size_t> (k)] = fxtest::normalised (c.kind, k, real);
+                rig.chain.setSlot (0, c.kind, values);
+                rig.rebuild();
+                std::string name = "kind " + std::to_string (c.kind);
+                for (const auto& [k, real] : c.reals)
+                    name += " P" + std::to_string (k + 1) + "=" + std::to_string (real);
+                name += std::string (std::isnan (bad) ? " NaN" : " inf") + " at " + std::to_string (oversampling) + "x";
+
+                auto playBlocks = [&rig, bad] (int blocks, bool badFirst) {
+                    for (int b = 0; b < blocks; ++b)
+                    {
+                        rig.chain.rig.beginBlock();   // acts on the reset request, as the processor does
+                        float l[256], r[256];
+                        for (int i = 0; i < 256; ++i)
+                        {
+                            l[i] = r[i] = 0.5f * static_cast<float> (std::sin (rig.phase));
+                            rig.phase += 6.283185307179586 * 440.0 / 48000.0;
+                        }
+                        if (badFirst && b == 0)
+                            l[10] = r[10] = bad;
+                        rig.chain.block (l, r, 256);
+                        rig.output.insert (rig.output.end(), l, l + 256);
+                    }
+                };
+                playBlocks (20, false);
+                playBlocks (1, true);
+                EXPECT_NE (rig.chain.part().requests & kPartRequestResetEffects, 0u) << name;
+                rig.output.clear();
+                playBlocks (20, false);
+                EXPECT_EQ (rig.chain.part().requests & kPartRequestResetEffects, 0u) << name << ": still non-finite after the reset";
+                double energy = 0.0;
+                for (size_t i = rig.output.size() - 2048; i < rig.output.size(); ++i)
+                    energy += static_cast<double> (rig.output[i]) * rig.output[i];
+                EXPECT_GT (std::sqrt (energy / 2048.0), 0.01) << name << ": silent after the reset";
+            }
 }
 } // namespace

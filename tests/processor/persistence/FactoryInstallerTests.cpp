@@ -118,6 +118,28 @@ TEST_F (FactoryInstall, AStaleMissingOrDamagedMarkerRewritesTheFolder)
     }
 }
 
+TEST_F (FactoryInstall, ARewriteForANewBankKeepsTheUsersFavourites)
+{
+    ASSERT_TRUE (OX4FactoryInstall::installFactoryFiles ({}).rewritten);
+    const auto files = factory().findChildFiles (juce::File::findFiles, false, "*.json");
+    ASSERT_GE (files.size(), 3);
+    juce::StringArray marked { files[0].getFileName(), files[2].getFileName() };
+    for (const auto& name : marked)
+        ASSERT_TRUE (setPresetFileFavorite (factory().getChildFile (name), true));
+
+    marker().replaceWithText ("OX-4 factory presets, bank fingerprint 1234");   // a new bank
+    ASSERT_TRUE (OX4FactoryInstall::installFactoryFiles ({}).rewritten);
+    int favourites = 0;
+    for (const auto& file : factory().findChildFiles (juce::File::findFiles, false, "*.json"))
+    {
+        const bool favourite = (bool) juce::JSON::parse (file)["favorite"];
+        EXPECT_EQ (favourite, marked.contains (file.getFileName())) << file.getFileName();
+        favourites += favourite ? 1 : 0;
+    }
+    EXPECT_EQ (favourites, 2);
+    EXPECT_EQ (factoryFiles(), 116);
+}
+
 TEST_F (FactoryInstall, AFailedWriteLeavesNoMarkerSoTheNextStartRetries)
 {
     // A folder where a factory file should go makes that one write fail.

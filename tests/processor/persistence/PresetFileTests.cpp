@@ -227,3 +227,85 @@ TEST (PresetCategories, FirstTagRanks)
     EXPECT_EQ (presetCategoryRank ({ " FX ", "keys" }), 12);
     EXPECT_EQ (presetCategoryRank ({ "vocal", "keys" }), 99);
 }
+
+TEST_F (PresetFolder, FavouriteMarksRewriteTheWholeFileThroughATemporaryFile)
+{
+    const auto file = save ("Marked", { "pad" });
+    const auto folder = file.getParentDirectory();
+    ASSERT_TRUE (setPresetFileFavorite (file, true));
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.contains ("\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));   // every line end is CR LF
+    EXPECT_TRUE ((bool) juce::JSON::parse (text)["favorite"]);
+    EXPECT_EQ ((float) (double) juce::JSON::parse (text)["parameters"]["filterCutoff"], 440.0f);
+    EXPECT_TRUE (scanPresetLibrary (root)[0].favorite);
+    ASSERT_TRUE (setPresetFileFavorite (file, false));
+    EXPECT_FALSE ((bool) juce::JSON::parse (file)["favorite"]);
+    // Nothing but the file itself is left in the folder (no temporary file).
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+
+    // What is not a preset object is left exactly as it was.
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    };
+    juce::MemoryBlock big;
+    big.setSize ((size_t) kMaxPresetFileBytes + 1, true);
+    big.copyFrom ("{\"name\":\"x\"", 0, 11);
+    for (const auto& c : { Case { "array.json", juce::MemoryBlock ("[1,2]", 5) }, Case { "empty.json", {} },
+                           Case { "garbage.json", juce::MemoryBlock ("\x01\xff{", 3) }, Case { "big.json", big } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto other = folder.getChildFile (c.name);
+        other.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        EXPECT_FALSE (setPresetFileFavorite (other, true));
+        juce::MemoryBlock after;
+        other.loadFileAsData (after);
+        EXPECT_TRUE (after == c.bytes);
+    }
+    EXPECT_FALSE (setPresetFileFavorite (folder.getChildFile ("missing.json"), true));
+    EXPECT_FALSE (folder.getChildFile ("missing.json").exists());
+}
+
+TEST_F (PresetFolder, FilesAboveTheSizeLimitAreNeitherImportedNorRead)
+{
+    const auto file = home.getFolder().getChildFile ("huge.json");
+    juce::String text = "{\"formatVersion\":2,\"name\":\"Huge\",\"prompt\":\"";
+    text << juce::String::repeatedString ("a", (int) kMaxPresetFileBytes) << "\",\"parameters\":{\"filterCutoff\":1}}";
+    file.replaceWithText (text);
+    EXPECT_EQ (userPresetFileForFile (root, file), juce::File());
+    juce::String read;
+    EXPECT_FALSE (readPresetFileText (file, read));
+    EXPECT_TRUE (read.isEmpty());
+}
+
+TEST_F (PresetFolder, TheLibraryReadsItsFieldsWhereverTheParametersStand)
+{
+    const auto folder = userPresetsFolder (root);
+    folder.createDirectory();
+    struct Case
+    {
+        const char* file;
+        const char* text;
+    };
+    const std::vector<Case> cases {
+        { "a.json", R"({"name":"A","prompt":"say \"parameters\": yes","favorite":true,"tags":["pad"],"parameters":{"x":1}})" },
+        { "b.json", R"({"parameters":{"x":1},"name":"B","favorite":true,"tags":["pad"],"prompt":"say \"parameters\": yes"})" },
+        { "c.json", R"({"name":"C","parameters":{"x":{"parameters":2}},"favorite":true,"tags":["pad"],"prompt":"say \"parameters\": yes"})" },
+        { "d.json", "{\r\n  \"name\": \"D\",\r\n  \"prompt\": \"say \\\"parameters\\\": yes\",\r\n  \"favorite\": true,\r\n  \"tags\": [\"pad\"],\r\n  \"parameters\": {\r\n    \"x\": 1\r\n  }\r\n}\r\n" },
+        { "e.json", R"({"name":"E","prompt":"say \"parameters\": yes","favorite":true,"tags":["pad"],"parameters":5})" },
+    };
+    for (const auto& c : cases)
+        folder.getChildFile (c.file).replaceWithText (c.text);
+    const auto entries = scanPresetLibrary (root);
+    ASSERT_EQ (entries.size(), 5);
+    for (const auto& entry : entries)
+    {
+        SCOPED_TRACE (entry.file.getFileName().toStdString());
+        EXPECT_EQ (entry.name, entry.file.getFileNameWithoutExtension().toUpperCase());
+        EXPECT_TRUE (entry.favorite);
+        EXPECT_EQ (entry.tags, juce::StringArray ("pad"));
+        EXPECT_EQ (entry.prompt, "say \"parameters\": yes");
+    }
+}

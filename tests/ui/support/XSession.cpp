@@ -41,6 +41,11 @@ bool XSession::isOpen() const noexcept
     return state->display != nullptr;
 }
 
+unsigned long XSession::rootWindow() const
+{
+    return state->display != nullptr ? DefaultRootWindow (state->display) : 0;
+}
+
 unsigned long XSession::findDescendantOfSize (unsigned long ancestor, int w, int h) const
 {
     if (state->display == nullptr)

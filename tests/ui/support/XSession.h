@@ -17,6 +17,8 @@ public:
 
     bool isOpen() const noexcept;
 
+    // The screen's root window (the ancestor of every top-level window); 0 without a display.
+    unsigned long rootWindow() const;
     // The first window below the ancestor (depth first) whose size is w x h; 0 when none.
     unsigned long findDescendantOfSize (unsigned long ancestor, int w, int h) const;
     // The window's size and its top-left corner on the screen.

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "processor/editing/EditSnapshot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+class OrvexSynthAudioProcessor;
+
+// The tags typed in the save dialog: split at every comma outside double quotes, each piece
+// trimmed, empty pieces dropped; order, case and duplicates kept.
+juce::StringArray splitPresetTags (const juce::String& tagsText);
+
+// The name an exported file gives its preset: the file name up to its last dot.
+juce::String exportPresetNameFor (const juce::File& file);
+
+// The editor's preset operations that need no window: loading a file into the edited part,
+// saving, exporting, importing, stepping through the library and tracking which preset (name and
+// file) the edited part shows. Message thread only. Failures go to onBanner; the owner connects
+// the header and the undo buttons.
+class PresetActions
+{
+public:
+    static constexpr int kBannerError = 3;
+    static constexpr int kBannerMs = 7000;
+    static constexpr const char* kImportFailedText = "Import failed: the file is not a readable preset.";
+
+    explicit PresetActions (OrvexSynthAudioProcessor& processor);
+
+    std::function<void (int kind, const juce::String& text, int autoHideMs)> onBanner;
+    std::function<void (const juce::String& name)> onPatchName;
+    std::function<void()> onUndoStateChanged;
+
+    // Loads the file into the edited part; a success names the patch and tracks the file.
+    bool readPresetFile (const juce::File& file);
+    // Saves the edited part as a user preset (tags as typed); reports "Save failed: ...".
+    bool saveUserPreset (const juce::String& name, const juce::String& tagsText);
+    // The user-preset file a name would be saved to (empty when the name gives no file name).
+    juce::File userPresetFileFor (const juce::String& name) const;
+    // Writes an export: the snapshot under the file's own name, the edited part's prompt, CR LF.
+    bool writeExportFile (const juce::File& file, const EditSnapshot& snapshot);
+    // The "User" file an import of this file would write (empty when it is not a readable preset).
+    juce::File importTarget (const juce::File& file) const;
+    // Checks the file as a load would, then copies it into "User" under its preset name and loads
+    // the copy. A file that would not load is not copied.
+    bool importPresetFile (const juce::File& file);
+    // Loads the previous (-1) or next (+1) preset of the library, wrapping around.
+    void stepPreset (int delta);
+    // Follows the edited part's preset name (cheap when unchanged).
+    void trackPresetName (const juce::String& name);
+    // A deleted file that was tracked is forgotten.
+    void presetDeleted (const juce::File& file);
+    // Marks or unmarks a favourite (whole file rewritten through a temporary file).
+    bool setFavourite (const juce::File& file, bool favourite);
+
+    const juce::String& getTrackedName() const noexcept { return trackedName; }
+    const juce::File& getTrackedFile() const noexcept { return trackedFile; }
+    OrvexSynthAudioProcessor& getProcessor() noexcept { return processor; }
+
+private:
+    void banner (const juce::String& text);
+
+    OrvexSynthAudioProcessor& processor;
+    juce::String trackedName;
+    juce::File trackedFile;
+};
