@@ -44,6 +44,7 @@ OrvexSynthAudioProcessorEditor::OrvexSynthAudioProcessorEditor (OrvexSynthAudioP
     setUpPresetPieces();
     setUpKeyboardRow();
     // The prompt panel comes here, hidden until its tab shows.
+    setUpAssistant();
     addChildComponent (statusBanner);
     setUpScaleGrip();
 
@@ -61,6 +62,8 @@ OrvexSynthAudioProcessorEditor::~OrvexSynthAudioProcessorEditor()
     if (settingsCallOut != nullptr)
         settingsCallOut->exitModalState (0);
     closeLoadPresetDialog();
+    closeFeedbackDialog();
+    closeAccountDialog();
     // No note may hang when the editor closes with a key held.
     processor.getKeyboardState().allNotesOff (0);
     setLookAndFeel (nullptr);
@@ -205,6 +208,9 @@ void OrvexSynthAudioProcessorEditor::resized()
     scaleGrip.setBounds (layout.scaleGrip);
     scaleGrip.toFront (false);
     statusBanner.setBounds (layout.statusBanner);
+    promptPanel.setBounds (layout.content);
+    if (accountDialog != nullptr)
+        accountDialog->setBounds (getLocalBounds());
 }
 
 void OrvexSynthAudioProcessorEditor::placeHeaderRow()

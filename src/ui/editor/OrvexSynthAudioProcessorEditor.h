@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/assistant/AccountLoginDialog.h"
+#include "ui/assistant/AssistantActions.h"
+#include "ui/assistant/FeedbackDialog.h"
+#include "ui/assistant/PromptPanel.h"
 #include "ui/editor/header/HeaderComponent.h"
 #include "ui/editor/header/HeaderTransport.h"
 #include "ui/editor/header/HeaderUndoRedo.h"
@@ -107,8 +111,25 @@ public:
     PresetDialogs& getPresetDialogs() noexcept { return presetDialogs; }
     ChannelRack& getRack() noexcept { return rack; }
 
+    // ---- assistant (OrvexSynthAudioProcessorEditor_Assistant.cpp) ----
+    // The account overlay over the whole editor; at most one.
+    void openAccountDialog();
+    void closeAccountDialog();
+    // "Help and feedback" in a floating window of its own; at most one.
+    void openFeedbackDialog();
+    void closeFeedbackDialog();
+    // The sound-design tab that the assistant shows or leaves (3 is AI, where the prompt is).
+    void setAssistantTab (int tab);
+    int getAssistantTab() const noexcept { return assistantTab; }
+    PromptPanel& getPromptPanel() noexcept { return promptPanel; }
+    AssistantActions& getAssistantActions() noexcept { return *assistantActions; }
+    AccountLoginDialog* getAccountDialog() noexcept { return accountDialog.get(); }
+    FeedbackDialog* getFeedbackDialog() noexcept { return feedbackDialog.get(); }
+
 private:
     void timerCallback() override { refreshTick(); }
+    void setUpAssistant();
+    void refreshAssistant();
     void refreshPanel (bool wasHidden);
 
     // Construction and layout, one concern each.
@@ -180,6 +201,16 @@ private:
     ChannelRack rack { processor };
     std::unique_ptr<LoadPresetDialog> loadPresetDialog;
     juce::Component::SafePointer<juce::Component> settingsCallOut;
+
+    // Assistant: the prompt panel, its actions, and the account and feedback dialogs (empty while
+    // closed). The actions use the panel and the banner, so they are declared after them.
+    PromptPanel promptPanel;
+    std::unique_ptr<AssistantActions> assistantActions;
+    std::unique_ptr<AccountLoginDialog> accountDialog;
+    std::unique_ptr<FeedbackDialog> feedbackDialog;
+    int assistantTab = 0;
+    int lastPromptPart = -1, lastPromptRevision = -1;
+    juce::String lastAccountSignature;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvexSynthAudioProcessorEditor)
 };

@@ -42,6 +42,7 @@ void OrvexSynthAudioProcessorEditor::refreshTick()
     updateMidiLearnStatus();
     updateUndoRedoButtons();
     refreshAccountState();
+    refreshAssistant();
     transport.setPatchName (processor.getPartPresetName (processor.getEditedPart()));
     rack.refreshRows();
     presetActions.trackPresetName (processor.getPartPresetName (processor.getEditedPart()));

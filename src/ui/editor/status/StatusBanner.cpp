@@ -82,6 +82,8 @@ void StatusBanner::show (int newKind, const juce::String& newText, const juce::S
     action1Button.setVisible (action1Text.isNotEmpty() && action1 != nullptr);
     action2Button.setButtonText (action2Text);
     action2Button.setVisible (action2Text.isNotEmpty() && action2 != nullptr);
+    action1Button.setTooltip ({});
+    action2Button.setTooltip ({});
     dismissButton.setVisible (kind != 1);
     setVisible (true);
     resized();
@@ -96,6 +98,12 @@ void StatusBanner::show (int newKind, const juce::String& newText, const juce::S
                 b->hide();
         });
     }
+}
+
+void StatusBanner::setActionTooltips (const juce::String& action1Tip, const juce::String& action2Tip)
+{
+    action1Button.setTooltip (action1Tip);
+    action2Button.setTooltip (action2Tip);
 }
 
 void StatusBanner::hide()

@@ -32,6 +32,8 @@ public:
                std::function<void()> action1 = {}, int autoHideMs = 0, const juce::String& action2Text = {},
                std::function<void()> action2 = {});
     void hide();
+    // Tooltips of the shown message's buttons; the next message clears them.
+    void setActionTooltips (const juce::String& action1Tip, const juce::String& action2Tip);
 
     int getKind() const noexcept { return kind; }
     const juce::String& getText() const noexcept { return text; }

@@ -1,0 +1,115 @@
+// The editor's assistant: the prompt panel on the AI tab with its actions, the account overlay
+// opened from the header's badge, the prompt's sign-in button and the banner, and the help and
+// feedback window opened from the header's logo and "?".
+
+#include "ui/editor/OrvexSynthAudioProcessorEditor.h"
+
+#include "processor/PluginProcessor.h"
+
+void OrvexSynthAudioProcessorEditor::setUpAssistant()
+{
+    addChildComponent (promptPanel);
+
+    AssistantActions::EditorHooks hooks;
+    hooks.refreshAccount = [this] { refreshAccountState(); };
+    hooks.updateUndoRedo = [this] { updateUndoRedoButtons(); };
+    hooks.openAccountDialog = [this] { openAccountDialog(); };
+    hooks.showPatchName = [this] (const juce::String& name) { transport.setPatchName (name); };
+    hooks.currentTab = [this] { return assistantTab; };
+    hooks.setTab = [this] (int tab) { setAssistantTab (tab); };
+    hooks.closeFeedbackDialog = [this] { closeFeedbackDialog(); };
+    assistantActions = std::make_unique<AssistantActions> (processor, promptPanel, statusBanner, hooks);
+
+    header.onAccountClicked = [this] { openAccountDialog(); };
+    header.onHelpClicked = [this] { openFeedbackDialog(); };
+    header.onLogoClicked = [this] { openFeedbackDialog(); };
+}
+
+void OrvexSynthAudioProcessorEditor::setAssistantTab (int tab)
+{
+    assistantTab = tab;
+    promptPanel.setVisible (tab == AssistantActions::kAiTab);
+}
+
+void OrvexSynthAudioProcessorEditor::refreshAssistant()
+{
+    auto& account = processor.getAccountState();
+    promptPanel.setBusy (processor.isAiBusy());
+    promptPanel.setSignInPromptVisible (! account.isSignedIn());
+
+    // The prompt follows the edited part and its requests, but never replaces typed text: the
+    // change is taken as seen even when the focus keeps it from the editor.
+    const int part = processor.getEditedPart();
+    const int revision = processor.getPromptRevision();
+    if (part != lastPromptPart || revision != lastPromptRevision)
+    {
+        lastPromptPart = part;
+        lastPromptRevision = revision;
+        if (! promptPanel.isBeingEdited())
+            promptPanel.setPromptText (processor.getLastPromptSlots().get (part));
+    }
+
+    if (accountDialog != nullptr)
+    {
+        const auto signature = account.token + "|" + juce::String (account.usedPct.load()) + "|"
+                               + juce::String (account.balance.load()) + "|" + juce::String (account.plan.load());
+        if (signature != lastAccountSignature)
+        {
+            lastAccountSignature = signature;
+            accountDialog->accountRefreshed();
+        }
+    }
+}
+
+void OrvexSynthAudioProcessorEditor::openAccountDialog()
+{
+    if (accountDialog != nullptr)
+        return;
+
+    accountDialog = std::make_unique<AccountLoginDialog> (
+        processor.getAccountState(),
+        SignInFlow::serviceRequests (processor.getCloudService(), processor.getCloudCancelFlag()));
+    accountDialog->setBounds (getLocalBounds());
+    addAndMakeVisible (*accountDialog);
+    accountDialog->toFront (false);
+    lastAccountSignature = {};
+
+    accountDialog->onSignedIn = [this] { refreshAccountState(); };
+    accountDialog->onAccountChanged = [this] { refreshAccountState(); };
+    accountDialog->onSignedOut = [this]
+    {
+        refreshAccountState();
+        closeAccountDialog();
+    };
+    accountDialog->onClose = [this] { closeAccountDialog(); };
+    processor.refreshCredits();
+}
+
+void OrvexSynthAudioProcessorEditor::closeAccountDialog()
+{
+    accountDialog.reset();
+}
+
+void OrvexSynthAudioProcessorEditor::openFeedbackDialog()
+{
+    if (feedbackDialog != nullptr)
+        return;
+
+    feedbackDialog = std::make_unique<FeedbackDialog>();
+    feedbackDialog->listenForOutsidePresses();
+    feedbackDialog->onClose = [this] { closeFeedbackDialog(); };
+    feedbackDialog->onSend = [this] (const juce::String& category, const juce::String& message)
+    { assistantActions->sendFeedbackReport (category, message); };
+    feedbackDialog->onSupport = [this] { assistantActions->openSupportPage(); };
+
+    auto* top = getTopLevelComponent();
+    const auto centre = top != nullptr ? top->getScreenBounds().getCentre() : getScreenBounds().getCentre();
+    feedbackHost = std::make_unique<ScaledFloatingHost> (*feedbackDialog, FeedbackDialog::kWidth, FeedbackDialog::kHeight);
+    feedbackHost->openAround (getEffectiveScale(), centre);
+}
+
+void OrvexSynthAudioProcessorEditor::closeFeedbackDialog()
+{
+    feedbackDialog.reset();
+    feedbackHost.reset();
+}

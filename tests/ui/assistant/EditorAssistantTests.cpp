@@ -1,0 +1,121 @@
+// The assistant inside the editor built in this process: the AI tab's prompt panel, the account
+// overlay that GENERATE opens while signed out, and the help and feedback window from "?".
+
+#include "ui/editor/OrvexSynthAudioProcessorEditor.h"
+
+#include "common/MessageLoop.h"
+#include "common/TemporaryHome.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+void pump()
+{
+    pumpMessagesUntil ([] { return false; }, 30);
+}
+
+class EditorAssistant : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = std::make_unique<TemporaryHome>();
+        processor = std::make_unique<OrvexSynthAudioProcessor>();
+        ASSERT_TRUE (pumpMessagesUntil ([] { return processor->hasHandledStartupMessage(); }, 60000));
+    }
+
+    static void TearDownTestSuite()
+    {
+        processor.reset();
+        home.reset();
+    }
+
+    void SetUp() override
+    {
+        editor = std::make_unique<OrvexSynthAudioProcessorEditor> (*processor);
+        editor->setAssistantTab (AssistantActions::kAiTab);
+    }
+
+    void TearDown() override { editor.reset(); }
+
+    PromptKeywordBuilder::Chip* chipFor (const juce::String& label)
+    {
+        auto& builder = editor->getPromptPanel().getKeywordBuilder();
+        for (int i = 0; i < builder.getNumChips(); ++i)
+            if (builder.getChip (i).getEntry().label == label)
+                return &builder.getChip (i);
+        return nullptr;
+    }
+
+    static inline std::unique_ptr<TemporaryHome> home;
+    static inline std::unique_ptr<OrvexSynthAudioProcessor> processor;
+    std::unique_ptr<OrvexSynthAudioProcessorEditor> editor;
+};
+
+TEST_F (EditorAssistant, AiTabShowsThePromptPanelWithItsButtonsAndChips)
+{
+    auto& panel = editor->getPromptPanel();
+    EXPECT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getBounds(), editor->getLayout().content);
+    EXPECT_EQ (panel.getGenerateButton().getButtonText(), "GENERATE");
+    EXPECT_EQ (panel.getRefineButton().getButtonText(), "REFINE");
+    EXPECT_EQ (panel.getRandomButton().getButtonText(), "Random");
+    EXPECT_EQ (panel.getKeywordBuilder().getTitle (0).getText(), "GENRE");
+
+    for (int i = 0; i < 31; ++i) // off screen, every 30th tick is a full one
+        editor->refreshTick();
+    EXPECT_TRUE (panel.getSignInHint().isVisible()) << "signed out";
+    EXPECT_EQ (panel.getPromptEditor().getText(), processor->getLastPromptSlots().get (processor->getEditedPart()));
+
+    panel.setPromptText ("Warm");
+    chipFor ("Dark")->triggerClick();
+    pump();
+    EXPECT_EQ (panel.getPromptEditor().getText(), "Warm, Dark");
+
+    panel.setPromptText ({});
+    EXPECT_TRUE (panel.getPromptEditor().isEmpty());
+    EXPECT_TRUE (panel.getPromptEditor().getTextToShowWhenEmpty().startsWith ("Describe a new sound"));
+
+    editor->setAssistantTab (AssistantActions::kSynthTab);
+    EXPECT_FALSE (panel.isVisible());
+}
+
+TEST_F (EditorAssistant, GenerateWhileSignedOutOpensTheSignInCardAndNothingElse)
+{
+    ASSERT_FALSE (processor->getAccountState().isSignedIn());
+    auto& panel = editor->getPromptPanel();
+    panel.setPromptText ("warm bass");
+    panel.getGenerateButton().triggerClick();
+    pump();
+    auto* dialog = editor->getAccountDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (dialog->getTitleLabel().getText(), "Sign in to KORR AUDIO");
+    EXPECT_EQ (dialog->cardBounds().getWidth(), 460);
+    EXPECT_EQ (dialog->cardBounds().getHeight(), 210);
+    EXPECT_FALSE (processor->isAiBusy());
+    EXPECT_FALSE (panel.isBusy());
+
+    editor->openAccountDialog();
+    EXPECT_EQ (editor->getAccountDialog(), dialog) << "one at a time";
+    dialog->getCloseButton().triggerClick();
+    pump();
+    EXPECT_EQ (editor->getAccountDialog(), nullptr);
+    EXPECT_FALSE (processor->isAiBusy()) << "the dropped GENERATE never runs later";
+}
+
+TEST_F (EditorAssistant, HelpOpensTheFeedbackWindowOnce)
+{
+    editor->getHeader().onHelpClicked();
+    auto* dialog = editor->getFeedbackDialog();
+    ASSERT_NE (dialog, nullptr);
+    editor->getHeader().onLogoClicked();
+    EXPECT_EQ (editor->getFeedbackDialog(), dialog);
+    EXPECT_EQ (dialog->getCancelButton().getButtonText(), "Cancel");
+    dialog->getCancelButton().triggerClick();
+    pump();
+    EXPECT_EQ (editor->getFeedbackDialog(), nullptr);
+}
+} // namespace
