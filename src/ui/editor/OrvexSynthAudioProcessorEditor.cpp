@@ -109,7 +109,10 @@ void OrvexSynthAudioProcessorEditor::setUpSoundDesign()
     addAndMakeVisible (panel.getTabStrip());
     panel.onContentChanged = [this] { advancedDrawer.updatePanelHeight(); };
     panel.onWideTabChanged = [this] { resized(); };
-    panel.onPromptTabChanged = [this] { resized(); };
+    panel.onPromptTabChanged = [this] {
+        showPromptPanelForTab();
+        resized();
+    };
     setRefreshedPanel (&panel);
 }
 

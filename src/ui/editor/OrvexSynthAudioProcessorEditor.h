@@ -120,7 +120,7 @@ public:
     void closeFeedbackDialog();
     // The sound-design tab that the assistant shows or leaves (3 is AI, where the prompt is).
     void setAssistantTab (int tab);
-    int getAssistantTab() const noexcept { return assistantTab; }
+    int getAssistantTab() const noexcept;
     PromptPanel& getPromptPanel() noexcept { return promptPanel; }
     AssistantActions& getAssistantActions() noexcept { return *assistantActions; }
     AccountLoginDialog* getAccountDialog() noexcept { return accountDialog.get(); }
@@ -129,6 +129,7 @@ public:
 private:
     void timerCallback() override { refreshTick(); }
     void setUpAssistant();
+    void showPromptPanelForTab();
     void refreshAssistant();
     void refreshPanel (bool wasHidden);
 
@@ -208,7 +209,6 @@ private:
     std::unique_ptr<AssistantActions> assistantActions;
     std::unique_ptr<AccountLoginDialog> accountDialog;
     std::unique_ptr<FeedbackDialog> feedbackDialog;
-    int assistantTab = 0;
     int lastPromptPart = -1, lastPromptRevision = -1;
     juce::String lastAccountSignature;
 

@@ -15,7 +15,7 @@ void OrvexSynthAudioProcessorEditor::setUpAssistant()
     hooks.updateUndoRedo = [this] { updateUndoRedoButtons(); };
     hooks.openAccountDialog = [this] { openAccountDialog(); };
     hooks.showPatchName = [this] (const juce::String& name) { transport.setPatchName (name); };
-    hooks.currentTab = [this] { return assistantTab; };
+    hooks.currentTab = [this] { return getAssistantTab(); };
     hooks.setTab = [this] (int tab) { setAssistantTab (tab); };
     hooks.closeFeedbackDialog = [this] { closeFeedbackDialog(); };
     assistantActions = std::make_unique<AssistantActions> (processor, promptPanel, statusBanner, hooks);
@@ -23,12 +23,25 @@ void OrvexSynthAudioProcessorEditor::setUpAssistant()
     header.onAccountClicked = [this] { openAccountDialog(); };
     header.onHelpClicked = [this] { openFeedbackDialog(); };
     header.onLogoClicked = [this] { openFeedbackDialog(); };
+    showPromptPanelForTab();
+}
+
+// The sound-design panel's tab strip owns the tab; the prompt panel shows over the drawer while
+// the AI tab is on. An outcome's tab change is not stored: only a click on the strip stores it.
+void OrvexSynthAudioProcessorEditor::showPromptPanelForTab()
+{
+    promptPanel.setVisible (getAssistantTab() == AssistantActions::kAiTab);
+}
+
+int OrvexSynthAudioProcessorEditor::getAssistantTab() const noexcept
+{
+    return advancedDrawer.getPanel().getCurrentTab();
 }
 
 void OrvexSynthAudioProcessorEditor::setAssistantTab (int tab)
 {
-    assistantTab = tab;
-    promptPanel.setVisible (tab == AssistantActions::kAiTab);
+    advancedDrawer.getPanel().setCurrentTab (tab);
+    showPromptPanelForTab();
 }
 
 void OrvexSynthAudioProcessorEditor::refreshAssistant()
