@@ -137,6 +137,8 @@ std::vector<Shot> makeShots()
         engineShot ("synth-modal", 5),
         engineShot ("synth-wavetable", 6),
         { "mod", [] (Window& w) { w.click (tabCentre (3)); }, [] (Window& w) { w.click (tabCentre (1)); } },
+        // The AI tab: the prompt panel over the drawer.
+        { "ai", [] (Window& w) { w.click (tabCentre (0)); }, [] (Window& w) { w.click (tabCentre (1)); } },
     };
 }
 
