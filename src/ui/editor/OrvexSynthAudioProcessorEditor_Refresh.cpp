@@ -3,25 +3,14 @@
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/editor/desktop/ShowingOnScreen.h"
 #include "ui/editor/scale/UiScale.h"
-
-namespace
-{
-bool isShowingOnScreen (const juce::Component& c)
-{
-    if (! c.isShowing())
-        return false;
-    if (auto* peer = c.getPeer())
-        return ! peer->isMinimised();
-    return true;
-}
-} // namespace
 
 void OrvexSynthAudioProcessorEditor::refreshTick()
 {
     updateKeyboardChannel();
 
-    const auto tick = ticks.next (isShowingOnScreen (*this));
+    const auto tick = ticks.next (OX4Desktop::isShowingOnScreen (*this));
     if (! tick.full)
     {
         // While hidden: MIDI learn and the part meters only.

@@ -1,5 +1,6 @@
 #include "ui/editor/status/OutputMeter.h"
 
+#include "ui/editor/desktop/ShowingOnScreen.h"
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/Plates.h"
 #include "ui/foundation/Shadows.h"
@@ -17,15 +18,6 @@ juce::Colour scaleChannels (juce::Colour c, float lighten, float darken)
     };
     return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
 }
-
-bool isShowingOnScreen (const juce::Component& c)
-{
-    if (! c.isShowing())
-        return false;
-    if (auto* peer = c.getPeer())
-        return ! peer->isMinimised();
-    return true;
-}
 } // namespace
 
 OutputMeter::OutputMeter()
@@ -40,7 +32,7 @@ OutputMeter::~OutputMeter()
 
 void OutputMeter::tick()
 {
-    if (! isShowingOnScreen (*this))
+    if (! OX4Desktop::isShowingOnScreen (*this))
     {
         ++hiddenTicks;
         if (hiddenTicks % 30 != 0)
