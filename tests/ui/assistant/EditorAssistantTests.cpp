@@ -6,6 +6,7 @@
 #include "common/MessageLoop.h"
 #include "common/TemporaryHome.h"
 #include "processor/PluginProcessor.h"
+#include "ui/support/EditorOnProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,14 @@ void pump()
     pumpMessagesUntil ([] { return false; }, 30);
 }
 
-class EditorAssistant : public ::testing::Test
+class EditorAssistant : public OX4Test::EditorOnProcessor
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        home = std::make_unique<TemporaryHome>();
-        processor = std::make_unique<OrvexSynthAudioProcessor>();
-        ASSERT_TRUE (pumpMessagesUntil ([] { return processor->hasHandledStartupMessage(); }, 60000));
-    }
-
-    static void TearDownTestSuite()
-    {
-        processor.reset();
-        home.reset();
-    }
-
     void SetUp() override
     {
-        editor = std::make_unique<OrvexSynthAudioProcessorEditor> (*processor);
+        EditorOnProcessor::SetUp();
         editor->setAssistantTab (AssistantActions::kAiTab);
     }
-
-    void TearDown() override { editor.reset(); }
 
     PromptKeywordBuilder::Chip* chipFor (const juce::String& label)
     {
@@ -48,10 +34,6 @@ protected:
                 return &builder.getChip (i);
         return nullptr;
     }
-
-    static inline std::unique_ptr<TemporaryHome> home;
-    static inline std::unique_ptr<OrvexSynthAudioProcessor> processor;
-    std::unique_ptr<OrvexSynthAudioProcessorEditor> editor;
 };
 
 TEST_F (EditorAssistant, AiTabShowsThePromptPanelWithItsButtonsAndChips)

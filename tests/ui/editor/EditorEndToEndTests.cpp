@@ -15,6 +15,7 @@
 #include "ui/foundation/ParamControl.h"
 #include "ui/support/GuiTestSupport.h"
 #include "ui/support/HostedPartValues.h"
+#include "ui/support/HostedWindow.h"
 #include "ui/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -25,142 +26,14 @@ using juce::Rectangle;
 
 namespace
 {
-constexpr int kWidth = 1280;
-const juce::Point<int> kWindowOrigin { 40, 40 };
+using OX4Test::HostedWindow;
+using OX4Test::kWidth;
+using OX4Test::kWindowOrigin;
+using OX4Test::mismatchShare;
+using OX4Test::settingsFile;
 
-juce::File settingsFile()
+class HostedEditor : public OX4Test::HostedEditorSuite
 {
-    return OX4Platform::productFolder().getChildFile ("UserSettings.xml");
-}
-
-// How much two images differ inside a rectangle: the share of pixels whose channels differ by
-// more than 48 (text and edges differ by far more; renderer rounding by far less).
-double mismatchShare (const juce::Image& a, const juce::Image& b, Rectangle<int> area)
-{
-    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
-    if (area.isEmpty())
-        return 1.0;
-    int mismatched = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (OX4Test::colourDistance (a.getPixelAt (x, y).withAlpha (1.0f), b.getPixelAt (x, y).withAlpha (1.0f)) > 48)
-                ++mismatched;
-    return mismatched / static_cast<double> (area.getWidth() * area.getHeight());
-}
-
-// The built bundle in a window of its own, beside the same editor built in this process. The
-// members go in reverse order: the windows first, the plug-in last.
-struct HostedWindow
-{
-    // settings: the attributes of a settings file to start from (none when empty).
-    HostedWindow (int windowWidth, int windowHeight, const juce::String& settings = {})
-        : width (windowWidth), height (windowHeight)
-    {
-        if (settings.isNotEmpty())
-        {
-            settingsFile().getParentDirectory().createDirectory();
-            settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<OX4USER " + settings + "/>\n");
-        }
-        formats.addDefaultFormats();
-        plugin = loadBuiltPlugin (formats);
-        if (plugin == nullptr)
-            return;
-        plugin->prepareToPlay (48000.0, 256);
-
-        reference = std::make_unique<OrvexSynthAudioProcessor>();
-        pumpMessagesUntil ([this] { return reference->hasHandledStartupMessage(); }, 60000);
-        referenceEditor = std::make_unique<OrvexSynthAudioProcessorEditor> (*reference);
-        // The reference shows what the settings ask for, whatever this process's own reading of them.
-        referenceEditor->setKeyboardShown (settings.contains ("ShowKeyboard=\"0\"") ? false : true);
-        referenceEditor->setUiScale (settings.contains ("UiScale=\"200\"") ? 200 : 100, false);
-
-        hostWindow.reset (plugin->createEditorIfNeeded());
-        if (hostWindow == nullptr)
-            return;
-        hostWindow->setTopLeftPosition (kWindowOrigin);
-        hostWindow->addToDesktop (0);
-        hostWindow->setVisible (true);
-        pumpMessagesUntil ([this] { return findPluginWindow() != 0; }, 30000);
-    }
-
-    ~HostedWindow()
-    {
-        hostWindow.reset();
-        if (plugin != nullptr)
-            plugin->releaseResources();
-    }
-
-    unsigned long findPluginWindow()
-    {
-        if (hostWindow == nullptr || hostWindow->getPeer() == nullptr)
-            return 0;
-        const auto host = reinterpret_cast<unsigned long> (hostWindow->getPeer()->getNativeHandle());
-        pluginWindow = x.findDescendantOfSize (host, width, height);
-        return pluginWindow;
-    }
-
-    juce::Image grab()
-    {
-        runMessageLoop (100);
-        return x.grab (pluginWindow);
-    }
-
-    juce::Image referenceImage()
-    {
-        return referenceEditor->createComponentSnapshot (referenceEditor->getLocalBounds(), true,
-                                                         static_cast<float> (width) / kWidth);
-    }
-
-    // Waits until the hosted window shows what the reference shows in the area.
-    bool showsLikeReference (Rectangle<int> area, int timeoutMs)
-    {
-        const auto expected = referenceImage();
-        return pumpMessagesUntil ([&] { return mismatchShare (x.grab (pluginWindow), expected, area) < 0.01; }, timeoutMs);
-    }
-
-    // Presses the pointer at a point of the editor, moves it by steps and releases it.
-    void drag (juce::Point<int> from, juce::Point<int> by)
-    {
-        const auto origin = x.screenBounds (pluginWindow).getPosition();
-        x.movePointer (origin + from);
-        runMessageLoop (60);
-        x.setButton (true);
-        runMessageLoop (60);
-        for (int i = 1; i <= 4; ++i)
-        {
-            x.movePointer (origin + from + by * i / 4);
-            runMessageLoop (60);
-        }
-        x.setButton (false);
-        runMessageLoop (200);
-    }
-
-    const int width, height;
-    TemporaryHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
-    OX4Test::XSession x;
-    juce::AudioPluginFormatManager formats;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    std::unique_ptr<OrvexSynthAudioProcessor> reference;
-    std::unique_ptr<OrvexSynthAudioProcessorEditor> referenceEditor;
-    std::unique_ptr<juce::AudioProcessorEditor> hostWindow;
-    unsigned long pluginWindow = 0;
-};
-
-class HostedEditor : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (1280, 720); }
-    static void TearDownTestSuite() { hosted.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE (hosted->x.isOpen()) << "no X display";
-        ASSERT_NE (hosted->plugin, nullptr);
-        ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 720";
-    }
-
-    static inline std::unique_ptr<HostedWindow> hosted;
 };
 
 class HostedEditorWithoutKeyboard : public ::testing::Test
@@ -177,12 +50,8 @@ protected:
 
 // Runs on a display without a window manager (the test command leaves twm out for a suite of
 // this name): the window must open, stay at its size and keep showing.
-class HostedEditorWithoutWindowManager : public ::testing::Test
+class HostedEditorWithoutWindowManager : public OX4Test::HostedEditorSuite
 {
-protected:
-    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (1280, 720); }
-    static void TearDownTestSuite() { hosted.reset(); }
-    static inline std::unique_ptr<HostedWindow> hosted;
 };
 } // namespace
 
@@ -348,8 +217,6 @@ TEST_F (HostedEditorWithoutKeyboard, OpensAt662ScaledToFitTheDisplay)
 
 TEST_F (HostedEditorWithoutWindowManager, OpensAndNothingClosesHidesOrShrinks)
 {
-    ASSERT_NE (hosted->plugin, nullptr);
-    ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 720";
     // A few seconds of refresh ticks, with their 15-tick checks of the account and the fit.
     runMessageLoop (2500);
     EXPECT_EQ (hosted->hostWindow->getWidth(), 1280);
@@ -365,17 +232,14 @@ TEST_F (HostedEditorWithoutWindowManager, OpensAndNothingClosesHidesOrShrinks)
 
 namespace
 {
-class HostedSoundDesign : public ::testing::Test
+class HostedSoundDesign : public OX4Test::HostedEditorSuite
 {
 protected:
-    static void SetUpTestSuite() { hosted = std::make_unique<HostedWindow> (1280, 720); }
-    static void TearDownTestSuite() { hosted.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE (hosted->x.isOpen()) << "no X display";
-        ASSERT_NE (hosted->plugin, nullptr);
-        ASSERT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open at 1280 x 720";
+        HostedEditorSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         // The default sound has arrived in both when its name shows.
         ASSERT_TRUE (hosted->showsLikeReference (hosted->referenceEditor->getLayout().transport, 20000));
     }
@@ -433,7 +297,6 @@ protected:
     // The centre of a control of the reference panel in editor coordinates.
     static juce::Point<int> centreOf (ParamControl& c) { return inEditor (c, c.getLocalBounds()).getCentre(); }
 
-    static inline std::unique_ptr<HostedWindow> hosted;
 };
 
 // The energy of the sample-to-sample differences of the left channel over the last 20 of 40

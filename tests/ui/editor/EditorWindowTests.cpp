@@ -8,6 +8,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/persistence/UserSettings.h"
 #include "ui/editor/scale/UiScale.h"
+#include "ui/support/EditorOnProcessor.h"
 #include "ui/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,27 +19,9 @@ using juce::Rectangle;
 
 namespace
 {
-// One processor for the program, its per-user files in a home of the program's own; every test
-// opens a fresh editor on it, as a host does when the window is opened again.
-class EditorWindow : public ::testing::Test
+class EditorWindow : public OX4Test::EditorOnProcessor
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        home = std::make_unique<TemporaryHome>();
-        processor = std::make_unique<OrvexSynthAudioProcessor>();
-        ASSERT_TRUE (pumpMessagesUntil ([] { return processor->hasHandledStartupMessage(); }, 60000));
-    }
-
-    static void TearDownTestSuite()
-    {
-        processor.reset();
-        home.reset();
-    }
-
-    void SetUp() override { editor = std::make_unique<OrvexSynthAudioProcessorEditor> (*processor); }
-    void TearDown() override { editor.reset(); }
-
     // A user edit of the edited part, as a knob turn makes it.
     void edit (const char* identifier, float value)
     {
@@ -51,10 +34,6 @@ protected:
     {
         return processor->getPartParamById (processor->getEditedPart(), identifier, -12345.0f);
     }
-
-    static inline std::unique_ptr<TemporaryHome> home;
-    static inline std::unique_ptr<OrvexSynthAudioProcessor> processor;
-    std::unique_ptr<OrvexSynthAudioProcessorEditor> editor;
 };
 } // namespace
 
