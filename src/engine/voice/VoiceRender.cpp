@@ -277,12 +277,7 @@ void renderOtherEngine (SynthVoice& v, const Span& s, const float* f1, float* ou
             break;
         }
         case engineModal:
-            for (int32_t i = 0; i < n; ++i)
-            {
-                if (i == 0 || s.freqMoves)
-                    v.modal.setFrequency (f1[i]);
-                out[i] = v.modal.nextSample();
-            }
+            v.modal.render (n, f1, s.freqMoves, out);
             break;
         default:
         {
