@@ -48,6 +48,16 @@ float renderAdditivePartialsAvx (float* phases, float* driftStates, const float*
                                  const float* driftIncrements, float normFreq, float driftDepth,
                                  float shimmerOffset) noexcept;
 
+// The same step, writing the sixteen partial outputs (before their sum) to outputs.
+void additivePartialOutputsSse (float* phases, float* driftStates, const float* ratios,
+                                const float* levels, const float* shimmerWeights,
+                                const float* driftIncrements, float normFreq, float driftDepth,
+                                float shimmerOffset, float* outputs) noexcept;
+void additivePartialOutputsAvx (float* phases, float* driftStates, const float* ratios,
+                                const float* levels, const float* shimmerWeights,
+                                const float* driftIncrements, float normFreq, float driftDepth,
+                                float shimmerOffset, float* outputs) noexcept;
+
 // The lane-generic body. Lanes supplies the register type and the operations:
 //   Reg, kWidth, load, store, splat, add, sub, mul, truncate (toward zero, via int32),
 //   greater (a > b as a lane mask), select (mask ? a : b), abs, halfWithSignOf (+-0.5 with r's sign).
@@ -69,15 +79,14 @@ inline typename Lanes::Reg additiveFastSin2Pi (typename Lanes::Reg x) noexcept
 }
 
 template <typename Lanes>
-inline float renderAdditivePartialLanes (float* phases, float* driftStates, const float* ratios,
-                                         const float* levels, const float* shimmerWeights,
-                                         const float* driftIncrements, float normFreq,
-                                         float driftDepth, float shimmerOffset) noexcept
+inline void additivePartialOutputLanes (float* phases, float* driftStates, const float* ratios,
+                                        const float* levels, const float* shimmerWeights,
+                                        const float* driftIncrements, float normFreq, float driftDepth,
+                                        float shimmerOffset, float* outputs) noexcept
 {
     using L = Lanes;
     static_assert (kAdditivePartials % L::kWidth == 0, "lanes must divide the partial count");
 
-    alignas (32) float outputs[kAdditivePartials];
     const auto x = L::splat (normFreq);
     const auto depth = L::splat (driftDepth);
     const auto shimmer = L::splat (shimmerOffset);
@@ -99,7 +108,17 @@ inline float renderAdditivePartialLanes (float* phases, float* driftStates, cons
         const auto wrapped = L::sub (advanced, two);
         L::store (driftStates + k, L::select (L::greater (advanced, one), wrapped, advanced));
     }
+}
 
+template <typename Lanes>
+inline float renderAdditivePartialLanes (float* phases, float* driftStates, const float* ratios,
+                                         const float* levels, const float* shimmerWeights,
+                                         const float* driftIncrements, float normFreq,
+                                         float driftDepth, float shimmerOffset) noexcept
+{
+    alignas (32) float outputs[kAdditivePartials];
+    additivePartialOutputLanes<Lanes> (phases, driftStates, ratios, levels, shimmerWeights, driftIncrements,
+                                       normFreq, driftDepth, shimmerOffset, outputs);
     float sum = 0.0f;
     for (int k = 0; k < kAdditivePartials; ++k)
         sum += outputs[k];
