@@ -307,6 +307,27 @@ struct AdditiveEngine
     void render (int count, const float* frequencies, bool frequencyMoves, const float* peaks, const float* shifts,
                  bool morphMoves, float* out) noexcept;
 
+    // Whether advanceControls would move nothing but the shimmer: a usable frequency whose
+    // fade is applied, Peak and Shift settled on their targets and applied, the shape current.
+    bool controlsSettled() const noexcept
+    {
+        return frequency >= 10.0f && frequency <= 3.4028235e38f && reshape == 0
+               && peakSmoothed == clampOrLow (peakTarget, 0.0f, 1.0f) && shiftSmoothed == clampOrLow (shiftTarget, 0.0f, 1.0f)
+               && peakSmoothed == peakApplied && shiftSmoothed == shiftApplied && frequency / sampleRate == normFreqApplied;
+    }
+
+    // The shimmer's phase offset of the next sample (0 without shimmer).
+    float nextShimmerOffset() noexcept
+    {
+        if (! (shimmer > 0.0f))
+            return 0.0f;
+        // 0.6 Hz; the offset reaches 0.0557 cycles (0.35 radians) at full shimmer.
+        shimmerPhase += 3.7699115f / sampleRate;
+        if (shimmerPhase > 6.2831855f)
+            shimmerPhase -= 6.2831855f;
+        return fastSin2Pi (shimmerPhase * 0.15915494f) * shimmer * 0.055704228f;
+    }
+
     // One sample's controls: Peak and Shift smoothing and the morph, shimmer, the partials'
     // shape and the fade near Nyquist. Gives the frequency in cycles per sample and the
     // shimmer's phase offset; false (with nothing advanced) below 10 Hz or without a usable
@@ -326,15 +347,7 @@ struct AdditiveEngine
             reshape = 1;
         }
 
-        shimmerOffset = 0.0f;
-        if (shimmer > 0.0f)
-        {
-            // 0.6 Hz; the offset reaches 0.0557 cycles (0.35 radians) at full shimmer.
-            shimmerPhase += 3.7699115f / sampleRate;
-            if (shimmerPhase > 6.2831855f)
-                shimmerPhase -= 6.2831855f;
-            shimmerOffset = fastSin2Pi (shimmerPhase * 0.15915494f) * shimmer * 0.055704228f;
-        }
+        shimmerOffset = nextShimmerOffset();
 
         if (reshape)
         {
