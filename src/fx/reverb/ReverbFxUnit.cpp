@@ -96,7 +96,7 @@ float ReverbFxUnit::getTailSeconds() const noexcept
 
 void ReverbFxUnit::resetPhase() noexcept
 {
-    network.lfoPhase = 0.0;
+    network.restartLfo();
     restartShimmerHeads();
 }
 

@@ -50,10 +50,11 @@ __m128d wholeBelow (__m128d x) noexcept
     return _mm_sub_pd (truncated, _mm_and_pd (_mm_cmpgt_pd (truncated, x), _mm_set1_pd (1.0)));
 }
 
-// exp (d) for |d| of 1/64 or less, within a part in 1e11.
-double expSeries (double d) noexcept
+// exp (d) for |d| of 1/64 or less, within a part in 1e11, for two values.
+__m128d expSeries (__m128d d) noexcept
 {
-    return 1.0 + d * (1.0 + d * (0.5 + d * (1.0 / 6.0 + d * (1.0 / 24.0))));
+    const auto term = [d] (__m128d inner, double c) { return _mm_add_pd (_mm_set1_pd (c), _mm_mul_pd (d, inner)); };
+    return term (term (term (term (_mm_set1_pd (1.0 / 24.0), 1.0 / 6.0), 0.5), 1.0), 1.0);
 }
 
 // Two one-pole low-pass poles whose gains at 4 kHz are the ratios q of the high-frequency gain
@@ -90,6 +91,8 @@ void ReverbNetwork::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     modulationScale = newSampleRate / 48000.0 * 3.0;
     dampingCosine = std::cos (2.0 * kPi * 4000.0 / newSampleRate);
+    lfoTurnCos = std::cos (2.0 * kPi * 0.17 / newSampleRate);
+    lfoTurnSin = std::sin (2.0 * kPi * 0.17 / newSampleRate);
     for (int32_t i = 0; i < kLines; ++i)
     {
         zeroSized (lines[i], std::ceil (kLineBaseMs[i] * 3.2 * 0.001 * newSampleRate) + 8.0);
@@ -114,7 +117,7 @@ void ReverbNetwork::clear() noexcept
     motionHold = 0;
     std::fill (decorrelator.begin(), decorrelator.end(), 0.0f);
     decorrelatorIndex = 0;
-    lfoPhase = 0.0;
+    restartLfo();
 }
 
 void ReverbNetwork::updateLines (bool following) noexcept
@@ -192,21 +195,25 @@ void ReverbNetwork::designGains() noexcept
 
 bool ReverbNetwork::followGains() noexcept
 {
-    double gainSteps[kLines], hfSteps[kLines];
-    bool within = true;
-    for (int32_t i = 0; i < kLines; ++i)
+    // Two lines to a register: the exponents' changes since the anchors, then the gains.
+    __m128d gainSteps[kLines / 2], hfSteps[kLines / 2];
+    const __m128d ln10 = _mm_set1_pd (kLn10), span = _mm_set1_pd (seriesSpan), magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    __m128d within = _mm_castsi128_pd (_mm_set1_epi32 (-1));
+    for (int32_t p = 0; p < kLines / 2; ++p)
     {
-        gainSteps[i] = kLn10 * (gainExponents[i] - anchorGainExponents[i]);
-        hfSteps[i] = kLn10 * (hfExponents[i] - anchorHfExponents[i]);
-        within &= (std::fabs (gainSteps[i]) <= seriesSpan) & (std::fabs (hfSteps[i]) <= seriesSpan);
+        gainSteps[p] = _mm_mul_pd (ln10, _mm_sub_pd (_mm_loadu_pd (gainExponents + 2 * p), _mm_loadu_pd (anchorGainExponents + 2 * p)));
+        hfSteps[p] = _mm_mul_pd (ln10, _mm_sub_pd (_mm_loadu_pd (hfExponents + 2 * p), _mm_loadu_pd (anchorHfExponents + 2 * p)));
+        within = _mm_and_pd (within, _mm_and_pd (_mm_cmple_pd (_mm_and_pd (gainSteps[p], magnitude), span),
+                                                 _mm_cmple_pd (_mm_and_pd (hfSteps[p], magnitude), span)));
     }
-    if (! within)
+    if (_mm_movemask_pd (within) != 3)
         return false;
-    alignas (16) float gains[kLines], hfGains[kLines];
-    for (int32_t i = 0; i < kLines; ++i)
+    __m128 gainsOf[2], hfGainsOf[2];
+    for (int32_t h = 0; h < 2; ++h)
     {
-        gains[i] = static_cast<float> (anchorGains[i] * expSeries (gainSteps[i]));
-        hfGains[i] = static_cast<float> (anchorHfGains[i] * expSeries (hfSteps[i]));
+        const auto carried = [] (const double* anchors, __m128d step) { return _mm_cvtpd_ps (_mm_mul_pd (_mm_loadu_pd (anchors), expSeries (step))); };
+        gainsOf[h] = _mm_movelh_ps (carried (anchorGains + 4 * h, gainSteps[2 * h]), carried (anchorGains + 4 * h + 2, gainSteps[2 * h + 1]));
+        hfGainsOf[h] = _mm_movelh_ps (carried (anchorHfGains + 4 * h, hfSteps[2 * h]), carried (anchorHfGains + 4 * h + 2, hfSteps[2 * h + 1]));
     }
     // The damping poles as designGains finds them, here in single precision four to a register,
     // by a form that loses no digits where the double-precision form cancels:
@@ -215,8 +222,8 @@ bool ReverbNetwork::followGains() noexcept
     const __m128 c = _mm_set1_ps (static_cast<float> (dampingCosine));
     for (int32_t h = 0; h < kLines; h += 4)
     {
-        const __m128 g = _mm_load_ps (gains + h);
-        const __m128 ratio = _mm_div_ps (_mm_load_ps (hfGains + h), _mm_max_ps (g, _mm_set1_ps (1e-12f)));
+        const __m128 g = gainsOf[h / 4];
+        const __m128 ratio = _mm_div_ps (hfGainsOf[h / 4], _mm_max_ps (g, _mm_set1_ps (1e-12f)));
         const __m128 q = _mm_min_ps (_mm_max_ps (ratio, _mm_set1_ps (0.001f)), _mm_set1_ps (0.9999f));
         const __m128 q2 = _mm_mul_ps (q, q);
         const __m128 e = _mm_sub_ps (one, q2);
@@ -300,22 +307,39 @@ void ReverbNetwork::diffuse (float* x, int32_t n) noexcept
 
 void ReverbNetwork::process (float input, float& wetL, float& wetR) noexcept
 {
-    diffuse (&input, 1);
-    processLines (input, wetL, wetR);
+    // The diffuser's eight all-passes for the one sample, as diffuse takes them.
+    float x = input;
+    for (int32_t j = 0; j < kLines; ++j)
+    {
+        float& slot = diffusers[j][static_cast<size_t> (diffuserIndex[j])];
+        const float v = slot - 0.7f * x;
+        slot = 0.7f * v + x;
+        x = v;
+        advance (diffuserIndex[j], diffusers[j].size());
+    }
+    processLines (x, wetL, wetR);
 }
 
 void ReverbNetwork::readBehind (const int32_t* delays, __m128 (&at)[2], __m128 (&behind)[2]) const noexcept
 {
     // Straight into registers: stored one by one and loaded four at a time, the samples would
-    // wait for the stores.
-    const auto sample = [this] (int32_t i, int32_t delay) { return lines[i][static_cast<size_t> (wrapBack (lineIndex[i] - delay, lines[i].size()))]; };
+    // wait for the stores. Each line's two samples are neighbours, read together unless the
+    // pair straddles the buffer's start.
+    const auto pairOf = [this, delays] (int32_t i)
+    {
+        const float* buffer = lines[i].data();
+        const int32_t k = wrapBack (lineIndex[i] - delays[i], lines[i].size());
+        if (k > 0)
+            return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (buffer + k - 1)));   // behind, at
+        return _mm_setr_ps (buffer[lines[i].size() - 1], buffer[0], 0.0f, 0.0f);
+    };
     for (int32_t h = 0; h < 2; ++h)
     {
         const int32_t i = 4 * h;
-        at[h] = _mm_setr_ps (sample (i, delays[i]), sample (i + 1, delays[i + 1]), sample (i + 2, delays[i + 2]),
-                             sample (i + 3, delays[i + 3]));
-        behind[h] = _mm_setr_ps (sample (i, delays[i] + 1), sample (i + 1, delays[i + 1] + 1), sample (i + 2, delays[i + 2] + 1),
-                                 sample (i + 3, delays[i + 3] + 1));
+        const __m128 first = _mm_unpacklo_ps (pairOf (i), pairOf (i + 1));       // behind 0, 1, at 0, 1
+        const __m128 second = _mm_unpacklo_ps (pairOf (i + 2), pairOf (i + 3));  // behind 2, 3, at 2, 3
+        behind[h] = _mm_movelh_ps (first, second);
+        at[h] = _mm_movehl_ps (second, first);
     }
 }
 
@@ -345,6 +369,21 @@ void ReverbNetwork::blendCubicTaps (float* taps, float share) const noexcept
         taps[i] += (cubic[i] - taps[i]) * share;
 }
 
+void ReverbNetwork::turnLfo() noexcept
+{
+    if (--lfoCountdown > 0)
+    {
+        const double c = lfoCos * lfoTurnCos - lfoSin * lfoTurnSin;
+        lfoSin = lfoSin * lfoTurnCos + lfoCos * lfoTurnSin;
+        lfoCos = c;
+        return;
+    }
+    const double theta = 2.0 * kPi * lfoPhase;
+    lfoCos = std::cos (theta);
+    lfoSin = std::sin (theta);
+    lfoCountdown = lfoExactEvery;
+}
+
 float ReverbNetwork::motionShare() noexcept
 {
     if (motionHold > 0)
@@ -366,9 +405,8 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
     lfoPhase += 0.17 / sampleRate;
     if (lfoPhase >= 1.0)
         lfoPhase -= 1.0;
-    const double theta = 2.0 * kPi * lfoPhase;
-    const double cosTheta = std::cos (theta);
-    const double sinTheta = std::sin (theta);
+    turnLfo();
+    const double cosTheta = lfoCos, sinTheta = lfoSin;
     const double swing = modulationDepth * modulationScale;
 
     // Interpolator coefficients of the modulated reads, in double precision.

@@ -53,6 +53,19 @@ struct ReverbNetwork
     std::vector<float> diffusers[kLines];
     int32_t diffuserIndex[kLines] {};
     double lfoPhase = 0.0;
+    // The LFO's cosine and sine: taken exactly every lfoExactEvery samples and turned on by one
+    // sample's angle in between (1: exactly every sample).
+    int32_t lfoExactEvery = 64;
+    int32_t lfoCountdown = 0;
+    double lfoCos = 1.0, lfoSin = 0.0;
+    double lfoTurnCos = 1.0, lfoTurnSin = 0.0;   // one sample's angle, set by prepare
+
+    // LFO phase 0; the next sample takes its cosine and sine exactly.
+    void restartLfo() noexcept
+    {
+        lfoPhase = 0.0;
+        lfoCountdown = 0;
+    }
 
     // While the lines' lengths move (a size ramp), the whole-sample part of every read moves
     // every few samples; under the all-pass interpolators each such jump leaves a transient, and
@@ -106,6 +119,8 @@ private:
     // The all-pass reads and taps moved toward the cubic reads at the same places by the share.
     void blendCubicReads (__m128 (&reads)[2], float share, double cosTheta, double sinTheta) const noexcept;
     void blendCubicTaps (float* taps, float share) const noexcept;
+    // The LFO's cosine and sine at the present phase.
+    void turnLfo() noexcept;
     // The share of the cubic reads for this sample (0 while the lines stand still).
     float motionShare() noexcept;
 };

@@ -442,3 +442,33 @@ TEST (ReverbUnit, AfterASizeRampTheNetworkIsTheSteadyOne)
         EXPECT_EQ (r.reverb.unit.network.tapCoefficients[i], fresh.unit.network.tapCoefficients[i]) << i;
     }
 }
+
+// The LFO's cosine and sine are turned on by one sample's angle between exact values; the output
+// stays within -120 dB of taking them exactly every sample.
+TEST (ReverbUnit, TheTurnedLfoGivesTheExactLfosSound)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, mode " << mode);
+            Settings s;
+            s.mode = static_cast<float> (mode);
+            s.size = 0.8f;
+            s.mix = 1.0f;
+            s.shimmer = mode == 3 ? 0.5f : 0.0f;
+            Reverb turned (s, rate), exact (s, rate);
+            exact.unit.network.lfoExactEvery = 1;
+            std::mt19937 random (5);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            double signal = 0.0, difference = 0.0;
+            const int burst = static_cast<int> (rate), total = 2 * burst;
+            for (int i = 0; i < total; ++i)
+            {
+                const float x = i < burst ? noise (random) : 0.0f;
+                const FxStereoSample a = turned.unit.processSample (x, 0.5f * x), b = exact.unit.processSample (x, 0.5f * x);
+                signal += static_cast<double> (b.l) * b.l + static_cast<double> (b.r) * b.r;
+                difference += static_cast<double> (a.l - b.l) * (a.l - b.l) + static_cast<double> (a.r - b.r) * (a.r - b.r);
+            }
+            EXPECT_LE (difference, signal * 1e-12);
+        }
+}
