@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <emmintrin.h>
 
@@ -330,7 +331,11 @@ void ReverbNetwork::readBehind (const int32_t* delays, __m128 (&at)[2], __m128 (
         const float* buffer = lines[i].data();
         const int32_t k = wrapBack (lineIndex[i] - delays[i], lines[i].size());
         if (k > 0)
-            return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (buffer + k - 1)));   // behind, at
+        {
+            double pair;   // behind, at
+            std::memcpy (&pair, buffer + k - 1, sizeof pair);
+            return _mm_castpd_ps (_mm_set_sd (pair));
+        }
         return _mm_setr_ps (buffer[lines[i].size() - 1], buffer[0], 0.0f, 0.0f);
     };
     for (int32_t h = 0; h < 2; ++h)
