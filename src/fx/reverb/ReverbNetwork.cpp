@@ -363,7 +363,8 @@ void ReverbNetwork::blendCubicReads (__m128 (&reads)[2], float share, double cos
     readCubic (ages, cubic);
     const __m128 k = _mm_set1_ps (share);
     for (int32_t h = 0; h < 2; ++h)
-        reads[h] = _mm_add_ps (reads[h], _mm_mul_ps (_mm_sub_ps (_mm_load_ps (cubic + 4 * h), reads[h]), k));
+        reads[h] = share < 1.0f ? _mm_add_ps (reads[h], _mm_mul_ps (_mm_sub_ps (_mm_load_ps (cubic + 4 * h), reads[h]), k))
+                                : _mm_load_ps (cubic + 4 * h);
 }
 
 void ReverbNetwork::blendCubicTaps (float* taps, float share) const noexcept
@@ -371,7 +372,7 @@ void ReverbNetwork::blendCubicTaps (float* taps, float share) const noexcept
     alignas (16) float cubic[kLines];
     readCubic (tapPositions, cubic);
     for (int32_t i = 0; i < kLines; ++i)
-        taps[i] += (cubic[i] - taps[i]) * share;
+        taps[i] = share < 1.0f ? taps[i] + (cubic[i] - taps[i]) * share : cubic[i];
 }
 
 void ReverbNetwork::turnLfo() noexcept
@@ -404,6 +405,11 @@ float ReverbNetwork::motionShare() noexcept
 void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noexcept
 {
     const float share = motionHold > 0 || motion > 0.0f ? motionShare() : 0.0f;
+    // While the lengths move and the cubic reads carry the whole signal, the all-pass reads are
+    // not heard: they rest, and run again from the first sample the lengths stand still. Their
+    // memories then settle (by at least 0.6 a sample) long before the hold ends and they fade
+    // back in.
+    const bool allPass = share < 1.0f || motionHold < kMotionHoldSamples - 1;
 
     // The eight lines run side by side, four to a register; every lane does the arithmetic of
     // its line in the order the single-line form does, so the results are the same bit for bit.
@@ -414,9 +420,11 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
     const double cosTheta = lfoCos, sinTheta = lfoSin;
     const double swing = modulationDepth * modulationScale;
 
-    // Interpolator coefficients of the modulated reads, in double precision.
-    alignas (16) float eta[kLines];
+    __m128 o[2] {};
+    if (allPass)
     {
+        // Interpolator coefficients of the modulated reads, in double precision.
+        alignas (16) float eta[kLines];
         const __m128d c = _mm_set1_pd (cosTheta), sn = _mm_set1_pd (sinTheta), sw = _mm_set1_pd (swing);
         const __m128d quarter = _mm_set1_pd (0.25), one = _mm_set1_pd (1.0);
         for (int32_t i = 0; i < kLines; i += 4)
@@ -432,17 +440,16 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
             }
             _mm_store_ps (eta + i, _mm_movelh_ps (halves[0], halves[1]));
         }
-    }
 
-    __m128 now[2], before[2];
-    readBehind (readDelays, now, before);
-    __m128 o[2];
-    for (int32_t h = 0; h < 2; ++h)
-    {
-        const __m128 e = _mm_load_ps (eta + 4 * h);
-        const __m128 z = _mm_load_ps (readStates + 4 * h);
-        o[h] = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (e, now[h]), before[h]), _mm_mul_ps (e, z));
-        _mm_store_ps (readStates + 4 * h, o[h]);
+        __m128 now[2], before[2];
+        readBehind (readDelays, now, before);
+        for (int32_t h = 0; h < 2; ++h)
+        {
+            const __m128 e = _mm_load_ps (eta + 4 * h);
+            const __m128 z = _mm_load_ps (readStates + 4 * h);
+            o[h] = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (e, now[h]), before[h]), _mm_mul_ps (e, z));
+            _mm_store_ps (readStates + 4 * h, o[h]);
+        }
     }
     if (share > 0.0f)
         blendCubicReads (o, share, cosTheta, sinTheta);
@@ -483,16 +490,20 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
         advance (lineIndex[i], lines[i].size());
     }
 
-    readBehind (tapDelays, now, before);
     alignas (16) float reads[kLines], taps[kLines];
     _mm_store_ps (reads, o[0]);
     _mm_store_ps (reads + 4, o[1]);
-    for (int32_t h = 0; h < 2; ++h)
+    if (allPass)
     {
-        const __m128 e = _mm_load_ps (tapCoefficients + 4 * h);
-        const __m128 tap = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (e, now[h]), before[h]), _mm_mul_ps (e, _mm_load_ps (tapStates + 4 * h)));
-        _mm_store_ps (tapStates + 4 * h, tap);
-        _mm_store_ps (taps + 4 * h, tap);
+        __m128 now[2], before[2];
+        readBehind (tapDelays, now, before);
+        for (int32_t h = 0; h < 2; ++h)
+        {
+            const __m128 e = _mm_load_ps (tapCoefficients + 4 * h);
+            const __m128 tap = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (e, now[h]), before[h]), _mm_mul_ps (e, _mm_load_ps (tapStates + 4 * h)));
+            _mm_store_ps (tapStates + 4 * h, tap);
+            _mm_store_ps (taps + 4 * h, tap);
+        }
     }
     if (share > 0.0f)
         blendCubicTaps (taps, share);

@@ -116,7 +116,8 @@ private:
     // Per line the samples delays[i] and delays[i] + 1 slots behind its write index, four lines
     // to a register.
     void readBehind (const int32_t* delays, __m128 (&at)[2], __m128 (&behind)[2]) const noexcept;
-    // The all-pass reads and taps moved toward the cubic reads at the same places by the share.
+    // The all-pass reads and taps moved toward the cubic reads at the same places by the share;
+    // at share 1 the cubic reads alone (the all-pass values are then not looked at).
     void blendCubicReads (__m128 (&reads)[2], float share, double cosTheta, double sinTheta) const noexcept;
     void blendCubicTaps (float* taps, float share) const noexcept;
     // The LFO's cosine and sine at the present phase.
