@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -97,9 +98,47 @@ Shot engineShot (const char* name, int engine)
              [] (Window& w) { OX4Test::setHostedPartValues (w.plugin, { { "engine", 1.0 } }); } };
 }
 
+// The FX tab with the edited part's chain set to the types (the rest empty), and the MOD tab with
+// LFO 1 on its step shape; afterwards back on the default sound's chain and the SYNTH tab.
+Shot fxChainShot (const char* name, std::vector<int> types)
+{
+    return { name,
+             [types] (Window& w) {
+                 std::map<juce::String, double> values;
+                 for (int slot = 0; slot < 8; ++slot)
+                     values["fxSlot" + juce::String (slot + 1)] = slot < (int) types.size() ? types[(size_t) slot] : 0;
+                 OX4Test::setHostedPartValues (w.plugin, values);
+                 w.click (tabCentre (2));
+                 runMessageLoop (300);
+             },
+             [] (Window& w) {
+                 OX4Test::setHostedPartValues (w.plugin, { { "fxSlot1", 4.0 }, { "fxSlot2", 1.0 }, { "fxSlot3", 3.0 }, { "fxSlot4", 7.0 },
+                                                           { "fxSlot5", 0.0 }, { "fxSlot6", 0.0 }, { "fxSlot7", 0.0 }, { "fxSlot8", 0.0 } });
+                 w.click (tabCentre (1));
+             } };
+}
+
+std::vector<Shot> fxTabAndGraphShots()
+{
+    return { fxChainShot ("fx-default", { 4, 1, 3, 7 }),
+             fxChainShot ("fx-empty", {}),
+             fxChainShot ("fx-full", { 1, 2, 3, 4, 5, 6, 7, 8 }),
+             fxChainShot ("fx-dynamics", { 5, 6, 8 }),
+             fxChainShot ("fx-eq-delay", { 7, 2 }),
+             { "mod-lfo-step",
+               [] (Window& w) {
+                   OX4Test::setHostedPartValues (w.plugin, { { "lfoShape", 7.0 } });
+                   w.click (tabCentre (3));
+               },
+               [] (Window& w) {
+                   OX4Test::setHostedPartValues (w.plugin, { { "lfoShape", 0.0 } });
+                   w.click (tabCentre (1));
+               } } };
+}
+
 std::vector<Shot> makeShots()
 {
-    return {
+    auto shots = std::vector<Shot> {
         { "editor", nullptr, nullptr },
         // Middle C held from the keyboard row: the pressed key, the part playing, the meter lit.
         { "editor-playing",
@@ -140,6 +179,9 @@ std::vector<Shot> makeShots()
         // The AI tab: the prompt panel over the drawer.
         { "ai", [] (Window& w) { w.click (tabCentre (0)); }, [] (Window& w) { w.click (tabCentre (1)); } },
     };
+    for (auto& shot : fxTabAndGraphShots())
+        shots.push_back (std::move (shot));
+    return shots;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormatManager& formats)

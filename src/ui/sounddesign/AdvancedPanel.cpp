@@ -8,6 +8,7 @@
 #include "ui/foundation/HelpTexts.h"
 #include "ui/foundation/OX4LookAndFeel.h"
 #include "ui/foundation/ParamControl.h"
+#include "ui/sounddesign/fx/FxTabView.h"
 #include "ui/sounddesign/rules/SizeClasses.h"
 
 AdvancedPanel::AdvancedPanel (OrvexSynthAudioProcessor& p)
@@ -40,6 +41,17 @@ AdvancedPanel::AdvancedPanel (OrvexSynthAudioProcessor& p)
         addSection (spec);
     setActivityRules (sections);
     applySizeClasses();
+    attachGraphs();
+
+    // The FX tab's content: its chain changes change the panel's height.
+    fxView = std::make_unique<FxTabView> (processor);
+    fxView->onChainChanged = [this] {
+        if (onContentChanged)
+            onContentChanged();
+        resized();
+        repaint();
+    };
+    addChildComponent (*fxView);
 
     for (const auto& s : sections)
         if (s.ruleParamId.isNotEmpty() && ! listenedParamIds.contains (s.ruleParamId))
@@ -192,11 +204,13 @@ void AdvancedPanel::setCurrentTab (int tabId)
         entry.button->setToggleState (entry.tabId == currentTab, juce::dontSendNotification);
 
     applySectionVisibility();
+    fxView->setVisible (currentTab == SoundDesignTab::fx);
     if (onContentChanged)
         onContentChanged();
     resized();
     repaint();
     updateRelevanceDimming();
+    updateGraphs();
 
     const bool prompt = currentTab == SoundDesignTab::ai;
     if (prompt != promptTabActive)
@@ -236,6 +250,7 @@ void AdvancedPanel::refreshFromProcessor()
     refreshEngineVisibility();
     updateRelevanceDimming();
     applyControlDependencies();
+    updateGraphs();
 }
 
 void AdvancedPanel::onParamsChanged()
@@ -246,8 +261,11 @@ void AdvancedPanel::onParamsChanged()
 
 std::uint64_t AdvancedPanel::layoutSignature()
 {
-    return layoutSignatureOf ({ (std::int64_t) sectionChangeCount, currentTab, selectedFxSlot, selectedFxType, fxPage,
-                                (std::int64_t) controls.size(), (std::int64_t) sections.size() });
+    const auto& fx = fxView->getModel();
+    const int selectedFxSlot = fx.getSelectedSlot();
+    return layoutSignatureOf ({ (std::int64_t) sectionChangeCount, currentTab, selectedFxSlot, fx.slotType (selectedFxSlot),
+                                fxView->getPage(), (std::int64_t) controls.size(), (std::int64_t) sections.size(),
+                                selectedFxSlot });
 }
 
 void AdvancedPanel::parameterChanged (const juce::String&, float)

@@ -6,6 +6,7 @@
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/Plates.h"
 #include "ui/foundation/Shadows.h"
+#include "ui/sounddesign/fx/FxTabView.h"
 
 namespace
 {
@@ -21,12 +22,19 @@ juce::Rectangle<float> plateOf (const AdvancedSection& s)
 
 int AdvancedPanel::contentHeightFor (int panelWidth)
 {
+    if (currentTab == SoundDesignTab::fx)
+    {
+        fxView->setSize (panelWidth, fxView->getHeight());
+        return fxView->getContentHeight();
+    }
     return panelContentHeight (sections, visibleSectionIndices(), currentTab, panelWidth);
 }
 
 void AdvancedPanel::resized()
 {
     laidOutSections.clear();
+    if (currentTab == SoundDesignTab::fx)
+        fxView->setBounds (getLocalBounds());
     if (currentTab != SoundDesignTab::synth && currentTab != SoundDesignTab::mod)
         return;
     laidOutSections = visibleSectionIndices();
