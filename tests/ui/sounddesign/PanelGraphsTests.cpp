@@ -12,6 +12,8 @@
 #include "ui/support/GuiTestSupport.h"
 #include "ui/support/ProcessorRig.h"
 
+#include "common/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 using OX4Test::leftButton;
@@ -233,4 +235,37 @@ TEST_F (PanelGraphsTest, TheFxTabShowsTheChainAndItsChangesResizeThePanel)
 
     panel().setCurrentTab (SoundDesignTab::synth);
     EXPECT_FALSE (fx.isVisible());
+}
+
+TEST_F (PanelGraphsTest, TheLightTickShowsTheLiveMarkerAndClearsIt250msAfterTheLastBlock)
+{
+    // The default sound, which arrives with the start-up message, plays the note.
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return processor.hasHandledStartupMessage(); }, 60000));
+    processor.prepareToPlay (48000.0, 256);
+    for (int slot = 1; slot <= 8; ++slot)
+        set ("fxSlot" + juce::String (slot), slot == 1 ? 4.0f : 0.0f);
+    panel().setCurrentTab (SoundDesignTab::fx);
+    panel().refreshFromProcessor();
+    auto& graph = *panel().getFxView().getSections().at (0)->graph;
+    EXPECT_EQ (graph.getLiveMarker().kind, 0) << "nothing processed yet";
+
+    const std::vector<TimedMidi> note { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } };
+    renderBlocks (processor, 8, 256, note);
+    runMessageLoop (100);   // the rebuilt chain's units reach the audio side
+    renderBlocks (processor, 8, 256, {});
+    panel().refreshLight();
+    EXPECT_EQ (graph.getLiveMarker().kind, 3) << "the distortion's input level on its curve";
+
+    // A switched-off slot shows nothing, and neither does a host that stopped processing.
+    panel().getFxView().getModel().toggleSlotOn (0);
+    panel().refreshLight();
+    EXPECT_EQ (graph.getLiveMarker().kind, 0);
+    panel().getFxView().getModel().toggleSlotOn (0);
+    renderBlocks (processor, 2, 256, {});
+    panel().refreshLight();
+    EXPECT_EQ (graph.getLiveMarker().kind, 3);
+    juce::Thread::sleep (300);
+    panel().refreshLight();
+    EXPECT_EQ (graph.getLiveMarker().kind, 0) << "more than 250 ms after the last block";
+    processor.releaseResources();
 }
