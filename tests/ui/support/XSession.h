@@ -27,7 +27,11 @@ public:
     juce::Image grab (unsigned long window) const;
 
     void movePointer (juce::Point<int> screenPosition);
-    void setButton (bool down);
+    // Presses or releases a pointer button: 1 the left, 3 the right.
+    void setButton (bool down, int button = 1);
+    // Types printable ASCII text on the keyboard into the window that has the input focus,
+    // with Shift held for the characters that need it.
+    void typeText (const juce::String& text);
     void sync();
 
 private:
