@@ -76,6 +76,29 @@ unsigned long XSession::findDescendantOfSize (unsigned long ancestor, int w, int
     return static_cast<unsigned long> (search (static_cast<::Window> (ancestor)));
 }
 
+unsigned long XSession::topWindow() const
+{
+    if (state->display == nullptr)
+        return 0;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (state->display, DefaultRootWindow (state->display), &root, &parent, &children, &count) == 0)
+        return 0;
+    ::Window found = 0;
+    // Children come in stacking order, the top-most last.
+    for (unsigned int i = count; i > 0 && found == 0; --i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (state->display, children[i - 1], &attributes) != 0 && attributes.c_class == InputOutput
+            && attributes.map_state == IsViewable)
+            found = children[i - 1];
+    }
+    if (children != nullptr)
+        XFree (children);
+    return static_cast<unsigned long> (found);
+}
+
 juce::Rectangle<int> XSession::screenBounds (unsigned long window) const
 {
     if (state->display == nullptr)

@@ -21,6 +21,8 @@ public:
     unsigned long rootWindow() const;
     // The first window below the ancestor (depth first) whose size is w x h; 0 when none.
     unsigned long findDescendantOfSize (unsigned long ancestor, int w, int h) const;
+    // The top-most viewable window directly below the root (a pop-up menu while one is open).
+    unsigned long topWindow() const;
     // The window's size and its top-left corner on the screen.
     juce::Rectangle<int> screenBounds (unsigned long window) const;
     // What the window shows now, as an ARGB image of its size.
