@@ -11,6 +11,7 @@
 #include "common/TemporaryHome.h"
 #include "ui/editor/header/HeaderGeometry.h"
 #include "ui/editor/layout/EditorLayout.h"
+#include "ui/editor/mixer/MixerModel.h"
 #include "ui/sounddesign/layout/PanelLayout.h"
 #include "ui/support/HostedPartValues.h"
 #include "ui/support/XSession.h"
@@ -59,6 +60,16 @@ struct Window
         release();
     }
 
+    void rightClick (juce::Point<int> logical)
+    {
+        x.movePointer (toScreen (logical));
+        runMessageLoop (80);
+        x.setButton (true, 3);
+        runMessageLoop (120);
+        x.setButton (false, 3);
+        runMessageLoop (300);
+    }
+
     // Lets the plug-in render, so that meters move.
     void play (int blocks)
     {
@@ -81,13 +92,20 @@ struct Shot
     std::function<unsigned long (Window&)> window = nullptr;
 };
 
-// The centre of a sound-design tab (0 AI, 1 SYNTH, 2 FX, 3 MOD, 4 MIX) in the header.
-juce::Point<int> tabCentre (int index)
+// The window's layout with the keyboard row, on a narrow tab or on the wide MIX tab.
+OX4EditorLayout::Bounds editorLayout (bool wideTab)
 {
     OX4EditorLayout::Input in;
     in.logoWidth = OX4Header::headerLogoWidth();
     in.nameWidth = OX4Header::headerNameWidth();
-    const auto strip = OX4EditorLayout::compute (in).tabStrip;
+    in.wideTab = wideTab;
+    return OX4EditorLayout::compute (in);
+}
+
+// The centre of a sound-design tab (0 AI, 1 SYNTH, 2 FX, 3 MOD, 4 MIX) in the header.
+juce::Point<int> tabCentre (int index)
+{
+    const auto strip = editorLayout (false).tabStrip;
     return tabStripButtonBounds (5, strip.getWidth(), strip.getHeight())[(size_t) index].translated (strip.getX(), strip.getY()).getCentre();
 }
 
@@ -136,9 +154,54 @@ std::vector<Shot> fxTabAndGraphShots()
                } } };
 }
 
+// The centre of strip 5's "Controls" on the MIX tab (the drawer's scroll bar taken as 8 px).
+juce::Point<int> stripFiveControls()
+{
+    const auto drawer = editorLayout (true).content;
+    const int panelWidth = drawer.getWidth() - 4 - 8;
+    const auto strip = layoutMixerStrips (panelWidth - 24, drawer.getHeight() - 20)[4];
+    return layoutMixerStrip (strip.getWidth(), strip.getHeight())
+        .controls.translated (drawer.getX() + 2 + kContentX + strip.getX(), drawer.getY() + kContentY + strip.getY())
+        .getCentre();
+}
+
+// A point of the header with nothing under it: a click there closes a call-out or a menu.
+juce::Point<int> emptyHeaderPoint()
+{
+    const auto layout = editorLayout (false);
+    return { (layout.undoRedo.getRight() + layout.tabStrip.getX()) / 2, layout.tabStrip.getCentreY() };
+}
+
+// The MIX tab, the quick-control call-out of strip 5 and the part rack's row menu.
+std::vector<Shot> mixerAndRackShots()
+{
+    return {
+        { "mix", [] (Window& w) { w.click (tabCentre (4)); }, [] (Window& w) { w.click (tabCentre (1)); } },
+        { "quick-controls",
+          [] (Window& w) {
+              w.click (tabCentre (4));
+              w.click (stripFiveControls());
+              runMessageLoop (300);
+          },
+          [] (Window& w) {
+              w.click (emptyHeaderPoint());
+              w.click (tabCentre (1));
+          } },
+        // The row menu of part 1, pictured alone: a pop-up menu is a window of its own.
+        { "rack-menu",
+          [] (Window& w) {
+              const auto rack = editorLayout (false).rack;
+              w.rightClick ({ rack.getX() + 80, rack.getY() + rack.getHeight() / 32 });
+          },
+          [] (Window& w) { w.click (emptyHeaderPoint()); },
+          [] (Window& w) { return w.x.topWindow(); } },
+    };
+}
+
 std::vector<Shot> makeShots()
 {
-    auto shots = std::vector<Shot> {
+    auto shots = mixerAndRackShots();
+    std::vector<Shot> common {
         { "editor", nullptr, nullptr },
         // Middle C held from the keyboard row: the pressed key, the part playing, the meter lit.
         { "editor-playing",
@@ -179,6 +242,7 @@ std::vector<Shot> makeShots()
         // The AI tab: the prompt panel over the drawer.
         { "ai", [] (Window& w) { w.click (tabCentre (0)); }, [] (Window& w) { w.click (tabCentre (1)); } },
     };
+    shots.insert (shots.begin(), common.begin(), common.end());
     for (auto& shot : fxTabAndGraphShots())
         shots.push_back (std::move (shot));
     return shots;

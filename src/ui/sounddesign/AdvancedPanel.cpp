@@ -3,6 +3,7 @@
 #include "ui/sounddesign/AdvancedPanel.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/editor/mixer/MixerPanel.h"
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/HelpTexts.h"
@@ -35,6 +36,8 @@ AdvancedPanel::AdvancedPanel (OrvexSynthAudioProcessor& p)
         setCurrentTab (tabId);
         processor.soundDesignTab.exchange (currentTab);
     };
+    mixerPanel = std::make_unique<MixerPanel> (processor);
+    addChildComponent (*mixerPanel);
     synthTab.setToggleState (true, juce::dontSendNotification);
 
     for (const auto& spec : soundDesignSectionSpecs())
@@ -203,6 +206,7 @@ void AdvancedPanel::setCurrentTab (int tabId)
     for (const auto& entry : tabEntries)
         entry.button->setToggleState (entry.tabId == currentTab, juce::dontSendNotification);
 
+    mixerPanel->setVisible (currentTab == SoundDesignTab::mix);
     applySectionVisibility();
     fxView->setVisible (currentTab == SoundDesignTab::fx);
     if (onContentChanged)
@@ -246,11 +250,23 @@ void AdvancedPanel::refreshFromProcessor()
 {
     for (auto& control : controls)
         control->refreshFromModel();
+    mixerPanel->refreshStrips();
     updateSectionActivity();
     refreshEngineVisibility();
     updateRelevanceDimming();
     applyControlDependencies();
     updateGraphs();
+}
+
+void AdvancedPanel::refreshLight()
+{
+    updateFxLiveOverlays();
+    mixerPanel->refreshStrips();
+}
+
+void AdvancedPanel::drainMeters()
+{
+    mixerPanel->drainMeters();
 }
 
 void AdvancedPanel::onParamsChanged()

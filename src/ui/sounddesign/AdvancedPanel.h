@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+class MixerPanel;
 class OrvexSynthAudioProcessor;
 class ParamControl;
 class FxTabView;
@@ -63,9 +64,10 @@ public:
     // A hash of everything that changes the panel's layout.
     std::uint64_t layoutSignature() override;
     void refreshFromProcessor() override;
-    // The light tick: the live markers of the effect graphs alone.
-    void refreshLight() override { updateFxLiveOverlays(); }
-    void drainMeters() override {}
+    // The light tick: the live markers of the effect graphs and the mixer strips (their meters
+    // even while the MIX tab is hidden).
+    void refreshLight() override;
+    void drainMeters() override;
 
     // Activity, visibility and dimming rules, re-evaluated on every full refresh.
     void updateSectionActivity();
@@ -95,6 +97,8 @@ public:
     int contentHeightFor (int panelWidth);
 
     AdvancedTabStrip& getTabStrip() noexcept { return tabStrip; }
+    // The MIX tab's content, shown only on that tab.
+    MixerPanel& getMixerPanel() noexcept { return *mixerPanel; }
     const std::vector<AdvancedSection>& getSections() const noexcept { return sections; }
     const std::vector<AdvancedTabEntry>& getTabEntries() const noexcept { return tabEntries; }
     const PanelLayoutResult& getModGrid() const noexcept { return modGrid; }
@@ -145,6 +149,7 @@ private:
     std::vector<int> laidOutSections;   // the sections shown at the last layout, in shown order
     std::vector<AdvancedSection> sections;
     std::vector<std::unique_ptr<ParamControl>> controls;
+    std::unique_ptr<MixerPanel> mixerPanel;
     juce::StringArray listenedParamIds;
     int lastEngine = -1;
     unsigned sectionChangeCount = 0;

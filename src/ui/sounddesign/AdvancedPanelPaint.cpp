@@ -2,6 +2,7 @@
 // titles and the MOD slot grid.
 #include "ui/sounddesign/AdvancedPanel.h"
 
+#include "ui/editor/mixer/MixerPanel.h"
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/Plates.h"
@@ -35,6 +36,8 @@ void AdvancedPanel::resized()
     laidOutSections.clear();
     if (currentTab == SoundDesignTab::fx)
         fxView->setBounds (getLocalBounds());
+    if (currentTab == SoundDesignTab::mix)
+        mixerPanel->setBounds (kContentX, kContentY, std::max (getWidth() - 24, 0), std::max (getHeight() - 20, 0));
     if (currentTab != SoundDesignTab::synth && currentTab != SoundDesignTab::mod)
         return;
     laidOutSections = visibleSectionIndices();
