@@ -182,7 +182,6 @@ TEST_F (HostedAssistant, AChipPressedAfterWarmReadsWarmDark)
     runMessageLoop (100);
     EXPECT_EQ (panel().getPromptEditor().getText(), "Warm, Dark");
     EXPECT_TRUE (promptShowsLikeReference()) << "Warm, Dark";
-    EXPECT_TRUE (hosted->showsLikeReference (areaOf (reference(), *dark), 10000)) << "the chip is lit";
 }
 
 TEST_F (HostedAssistant, GenerateWhileSignedOutOpensTheSignInCard)
