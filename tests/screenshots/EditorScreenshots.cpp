@@ -9,6 +9,8 @@
 
 #include "common/MessageLoop.h"
 #include "common/TemporaryHome.h"
+#include "processor/PluginProcessor.h"
+#include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 #include "ui/editor/header/HeaderGeometry.h"
 #include "ui/editor/layout/EditorLayout.h"
 #include "ui/editor/mixer/MixerModel.h"
@@ -198,6 +200,9 @@ std::vector<Shot> mixerAndRackShots()
     };
 }
 
+void appendAssistantShots (std::vector<Shot>& shots);
+bool writePng (const juce::Image& image, const juce::File& file);
+
 std::vector<Shot> makeShots()
 {
     auto shots = mixerAndRackShots();
@@ -245,7 +250,130 @@ std::vector<Shot> makeShots()
     shots.insert (shots.begin(), common.begin(), common.end());
     for (auto& shot : fxTabAndGraphShots())
         shots.push_back (std::move (shot));
+    appendAssistantShots (shots);
     return shots;
+}
+
+// ---- the assistant's account card and help and feedback window ----
+
+// Where the account card's Close button and the feedback window's Cancel button are, from
+// unshown copies of the two.
+juce::Point<int> accountCloseCentre()
+{
+    AccountState account { OX4Net::ServiceEndpoint::builtIn() };
+    AccountLoginDialog dialog (account, {});
+    dialog.setBounds (0, 0, 1280, 720);
+    return dialog.getCloseButton().getBounds().getCentre();
+}
+
+unsigned long feedbackWindow (Window& w)
+{
+    return w.x.findDescendantOfSize (w.x.rootWindow(), juce::roundToInt (FeedbackDialog::kWidth * w.scale),
+                                     juce::roundToInt (FeedbackDialog::kHeight * w.scale));
+}
+
+// The badge opens the account card, signed out (the hosted plug-in is never signed in here); "?"
+// opens the help and feedback window.
+void appendAssistantShots (std::vector<Shot>& shots)
+{
+    shots.push_back ({ "account-signed-out", [] (Window& w) { w.click (OX4Header::accountArea (1280).getCentre()); },
+                       [] (Window& w) { w.click (accountCloseCentre()); } });
+    shots.push_back ({ "feedback",
+                       [] (Window& w) {
+                           w.click (OX4Header::leftAreas (OX4Header::headerLogoWidth(), OX4Header::headerNameWidth()).help.getCentre());
+                           runMessageLoop (600);
+                       },
+                       [] (Window& w) {
+                           FeedbackDialog unshown;
+                           const auto cancel = unshown.getCancelButton().getBounds().getCentre().toFloat() * w.scale;
+                           w.x.movePointer (w.x.screenBounds (feedbackWindow (w)).getPosition() + cancel.roundToInt());
+                           runMessageLoop (80);
+                           w.x.setButton (true);
+                           runMessageLoop (80);
+                           w.x.setButton (false);
+                           runMessageLoop (300);
+                       },
+                       [] (Window& w) { return feedbackWindow (w); } });
+}
+
+// The account card with a sign-in code and signed in, at 100 % and 200 %. Those pages need the
+// service's answers, which the hosted plug-in never gets here: the card goes over an editor of
+// this process in a window of its own, where the editor places it, and is given the answers.
+int writeAccountPageShots (OX4Test::XSession& x, const juce::File& folder)
+{
+    OrvexSynthAudioProcessor processor;
+    pumpMessagesUntil ([&] { return processor.hasHandledStartupMessage(); }, 60000);
+    OrvexSynthAudioProcessorEditor editor (processor);
+    juce::Component window;
+    window.addAndMakeVisible (editor);
+    window.setTopLeftPosition (20, 20);
+
+    struct Page
+    {
+        const char* name;
+        std::function<void (AccountState&)> account;
+        bool startSignIn;
+    };
+    const Page pages[] = {
+        { "account-code", [] (AccountState&) {}, true },
+        { "account-signed-in",
+          [] (AccountState& a) {
+              a.token = "token";
+              a.email = "user@example.com";
+              a.plan = 2;
+              a.periodEnd = "2027-03-01";
+              a.usedPct = 42.0;
+              a.balance = 12;
+              a.resetsAtMs = juce::Time::currentTimeMillis() + 3 * 86'400'000LL + 5 * 3'600'000LL;
+          },
+          false },
+    };
+
+    int written = 0;
+    for (const int percent : { 100, 200 })
+    {
+        editor.setUiScale (percent, false);
+        window.setSize (editor.getBoundsInParent().getWidth(), editor.getBoundsInParent().getHeight());
+        if (! window.isOnDesktop())
+        {
+            window.addToDesktop (0);
+            window.setVisible (true);
+        }
+        runMessageLoop (800);
+        for (const auto& page : pages)
+        {
+            AccountState account { OX4Net::ServiceEndpoint::builtIn() };
+            page.account (account);
+            SignInFlow::Requests answers;
+            answers.start = [] (std::function<void (OX4AccountClient::LoginStartResult)> reply)
+            {
+                OX4AccountClient::LoginStartResult started;
+                started.ok = true;
+                started.state = "state";
+                started.loginUrl = OX4Net::ServiceEndpoint::builtIn().baseUrl() + "/device";
+                started.userCode = "QX7-4KD";
+                reply (started);
+            };
+            answers.poll = [] (const juce::String&, std::function<void (OX4AccountClient::LoginPollResult)>) {};
+            answers.openLink = [] (const juce::String&) {};
+            AccountLoginDialog dialog (account, answers);
+            dialog.setBounds (editor.getLocalBounds());
+            editor.addAndMakeVisible (dialog);
+            if (page.startSignIn)
+                dialog.getPrimaryButton().triggerClick();
+            runMessageLoop (500);
+            const auto file = folder.getChildFile (juce::String (page.name) + "-" + juce::String (percent) + ".png");
+            const auto handle = reinterpret_cast<unsigned long> (window.getPeer()->getNativeHandle());
+            if (writePng (x.grab (handle), file))
+            {
+                std::cout << file.getFullPathName() << "\n";
+                ++written;
+            }
+            editor.removeChildComponent (&dialog);
+        }
+    }
+    window.removeFromDesktop();
+    return written;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormatManager& formats)
@@ -361,5 +489,6 @@ int main (int argc, char** argv)
     }
     hostWindow.reset();
     plugin->releaseResources();
+    written += writeAccountPageShots (x, folder);
     return written > 0 ? 0 : 1;
 }
