@@ -140,7 +140,7 @@ Shot fxChainShot (const char* name, std::vector<int> types)
 
 std::vector<Shot> fxTabAndGraphShots()
 {
-    return { fxChainShot ("fx-default", { 4, 1, 3, 7 }),
+    return { { "fx-default", [] (Window& w) { w.click (tabCentre (2)); }, [] (Window& w) { w.click (tabCentre (1)); } },
              fxChainShot ("fx-empty", {}),
              fxChainShot ("fx-full", { 1, 2, 3, 4, 5, 6, 7, 8 }),
              fxChainShot ("fx-dynamics", { 5, 6, 8 }),
@@ -174,6 +174,13 @@ juce::Point<int> emptyHeaderPoint()
     return { (layout.undoRedo.getRight() + layout.tabStrip.getX()) / 2, layout.tabStrip.getCentreY() };
 }
 
+// The name of part 1's row in the rack.
+juce::Point<int> rackRowOne()
+{
+    const auto rack = editorLayout (false).rack;
+    return { rack.getX() + 80, rack.getY() + rack.getHeight() / 32 };
+}
+
 // The MIX tab, the quick-control call-out of strip 5 and the part rack's row menu.
 std::vector<Shot> mixerAndRackShots()
 {
@@ -188,12 +195,12 @@ std::vector<Shot> mixerAndRackShots()
           [] (Window& w) {
               w.click (emptyHeaderPoint());
               w.click (tabCentre (1));
+              w.click (rackRowOne());   // "Controls" made part 5 the edited part: back to part 1
           } },
         // The row menu of part 1, pictured alone: a pop-up menu is a window of its own.
         { "rack-menu",
           [] (Window& w) {
-              const auto rack = editorLayout (false).rack;
-              w.rightClick ({ rack.getX() + 80, rack.getY() + rack.getHeight() / 32 });
+              w.rightClick (rackRowOne());
           },
           [] (Window& w) { w.click (emptyHeaderPoint()); },
           [] (Window& w) { return w.x.topWindow(); } },
