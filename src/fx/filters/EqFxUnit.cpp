@@ -26,6 +26,15 @@ void setCoefficients (EqBiquad& l, EqBiquad& r, double b0, double b1, double b2,
 }
 } // namespace
 
+EqFxUnit::EqFxUnit() noexcept
+{
+    rampUpdateInterval = 32;
+    for (EqBiquad* section : { left, right })
+        for (int32_t band = 0; band < kBands; ++band)
+            for (double* c : { &section[band].b0, &section[band].b1, &section[band].b2, &section[band].a1, &section[band].a2 })
+                rampGlide.add (*c);
+}
+
 void EqFxUnit::prepare (double newSampleRate, int)
 {
     designRate = newSampleRate;
