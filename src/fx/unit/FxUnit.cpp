@@ -4,6 +4,7 @@
 #include "params/ParamPointers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace
@@ -25,6 +26,38 @@ const std::vector<FxParamSpec>& specsOfKind (int32_t kind)
 int32_t usedParams (const std::vector<FxParamSpec>& specs) noexcept
 {
     return std::min (FxUnit::kParams, static_cast<int32_t> (specs.size()));
+}
+
+// The value of ramp k of a unit at progress p (below 1): the ramp law.
+float rampValue (const FxUnit& unit, int k, float p) noexcept
+{
+    const float c = unit.rampCurveOffset[k];
+    return unit.rampStart[k] + (unit.paramTarget[k] - unit.rampStart[k]) * (smoothstep (p) - c) / (1.0f - c);
+}
+
+// Every running ramp's value at its present progress.
+void refreshRampValues (FxUnit& unit) noexcept
+{
+    for (int k = 0; k < FxUnit::kParams; ++k)
+        if (unit.rampActive[k])
+            unit.paramValue[k] = rampValue (unit, k, unit.rampProgress[k]);
+}
+
+// True for a parameter whose range snaps its values to steps; built once from the catalogue.
+bool snapsToSteps (int32_t kind, int k)
+{
+    using Table = std::array<std::array<bool, FxUnit::kParams>, kFxKindCount>;
+    static const Table table = [] {
+        Table t {};
+        for (int32_t c = 0; c < kFxKindCount; ++c)
+        {
+            const auto& specs = specsOfKind (c);
+            for (int32_t i = 0; i < usedParams (specs); ++i)
+                t[static_cast<size_t> (c)][static_cast<size_t> (i)] = specs[static_cast<size_t> (i)].definition->getNormalisableRange().interval > 0.0f;
+        }
+        return t;
+    }();
+    return kind >= 0 && kind < kFxKindCount && table[static_cast<size_t> (kind)][static_cast<size_t> (k)];
 }
 
 // Two normalised values of a discrete parameter that give different real values. Compared as
@@ -53,8 +86,11 @@ float FxParamView::get (int k) const
 void FxUnit::applySmoothedParams() noexcept
 {
     rampGlide.finish();
+    refreshRampValues (*this);
     applyParams (paramValue);
 }
+
+
 
 void FxUnit::applyParams (const float* values) noexcept
 {
@@ -101,7 +137,10 @@ void FxUnit::advanceRamps() noexcept
             rampActive[k] = false;
             continue;
         }
-        paramValue[k] = rampValueAt (k, rampProgress[k]);
+        // Between two updates at an interval nothing reads the value: refreshRampValues brings it
+        // up to date when something does.
+        if (rampUpdateInterval <= 1)
+            paramValue[k] = rampValueAt (k, rampProgress[k]);
         ++running;
     }
     activeRampCount = running;
@@ -109,8 +148,7 @@ void FxUnit::advanceRamps() noexcept
 
 float FxUnit::rampValueAt (int k, float p) const noexcept
 {
-    const float c = rampCurveOffset[k];
-    return rampStart[k] + (paramTarget[k] - rampStart[k]) * (smoothstep (p) - c) / (1.0f - c);
+    return rampValue (*this, k, p);
 }
 
 int32_t FxUnit::stepsAhead (int k, int32_t limit) const noexcept
@@ -149,10 +187,9 @@ void FxUnit::valuesAhead (int32_t steps, float* values) const noexcept
 
 bool FxUnit::rampsFollowSteps() const noexcept
 {
-    const auto& specs = specsOfKind (typeId());
-    const int32_t n = usedParams (specs);
-    for (int k = 0; k < n; ++k)
-        if (rampActive[k] && specs[static_cast<size_t> (k)].definition->getNormalisableRange().interval > 0.0f)
+    const int32_t kind = typeId();
+    for (int k = 0; k < kParams; ++k)
+        if (rampActive[k] && snapsToSteps (kind, k))
             return true;
     return false;
 }
@@ -195,6 +232,7 @@ void FxUnit::updateAlongRamp() noexcept
 void FxUnit::beginBlock (const float* slotValues, bool snap, double hostTempo, double hostSampleRate,
                          int oversampling) noexcept
 {
+    refreshRampValues (*this);
     tempo = hostTempo;
     sampleRate = hostSampleRate;
     const auto& specs = specsOfKind (typeId());
