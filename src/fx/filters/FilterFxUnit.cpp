@@ -9,7 +9,7 @@
 
 FilterFxUnit::FilterFxUnit() noexcept
 {
-    rampUpdateInterval = 32;
+    rampUpdateInterval = 64;
     for (float* v : { &cutoff, &lfoRate, &depth, &mix, &damping, &coefs.a1, &coefs.a2, &coefs.a3 })
         rampGlide.add (*v);
 }
