@@ -45,6 +45,8 @@ void BM_AdditiveVoices (benchmark::State& state)
     }
 
     float out[kBenchBlock];
+    float peaks[kBenchBlock];
+    const float shift = 0.0f;
     float sweep = 0.0f;
     const CpuStopwatch cpu;
     for (auto _ : state)
@@ -52,15 +54,13 @@ void BM_AdditiveVoices (benchmark::State& state)
         for (auto& engine : voices)
         {
             engine.setParameters (params); // once per block, as the voice reads its parameters
-            for (int i = 0; i < kBenchBlock; ++i)
+            peaks[0] = engine.peakTarget;
+            for (int i = 0; moving && i < kBenchBlock; ++i)
             {
-                if (moving)
-                {
-                    sweep = sweep < 1.0f ? sweep + 1e-4f : 0.0f;
-                    engine.peakTarget = sweep;
-                }
-                out[i] = engine.nextSample();
+                sweep = sweep < 1.0f ? sweep + 1e-4f : 0.0f;
+                peaks[i] = sweep;
             }
+            engine.render (kBenchBlock, &engine.frequency, false, peaks, &shift, moving, out);
             benchmark::DoNotOptimize (out);
         }
         benchmark::ClobberMemory();

@@ -2,7 +2,8 @@
 // at 100 % and 200 %, and the refresh timer's cost per second of the open window while sixteen
 // parts play on an audio thread of their own (30 ticks of the editor's refresh and its meter,
 // with the repaints they cause; "core %" is the message thread's CPU time for them as a share of
-// one core, which a loaded machine does not inflate as it does the wall-clock time). The timer figure
+// one core, which a loaded machine does not inflate as it does the wall-clock time), on the SYNTH
+// tab (argument 0) and on the MIX tab (9), whose sixteen strips follow the parts' meters. The timer figure
 // needs an X display for a real window: run the program through tests/common/run_under_xvfb.sh,
 // otherwise it is skipped. Wall-clock milliseconds per iteration.
 
@@ -132,6 +133,7 @@ void BM_EditorTimerPerSecond (benchmark::State& state)
 
     {
         OrvexSynthAudioProcessorEditor editor (processor);
+        editor.getAdvancedDrawer().getPanel().setCurrentTab (static_cast<int> (state.range (0)));
         editor.addToDesktop (0);
         editor.setVisible (true);
         for (int i = 0; i < 50; ++i)
@@ -162,4 +164,4 @@ void BM_EditorTimerPerSecond (benchmark::State& state)
 
 BENCHMARK (BM_EditorOpenToFirstPaint)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (20);
 BENCHMARK (BM_EditorFullRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (BM_EditorTimerPerSecond)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);
+BENCHMARK (BM_EditorTimerPerSecond)->Arg (0)->Arg (9)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);

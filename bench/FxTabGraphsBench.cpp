@@ -1,8 +1,12 @@
 // The sound-design panel's graphs and FX tab: recomputing the models of every graph of the SYNTH
 // tab (three envelopes, two filters, two LFO shapes and the FM diagram), one handle drag step
 // (the handle mapped back to a value, the parameter written, the model rebuilt and the graph
-// painted), and the FX tab's rebuild after a chain change (sections, controls, graphs, layout).
+// painted), and the FX tab's rebuild after a chain change (sections, controls, graphs, layout);
+// then the same three as placed in the sound-design panel: every shown graph of the SYNTH tab
+// recomputed by the panel, one drag step of the Amp Env attack handle through the panel's
+// callbacks, and a chain change on the FX tab with the drawer resized.
 
+#include "PanelRig.h"
 #include "processor/PluginProcessor.h"
 #include "common/TemporaryHome.h"
 #include "ui/sounddesign/fx/FxTabView.h"
@@ -70,8 +74,64 @@ void BM_FxTabRebuild (benchmark::State& state)
         tab.resized();
     }
 }
+
+void BM_PanelSynthGraphsUpdate (benchmark::State& state)
+{
+    PanelRig rig;
+    auto& panel = rig.drawer.getPanel();
+    panel.setCurrentTab (0);
+    int i = 0;
+    for (auto _ : state)
+    {
+        // Every graph's values change: both envelopes, both filters, the FM diagram.
+        const float t = (float) (++i % 50) / 50.0f;
+        for (const char* id : { "aEnvD", "fEnvD" })
+            rig.processor.setPartParam (0, id, 0.1f + t);
+        rig.processor.setPartParam (0, "filterCutoff", 500.0f + 1000.0f * t);
+        rig.processor.setPartParam (0, "filter2Cutoff", 800.0f + 1000.0f * t);
+        rig.processor.setPartParam (0, "fmFeedback", t);
+        panel.updateGraphs();
+    }
+}
+
+void BM_PanelGraphDragStep (benchmark::State& state)
+{
+    PanelRig rig;
+    auto& panel = rig.drawer.getPanel();
+    panel.setCurrentTab (0);
+    auto* graph = panel.findSection ("Amp Env")->graph.get();
+    juce::Image image (juce::Image::ARGB, graph->getWidth(), graph->getHeight(), true);
+    int i = 0;
+    for (auto _ : state)
+    {
+        // What the graph's drag callback does: the value written, every graph recomputed, and
+        // the changed graph painted.
+        const auto envelope = envelopeDrag (0, 0.01f * (float) (++i % 26), 1.0f, panel.paramNormValue ("aEnvA"), panel.paramNormValue ("aEnvD"));
+        panel.setParamNormValue ("aEnvA", envelope.attack);
+        panel.updateGraphs();
+        juce::Graphics g (image);
+        graph->paintEntireComponent (g, false);
+    }
+}
+
+void BM_PanelFxChainChange (benchmark::State& state)
+{
+    PanelRig rig;
+    auto& panel = rig.drawer.getPanel();
+    panel.setCurrentTab (1);
+    auto& model = panel.getFxView().getModel();
+    for (auto _ : state)
+    {
+        // A reverb added and removed: two rebuilds, each resizing the drawer.
+        model.addEffect (3);
+        model.removeSlot (model.getSelectedSlot());
+    }
+}
 } // namespace
 
+BENCHMARK (BM_PanelSynthGraphsUpdate)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PanelGraphDragStep)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PanelFxChainChange)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_SynthGraphsRecompute)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_GraphDragStep)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FxTabRebuild)->Arg (4)->Arg (8)->Unit (benchmark::kMillisecond);

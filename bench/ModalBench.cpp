@@ -40,6 +40,7 @@ void BM_ModalVoices (benchmark::State& state)
     }
 
     float out[kBenchBlock];
+    float frequencies[kBenchBlock];
     float bend = 1.0f;
     const CpuStopwatch cpu;
     for (auto _ : state)
@@ -50,15 +51,13 @@ void BM_ModalVoices (benchmark::State& state)
             engine.setParameters (params); // once per block, as the voice reads its parameters
             if (exciter < 2.0f)
                 engine.startExciter (36 + v); // keep the struck voices ringing
-            for (int i = 0; i < kBenchBlock; ++i)
+            frequencies[0] = base[v] * bend;
+            for (int i = 0; bending && i < kBenchBlock; ++i)
             {
-                if (bending)
-                {
-                    bend = bend < 1.06f ? bend * 1.00001f : 1.0f;
-                    engine.setFrequency (base[v] * bend);
-                }
-                out[i] = engine.nextSample();
+                bend = bend < 1.06f ? bend * 1.00001f : 1.0f;
+                frequencies[i] = base[v] * bend;
             }
+            engine.render (kBenchBlock, frequencies, bending, out);
             benchmark::DoNotOptimize (out);
         }
         benchmark::ClobberMemory();

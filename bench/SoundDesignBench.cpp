@@ -3,50 +3,12 @@
 // and MOD (visibility, layout), and an engine change picked up by the next tick (relayout of the
 // SYNTH tab). Each must stay well inside the editor's 33 ms tick.
 
-#include "processor/PluginProcessor.h"
-#include "common/TemporaryHome.h"
-#include "ui/foundation/OX4LookAndFeel.h"
-#include "ui/sounddesign/AdvancedDrawer.h"
-#include "ui/editor/refresh/RefreshRules.h"
+#include "PanelRig.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-struct PanelRig
-{
-    const juce::ScopedJuceInitialiser_GUI gui;
-    const TemporaryHome home;
-    OrvexSynthAudioProcessor processor;
-    OX4LookAndFeel lookAndFeel;
-    AdvancedDrawer drawer { processor };
-    OX4Refresh::PanelRefreshGate gate;
-
-    PanelRig()
-    {
-        drawer.setLookAndFeel (&lookAndFeel);
-        drawer.getPanel().onContentChanged = [this] { drawer.updatePanelHeight(); };
-        drawer.setBounds (0, 0, 1016, 624);
-    }
-    ~PanelRig() { drawer.setLookAndFeel (nullptr); }
-
-    // One tick of the editor's refresh timer, as far as the panel is concerned.
-    void tick()
-    {
-        auto& panel = drawer.getPanel();
-        if (panel.takeParamsDirty())
-            panel.onParamsChanged();
-        if (! gate.needsFullRefresh (processor.getEditedPart(), processor.getProcessorRevision(), panel.layoutSignature()))
-        {
-            panel.refreshLight();
-            return;
-        }
-        const auto before = panel.layoutSignature();
-        panel.refreshFromProcessor();
-        gate.fullRefreshDone (before, panel.layoutSignature());
-    }
-};
-
 void BM_PanelFullRefresh (benchmark::State& state)
 {
     PanelRig rig;

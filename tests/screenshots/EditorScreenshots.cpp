@@ -9,8 +9,11 @@
 
 #include "common/MessageLoop.h"
 #include "common/TemporaryHome.h"
+#include "processor/PluginProcessor.h"
+#include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 #include "ui/editor/header/HeaderGeometry.h"
 #include "ui/editor/layout/EditorLayout.h"
+#include "ui/editor/mixer/MixerModel.h"
 #include "ui/sounddesign/layout/PanelLayout.h"
 #include "ui/support/HostedPartValues.h"
 #include "ui/support/XSession.h"
@@ -19,6 +22,7 @@
 
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -58,6 +62,16 @@ struct Window
         release();
     }
 
+    void rightClick (juce::Point<int> logical)
+    {
+        x.movePointer (toScreen (logical));
+        runMessageLoop (80);
+        x.setButton (true, 3);
+        runMessageLoop (120);
+        x.setButton (false, 3);
+        runMessageLoop (300);
+    }
+
     // Lets the plug-in render, so that meters move.
     void play (int blocks)
     {
@@ -80,13 +94,20 @@ struct Shot
     std::function<unsigned long (Window&)> window = nullptr;
 };
 
-// The centre of a sound-design tab (0 AI, 1 SYNTH, 2 FX, 3 MOD, 4 MIX) in the header.
-juce::Point<int> tabCentre (int index)
+// The window's layout with the keyboard row, on a narrow tab or on the wide MIX tab.
+OX4EditorLayout::Bounds editorLayout (bool wideTab)
 {
     OX4EditorLayout::Input in;
     in.logoWidth = OX4Header::headerLogoWidth();
     in.nameWidth = OX4Header::headerNameWidth();
-    const auto strip = OX4EditorLayout::compute (in).tabStrip;
+    in.wideTab = wideTab;
+    return OX4EditorLayout::compute (in);
+}
+
+// The centre of a sound-design tab (0 AI, 1 SYNTH, 2 FX, 3 MOD, 4 MIX) in the header.
+juce::Point<int> tabCentre (int index)
+{
+    const auto strip = editorLayout (false).tabStrip;
     return tabStripButtonBounds (5, strip.getWidth(), strip.getHeight())[(size_t) index].translated (strip.getX(), strip.getY()).getCentre();
 }
 
@@ -97,9 +118,95 @@ Shot engineShot (const char* name, int engine)
              [] (Window& w) { OX4Test::setHostedPartValues (w.plugin, { { "engine", 1.0 } }); } };
 }
 
-std::vector<Shot> makeShots()
+// The FX tab with the edited part's chain set to the types (the rest empty), and the MOD tab with
+// LFO 1 on its step shape; afterwards back on the default sound's chain and the SYNTH tab.
+Shot fxChainShot (const char* name, std::vector<int> types)
+{
+    return { name,
+             [types] (Window& w) {
+                 std::map<juce::String, double> values;
+                 for (int slot = 0; slot < 8; ++slot)
+                     values["fxSlot" + juce::String (slot + 1)] = slot < (int) types.size() ? types[(size_t) slot] : 0;
+                 OX4Test::setHostedPartValues (w.plugin, values);
+                 w.click (tabCentre (2));
+                 runMessageLoop (300);
+             },
+             [] (Window& w) {
+                 OX4Test::setHostedPartValues (w.plugin, { { "fxSlot1", 4.0 }, { "fxSlot2", 1.0 }, { "fxSlot3", 3.0 }, { "fxSlot4", 7.0 },
+                                                           { "fxSlot5", 0.0 }, { "fxSlot6", 0.0 }, { "fxSlot7", 0.0 }, { "fxSlot8", 0.0 } });
+                 w.click (tabCentre (1));
+             } };
+}
+
+std::vector<Shot> fxTabAndGraphShots()
+{
+    return { fxChainShot ("fx-default", { 4, 1, 3, 7 }),
+             fxChainShot ("fx-empty", {}),
+             fxChainShot ("fx-full", { 1, 2, 3, 4, 5, 6, 7, 8 }),
+             fxChainShot ("fx-dynamics", { 5, 6, 8 }),
+             fxChainShot ("fx-eq-delay", { 7, 2 }),
+             { "mod-lfo-step",
+               [] (Window& w) {
+                   OX4Test::setHostedPartValues (w.plugin, { { "lfoShape", 7.0 } });
+                   w.click (tabCentre (3));
+               },
+               [] (Window& w) {
+                   OX4Test::setHostedPartValues (w.plugin, { { "lfoShape", 0.0 } });
+                   w.click (tabCentre (1));
+               } } };
+}
+
+// The centre of strip 5's "Controls" on the MIX tab (the drawer's scroll bar taken as 8 px).
+juce::Point<int> stripFiveControls()
+{
+    const auto drawer = editorLayout (true).content;
+    const int panelWidth = drawer.getWidth() - 4 - 8;
+    const auto strip = layoutMixerStrips (panelWidth - 24, drawer.getHeight() - 20)[4];
+    return layoutMixerStrip (strip.getWidth(), strip.getHeight())
+        .controls.translated (drawer.getX() + 2 + kContentX + strip.getX(), drawer.getY() + kContentY + strip.getY())
+        .getCentre();
+}
+
+// A point of the header with nothing under it: a click there closes a call-out or a menu.
+juce::Point<int> emptyHeaderPoint()
+{
+    const auto layout = editorLayout (false);
+    return { (layout.undoRedo.getRight() + layout.tabStrip.getX()) / 2, layout.tabStrip.getCentreY() };
+}
+
+// The MIX tab, the quick-control call-out of strip 5 and the part rack's row menu.
+std::vector<Shot> mixerAndRackShots()
 {
     return {
+        { "mix", [] (Window& w) { w.click (tabCentre (4)); }, [] (Window& w) { w.click (tabCentre (1)); } },
+        { "quick-controls",
+          [] (Window& w) {
+              w.click (tabCentre (4));
+              w.click (stripFiveControls());
+              runMessageLoop (300);
+          },
+          [] (Window& w) {
+              w.click (emptyHeaderPoint());
+              w.click (tabCentre (1));
+          } },
+        // The row menu of part 1, pictured alone: a pop-up menu is a window of its own.
+        { "rack-menu",
+          [] (Window& w) {
+              const auto rack = editorLayout (false).rack;
+              w.rightClick ({ rack.getX() + 80, rack.getY() + rack.getHeight() / 32 });
+          },
+          [] (Window& w) { w.click (emptyHeaderPoint()); },
+          [] (Window& w) { return w.x.topWindow(); } },
+    };
+}
+
+void appendAssistantShots (std::vector<Shot>& shots);
+bool writePng (const juce::Image& image, const juce::File& file);
+
+std::vector<Shot> makeShots()
+{
+    auto shots = mixerAndRackShots();
+    std::vector<Shot> common {
         { "editor", nullptr, nullptr },
         // Middle C held from the keyboard row: the pressed key, the part playing, the meter lit.
         { "editor-playing",
@@ -140,6 +247,133 @@ std::vector<Shot> makeShots()
         // The AI tab: the prompt panel over the drawer.
         { "ai", [] (Window& w) { w.click (tabCentre (0)); }, [] (Window& w) { w.click (tabCentre (1)); } },
     };
+    shots.insert (shots.begin(), common.begin(), common.end());
+    for (auto& shot : fxTabAndGraphShots())
+        shots.push_back (std::move (shot));
+    appendAssistantShots (shots);
+    return shots;
+}
+
+// ---- the assistant's account card and help and feedback window ----
+
+// Where the account card's Close button and the feedback window's Cancel button are, from
+// unshown copies of the two.
+juce::Point<int> accountCloseCentre()
+{
+    AccountState account { OX4Net::ServiceEndpoint::builtIn() };
+    AccountLoginDialog dialog (account, {});
+    dialog.setBounds (0, 0, 1280, 720);
+    return dialog.getCloseButton().getBounds().getCentre();
+}
+
+unsigned long feedbackWindow (Window& w)
+{
+    return w.x.findDescendantOfSize (w.x.rootWindow(), juce::roundToInt (FeedbackDialog::kWidth * w.scale),
+                                     juce::roundToInt (FeedbackDialog::kHeight * w.scale));
+}
+
+// The badge opens the account card, signed out (the hosted plug-in is never signed in here); "?"
+// opens the help and feedback window.
+void appendAssistantShots (std::vector<Shot>& shots)
+{
+    shots.push_back ({ "account-signed-out", [] (Window& w) { w.click (OX4Header::accountArea (1280).getCentre()); },
+                       [] (Window& w) { w.click (accountCloseCentre()); } });
+    shots.push_back ({ "feedback",
+                       [] (Window& w) {
+                           w.click (OX4Header::leftAreas (OX4Header::headerLogoWidth(), OX4Header::headerNameWidth()).help.getCentre());
+                           runMessageLoop (600);
+                       },
+                       [] (Window& w) {
+                           FeedbackDialog unshown;
+                           const auto cancel = unshown.getCancelButton().getBounds().getCentre().toFloat() * w.scale;
+                           w.x.movePointer (w.x.screenBounds (feedbackWindow (w)).getPosition() + cancel.roundToInt());
+                           runMessageLoop (80);
+                           w.x.setButton (true);
+                           runMessageLoop (80);
+                           w.x.setButton (false);
+                           runMessageLoop (300);
+                       },
+                       [] (Window& w) { return feedbackWindow (w); } });
+}
+
+// The account card with a sign-in code and signed in, at 100 % and 200 %. Those pages need the
+// service's answers, which the hosted plug-in never gets here: the card goes over an editor of
+// this process in a window of its own, where the editor places it, and is given the answers.
+int writeAccountPageShots (OX4Test::XSession& x, const juce::File& folder)
+{
+    OrvexSynthAudioProcessor processor;
+    pumpMessagesUntil ([&] { return processor.hasHandledStartupMessage(); }, 60000);
+    OrvexSynthAudioProcessorEditor editor (processor);
+    juce::Component window;
+    window.addAndMakeVisible (editor);
+    window.setTopLeftPosition (20, 20);
+
+    struct Page
+    {
+        const char* name;
+        std::function<void (AccountState&)> account;
+        bool startSignIn;
+    };
+    const Page pages[] = {
+        { "account-code", [] (AccountState&) {}, true },
+        { "account-signed-in",
+          [] (AccountState& a) {
+              a.token = "token";
+              a.email = "user@example.com";
+              a.plan = 2;
+              a.periodEnd = "2027-03-01";
+              a.usedPct = 42.0;
+              a.balance = 12;
+              a.resetsAtMs = juce::Time::currentTimeMillis() + 3 * 86'400'000LL + 5 * 3'600'000LL;
+          },
+          false },
+    };
+
+    int written = 0;
+    for (const int percent : { 100, 200 })
+    {
+        editor.setUiScale (percent, false);
+        window.setSize (editor.getBoundsInParent().getWidth(), editor.getBoundsInParent().getHeight());
+        if (! window.isOnDesktop())
+        {
+            window.addToDesktop (0);
+            window.setVisible (true);
+        }
+        runMessageLoop (800);
+        for (const auto& page : pages)
+        {
+            AccountState account { OX4Net::ServiceEndpoint::builtIn() };
+            page.account (account);
+            SignInFlow::Requests answers;
+            answers.start = [] (std::function<void (OX4AccountClient::LoginStartResult)> reply)
+            {
+                OX4AccountClient::LoginStartResult started;
+                started.ok = true;
+                started.state = "state";
+                started.loginUrl = OX4Net::ServiceEndpoint::builtIn().baseUrl() + "/device";
+                started.userCode = "QX7-4KD";
+                reply (started);
+            };
+            answers.poll = [] (const juce::String&, std::function<void (OX4AccountClient::LoginPollResult)>) {};
+            answers.openLink = [] (const juce::String&) {};
+            AccountLoginDialog dialog (account, answers);
+            dialog.setBounds (editor.getLocalBounds());
+            editor.addAndMakeVisible (dialog);
+            if (page.startSignIn)
+                dialog.getPrimaryButton().triggerClick();
+            runMessageLoop (500);
+            const auto file = folder.getChildFile (juce::String (page.name) + "-" + juce::String (percent) + ".png");
+            const auto handle = reinterpret_cast<unsigned long> (window.getPeer()->getNativeHandle());
+            if (writePng (x.grab (handle), file))
+            {
+                std::cout << file.getFullPathName() << "\n";
+                ++written;
+            }
+            editor.removeChildComponent (&dialog);
+        }
+    }
+    window.removeFromDesktop();
+    return written;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (juce::AudioPluginFormatManager& formats)
@@ -255,5 +489,6 @@ int main (int argc, char** argv)
     }
     hostWindow.reset();
     plugin->releaseResources();
+    written += writeAccountPageShots (x, folder);
     return written > 0 ? 0 : 1;
 }

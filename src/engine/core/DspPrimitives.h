@@ -5,19 +5,20 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/TanhLanes.h"
+
 // Numeric primitives shared by every sound source of the voice engine and by the effects.
 // All of them are allocation-free and lock-free. Their constants are part of the sound:
 // change one and every preset changes.
 
-// Soft clipper: identity up to |x| = 0.95, then a tanh knee that reaches exactly +-1.0.
+// Soft clipper: identity up to |x| = 0.95, then a tanh knee that reaches exactly +-1.0 (the
+// knee and its width are in TanhLanes.h, whose lanes give the same floats over a span).
 inline float softClip (float x) noexcept
 {
     const float a = std::fabs (x);
-    if (a <= 0.95f)
+    if (a <= kSoftClipKnee)
         return x;
-    // 1 - 0.95f computed in single precision (bits 0x3D4CCCD0), so that 0.95f + w == 1.0f.
-    const float w = 0.050000012f;
-    const float y = 0.95f + w * std::tanh ((a - 0.95f) / w);
+    const float y = kSoftClipKnee + kSoftClipWidth * std::tanh ((a - kSoftClipKnee) / kSoftClipWidth);
     return x >= 0.0f ? y : -y;
 }
 

@@ -291,9 +291,51 @@ struct AdditiveEngine
 
     float nextSample() noexcept
     {
-        // Below 10 Hz (or with no usable frequency at all) the engine is silent and holds still.
-        if (! (frequency >= 10.0f && frequency <= 3.4028235e38f))
+        float x = 0.0f, shimmerOffset = 0.0f;
+        if (! advanceControls (x, shimmerOffset))
             return 0.0f;
+        const float s = renderPartials (phases, driftStates, ratios, finalLevels, kAdditiveShimmerWeights,
+                                        kAdditiveDriftIncrements.values, x, drift * 0.002f, shimmerOffset);
+        return softClip (s * 0.3f);
+    }
+
+    // Renders count samples (a span) into out, as nextSample would with the frequency and the
+    // Peak and Shift targets (clamped to 0..1; a pending snap takes them unsmoothed) set before
+    // each sample; only element 0 of frequencies (of peaks and shifts) is read when
+    // frequencyMoves (morphMoves) is false. The sums over the partials are added four samples
+    // at a time, each in partial order, and the soft clip runs over the span.
+    void render (int count, const float* frequencies, bool frequencyMoves, const float* peaks, const float* shifts,
+                 bool morphMoves, float* out) noexcept;
+
+    // Whether advanceControls would move nothing but the shimmer: a usable frequency whose
+    // fade is applied, Peak and Shift settled on their targets and applied, the shape current.
+    bool controlsSettled() const noexcept
+    {
+        return frequency >= 10.0f && frequency <= 3.4028235e38f && reshape == 0
+               && peakSmoothed == clampOrLow (peakTarget, 0.0f, 1.0f) && shiftSmoothed == clampOrLow (shiftTarget, 0.0f, 1.0f)
+               && peakSmoothed == peakApplied && shiftSmoothed == shiftApplied && frequency / sampleRate == normFreqApplied;
+    }
+
+    // The shimmer's phase offset of the next sample (0 without shimmer).
+    float nextShimmerOffset() noexcept
+    {
+        if (! (shimmer > 0.0f))
+            return 0.0f;
+        // 0.6 Hz; the offset reaches 0.0557 cycles (0.35 radians) at full shimmer.
+        shimmerPhase += 3.7699115f / sampleRate;
+        if (shimmerPhase > 6.2831855f)
+            shimmerPhase -= 6.2831855f;
+        return fastSin2Pi (shimmerPhase * 0.15915494f) * shimmer * 0.055704228f;
+    }
+
+    // One sample's controls: Peak and Shift smoothing and the morph, shimmer, the partials'
+    // shape and the fade near Nyquist. Gives the frequency in cycles per sample and the
+    // shimmer's phase offset; false (with nothing advanced) below 10 Hz or without a usable
+    // frequency, where the engine is silent and holds still.
+    bool advanceControls (float& x, float& shimmerOffset) noexcept
+    {
+        if (! (frequency >= 10.0f && frequency <= 3.4028235e38f))
+            return false;
 
         peakSmoothed = smoothToward (peakSmoothed, clampOrLow (peakTarget, 0.0f, 1.0f));
         shiftSmoothed = smoothToward (shiftSmoothed, clampOrLow (shiftTarget, 0.0f, 1.0f));
@@ -305,15 +347,7 @@ struct AdditiveEngine
             reshape = 1;
         }
 
-        float shimmerOffset = 0.0f;
-        if (shimmer > 0.0f)
-        {
-            // 0.6 Hz; the offset reaches 0.0557 cycles (0.35 radians) at full shimmer.
-            shimmerPhase += 3.7699115f / sampleRate;
-            if (shimmerPhase > 6.2831855f)
-                shimmerPhase -= 6.2831855f;
-            shimmerOffset = fastSin2Pi (shimmerPhase * 0.15915494f) * shimmer * 0.055704228f;
-        }
+        shimmerOffset = nextShimmerOffset();
 
         if (reshape)
         {
@@ -321,16 +355,13 @@ struct AdditiveEngine
             normFreqApplied = -1.0f;
         }
 
-        const float x = frequency / sampleRate;
+        x = frequency / sampleRate;
         if (x != normFreqApplied)
         {
             fadeNearNyquist (x);
             normFreqApplied = x;
         }
-
-        const float s = renderPartials (phases, driftStates, ratios, finalLevels, kAdditiveShimmerWeights,
-                                        kAdditiveDriftIncrements.values, x, drift * 0.002f, shimmerOffset);
-        return softClip (s * 0.3f);
+        return true;
     }
 
     // The sixteen oscillators, eight lanes at a time with AVX, else four.

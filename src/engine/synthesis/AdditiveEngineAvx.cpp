@@ -41,3 +41,21 @@ float renderAdditivePartialsAvx (float* phases, float* driftStates, const float*
     return renderAdditivePartialLanes<AvxLanes> (phases, driftStates, ratios, levels, shimmerWeights,
                                                  driftIncrements, normFreq, driftDepth, shimmerOffset);
 }
+
+void additivePartialOutputsAvx (float* phases, float* driftStates, const float* ratios,
+                                const float* levels, const float* shimmerWeights,
+                                const float* driftIncrements, float normFreq, float driftDepth,
+                                float shimmerOffset, float* outputs) noexcept
+{
+    additivePartialOutputLanes<AvxLanes> (phases, driftStates, ratios, levels, shimmerWeights, driftIncrements,
+                                          normFreq, driftDepth, shimmerOffset, outputs);
+}
+
+void additivePartialOutputsFourAvx (float* phases, float* driftStates, const float* ratios,
+                                    const float* levels, const float* shimmerWeights,
+                                    const float* driftIncrements, float normFreq, float driftDepth,
+                                    const float* shimmerOffsets, float (*outputs)[kAdditivePartials]) noexcept
+{
+    additivePartialOutputFourLanes<AvxLanes> (phases, driftStates, ratios, levels, shimmerWeights, driftIncrements,
+                                              normFreq, driftDepth, shimmerOffsets, outputs);
+}

@@ -48,6 +48,28 @@ float renderAdditivePartialsAvx (float* phases, float* driftStates, const float*
                                  const float* driftIncrements, float normFreq, float driftDepth,
                                  float shimmerOffset) noexcept;
 
+// The same step, writing the sixteen partial outputs (before their sum) to outputs.
+void additivePartialOutputsSse (float* phases, float* driftStates, const float* ratios,
+                                const float* levels, const float* shimmerWeights,
+                                const float* driftIncrements, float normFreq, float driftDepth,
+                                float shimmerOffset, float* outputs) noexcept;
+void additivePartialOutputsAvx (float* phases, float* driftStates, const float* ratios,
+                                const float* levels, const float* shimmerWeights,
+                                const float* driftIncrements, float normFreq, float driftDepth,
+                                float shimmerOffset, float* outputs) noexcept;
+
+// Four steps at once, for one frequency and one drift depth, with the shimmer's offset of each
+// step in shimmerOffsets: outputs[s] takes step s's sixteen partial outputs. The same
+// operations per step as four single steps, so the same floats; the four sines run side by side.
+void additivePartialOutputsFourSse (float* phases, float* driftStates, const float* ratios,
+                                    const float* levels, const float* shimmerWeights,
+                                    const float* driftIncrements, float normFreq, float driftDepth,
+                                    const float* shimmerOffsets, float (*outputs)[kAdditivePartials]) noexcept;
+void additivePartialOutputsFourAvx (float* phases, float* driftStates, const float* ratios,
+                                    const float* levels, const float* shimmerWeights,
+                                    const float* driftIncrements, float normFreq, float driftDepth,
+                                    const float* shimmerOffsets, float (*outputs)[kAdditivePartials]) noexcept;
+
 // The lane-generic body. Lanes supplies the register type and the operations:
 //   Reg, kWidth, load, store, splat, add, sub, mul, truncate (toward zero, via int32),
 //   greater (a > b as a lane mask), select (mask ? a : b), abs, halfWithSignOf (+-0.5 with r's sign).
@@ -69,15 +91,14 @@ inline typename Lanes::Reg additiveFastSin2Pi (typename Lanes::Reg x) noexcept
 }
 
 template <typename Lanes>
-inline float renderAdditivePartialLanes (float* phases, float* driftStates, const float* ratios,
-                                         const float* levels, const float* shimmerWeights,
-                                         const float* driftIncrements, float normFreq,
-                                         float driftDepth, float shimmerOffset) noexcept
+inline void additivePartialOutputLanes (float* phases, float* driftStates, const float* ratios,
+                                        const float* levels, const float* shimmerWeights,
+                                        const float* driftIncrements, float normFreq, float driftDepth,
+                                        float shimmerOffset, float* outputs) noexcept
 {
     using L = Lanes;
     static_assert (kAdditivePartials % L::kWidth == 0, "lanes must divide the partial count");
 
-    alignas (32) float outputs[kAdditivePartials];
     const auto x = L::splat (normFreq);
     const auto depth = L::splat (driftDepth);
     const auto shimmer = L::splat (shimmerOffset);
@@ -99,9 +120,58 @@ inline float renderAdditivePartialLanes (float* phases, float* driftStates, cons
         const auto wrapped = L::sub (advanced, two);
         L::store (driftStates + k, L::select (L::greater (advanced, one), wrapped, advanced));
     }
+}
 
+template <typename Lanes>
+inline float renderAdditivePartialLanes (float* phases, float* driftStates, const float* ratios,
+                                         const float* levels, const float* shimmerWeights,
+                                         const float* driftIncrements, float normFreq,
+                                         float driftDepth, float shimmerOffset) noexcept
+{
+    alignas (32) float outputs[kAdditivePartials];
+    additivePartialOutputLanes<Lanes> (phases, driftStates, ratios, levels, shimmerWeights, driftIncrements,
+                                       normFreq, driftDepth, shimmerOffset, outputs);
     float sum = 0.0f;
     for (int k = 0; k < kAdditivePartials; ++k)
         sum += outputs[k];
     return sum;
+}
+
+template <typename Lanes>
+inline void additivePartialOutputFourLanes (float* phases, float* driftStates, const float* ratios,
+                                            const float* levels, const float* shimmerWeights,
+                                            const float* driftIncrements, float normFreq, float driftDepth,
+                                            const float* shimmerOffsets, float (*outputs)[kAdditivePartials]) noexcept
+{
+    using L = Lanes;
+    static_assert (kAdditivePartials % L::kWidth == 0, "lanes must divide the partial count");
+
+    const auto x = L::splat (normFreq);
+    const auto depth = L::splat (driftDepth);
+    const auto one = L::splat (1.0f);
+    const auto two = L::splat (2.0f);
+
+    for (int k = 0; k < kAdditivePartials; k += L::kWidth)
+    {
+        auto drift = L::load (driftStates + k);
+        auto phase = L::load (phases + k);
+        const auto ratio = L::load (ratios + k);
+        const auto level = L::load (levels + k);
+        const auto weight = L::load (shimmerWeights + k);
+        const auto increment = L::load (driftIncrements + k);
+        for (int s = 0; s < 4; ++s)
+        {
+            const auto step = L::mul (L::mul (x, ratio), L::add (one, L::mul (depth, drift)));
+            const auto p = L::add (phase, step);
+            phase = L::sub (p, L::truncate (p));
+
+            const auto shifted = L::add (phase, L::mul (L::splat (shimmerOffsets[s]), weight));
+            L::store (outputs[s] + k, L::mul (additiveFastSin2Pi<L> (shifted), level));
+
+            const auto advanced = L::add (drift, increment);
+            drift = L::select (L::greater (advanced, one), L::sub (advanced, two), advanced);
+        }
+        L::store (phases + k, phase);
+        L::store (driftStates + k, drift);
+    }
 }

@@ -7,6 +7,7 @@
 #include "engine/core/MemoryPrefault.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/core/TanhSpan.h"
 
 namespace
 {
@@ -699,22 +700,42 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
     PitchFollower follower;
     float halfLoopFrequency = 0.0f;
 
+    // The states and coefficients live in locals for the span, so that the writes to the line
+    // and to out need not be taken as writes to them; they go back to the members at the end.
+    // The tuning's members (delay, loop gain and coefficient, read-out) change only through
+    // applyTuning, after which the locals take them again.
+    float d = delay, gain = loopGain, coef = loopCoef;
+    uint8_t mode = allpassMode;
+    float lowpass = loopLowpass, apOut = allpassOut, blend = interpBlend;
+    float tx1 = tensionX1, ty1 = tensionY1;
+    float dcIn = dcPrevIn, dcY = dcOut, by1 = bodyY1, by2 = bodyY2;
+    const float a1 = bodyA1, a2 = bodyA2, dcC = dcCoef, mix = bodyMix, bodyG = bodyGain;
+    int32_t w = writeIndex;
+    uint64_t noise = noiseState;
+    const float Lf = static_cast<float> (L);
+
     for (int i = 0; i < count; ++i)
     {
-        if (moving)
+        if (moving || i == 0)
         {
-            const MovingTuning m = followPitch (follower, frequencies, count, i, tensionOn);
-            applyTuning (m.tuning);
-            halfLoopFrequency = m.halfLoopFrequency;
-        }
-        else if (i == 0)
-        {
-            applyTuning (tune (frequencies[0]));
+            if (moving)
+            {
+                const MovingTuning m = followPitch (follower, frequencies, count, i, tensionOn);
+                applyTuning (m.tuning);
+                halfLoopFrequency = m.halfLoopFrequency;
+            }
+            else
+            {
+                applyTuning (tune (frequencies[0]));
+            }
+            d = delay;
+            gain = loopGain;
+            coef = loopCoef;
+            mode = allpassMode;
         }
 
         // Read position, delay samples behind the write position.
-        const float Lf = static_cast<float> (L);
-        float p = static_cast<float> (writeIndex + L) - delay;
+        float p = static_cast<float> (w + L) - d;
         if (p >= Lf && p < 2.0f * Lf)
             p -= Lf;
         else if (! (p >= 0.0f && p < 2.0f * Lf))
@@ -727,14 +748,14 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
         // Linear or all-pass interpolation, gliding between them over 64 samples.
         if (firstSample != 0)
         {
-            interpBlend = allpassMode != 0 ? 1.0f : 0.0f;
+            blend = mode != 0 ? 1.0f : 0.0f;
             firstSample = 0;
         }
         bool useAllpass = true;
-        if (allpassMode != 0)
-            interpBlend = std::min (interpBlend + 0.015625f, 1.0f);
-        else if (interpBlend > 0.0f)
-            interpBlend = std::max (interpBlend - 0.015625f, 0.0f);
+        if (mode != 0)
+            blend = std::min (blend + 0.015625f, 1.0f);
+        else if (blend > 0.0f)
+            blend = std::max (blend - 0.015625f, 0.0f);
         else
             useAllpass = false;
 
@@ -746,34 +767,34 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
             if (frac > 0.5f)
                 j = j + 1 == L ? 0 : j + 1;
             const int32_t jPrev = (j == 0 ? L : j) - 1;
-            if (! etaValid || dfrac != etaFrac || delay != etaDelay)
+            if (! etaValid || dfrac != etaFrac || d != etaDelay)
             {
                 eta = moving ? movingAllpassCoefficient (dfrac, halfLoopFrequency) : allpassCoefficient (dfrac, tensionOn);
                 etaFrac = dfrac;
-                etaDelay = delay;
+                etaDelay = d;
                 etaValid = true;
             }
-            const float ap = eta * (line[j] - allpassOut) + line[jPrev];
-            allpassOut = ap;
-            x = interpBlend >= 1.0f ? ap : (1.0f - interpBlend) * lin + interpBlend * ap;
+            const float ap = eta * (line[j] - apOut) + line[jPrev];
+            apOut = ap;
+            x = blend >= 1.0f ? ap : (1.0f - blend) * lin + blend * ap;
         }
         else
         {
             x = lin;
-            allpassOut = lin;
+            apOut = lin;
         }
 
         // Loop filter and feedback.
-        loopLowpass += (x - loopLowpass) * loopCoef;
-        float s = loopLowpass;
+        lowpass += (x - lowpass) * coef;
+        float s = lowpass;
         if (tensionOn)
-            s = tensionAllpass (t, s, tensionX1, tensionY1);
+            s = tensionAllpass (t, s, tx1, ty1);
 
-        float v = s * loopGain;
+        float v = s * gain;
         if (bowOn)
-            v += random48Bipolar (noiseState) * 0.04f;
-        line[writeIndex] = v;
-        writeIndex = writeIndex + 1 == L ? 0 : writeIndex + 1;
+            v += random48Bipolar (noise) * 0.04f;
+        line[w] = v;
+        w = w + 1 == L ? 0 : w + 1;
 
         // After a re-strike the output fades from the old string's continuation to the new one;
         // the loop itself is not touched.
@@ -784,17 +805,17 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
             const int32_t k = (i0 - xfadeStart + L) % L;
             float old = k + 1 < n + 2 ? frac * snap[k + 1] + (1.0f - frac) * snap[k] : x;
             const int32_t kAp = k + (frac > 0.5f ? 1 : 0) + 1;
-            if ((allpassMode != 0 || interpBlend > 0.0f) && kAp < n + 3)
+            if ((mode != 0 || blend > 0.0f) && kAp < n + 3)
             {
                 const float oap = eta * (snap[kAp] - xfadeAllpassOut) + snap[kAp - 1];
                 xfadeAllpassOut = oap;
-                old = interpBlend >= 1.0f ? oap : (1.0f - interpBlend) * old + interpBlend * oap;
+                old = blend >= 1.0f ? oap : (1.0f - blend) * old + blend * oap;
             }
             else
             {
                 xfadeAllpassOut = old;
             }
-            xfadeLowpass += (old - xfadeLowpass) * loopCoef;
+            xfadeLowpass += (old - xfadeLowpass) * coef;
             float os = xfadeLowpass;
             if (tensionOn)
                 os = tensionAllpass (t, os, xfadeTensionX1, xfadeTensionY1);
@@ -805,15 +826,34 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
             s = (1.0f - z) * os + z * s;
         }
 
-        // DC blocker, body resonator, gentle saturation and the output DC stage.
-        dcOut = x - dcPrevIn + dcCoef * dcOut;
-        dcPrevIn = x;
-        const float y = dcOut - bodyA1 * bodyY1 - bodyA2 * bodyY2;
-        bodyY2 = bodyY1;
-        bodyY1 = y;
-        const float o = std::tanh (0.35f * (s + y * bodyMix * 0.35f * bodyGain)) / 0.35f;
-        out[i] = outBlocker.process (o, true, outCoef);
+        // DC blocker and body resonator; the saturation's input waits in out.
+        dcY = x - dcIn + dcC * dcY;
+        dcIn = x;
+        const float y = dcY - a1 * by1 - a2 * by2;
+        by2 = by1;
+        by1 = y;
+        out[i] = 0.35f * (s + y * mix * 0.35f * bodyG);
     }
+
+    loopLowpass = lowpass;
+    allpassOut = apOut;
+    interpBlend = blend;
+    tensionX1 = tx1;
+    tensionY1 = ty1;
+    dcPrevIn = dcIn;
+    dcOut = dcY;
+    bodyY1 = by1;
+    bodyY2 = by2;
+    writeIndex = w;
+    noiseState = noise;
+
+    // Gentle saturation over the span, then the output DC stage.
+    tanhSpan (out, out, count);
+    GatedDcBlocker blocker = outBlocker;
+    const float c = outCoef;
+    for (int i = 0; i < count; ++i)
+        out[i] = blocker.process (out[i] / 0.35f, true, c);
+    outBlocker = blocker;
 }
 
 float KarplusStrongEngine::peakLevel() noexcept

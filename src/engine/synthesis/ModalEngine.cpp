@@ -1,5 +1,9 @@
 #include "engine/synthesis/ModalEngine.h"
 
+#include "engine/core/TanhSpan.h"
+
+#include <xmmintrin.h>
+
 const float ModalEngine::kRatios[kStructureCount][kMaxModes] = {
     // Bar
     { 1.0f, 2.756f, 5.404f, 8.933f, 13.344f, 18.638f, 24.814f, 31.873f, 39.815f, 48.64f, 58.347f,
@@ -167,4 +171,112 @@ void ModalEngine::computeModes() noexcept
     const int32_t lastGroup = 4 * ((modeCount - 1) / 4);
     for (int k = 0; k < 4; ++k)
         laneMask[k] = lastGroup + k < modeCount ? -1 : 0;
+}
+
+void ModalEngine::render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept
+{
+    int i = 0;
+    if (! frequencyMoves)
+    {
+        // The modes hold still over the span once they are up to date.
+        setFrequency (frequencies[0]);
+        if (dirty)
+            computeModes();
+        for (; i + 4 <= count; i += 4)
+            fourRawSamples (out + i);
+    }
+    for (; i < count; ++i)
+    {
+        if (frequencyMoves)
+            setFrequency (frequencies[i]);
+        out[i] = rawSample();
+    }
+    softClipSpan (out, count);
+}
+
+void ModalEngine::fourRawSamples (float* out) noexcept
+{
+    alignas (16) float e[4];
+    for (float& v : e)
+        v = nextExcitation();
+
+    // The double-precision bank's contributions, sample by sample, zero past its end to the
+    // end of its last group of four.
+    const int preciseGroupsEnd = (preciseEnd + 3) & ~3;
+    alignas (16) float precise[4][kMaxModes];
+    for (int s = 0; s < 4 && preciseEnd > 0; ++s)
+    {
+        const __m128d excitationD = _mm_set1_pd (e[s]);
+        for (int j = 0; j < preciseEnd; j += 2)
+        {
+            const __m128d s1 = _mm_load_pd (preciseState1 + j);
+            const __m128d s2 = _mm_load_pd (preciseState2 + j);
+            const __m128d y = _mm_add_pd (_mm_add_pd (_mm_mul_pd (excitationD, _mm_load_pd (preciseInput + j)),
+                                                      _mm_mul_pd (s1, _mm_load_pd (preciseFeedback1 + j))),
+                                          _mm_mul_pd (s2, _mm_load_pd (preciseFeedback2 + j)));
+            _mm_store_pd (preciseState2 + j, s1);
+            _mm_store_pd (preciseState1 + j, y);
+            alignas (16) float yf[4];
+            _mm_store_ps (yf, _mm_cvtpd_ps (y));
+            precise[s][j] = yf[0] * modeGain[j];
+            precise[s][j + 1] = yf[1] * modeGain[j + 1];
+        }
+        for (int j = preciseEnd; j < preciseGroupsEnd; ++j)
+            precise[s][j] = 0.0f;
+    }
+
+    // Each group of four modes runs the four samples; its contributions, turned to one register
+    // per mode (the four samples in the lanes), join the four sums in mode order. A zero added
+    // past the double-precision bank changes no sum (a running sum from +0 is never -0).
+    const __m128 excitation[4] = { _mm_set1_ps (e[0]), _mm_set1_ps (e[1]), _mm_set1_ps (e[2]), _mm_set1_ps (e[3]) };
+    __m128 sums = _mm_setzero_ps();
+    const int lastGroup = 4 * ((modeCount - 1) / 4);
+    for (int j = 0; j <= lastGroup; j += 4)
+    {
+        __m128 s1 = _mm_load_ps (state1 + j);
+        __m128 s2 = _mm_load_ps (state2 + j);
+        const __m128 b0 = _mm_load_ps (inputGain + j);
+        const __m128 a1 = _mm_load_ps (feedback1 + j);
+        const __m128 a2 = _mm_load_ps (feedback2 + j);
+        const __m128 gain = _mm_load_ps (modeGain + j);
+        __m128 c[4];
+        if (j < lastGroup)
+        {
+            for (int s = 0; s < 4; ++s)
+            {
+                const __m128 y = _mm_add_ps (_mm_add_ps (_mm_mul_ps (excitation[s], b0), _mm_mul_ps (s1, a1)), _mm_mul_ps (s2, a2));
+                s2 = s1;
+                s1 = y;
+                c[s] = _mm_mul_ps (y, gain);
+            }
+        }
+        else
+        {
+            const __m128 keep = _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (laneMask)));
+            for (int s = 0; s < 4; ++s)
+            {
+                const __m128 y = _mm_add_ps (_mm_add_ps (_mm_mul_ps (excitation[s], b0), _mm_mul_ps (s1, a1)), _mm_mul_ps (s2, a2));
+                s2 = _mm_or_ps (_mm_and_ps (keep, s1), _mm_andnot_ps (keep, s2));
+                s1 = _mm_or_ps (_mm_and_ps (keep, y), _mm_andnot_ps (keep, s1));
+                c[s] = _mm_mul_ps (y, gain);
+            }
+        }
+        for (int s = 0; j < preciseGroupsEnd && s < 4; ++s)
+            c[s] = _mm_add_ps (c[s], _mm_load_ps (precise[s] + j));
+        _mm_store_ps (state1 + j, s1);
+        _mm_store_ps (state2 + j, s2);
+        _MM_TRANSPOSE4_PS (c[0], c[1], c[2], c[3]);
+        const int modesHere = std::min (modeCount - j, 4);
+        for (int m = 0; m < modesHere; ++m)
+            sums = _mm_add_ps (sums, c[m]);
+    }
+
+    alignas (16) float sum[4];
+    _mm_store_ps (sum, sums);
+    for (int s = 0; s < 4; ++s)
+    {
+        dcOut = sum[s] - prevSum + dcCoef * dcOut;
+        prevSum = sum[s];
+        out[s] = dcOut * outputGain;
+    }
 }

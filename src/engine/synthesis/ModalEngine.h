@@ -270,11 +270,21 @@ struct ModalEngine
         return sum;
     }
 
-    float nextSample() noexcept
-    {
-        if (dirty)
-            computeModes();
+    // The next sample, soft clipped.
+    float nextSample() noexcept { return softClip (rawSample()); }
 
+    // Renders count samples (a span) into out, soft clipped over the span. frequencies holds one
+    // frequency per sample; only frequencies[0] is read when frequencyMoves is false.
+    void render (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept;
+
+    // Four samples before the soft clip, as four calls of rawSample give them, while the modes
+    // stay as they are (not dirty): the modes run four samples each, and the four sums over the
+    // modes, each in mode order, are added four samples at a time.
+    void fourRawSamples (float* out) noexcept;
+
+    // The exciter's next sample (0 while it is silent).
+    float nextExcitation() noexcept
+    {
         float e = 0.0f;
         if (burstRemaining != 0)
         {
@@ -295,6 +305,15 @@ struct ModalEngine
             if (burstRemaining > 0)
                 --burstRemaining;
         }
+        return e;
+    }
+
+    // The next sample before the soft clip.
+    float rawSample() noexcept
+    {
+        if (dirty)
+            computeModes();
+        const float e = nextExcitation();
 
         // Four modes at a time; the lanes of the last group at or beyond modeCount keep their
         // states and are left out of the sum.
@@ -338,7 +357,7 @@ struct ModalEngine
 
         dcOut = sum - prevSum + dcCoef * dcOut;
         prevSum = sum;
-        return softClip (dcOut * outputGain);
+        return dcOut * outputGain;
     }
 
     // The silence test: no exciter running and every state of the bank and of the DC blocker

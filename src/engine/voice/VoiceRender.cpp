@@ -256,33 +256,11 @@ void renderOtherEngine (SynthVoice& v, const Span& s, const float* f1, float* ou
             float raw1[kVoiceMaxSamples], raw2[kVoiceMaxSamples];
             writeRamp (raw1, s.before->raw1, s.now->raw1, n);
             writeRamp (raw2, s.before->raw2, s.now->raw2, n);
-            AdditiveEngine& add = v.additive;
-            for (int32_t i = 0; i < n; ++i)
-            {
-                if (i == 0 || s.freqMoves)
-                    add.frequency = f1[i];
-                if (i == 0 || s.anyMoves)
-                {
-                    add.peakTarget = clampOrLow (raw1[i], 0.0f, 1.0f);
-                    add.shiftTarget = clampOrLow (raw2[i], 0.0f, 1.0f);
-                    if (add.snapMorph != 0)
-                    {
-                        add.peakSmoothed = add.peakTarget;
-                        add.shiftSmoothed = add.shiftTarget;
-                        add.snapMorph = 0;
-                    }
-                }
-                out[i] = add.nextSample();
-            }
+            v.additive.render (n, f1, s.freqMoves, raw1, raw2, s.anyMoves, out);
             break;
         }
         case engineModal:
-            for (int32_t i = 0; i < n; ++i)
-            {
-                if (i == 0 || s.freqMoves)
-                    v.modal.setFrequency (f1[i]);
-                out[i] = v.modal.nextSample();
-            }
+            v.modal.render (n, f1, s.freqMoves, out);
             break;
         default:
         {

@@ -96,7 +96,7 @@ float ReverbFxUnit::getTailSeconds() const noexcept
 
 void ReverbFxUnit::resetPhase() noexcept
 {
-    network.lfoPhase = 0.0;
+    network.restartLfo();
     restartShimmerHeads();
 }
 
@@ -172,16 +172,22 @@ void ReverbFxUnit::applyParams() noexcept
     const float newDecay = std::clamp (0.35f + 5.65f * newSize * newSize, 0.05f, 20.0f);
     const float newDamping = std::clamp (1.0f - 0.75f * damping, 0.05f, 1.0f);
     // The lines only when something they depend on moved: while a ramp runs this comes every
-    // sample.
+    // sample, and the network follows it cheaply. Once the values stand still, gains carried by
+    // the network's series are designed exactly again.
     if (linesValid && network.mode == mode && network.size == newSize && network.decay == newDecay
         && network.dampingFactor == newDamping && network.modulationDepth == 0.3f)
+    {
+        if (network.gainsFromSeries)
+            network.updateLines();
         return;
+    }
+    const bool following = linesValid && network.mode == mode;
     network.mode = mode;
     network.size = newSize;
     network.decay = newDecay;
     network.dampingFactor = newDamping;
     network.modulationDepth = 0.3f;
-    network.updateLines();
+    network.updateLines (following);
     linesValid = true;
 }
 

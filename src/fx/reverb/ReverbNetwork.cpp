@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <emmintrin.h>
 
@@ -31,20 +32,47 @@ int32_t wrapBack (int32_t index, size_t size) noexcept
     return index < 0 ? index + static_cast<int32_t> (size) : index;
 }
 
-// The one-pole low-pass pole whose gain at 4 kHz is the ratio q of the high-frequency gain to
-// the broadband gain; c is the cosine of 4 kHz's angle per sample.
-float dampingPole (double q, double c) noexcept
+constexpr double kLn10 = 2.302585092994046;
+
+// Output-tap position of each line as a share of its length.
+constexpr double kTapShares[ReverbNetwork::kLines] = { 0.29 + 0.07 * 0, 0.29 + 0.07 * 1, 0.29 + 0.07 * 2, 0.29 + 0.07 * 3,
+                                                       0.29 + 0.07 * 4, 0.29 + 0.07 * 5, 0.29 + 0.07 * 6, 0.29 + 0.07 * 7 };
+
+// mask ? a : b, lane by lane.
+__m128d select (__m128d mask, __m128d a, __m128d b) noexcept
 {
-    const double q2 = q * q;
-    const double e = 1.0 - q2;
-    if (e <= 1e-9)
-        return 0.0f;
-    const double h = 1.0 - c * q2;
-    const double i = h * h - e * e;
-    if (i <= 0.0)
-        return 0.0f;
-    const double a = (h - std::sqrt (i)) / e;
-    return a < 0.0 ? 0.0f : static_cast<float> (std::min (a, 0.98));
+    return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
+}
+
+// floor of two values below 2^31 in magnitude.
+__m128d wholeBelow (__m128d x) noexcept
+{
+    const __m128d truncated = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (x));
+    return _mm_sub_pd (truncated, _mm_and_pd (_mm_cmpgt_pd (truncated, x), _mm_set1_pd (1.0)));
+}
+
+// exp (d) for |d| of 1/64 or less, within a part in 1e11, for two values.
+__m128d expSeries (__m128d d) noexcept
+{
+    const auto term = [d] (__m128d inner, double c) { return _mm_add_pd (_mm_set1_pd (c), _mm_mul_pd (d, inner)); };
+    return term (term (term (term (_mm_set1_pd (1.0 / 24.0), 1.0 / 6.0), 0.5), 1.0), 1.0);
+}
+
+// Two one-pole low-pass poles whose gains at 4 kHz are the ratios q of the high-frequency gain
+// to the broadband gain; c is the cosine of 4 kHz's angle per sample. Each pole a gives
+// y = (1 - a) x + a y.
+__m128d dampingPoles (__m128d q, double c) noexcept
+{
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d q2 = _mm_mul_pd (q, q);
+    const __m128d e = _mm_sub_pd (one, q2);
+    const __m128d h = _mm_sub_pd (one, _mm_mul_pd (_mm_set1_pd (c), q2));
+    const __m128d i = _mm_sub_pd (_mm_mul_pd (h, h), _mm_mul_pd (e, e));
+    const __m128d a = _mm_div_pd (_mm_sub_pd (h, _mm_sqrt_pd (_mm_max_pd (i, _mm_setzero_pd()))), e);
+    // No pole where the ratio is 1 or the root is not real, nor below 0; at most 0.98.
+    const __m128d valid = _mm_and_pd (_mm_and_pd (_mm_cmpgt_pd (e, _mm_set1_pd (1e-9)), _mm_cmpgt_pd (i, _mm_setzero_pd())),
+                                      _mm_cmpge_pd (a, _mm_setzero_pd()));
+    return _mm_and_pd (valid, _mm_min_pd (a, _mm_set1_pd (0.98)));
 }
 } // namespace
 
@@ -64,6 +92,8 @@ void ReverbNetwork::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     modulationScale = newSampleRate / 48000.0 * 3.0;
     dampingCosine = std::cos (2.0 * kPi * 4000.0 / newSampleRate);
+    lfoTurnCos = std::cos (2.0 * kPi * 0.17 / newSampleRate);
+    lfoTurnSin = std::sin (2.0 * kPi * 0.17 / newSampleRate);
     for (int32_t i = 0; i < kLines; ++i)
     {
         zeroSized (lines[i], std::ceil (kLineBaseMs[i] * 3.2 * 0.001 * newSampleRate) + 8.0);
@@ -84,40 +114,173 @@ void ReverbNetwork::clear() noexcept
         lineIndex[i] = diffuserIndex[i] = 0;
         dampingStates[i] = readStates[i] = tapStates[i] = 0.0f;
     }
+    motion = 0.0f;
+    motionHold = 0;
     std::fill (decorrelator.begin(), decorrelator.end(), 0.0f);
     decorrelatorIndex = 0;
-    lfoPhase = 0.0;
+    restartLfo();
 }
 
-void ReverbNetwork::updateLines() noexcept
+void ReverbNetwork::updateLines (bool following) noexcept
 {
     const ReverbModeShape shape = reverbModeShape (mode);
     const double t60 = std::max (0.05, decay * shape.decayScale);
     const double sizeFactor = size * shape.sizeScale + shape.sizeBase;
     const double swing = modulationDepth * modulationScale;
+    const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
+    const double hfTime = std::max (0.02, ratio * t60);
+    // Two lines to a register, each lane in the operations and order of the single-line rule.
+    const __m128d one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5), two = _mm_set1_pd (2.0), four = _mm_set1_pd (4.0);
+    // Following a ramp, the exponents by one multiplication instead of a division.
+    const __m128d gainScale = _mm_set1_pd (-3.0 / (sampleRate * t60)), hfScale = _mm_set1_pd (-3.0 / (sampleRate * hfTime));
+    const __m128d gainDivisor = _mm_set1_pd (sampleRate * t60), hfDivisor = _mm_set1_pd (sampleRate * hfTime);
+    __m128d moved = _mm_setzero_pd();
+    for (int32_t i = 0; i < kLines; i += 2)
+    {
+        const __m128d n = _mm_setr_pd (static_cast<double> (lines[i].size()), static_cast<double> (lines[i + 1].size()));
+        __m128d length = _mm_mul_pd (_mm_set1_pd (sizeFactor), _mm_loadu_pd (baseLengths + i));
+        length = select (_mm_cmplt_pd (length, four), four, _mm_min_pd (length, _mm_sub_pd (n, four)));
+        moved = _mm_or_pd (moved, _mm_cmpneq_pd (length, _mm_load_pd (effectiveLengths + i)));
+        _mm_store_pd (effectiveLengths + i, length);
+        const __m128d readDelay = _mm_max_pd (_mm_min_pd (wholeBelow (_mm_sub_pd (_mm_sub_pd (length, _mm_set1_pd (swing)), half)),
+                                                          _mm_sub_pd (wholeBelow (_mm_add_pd (length, half)), two)),
+                                              one);
+        _mm_store_pd (readDelayValues + i, readDelay);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (readDelays + i), _mm_cvttpd_epi32 (readDelay));
+
+        __m128d tap = _mm_mul_pd (_mm_loadu_pd (kTapShares + i), length);
+        tap = select (_mm_cmplt_pd (tap, one), one, _mm_min_pd (tap, _mm_sub_pd (n, two)));
+        const __m128d tapDelay = _mm_max_pd (_mm_sub_pd (wholeBelow (_mm_add_pd (tap, half)), one), one);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (tapDelays + i), _mm_cvttpd_epi32 (tapDelay));
+        const __m128d fraction = _mm_sub_pd (tap, tapDelay);
+        _mm_storel_pi (reinterpret_cast<__m64*> (tapCoefficients + i),
+                       _mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (one, fraction), _mm_add_pd (one, fraction))));
+        // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
+        _mm_storeu_pd (tapPositions + i, _mm_sub_pd (tap, one));
+
+        const __m128d minus3Length = _mm_mul_pd (_mm_set1_pd (-3.0), length);
+        _mm_storeu_pd (gainExponents + i, following ? _mm_mul_pd (length, gainScale) : _mm_div_pd (minus3Length, gainDivisor));
+        _mm_storeu_pd (hfExponents + i, following ? _mm_mul_pd (length, hfScale) : _mm_div_pd (minus3Length, hfDivisor));
+    }
+    if (! (following && followGains()))
+        designGains();
+    if (following && _mm_movemask_pd (moved) != 0)
+        motionHold = kMotionHoldSamples;
+}
+
+void ReverbNetwork::setGains (const double* gains, const double* hfGains) noexcept
+{
+    for (int32_t i = 0; i < kLines; i += 2)
+    {
+        const __m128d g = _mm_loadu_pd (gains + i);
+        const __m128d ratio = _mm_div_pd (_mm_loadu_pd (hfGains + i), _mm_max_pd (g, _mm_set1_pd (1e-12)));
+        const __m128d q = _mm_min_pd (_mm_max_pd (ratio, _mm_set1_pd (0.001)), _mm_set1_pd (0.9999));
+        const __m128 poles = _mm_cvtpd_ps (dampingPoles (q, dampingCosine));
+        _mm_storel_pi (reinterpret_cast<__m64*> (dampingCoefficients + i), poles);
+        _mm_storel_pi (reinterpret_cast<__m64*> (feedbackGains + i), _mm_cvtpd_ps (g));
+    }
+}
+
+void ReverbNetwork::designGains() noexcept
+{
     for (int32_t i = 0; i < kLines; ++i)
     {
-        const double n = static_cast<double> (lines[i].size());
-        double length = sizeFactor * baseLengths[i];
-        length = length < 4.0 ? 4.0 : std::min (length, n - 4.0);
-        effectiveLengths[i] = length;
-        readDelays[i] = static_cast<int32_t> (std::max (1.0, std::min (std::floor (length - swing - 0.5),
-                                                                        std::floor (length + 0.5) - 2.0)));
-        readDelayValues[i] = readDelays[i];
+        anchorGainExponents[i] = gainExponents[i];
+        anchorHfExponents[i] = hfExponents[i];
+        anchorGains[i] = std::pow (10.0, gainExponents[i]);
+        anchorHfGains[i] = std::pow (10.0, hfExponents[i]);
+    }
+    setGains (anchorGains, anchorHfGains);
+    gainsFromSeries = false;
+}
 
-        double tap = (0.29 + 0.07 * i) * length;
-        tap = tap < 1.0 ? 1.0 : std::min (tap, n - 2.0);
-        tapDelays[i] = static_cast<int32_t> (std::max (1.0, std::floor (tap + 0.5) - 1.0));
-        const double fraction = tap - tapDelays[i];
-        tapCoefficients[i] = static_cast<float> ((1.0 - fraction) / (1.0 + fraction));
+bool ReverbNetwork::followGains() noexcept
+{
+    // Two lines to a register: the exponents' changes since the anchors, then the gains.
+    __m128d gainSteps[kLines / 2], hfSteps[kLines / 2];
+    const __m128d ln10 = _mm_set1_pd (kLn10), span = _mm_set1_pd (seriesSpan), magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    __m128d within = _mm_castsi128_pd (_mm_set1_epi32 (-1));
+    for (int32_t p = 0; p < kLines / 2; ++p)
+    {
+        gainSteps[p] = _mm_mul_pd (ln10, _mm_sub_pd (_mm_loadu_pd (gainExponents + 2 * p), _mm_loadu_pd (anchorGainExponents + 2 * p)));
+        hfSteps[p] = _mm_mul_pd (ln10, _mm_sub_pd (_mm_loadu_pd (hfExponents + 2 * p), _mm_loadu_pd (anchorHfExponents + 2 * p)));
+        within = _mm_and_pd (within, _mm_and_pd (_mm_cmple_pd (_mm_and_pd (gainSteps[p], magnitude), span),
+                                                 _mm_cmple_pd (_mm_and_pd (hfSteps[p], magnitude), span)));
+    }
+    if (_mm_movemask_pd (within) != 3)
+        return false;
+    __m128 gainsOf[2], hfGainsOf[2];
+    for (int32_t h = 0; h < 2; ++h)
+    {
+        const auto carried = [] (const double* anchors, __m128d step) { return _mm_cvtpd_ps (_mm_mul_pd (_mm_loadu_pd (anchors), expSeries (step))); };
+        gainsOf[h] = _mm_movelh_ps (carried (anchorGains + 4 * h, gainSteps[2 * h]), carried (anchorGains + 4 * h + 2, gainSteps[2 * h + 1]));
+        hfGainsOf[h] = _mm_movelh_ps (carried (anchorHfGains + 4 * h, hfSteps[2 * h]), carried (anchorHfGains + 4 * h + 2, hfSteps[2 * h + 1]));
+    }
+    // The damping poles as designGains finds them, here in single precision four to a register,
+    // by a form that loses no digits where the double-precision form cancels:
+    // (h - sqrt (h^2 - e^2)) / e = e / (h + sqrt (h^2 - e^2)), h^2 - e^2 = q^2 (1 - c) (2 - q^2 (1 + c)).
+    const __m128 one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
+    const __m128 c = _mm_set1_ps (static_cast<float> (dampingCosine));
+    for (int32_t h = 0; h < kLines; h += 4)
+    {
+        const __m128 g = gainsOf[h / 4];
+        const __m128 ratio = _mm_div_ps (hfGainsOf[h / 4], _mm_max_ps (g, _mm_set1_ps (1e-12f)));
+        const __m128 q = _mm_min_ps (_mm_max_ps (ratio, _mm_set1_ps (0.001f)), _mm_set1_ps (0.9999f));
+        const __m128 q2 = _mm_mul_ps (q, q);
+        const __m128 e = _mm_sub_ps (one, q2);
+        const __m128 hh = _mm_sub_ps (one, _mm_mul_ps (c, q2));
+        const __m128 root = _mm_mul_ps (_mm_mul_ps (q2, _mm_sub_ps (one, c)), _mm_sub_ps (_mm_set1_ps (2.0f), _mm_mul_ps (q2, _mm_add_ps (one, c))));
+        const __m128 a = _mm_div_ps (e, _mm_add_ps (hh, _mm_sqrt_ps (_mm_max_ps (root, zero))));
+        const __m128 valid = _mm_and_ps (_mm_cmpgt_ps (e, _mm_set1_ps (1e-9f)), _mm_cmpgt_ps (root, zero));
+        _mm_store_ps (dampingCoefficients + h, _mm_and_ps (valid, _mm_min_ps (a, _mm_set1_ps (0.98f))));
+        _mm_store_ps (feedbackGains + h, g);
+    }
+    gainsFromSeries = true;
+    return true;
+}
 
-        const double g = std::pow (10.0, -3.0 * length / (sampleRate * t60));
-        feedbackGains[i] = static_cast<float> (g);
-        const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
-        const double hfTime = std::max (0.02, ratio * t60);
-        const double gHf = std::pow (10.0, -3.0 * length / (sampleRate * hfTime));
-        const double q = std::clamp (gHf / std::max (1e-12, g), 0.001, 0.9999);
-        dampingCoefficients[i] = dampingPole (q, dampingCosine);
+void ReverbNetwork::readCubic (const double* ages, float* out) const noexcept
+{
+    for (int32_t h = 0; h < kLines; h += 4)
+    {
+        // Whole and fractional parts of the four ages, two to a register.
+        alignas (16) int32_t wholes[4];
+        __m128 fractionPairs[2];
+        for (int32_t p = 0; p < 2; ++p)
+        {
+            const __m128d age = _mm_max_pd (_mm_loadu_pd (ages + h + 2 * p), _mm_set1_pd (1.0));
+            const __m128i whole = _mm_cvttpd_epi32 (age);
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (wholes + 2 * p), whole);
+            fractionPairs[p] = _mm_cvtpd_ps (_mm_sub_pd (age, _mm_cvtepi32_pd (whole)));
+        }
+        const __m128 mu = _mm_movelh_ps (fractionPairs[0], fractionPairs[1]);
+        // Per line the four points at ages whole + 2 down to whole - 1, oldest first, as they
+        // lie in the buffer; then transposed to one register per point.
+        __m128 points[4];
+        for (int32_t j = 0; j < 4; ++j)
+        {
+            const int32_t i = h + j;
+            const int32_t size = static_cast<int32_t> (lines[i].size());
+            const float* buffer = lines[i].data();
+            const int32_t oldest = wrapBack (lineIndex[i] - wholes[j] - 3, lines[i].size());
+            if (oldest + 3 < size)
+                points[j] = _mm_loadu_ps (buffer + oldest);
+            else
+                points[j] = _mm_setr_ps (buffer[oldest], buffer[(oldest + 1) % size], buffer[(oldest + 2) % size],
+                                         buffer[(oldest + 3) % size]);
+        }
+        _MM_TRANSPOSE4_PS (points[0], points[1], points[2], points[3]);
+        // Catmull-Rom weights of the points at ages whole + 2, + 1, whole and whole - 1 for a
+        // position mu past whole.
+        const __m128 mu2 = _mm_mul_ps (mu, mu);
+        const __m128 half = _mm_set1_ps (0.5f), onePointFive = _mm_set1_ps (1.5f);
+        const __m128 w2 = _mm_mul_ps (mu2, _mm_sub_ps (_mm_mul_ps (half, mu), half));
+        const __m128 w1 = _mm_mul_ps (mu, _mm_add_ps (half, _mm_mul_ps (mu, _mm_sub_ps (_mm_set1_ps (2.0f), _mm_mul_ps (onePointFive, mu)))));
+        const __m128 w0 = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (mu2, _mm_sub_ps (_mm_mul_ps (onePointFive, mu), _mm_set1_ps (2.5f))));
+        const __m128 wYounger = _mm_mul_ps (mu, _mm_sub_ps (_mm_mul_ps (mu, _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (half, mu))), half));
+        const __m128 sum = _mm_add_ps (_mm_add_ps (_mm_mul_ps (w2, points[0]), _mm_mul_ps (w1, points[1])),
+                                       _mm_add_ps (_mm_mul_ps (w0, points[2]), _mm_mul_ps (wYounger, points[3])));
+        _mm_storeu_ps (out + h, sum);
     }
 }
 
@@ -145,25 +308,123 @@ void ReverbNetwork::diffuse (float* x, int32_t n) noexcept
 
 void ReverbNetwork::process (float input, float& wetL, float& wetR) noexcept
 {
-    diffuse (&input, 1);
-    processLines (input, wetL, wetR);
+    // The diffuser's eight all-passes for the one sample, as diffuse takes them.
+    float x = input;
+    for (int32_t j = 0; j < kLines; ++j)
+    {
+        float& slot = diffusers[j][static_cast<size_t> (diffuserIndex[j])];
+        const float v = slot - 0.7f * x;
+        slot = 0.7f * v + x;
+        x = v;
+        advance (diffuserIndex[j], diffusers[j].size());
+    }
+    processLines (x, wetL, wetR);
+}
+
+void ReverbNetwork::readBehind (const int32_t* delays, __m128 (&at)[2], __m128 (&behind)[2]) const noexcept
+{
+    // Straight into registers: stored one by one and loaded four at a time, the samples would
+    // wait for the stores. Each line's two samples are neighbours, read together unless the
+    // pair straddles the buffer's start.
+    const auto pairOf = [this, delays] (int32_t i)
+    {
+        const float* buffer = lines[i].data();
+        const int32_t k = wrapBack (lineIndex[i] - delays[i], lines[i].size());
+        if (k > 0)
+        {
+            double pair;   // behind, at
+            std::memcpy (&pair, buffer + k - 1, sizeof pair);
+            return _mm_castpd_ps (_mm_set_sd (pair));
+        }
+        return _mm_setr_ps (buffer[lines[i].size() - 1], buffer[0], 0.0f, 0.0f);
+    };
+    for (int32_t h = 0; h < 2; ++h)
+    {
+        const int32_t i = 4 * h;
+        const __m128 first = _mm_unpacklo_ps (pairOf (i), pairOf (i + 1));       // behind 0, 1, at 0, 1
+        const __m128 second = _mm_unpacklo_ps (pairOf (i + 2), pairOf (i + 3));  // behind 2, 3, at 2, 3
+        behind[h] = _mm_movelh_ps (first, second);
+        at[h] = _mm_movehl_ps (second, first);
+    }
+}
+
+void ReverbNetwork::blendCubicReads (__m128 (&reads)[2], float share, double cosTheta, double sinTheta) const noexcept
+{
+    // The all-pass read of a line lies D + max (0.25, delay - D) samples before the sample about
+    // to be written, so that many less one before the newest.
+    const double swing = modulationDepth * modulationScale;
+    double ages[kLines];
+    for (int32_t i = 0; i < kLines; ++i)
+    {
+        const double delay = effectiveLengths[i] + swing * (cosTheta * kSines[i] + sinTheta * kCosines[i]);
+        ages[i] = std::max (readDelayValues[i] + 0.25, delay) - 1.0;
+    }
+    alignas (16) float cubic[kLines];
+    readCubic (ages, cubic);
+    const __m128 k = _mm_set1_ps (share);
+    for (int32_t h = 0; h < 2; ++h)
+        reads[h] = share < 1.0f ? _mm_add_ps (reads[h], _mm_mul_ps (_mm_sub_ps (_mm_load_ps (cubic + 4 * h), reads[h]), k))
+                                : _mm_load_ps (cubic + 4 * h);
+}
+
+void ReverbNetwork::blendCubicTaps (float* taps, float share) const noexcept
+{
+    alignas (16) float cubic[kLines];
+    readCubic (tapPositions, cubic);
+    for (int32_t i = 0; i < kLines; ++i)
+        taps[i] = share < 1.0f ? taps[i] + (cubic[i] - taps[i]) * share : cubic[i];
+}
+
+void ReverbNetwork::turnLfo() noexcept
+{
+    if (--lfoCountdown > 0)
+    {
+        const double c = lfoCos * lfoTurnCos - lfoSin * lfoTurnSin;
+        lfoSin = lfoSin * lfoTurnCos + lfoCos * lfoTurnSin;
+        lfoCos = c;
+        return;
+    }
+    const double theta = 2.0 * kPi * lfoPhase;
+    lfoCos = std::cos (theta);
+    lfoSin = std::sin (theta);
+    lfoCountdown = lfoExactEvery;
+}
+
+float ReverbNetwork::motionShare() noexcept
+{
+    if (motionHold > 0)
+    {
+        --motionHold;
+        motion = std::min (1.0f, motion + kMotionStep);
+    }
+    else
+        motion = std::max (0.0f, motion - kMotionStep);
+    return motion * motion * (3.0f - 2.0f * motion);
 }
 
 void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noexcept
 {
+    const float share = motionHold > 0 || motion > 0.0f ? motionShare() : 0.0f;
+    // While the lengths move and the cubic reads carry the whole signal, the all-pass reads are
+    // not heard: they rest, and run again from the first sample the lengths stand still. Their
+    // memories then settle (by at least 0.6 a sample) long before the hold ends and they fade
+    // back in.
+    const bool allPass = share < 1.0f || motionHold < kMotionHoldSamples - 1;
+
     // The eight lines run side by side, four to a register; every lane does the arithmetic of
     // its line in the order the single-line form does, so the results are the same bit for bit.
     lfoPhase += 0.17 / sampleRate;
     if (lfoPhase >= 1.0)
         lfoPhase -= 1.0;
-    const double theta = 2.0 * kPi * lfoPhase;
-    const double cosTheta = std::cos (theta);
-    const double sinTheta = std::sin (theta);
+    turnLfo();
+    const double cosTheta = lfoCos, sinTheta = lfoSin;
     const double swing = modulationDepth * modulationScale;
 
-    // Interpolator coefficients of the modulated reads, in double precision.
-    alignas (16) float eta[kLines];
+    __m128 o[2] {};
+    if (allPass)
     {
+        // Interpolator coefficients of the modulated reads, in double precision.
+        alignas (16) float eta[kLines];
         const __m128d c = _mm_set1_pd (cosTheta), sn = _mm_set1_pd (sinTheta), sw = _mm_set1_pd (swing);
         const __m128d quarter = _mm_set1_pd (0.25), one = _mm_set1_pd (1.0);
         for (int32_t i = 0; i < kLines; i += 4)
@@ -179,24 +440,19 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
             }
             _mm_store_ps (eta + i, _mm_movelh_ps (halves[0], halves[1]));
         }
-    }
 
-    alignas (16) float now[kLines], before[kLines];
-    for (int32_t i = 0; i < kLines; ++i)
-    {
-        const float* buffer = lines[i].data();
-        const int32_t k = wrapBack (lineIndex[i] - readDelays[i], lines[i].size());
-        now[i] = buffer[k];
-        before[i] = buffer[wrapBack (k - 1, lines[i].size())];
+        __m128 now[2], before[2];
+        readBehind (readDelays, now, before);
+        for (int32_t h = 0; h < 2; ++h)
+        {
+            const __m128 e = _mm_load_ps (eta + 4 * h);
+            const __m128 z = _mm_load_ps (readStates + 4 * h);
+            o[h] = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (e, now[h]), before[h]), _mm_mul_ps (e, z));
+            _mm_store_ps (readStates + 4 * h, o[h]);
+        }
     }
-    __m128 o[2];
-    for (int32_t h = 0; h < 2; ++h)
-    {
-        const __m128 e = _mm_load_ps (eta + 4 * h);
-        const __m128 z = _mm_load_ps (readStates + 4 * h);
-        o[h] = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (e, _mm_load_ps (now + 4 * h)), _mm_load_ps (before + 4 * h)), _mm_mul_ps (e, z));
-        _mm_store_ps (readStates + 4 * h, o[h]);
-    }
+    if (share > 0.0f)
+        blendCubicReads (o, share, cosTheta, sinTheta);
 
     // The Hadamard mix: butterflies of strides 1, 2 and 4.
     __m128 y[2];
@@ -234,24 +490,23 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
         advance (lineIndex[i], lines[i].size());
     }
 
-    for (int32_t i = 0; i < kLines; ++i)
-    {
-        const float* buffer = lines[i].data();
-        const int32_t k = wrapBack (lineIndex[i] - tapDelays[i], lines[i].size());
-        now[i] = buffer[k];
-        before[i] = buffer[wrapBack (k - 1, lines[i].size())];
-    }
     alignas (16) float reads[kLines], taps[kLines];
     _mm_store_ps (reads, o[0]);
     _mm_store_ps (reads + 4, o[1]);
-    for (int32_t h = 0; h < 2; ++h)
+    if (allPass)
     {
-        const __m128 e = _mm_load_ps (tapCoefficients + 4 * h);
-        const __m128 tap = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (e, _mm_load_ps (now + 4 * h)), _mm_load_ps (before + 4 * h)),
-                                       _mm_mul_ps (e, _mm_load_ps (tapStates + 4 * h)));
-        _mm_store_ps (tapStates + 4 * h, tap);
-        _mm_store_ps (taps + 4 * h, tap);
+        __m128 now[2], before[2];
+        readBehind (tapDelays, now, before);
+        for (int32_t h = 0; h < 2; ++h)
+        {
+            const __m128 e = _mm_load_ps (tapCoefficients + 4 * h);
+            const __m128 tap = _mm_sub_ps (_mm_add_ps (_mm_mul_ps (e, now[h]), before[h]), _mm_mul_ps (e, _mm_load_ps (tapStates + 4 * h)));
+            _mm_store_ps (tapStates + 4 * h, tap);
+            _mm_store_ps (taps + 4 * h, tap);
+        }
     }
+    if (share > 0.0f)
+        blendCubicTaps (taps, share);
 
     // The output sums in line order, as the single-line form adds them.
     float left = 0.0f, right = 0.0f;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <xmmintrin.h>
+
 // The four scale factors of a reverb mode: line lengths at size 0 and added at size 1, the ratio
 // of the 4 kHz decay to the broadband decay, and the decay time.
 struct ReverbModeShape
@@ -47,16 +49,55 @@ struct ReverbNetwork
     int32_t tapDelays[kLines] {};
     alignas (16) float tapCoefficients[kLines] {};
     alignas (16) float tapStates[kLines] {};
+    double tapPositions[kLines] {};   // output tap of each line, in samples before the newest
     std::vector<float> diffusers[kLines];
     int32_t diffuserIndex[kLines] {};
     double lfoPhase = 0.0;
+    // The LFO's cosine and sine: taken exactly every lfoExactEvery samples and turned on by one
+    // sample's angle in between (1: exactly every sample).
+    int32_t lfoExactEvery = 64;
+    int32_t lfoCountdown = 0;
+    double lfoCos = 1.0, lfoSin = 0.0;
+    double lfoTurnCos = 1.0, lfoTurnSin = 0.0;   // one sample's angle, set by prepare
+
+    // LFO phase 0; the next sample takes its cosine and sine exactly.
+    void restartLfo() noexcept
+    {
+        lfoPhase = 0.0;
+        lfoCountdown = 0;
+    }
+
+    // While the lines' lengths move (a size ramp), the whole-sample part of every read moves
+    // every few samples; under the all-pass interpolators each such jump leaves a transient, and
+    // together they buzz. So while the lengths move, the reads and taps fade over to cubic
+    // interpolation, which follows a moving position smoothly, and back once the lengths have
+    // stood still for a while. The all-pass interpolators keep running underneath.
+    static constexpr int32_t kMotionHoldSamples = 64;
+    static constexpr float kMotionStep = 1.0f / 64.0f;
+    float motion = 0.0f;              // share of the cubic reads, 0..1
+    int32_t motionHold = 0;           // samples left before the share falls again
+
+    // The feedback gains and damping poles come from powers of ten of the exponents below. While
+    // settings follow a ramp, the gains are carried from the last exact design by a short series
+    // in the exponents' change, as long as that change stays within seriesSpan (natural-log
+    // units); 0 designs every update exactly.
+    double seriesSpan = 1.0 / 64.0;
+    bool gainsFromSeries = false;     // the present gains came from the series
+    double gainExponents[kLines] {};  // log10 of the broadband gain per pass
+    double hfExponents[kLines] {};    // log10 of the 4 kHz gain per pass
+    double anchorGainExponents[kLines] {};
+    double anchorHfExponents[kLines] {};
+    double anchorGains[kLines] {};
+    double anchorHfGains[kLines] {};
 
     // Sizes and clears every buffer for a sample rate (may allocate).
     void prepare (double newSampleRate);
     void clear() noexcept;
     // Line lengths, read and tap positions, feedback gains and damping from mode, size, decay and
-    // damping factor.
-    void updateLines() noexcept;
+    // damping factor. following: the settings moved on from the present design while the
+    // network runs (a ramp step): the gains may come from the series, and moving lengths start
+    // the cubic reads.
+    void updateLines (bool following = false) noexcept;
     // One mono input sample through the network; returns the two output sums (scaled by 0.35).
     void process (float input, float& wetL, float& wetR) noexcept;
     // The first half of process for n samples in place: the diffuser's eight all-passes.
@@ -64,4 +105,23 @@ struct ReverbNetwork
     // The second half of process: one diffused sample through the lines.
     void processLines (float diffused, float& wetL, float& wetR) noexcept;
     uint64_t floatCount() const noexcept;
+
+private:
+    // Gains and damping poles of every line from the exponents: exactly, or from the series.
+    void designGains() noexcept;
+    bool followGains() noexcept;   // false, changing nothing, when a step leaves the span
+    void setGains (const double* gains, const double* hfGains) noexcept;
+    // Cubic reads of every line, ages[i] samples before line i's newest sample.
+    void readCubic (const double* ages, float* out) const noexcept;
+    // Per line the samples delays[i] and delays[i] + 1 slots behind its write index, four lines
+    // to a register.
+    void readBehind (const int32_t* delays, __m128 (&at)[2], __m128 (&behind)[2]) const noexcept;
+    // The all-pass reads and taps moved toward the cubic reads at the same places by the share;
+    // at share 1 the cubic reads alone (the all-pass values are then not looked at).
+    void blendCubicReads (__m128 (&reads)[2], float share, double cosTheta, double sinTheta) const noexcept;
+    void blendCubicTaps (float* taps, float share) const noexcept;
+    // The LFO's cosine and sine at the present phase.
+    void turnLfo() noexcept;
+    // The share of the cubic reads for this sample (0 while the lines stand still).
+    float motionShare() noexcept;
 };

@@ -3,11 +3,13 @@
 #include "ui/sounddesign/AdvancedPanel.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/editor/mixer/MixerPanel.h"
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/HelpTexts.h"
 #include "ui/foundation/OX4LookAndFeel.h"
 #include "ui/foundation/ParamControl.h"
+#include "ui/sounddesign/fx/FxTabView.h"
 #include "ui/sounddesign/rules/SizeClasses.h"
 
 AdvancedPanel::AdvancedPanel (OrvexSynthAudioProcessor& p)
@@ -34,12 +36,25 @@ AdvancedPanel::AdvancedPanel (OrvexSynthAudioProcessor& p)
         setCurrentTab (tabId);
         processor.soundDesignTab.exchange (currentTab);
     };
+    mixerPanel = std::make_unique<MixerPanel> (processor);
+    addChildComponent (*mixerPanel);
     synthTab.setToggleState (true, juce::dontSendNotification);
 
     for (const auto& spec : soundDesignSectionSpecs())
         addSection (spec);
     setActivityRules (sections);
     applySizeClasses();
+    attachGraphs();
+
+    // The FX tab's content: its chain changes change the panel's height.
+    fxView = std::make_unique<FxTabView> (processor);
+    fxView->onChainChanged = [this] {
+        if (onContentChanged)
+            onContentChanged();
+        resized();
+        repaint();
+    };
+    addChildComponent (*fxView);
 
     for (const auto& s : sections)
         if (s.ruleParamId.isNotEmpty() && ! listenedParamIds.contains (s.ruleParamId))
@@ -191,12 +206,15 @@ void AdvancedPanel::setCurrentTab (int tabId)
     for (const auto& entry : tabEntries)
         entry.button->setToggleState (entry.tabId == currentTab, juce::dontSendNotification);
 
+    mixerPanel->setVisible (currentTab == SoundDesignTab::mix);
     applySectionVisibility();
+    fxView->setVisible (currentTab == SoundDesignTab::fx);
     if (onContentChanged)
         onContentChanged();
     resized();
     repaint();
     updateRelevanceDimming();
+    updateGraphs();
 
     const bool prompt = currentTab == SoundDesignTab::ai;
     if (prompt != promptTabActive)
@@ -232,10 +250,23 @@ void AdvancedPanel::refreshFromProcessor()
 {
     for (auto& control : controls)
         control->refreshFromModel();
+    mixerPanel->refreshStrips();
     updateSectionActivity();
     refreshEngineVisibility();
     updateRelevanceDimming();
     applyControlDependencies();
+    updateGraphs();
+}
+
+void AdvancedPanel::refreshLight()
+{
+    updateFxLiveOverlays();
+    mixerPanel->refreshStrips();
+}
+
+void AdvancedPanel::drainMeters()
+{
+    mixerPanel->drainMeters();
 }
 
 void AdvancedPanel::onParamsChanged()
@@ -246,8 +277,11 @@ void AdvancedPanel::onParamsChanged()
 
 std::uint64_t AdvancedPanel::layoutSignature()
 {
-    return layoutSignatureOf ({ (std::int64_t) sectionChangeCount, currentTab, selectedFxSlot, selectedFxType, fxPage,
-                                (std::int64_t) controls.size(), (std::int64_t) sections.size() });
+    const auto& fx = fxView->getModel();
+    const int selectedFxSlot = fx.getSelectedSlot();
+    return layoutSignatureOf ({ (std::int64_t) sectionChangeCount, currentTab, selectedFxSlot, fx.slotType (selectedFxSlot),
+                                fxView->getPage(), (std::int64_t) controls.size(), (std::int64_t) sections.size(),
+                                selectedFxSlot });
 }
 
 void AdvancedPanel::parameterChanged (const juce::String&, float)

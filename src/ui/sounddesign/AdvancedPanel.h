@@ -3,6 +3,7 @@
 #include "ui/editor/refresh/RefreshedPanel.h"
 #include "ui/foundation/PopupSafeMouse.h"
 #include "ui/sounddesign/AdvancedTabStrip.h"
+#include "ui/sounddesign/graphs/SectionGraph.h"
 #include "ui/sounddesign/layout/PanelLayout.h"
 #include "ui/sounddesign/rules/SectionActivity.h"
 #include "ui/sounddesign/sections/SectionCatalogue.h"
@@ -15,8 +16,11 @@
 #include <unordered_map>
 #include <vector>
 
+class MixerPanel;
 class OrvexSynthAudioProcessor;
 class ParamControl;
+class FxTabView;
+struct StepBarsSource;
 
 // One tab of the sound-design panel.
 struct AdvancedTabEntry
@@ -60,9 +64,10 @@ public:
     // A hash of everything that changes the panel's layout.
     std::uint64_t layoutSignature() override;
     void refreshFromProcessor() override;
-    // The mixer strips and the live effect markers have not joined the panel yet: nothing to do.
-    void refreshLight() override {}
-    void drainMeters() override {}
+    // The light tick: the live markers of the effect graphs and the mixer strips (their meters
+    // even while the MIX tab is hidden).
+    void refreshLight() override;
+    void drainMeters() override;
 
     // Activity, visibility and dimming rules, re-evaluated on every full refresh.
     void updateSectionActivity();
@@ -74,10 +79,26 @@ public:
     // The edited part's value of a per-part parameter, a host parameter's value, else the default.
     float ruleParamValue (const juce::String& paramId, float defaultValue);
 
+    // Graphs: every shown section graph, the FM diagram and the step bars recomputed from the
+    // edited part (repainting only what changed), then the live markers. The step bars replace
+    // LFO 1's shape curve while its shape is "Step".
+    void updateGraphs();
+    void updateStepBarsVisibility();
+    void updateFxLiveOverlays();
+    // A parameter as a 0..1 position of its control's range (0 without a control), and the
+    // inverse write, without an undo bracket of its own.
+    float paramNormValue (const juce::String& paramId) const;
+    void setParamNormValue (const juce::String& paramId, float normalised);
+    ParamControl* findControl (const juce::String& paramId) const;
+
+    FxTabView& getFxView() noexcept { return *fxView; }
+
     // The height the panel's content needs at this panel width (for the drawer).
     int contentHeightFor (int panelWidth);
 
     AdvancedTabStrip& getTabStrip() noexcept { return tabStrip; }
+    // The MIX tab's content, shown only on that tab.
+    MixerPanel& getMixerPanel() noexcept { return *mixerPanel; }
     const std::vector<AdvancedSection>& getSections() const noexcept { return sections; }
     const std::vector<AdvancedTabEntry>& getTabEntries() const noexcept { return tabEntries; }
     const PanelLayoutResult& getModGrid() const noexcept { return modGrid; }
@@ -102,6 +123,12 @@ private:
 
     void addSection (const SectionSpec& spec);
     void applySizeClasses();
+    void attachGraphs();
+    void attachGraph (AdvancedSection& section);
+    void bindStepBars (const juce::String& hostTitle, const juce::String& stepsTitle);
+    StepBarsSource makeStepBarsSource (std::vector<ParamControl*> steps);
+    OX4Graph::SectionGraphCallbacks makeGraphCallbacks (int kind, std::array<juce::String, 4> ids);
+    juce::String graphHandleLabel (const juce::String& paramId, const juce::String& name) const;
     void bindOperatorCaptionClicks (AdvancedSection& section);
     void onOperatorCaptionClicked (ParamControl& fixedSwitch);
     void applySectionVisibility();
@@ -117,13 +144,12 @@ private:
     int currentTab = SoundDesignTab::synth;
     bool promptTabActive = false;
     bool wideTabActive = false;
-    int selectedFxSlot = 0;
-    int selectedFxType = 0;
-    int fxPage = 0;
     PanelLayoutResult modGrid;
+    std::unique_ptr<FxTabView> fxView;   // the FX tab's content, shown only on that tab
     std::vector<int> laidOutSections;   // the sections shown at the last layout, in shown order
     std::vector<AdvancedSection> sections;
     std::vector<std::unique_ptr<ParamControl>> controls;
+    std::unique_ptr<MixerPanel> mixerPanel;
     juce::StringArray listenedParamIds;
     int lastEngine = -1;
     unsigned sectionChangeCount = 0;

@@ -2,10 +2,12 @@
 // titles and the MOD slot grid.
 #include "ui/sounddesign/AdvancedPanel.h"
 
+#include "ui/editor/mixer/MixerPanel.h"
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/Plates.h"
 #include "ui/foundation/Shadows.h"
+#include "ui/sounddesign/fx/FxTabView.h"
 
 namespace
 {
@@ -21,12 +23,21 @@ juce::Rectangle<float> plateOf (const AdvancedSection& s)
 
 int AdvancedPanel::contentHeightFor (int panelWidth)
 {
+    if (currentTab == SoundDesignTab::fx)
+    {
+        fxView->setSize (panelWidth, fxView->getHeight());
+        return fxView->getContentHeight();
+    }
     return panelContentHeight (sections, visibleSectionIndices(), currentTab, panelWidth);
 }
 
 void AdvancedPanel::resized()
 {
     laidOutSections.clear();
+    if (currentTab == SoundDesignTab::fx)
+        fxView->setBounds (getLocalBounds());
+    if (currentTab == SoundDesignTab::mix)
+        mixerPanel->setBounds (kContentX, kContentY, std::max (getWidth() - 24, 0), std::max (getHeight() - 20, 0));
     if (currentTab != SoundDesignTab::synth && currentTab != SoundDesignTab::mod)
         return;
     laidOutSections = visibleSectionIndices();

@@ -335,3 +335,140 @@ TEST (ReverbUnit, AModeChangeWhileRunningFadesClearsTheNetworkAndFadesBack)
         for (float x : line)
             ASSERT_EQ (x, 0.0f);
 }
+
+namespace
+{
+// A reverb at mix 1 on a steady 220 Hz tone that ramps its size (through the base's smoothing,
+// as the chain runs it) from one value to another after a second of steady sound.
+struct SizeRamp
+{
+    static constexpr int kSettle = 48000, kRamp = 9600, kAfter = 4800;
+    Settings settings;
+    Reverb reverb;
+    std::vector<FxStereoSample> out;
+
+    SizeRamp (float from, float to, double seriesSpan = ReverbNetwork {}.seriesSpan) : settings (at (from)), reverb (settings)
+    {
+        reverb.unit.network.seriesSpan = seriesSpan;
+        reverb.apply (settings, false);
+        for (int i = 0; i < kSettle + kRamp + kAfter; ++i)
+        {
+            if (i == kSettle)
+            {
+                settings.size = to;
+                reverb.unit.beginBlock (settings.normalisedValues().data(), false, 120.0, 48000.0, 1);
+            }
+            const float x = 0.5f * std::sin (6.2831853f * 220.0f * static_cast<float> (i) / 48000.0f);
+            out.push_back (reverb.unit.processSmoothedSample (x, x));
+        }
+    }
+
+    static Settings at (float size)
+    {
+        Settings s;
+        s.mix = 1.0f;
+        s.size = size;
+        return s;
+    }
+
+    // The largest third difference of either side over samples [from, to): a smooth tone
+    // hardly shows in it (0.5 at 220 Hz gives 1.2e-5), a step does.
+    float largestKink (int from, int to) const
+    {
+        float largest = 0.0f;
+        for (int i = std::max (from, 3); i < to; ++i)
+        {
+            const auto kink = [&] (float FxStereoSample::*side)
+            { return std::fabs (out[i].*side - 3.0f * out[i - 1].*side + 3.0f * out[i - 2].*side - out[i - 3].*side); };
+            largest = std::max ({ largest, kink (&FxStereoSample::l), kink (&FxStereoSample::r) });
+        }
+        return largest;
+    }
+};
+} // namespace
+
+// While the size ramps, the lines' read positions move by up to half a sample per sample, so
+// their whole-sample parts jump every few samples; under the all-pass interpolators each jump
+// left a transient, and together they stepped the output at several times its steady kinks.
+// (The plain sample-to-sample step also grows during the ramp, but from the tone itself: its
+// level swells while the lines stretch it, a smooth change that shows in no kink.)
+TEST (ReverbUnit, ASizeRampStepsNoMoreThanTheSteadySound)
+{
+    for (const auto& [from, to] : { std::pair { 0.2f, 0.9f }, std::pair { 0.9f, 0.2f }, std::pair { 0.3f, 0.9f } })
+    {
+        SCOPED_TRACE (testing::Message() << "size " << from << " to " << to);
+        const SizeRamp r (from, to);
+        const float steady = r.largestKink (SizeRamp::kSettle - SizeRamp::kRamp, SizeRamp::kSettle);
+        const float ramp = r.largestKink (SizeRamp::kSettle, SizeRamp::kSettle + SizeRamp::kRamp + SizeRamp::kAfter);
+        EXPECT_GT (steady, 1e-4f);
+        EXPECT_LT (ramp, 1.5f * steady);
+    }
+}
+
+// The network follows a ramp with gains carried by a series from its last exact design; the
+// output stays within -90 dB of designing every sample exactly.
+TEST (ReverbUnit, ASizeRampFollowsThePerSampleDesign)
+{
+    for (const auto& [from, to] : { std::pair { 0.2f, 0.9f }, std::pair { 1.0f, 0.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "size " << from << " to " << to);
+        const SizeRamp followed (from, to);
+        const SizeRamp exact (from, to, 0.0);
+        double signal = 0.0, difference = 0.0;
+        for (size_t i = 0; i < exact.out.size(); ++i)
+        {
+            signal += exact.out[i].l * exact.out[i].l + exact.out[i].r * exact.out[i].r;
+            const double dl = followed.out[i].l - exact.out[i].l, dr = followed.out[i].r - exact.out[i].r;
+            difference += dl * dl + dr * dr;
+        }
+        EXPECT_LT (difference, signal * 1e-9);
+    }
+}
+
+// Once the lengths stand still again, the reads return to the all-pass interpolators and the
+// next update designs the gains exactly: the network is the one a unit prepared at the new size
+// has.
+TEST (ReverbUnit, AfterASizeRampTheNetworkIsTheSteadyOne)
+{
+    SizeRamp r (0.2f, 0.9f);
+    EXPECT_EQ (r.reverb.unit.network.motion, 0.0f);
+    r.reverb.unit.beginBlock (r.settings.normalisedValues().data(), false, 120.0, 48000.0, 1);
+    const Reverb fresh (r.settings);
+    for (int i = 0; i < ReverbNetwork::kLines; ++i)
+    {
+        EXPECT_EQ (r.reverb.unit.network.feedbackGains[i], fresh.unit.network.feedbackGains[i]) << i;
+        EXPECT_EQ (r.reverb.unit.network.dampingCoefficients[i], fresh.unit.network.dampingCoefficients[i]) << i;
+        EXPECT_EQ (r.reverb.unit.network.readDelays[i], fresh.unit.network.readDelays[i]) << i;
+        EXPECT_EQ (r.reverb.unit.network.tapCoefficients[i], fresh.unit.network.tapCoefficients[i]) << i;
+    }
+}
+
+// The LFO's cosine and sine are turned on by one sample's angle between exact values; the output
+// stays within -120 dB of taking them exactly every sample.
+TEST (ReverbUnit, TheTurnedLfoGivesTheExactLfosSound)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (int mode = 0; mode < 4; ++mode)
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, mode " << mode);
+            Settings s;
+            s.mode = static_cast<float> (mode);
+            s.size = 0.8f;
+            s.mix = 1.0f;
+            s.shimmer = mode == 3 ? 0.5f : 0.0f;
+            Reverb turned (s, rate), exact (s, rate);
+            exact.unit.network.lfoExactEvery = 1;
+            std::mt19937 random (5);
+            std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+            double signal = 0.0, difference = 0.0;
+            const int burst = static_cast<int> (rate), total = 2 * burst;
+            for (int i = 0; i < total; ++i)
+            {
+                const float x = i < burst ? noise (random) : 0.0f;
+                const FxStereoSample a = turned.unit.processSample (x, 0.5f * x), b = exact.unit.processSample (x, 0.5f * x);
+                signal += static_cast<double> (b.l) * b.l + static_cast<double> (b.r) * b.r;
+                difference += static_cast<double> (a.l - b.l) * (a.l - b.l) + static_cast<double> (a.r - b.r) * (a.r - b.r);
+            }
+            EXPECT_LE (difference, signal * 1e-12);
+        }
+}

@@ -16,6 +16,7 @@
 #include "ui/support/GuiTestSupport.h"
 #include "ui/support/HostedPartValues.h"
 #include "ui/support/HostedWindow.h"
+#include "ui/support/PartBrightness.h"
 #include "ui/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -299,23 +300,6 @@ protected:
 
 };
 
-// The energy of the sample-to-sample differences of the left channel over the last 20 of 40
-// blocks with a note held: how bright the part sounds.
-double brightness (juce::AudioPluginInstance& plugin)
-{
-    const std::vector<TimedMidi> note { { 0, 0, juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100) },
-                                        { 39, 255, juce::MidiMessage::noteOff (1, 48) } };
-    const auto samples = renderBlocks (plugin, 40, 256, note);
-    renderBlocks (plugin, 40, 256, {});   // let the release end
-    double energy = 0.0;
-    for (int block = 20; block < 40; ++block)
-        for (int i = 1; i < 256; ++i)
-        {
-            const float d = samples[(size_t) (block * 512 + i)] - samples[(size_t) (block * 512 + i - 1)];
-            energy += (double) d * d;
-        }
-    return energy;
-}
 } // namespace
 
 TEST_F (HostedSoundDesign, TheDefaultSoundShowsTheFmSections)
@@ -362,12 +346,12 @@ TEST_F (HostedSoundDesign, AKnobDraggedInThePanelChangesWhatThePartPlays)
     setPartValues ({ { "engine", 0.0 }, { "filterCutoff", 200.0 }, { "filterEnvAmt", 0.0 }, { "filterKeyTrk", 0.0 },
                      { "filterReso", 0.0 }, { "filterType", 0.0 } });
     runMessageLoop (200);
-    const double dark = brightness (*hosted->plugin);
+    const double dark = OX4Test::partBrightness (*hosted->plugin);
     hosted->drag (centreOf (control ("Filter", "filterCutoff")), { 0, -120 });
     const auto cutoff = OX4Test::hostedPartValue (*hosted->plugin, "filterCutoff");
     ASSERT_TRUE (cutoff.has_value());
     EXPECT_GT (*cutoff, 1000.0);
-    const double bright = brightness (*hosted->plugin);
+    const double bright = OX4Test::partBrightness (*hosted->plugin);
     EXPECT_GT (bright, dark * 3.0) << dark << " -> " << bright;
 }
 

@@ -5,6 +5,8 @@
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/UndoableEdit.h"
 #include "ui/sounddesign/AdvancedDrawer.h"
+#include "ui/editor/mixer/MixerModel.h"
+#include "ui/editor/mixer/MixerPanel.h"
 #include "ui/editor/refresh/RefreshRules.h"
 
 #include "ui/support/GuiTestSupport.h"
@@ -206,6 +208,56 @@ TEST_F (AdvancedPanelTest, PromptAndWideStatesAreReportedOncePerTransition)
     EXPECT_TRUE (panel().isWideTabActive());
     panel().setCurrentTab (9);
     EXPECT_EQ (prompt + wide, 3);
+}
+
+TEST_F (AdvancedPanelTest, TheMixTabShowsTheMixerWhichTheTicksFeed)
+{
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return processor.hasHandledStartupMessage(); }, 60000));
+    openDrawer (1256, 624);
+    auto& mixer = panel().getMixerPanel();
+    EXPECT_FALSE (mixer.isVisible());
+    panel().setCurrentTab (9);
+    EXPECT_TRUE (mixer.isVisible());
+    EXPECT_TRUE (panel().visibleSectionIndices().empty());
+    EXPECT_EQ (mixer.getBounds(), juce::Rectangle<int> (12, 10, panel().getWidth() - 24, panel().getHeight() - 20));
+    for (int part = 0; part < 16; ++part)
+    {
+        EXPECT_EQ (mixer.getStrip (part).getOutput().getText(), "OUT Main") << part;
+        EXPECT_FALSE (mixer.getStrip (part).getBounds().isEmpty()) << part;
+    }
+    settle();
+
+    // A level moved by the host shows on the next light tick.
+    processor.getParameterTree().getParameter ("part3Level")->setValueNotifyingHost (0.0f);
+    tick();
+    EXPECT_EQ (mixer.getStrip (2).getLevelLabel().getText(), mixerLevelText (processor.getParameterTree().getRawParameterValue ("part3Level")->load()));
+    settle();
+
+    // What part 1 plays lights its meter on a light tick and is taken from the processor.
+    processor.setPlayConfigDetails (0, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    settle();
+    renderBlocks (processor, 20, 256, { { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110) } });
+    EXPECT_EQ (tick(), PanelTick::light);
+    EXPECT_GT (mixer.getStrip (0).getShownMeterDb(), -36.0f);
+    EXPECT_EQ (mixer.getStrip (1).getShownMeterDb(), -36.0f);
+    EXPECT_EQ (processor.takePartPeak (0), 0.0f);
+
+    // Off the MIX tab the strips keep their texts but the meters are still drained, as they are
+    // while the editor is hidden.
+    panel().setCurrentTab (0);
+    EXPECT_FALSE (mixer.isVisible());
+    const auto shownLevel = mixer.getStrip (2).getLevelLabel().getText();
+    processor.getParameterTree().getParameter ("part3Level")->setValueNotifyingHost (1.0f);
+    renderBlocks (processor, 4, 256, {});
+    panel().drainMeters();
+    EXPECT_EQ (processor.takePartPeak (0), 0.0f);
+    EXPECT_EQ (mixer.getStrip (2).getLevelLabel().getText(), shownLevel);
+    panel().refreshLight();
+    EXPECT_EQ (mixer.getStrip (2).getLevelLabel().getText(), shownLevel);
+    panel().setCurrentTab (9);   // showing it again brings the strips up to date
+    EXPECT_NE (mixer.getStrip (2).getLevelLabel().getText(), shownLevel);
+    processor.releaseResources();
 }
 
 TEST_F (AdvancedPanelTest, EachEngineShowsItsSectionsInCleanGeometry)

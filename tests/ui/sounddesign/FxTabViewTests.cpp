@@ -152,3 +152,103 @@ TEST_F (FxTabFixture, SwitchingASlotOffDimsItsSectionAndAnEqGraphEditsItsBand)
     EXPECT_NEAR (tab->readEqSettings (0).mid1Gain, 18.0f, 0.01f);   // the top edge is +18 dB, not +24
     EXPECT_EQ (undoSteps(), 2);
 }
+
+namespace
+{
+// The items of a menu, by text, with their enabled flags; submenus by their titles.
+std::map<juce::String, bool> menuItems (const juce::PopupMenu& menu)
+{
+    std::map<juce::String, bool> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (! it.getItem().isSeparator)
+            items[it.getItem().text] = it.getItem().isEnabled;
+    return items;
+}
+
+// Triggers the item with this text; false when there is none.
+bool choose (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == text && it.getItem().action)
+        {
+            it.getItem().action();
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+TEST_F (FxTabFixture, RightClicksOpenTheSlotMenuWithItsParameterItemsAndTheLedsOnFlagMenu)
+{
+    setChain ({ 4, 1, 3 });
+    auto tab = makeTab();
+    std::vector<juce::PopupMenu> shown;
+    tab->menuPresenter = [&shown] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) { shown.push_back (menu); };
+
+    struct Row
+    {
+        int section;
+        bool moveLeft, moveRight;
+    };
+    for (const Row row : { Row { 0, false, true }, Row { 1, true, true }, Row { 2, true, false } })
+    {
+        shown.clear();
+        const auto box = tab->getSections()[(size_t) row.section]->box.getCentre().toFloat();
+        tab->mouseDown (mouseEvent (*tab, box, OX4Test::rightButton()));
+        ASSERT_EQ (shown.size(), 1u) << row.section;
+        const auto items = menuItems (shown[0]);
+        EXPECT_EQ (items.at ("Move left"), row.moveLeft) << row.section;
+        EXPECT_EQ (items.at ("Move right"), row.moveRight) << row.section;
+        EXPECT_TRUE (items.at ("Remove from chain"));
+        // The slot's type parameter follows: MIDI learn, without value items.
+        EXPECT_EQ (items.count ("Learn MIDI CC"), 1u) << row.section;
+        EXPECT_EQ (items.count ("Reset to default"), 0u) << row.section;
+    }
+
+    // "Move right" of the first box is one undo step.
+    shown.clear();
+    tab->mouseDown (mouseEvent (*tab, tab->getSections()[0]->box.getCentre().toFloat(), OX4Test::rightButton()));
+    ASSERT_TRUE (choose (shown.at (0), "Move right"));
+    EXPECT_EQ (boxNames (*tab), (juce::StringArray { "MOD", "DIST", "VERB" }));
+    EXPECT_EQ (undoSteps(), 1);
+
+    // The LED's menu is the on flag's parameter menu, with its value items.
+    shown.clear();
+    tab->mouseDown (mouseEvent (*tab, tab->getSections()[2]->led.getCentre().toFloat(), OX4Test::rightButton()));
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (menuItems (shown[0]).count ("Reset to default"), 1u);
+    EXPECT_TRUE (tab->getModel().isSlotOn (2)) << "a right-click never switches the slot";
+
+    // ADD FX and the type button hand their effect lists over too; a choice adds or retypes.
+    shown.clear();
+    tab->mouseDown (mouseEvent (*tab, (tab->getLayout().addBounds.getCentre() + juce::Point<int> (12, 10)).toFloat(), leftButton()));
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (menuItems (shown[0]).size(), 8u);
+    ASSERT_TRUE (choose (shown[0], "Filter"));
+    EXPECT_EQ (boxNames (*tab), (juce::StringArray { "MOD", "DIST", "VERB", "FILT" }));
+    shown.clear();
+    tab->mouseDown (mouseEvent (*tab, tab->getSections()[0]->typeButton.getCentre().toFloat(), leftButton()));
+    ASSERT_EQ (shown.size(), 1u);
+    ASSERT_TRUE (choose (shown[0], "Delay"));
+    EXPECT_EQ (boxNames (*tab).joinIntoString (","), "DLY,DIST,VERB,FILT");
+}
+
+TEST_F (FxTabFixture, DoubleClickingAnEqHandleResetsItsBandToTheDefaultsInOneUndoStep)
+{
+    setChain ({ 7 });
+    auto tab = makeTab();
+    auto& graph = *tab->getSections()[0]->graph;
+    // Mid band 1 moved away from its defaults (500 Hz, 0 dB).
+    auto handle = graph.toScreen (graph.getModel().handles[1]);
+    graph.mouseDown (mouseEvent (graph, handle, leftButton()));
+    graph.mouseDrag (mouseEvent (graph, handle.translated (40.0f, -30.0f), leftButton(), 1, true));
+    graph.mouseUp (mouseEvent (graph, handle.translated (40.0f, -30.0f), {}));
+    ASSERT_GT (tab->readEqSettings (0).mid1Hz, 600.0f);
+    ASSERT_GT (tab->readEqSettings (0).mid1Gain, 1.0f);
+
+    handle = graph.toScreen (graph.getModel().handles[1]);
+    graph.mouseDoubleClick (mouseEvent (graph, handle, leftButton(), 2));
+    EXPECT_NEAR (tab->readEqSettings (0).mid1Hz, 500.0f, 1.0f);
+    EXPECT_NEAR (tab->readEqSettings (0).mid1Gain, 0.0f, 0.01f);
+    EXPECT_EQ (undoSteps(), 2);
+}

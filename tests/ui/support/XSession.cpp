@@ -1,7 +1,9 @@
 #include "XSession.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <functional>
@@ -74,6 +76,29 @@ unsigned long XSession::findDescendantOfSize (unsigned long ancestor, int w, int
     return static_cast<unsigned long> (search (static_cast<::Window> (ancestor)));
 }
 
+unsigned long XSession::topWindow() const
+{
+    if (state->display == nullptr)
+        return 0;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (state->display, DefaultRootWindow (state->display), &root, &parent, &children, &count) == 0)
+        return 0;
+    ::Window found = 0;
+    // Children come in stacking order, the top-most last.
+    for (unsigned int i = count; i > 0 && found == 0; --i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (state->display, children[i - 1], &attributes) != 0 && attributes.c_class == InputOutput
+            && attributes.map_state == IsViewable)
+            found = children[i - 1];
+    }
+    if (children != nullptr)
+        XFree (children);
+    return static_cast<unsigned long> (found);
+}
+
 juce::Rectangle<int> XSession::screenBounds (unsigned long window) const
 {
     if (state->display == nullptr)
@@ -119,12 +144,36 @@ void XSession::movePointer (juce::Point<int> p)
     XFlush (state->display);
 }
 
-void XSession::setButton (bool down)
+void XSession::setButton (bool down, int button)
 {
     if (state->display == nullptr)
         return;
-    XTestFakeButtonEvent (state->display, 1, down ? True : False, CurrentTime);
+    XTestFakeButtonEvent (state->display, static_cast<unsigned int> (button), down ? True : False, CurrentTime);
     XFlush (state->display);
+}
+
+void XSession::typeText (const juce::String& text)
+{
+    if (state->display == nullptr)
+        return;
+    auto* d = state->display;
+    const KeyCode shift = XKeysymToKeycode (d, XK_Shift_L);
+    for (const auto c : text)
+    {
+        // Printable Latin-1 characters have their character code as key symbol.
+        const auto symbol = static_cast<KeySym> (c);
+        const KeyCode code = XKeysymToKeycode (d, symbol);
+        if (code == 0)
+            continue;
+        const bool shifted = XkbKeycodeToKeysym (d, code, 0, 0) != symbol;
+        if (shifted)
+            XTestFakeKeyEvent (d, shift, True, CurrentTime);
+        XTestFakeKeyEvent (d, code, True, CurrentTime);
+        XTestFakeKeyEvent (d, code, False, CurrentTime);
+        if (shifted)
+            XTestFakeKeyEvent (d, shift, False, CurrentTime);
+        XFlush (d);
+    }
 }
 
 void XSession::sync()

@@ -21,13 +21,19 @@ public:
     unsigned long rootWindow() const;
     // The first window below the ancestor (depth first) whose size is w x h; 0 when none.
     unsigned long findDescendantOfSize (unsigned long ancestor, int w, int h) const;
+    // The top-most viewable window directly below the root (a pop-up menu while one is open).
+    unsigned long topWindow() const;
     // The window's size and its top-left corner on the screen.
     juce::Rectangle<int> screenBounds (unsigned long window) const;
     // What the window shows now, as an ARGB image of its size.
     juce::Image grab (unsigned long window) const;
 
     void movePointer (juce::Point<int> screenPosition);
-    void setButton (bool down);
+    // Presses or releases a pointer button: 1 the left, 3 the right.
+    void setButton (bool down, int button = 1);
+    // Types printable ASCII text on the keyboard into the window that has the input focus,
+    // with Shift held for the characters that need it.
+    void typeText (const juce::String& text);
     void sync();
 
 private:

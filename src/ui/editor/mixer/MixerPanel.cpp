@@ -190,17 +190,22 @@ MixerPanel::~MixerPanel() = default;
 
 void MixerPanel::refreshStrips()
 {
-    const int edited = processor.getEditedPart();
-    const bool visible = isVisible();
-    for (auto& strip : strips)
+    if (isVisible())
     {
-        if (visible)
+        const int edited = processor.getEditedPart();
+        for (auto& strip : strips)
         {
             strip->refresh (edited);
             strip->updateValues();
         }
-        strip->setMeterLevel (processor.takePartPeak (strip->getPart()));
     }
+    drainMeters();
+}
+
+void MixerPanel::drainMeters()
+{
+    for (auto& strip : strips)
+        strip->setMeterLevel (processor.takePartPeak (strip->getPart()));
 }
 
 void MixerPanel::visibilityChanged()

@@ -83,6 +83,8 @@ public:
 
     // Every tick of the editor timer: the strips' texts and colours while visible, the meters always.
     void refreshStrips();
+    // Every part's meter peak taken and passed to its strip (also while the editor is hidden).
+    void drainMeters();
     Strip& getStrip (int part) { return *strips[(size_t) part]; }
 
     void visibilityChanged() override;

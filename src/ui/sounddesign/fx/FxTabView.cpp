@@ -5,6 +5,7 @@
 #include "params/ParamIds.h"
 #include "processor/PluginProcessor.h"
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/ParamMenu.h"
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/Plates.h"
 #include "ui/foundation/Shadows.h"
@@ -68,6 +69,8 @@ FxTabView::FxTabView (OrvexSynthAudioProcessor& p) : processor (p), model (std::
         rebuildSections();
         resized();
         repaint();
+        if (onChainChanged)
+            onChainChanged();
     };
     model->onSelectionChanged = [this] (int) { selectSlot (model->getSelectedSlot()); };
     model->onSlotOnChanged = [this] { updateBypassDimming(); };
@@ -151,10 +154,7 @@ OX4Graph::SectionGraphCallbacks FxTabView::makeEqCallbacks (int slot)
         const int h = juce::jlimit (0, 3, handle);
         for (const int position : { kParam[h], kPartner[h] })
             if (auto* control = position >= 0 ? findControl (slot, position) : nullptr)
-            {
-                const auto range = control->getNormalisableRange();
-                control->setValueDirect (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, control->getDefaultValue()))));
-            }
+                control->setValueDirect (control->getDefaultValue());   // the real default value
         updateGraphs();
     };
     c.handleLabel = [this, slot] (int handle) {
@@ -322,44 +322,70 @@ void FxTabView::page (int direction)
     repaint();
 }
 
+void FxTabView::presentMenu (const juce::PopupMenu& menu, ParamMenuRequest request, juce::Rectangle<int> target)
+{
+    request.targetComponent = this;
+    request.presenter = menuPresenter;
+    showParamMenuAsync (request, menu, localAreaToGlobal (target));
+}
+
 void FxTabView::showTypeMenu (int section, bool addMenu)
 {
-    juce::PopupMenu menu;
-    const int current = addMenu ? 0 : model->slotType (sections[(size_t) section]->slot);
-    for (int type = 1; type <= 8; ++type)
-        menu.addItem (type, fxTypeChoices[type], true, type == current);
-    const auto target = addMenu ? layout.addBounds + juce::Point<int> (kOriginX, kOriginY) : sections[(size_t) section]->typeButton;
     const int slot = addMenu ? -1 : sections[(size_t) section]->slot;
+    const int current = addMenu ? 0 : model->slotType (slot);
     juce::WeakReference<FxChainModel> weakModel (model.get());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (localAreaToGlobal (target)),
-                        [weakModel, slot, addMenu] (int chosen) {
-                            if (chosen <= 0 || weakModel == nullptr)
-                                return;
-                            if (addMenu)
-                                weakModel->addEffect (chosen);
-                            else
-                                weakModel->changeSlotType (slot, chosen);
-                        });
+    juce::PopupMenu menu;
+    for (int type = 1; type <= 8; ++type)
+        menu.addItem (fxTypeChoices[type], true, type == current, [weakModel, slot, addMenu, type] {
+            if (weakModel == nullptr)
+                return;
+            if (addMenu)
+                weakModel->addEffect (type);
+            else
+                weakModel->changeSlotType (slot, type);
+        });
+    const auto target = addMenu ? layout.addBounds + juce::Point<int> (kOriginX, kOriginY) : sections[(size_t) section]->typeButton;
+    presentMenu (menu, {}, target);
 }
 
 void FxTabView::showSlotMenu (int section)
 {
     const int slot = sections[(size_t) section]->slot;
-    juce::PopupMenu menu;
-    menu.addItem (1, "Move left", slot >= 1 && model->slotType (slot - 1) != 0);
-    menu.addItem (2, "Move right", slot <= 6 && model->slotType (slot + 1) != 0);
-    menu.addSeparator();
-    menu.addItem (3, "Remove from chain");
     juce::WeakReference<FxChainModel> weakModel (model.get());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (localAreaToGlobal (sections[(size_t) section]->box)),
-                        [weakModel, slot] (int chosen) {
-                            if (weakModel == nullptr)
-                                return;
-                            if (chosen == 1 || chosen == 2)
-                                weakModel->moveSlot (slot, chosen == 1 ? -1 : 1);
-                            else if (chosen == 3)
-                                weakModel->removeSlot (slot);
-                        });
+    juce::PopupMenu menu;
+    menu.addItem ("Move left", slot >= 1 && model->slotType (slot - 1) != 0, false, [weakModel, slot] {
+        if (weakModel != nullptr)
+            weakModel->moveSlot (slot, -1);
+    });
+    menu.addItem ("Move right", slot <= 6 && model->slotType (slot + 1) != 0, false, [weakModel, slot] {
+        if (weakModel != nullptr)
+            weakModel->moveSlot (slot, 1);
+    });
+    menu.addSeparator();
+    menu.addItem ("Remove from chain", [weakModel, slot] {
+        if (weakModel != nullptr)
+            weakModel->removeSlot (slot);
+    });
+    // The slot's type parameter: MIDI learn and quick-control linking, without value items.
+    auto request = makeParamMenuRequest (processor, fxSlotParamIds()[(size_t) slot], false);
+    const auto typeMenu = buildParamMenu (request);
+    bool hasItems = false;
+    for (juce::PopupMenu::MenuItemIterator items (typeMenu); items.next();)
+        hasItems = hasItems || ! items.getItem().isSeparator;
+    if (hasItems)
+    {
+        menu.addSeparator();
+        for (juce::PopupMenu::MenuItemIterator items (typeMenu); items.next();)
+            menu.addItem (items.getItem());
+    }
+    presentMenu (menu, request, sections[(size_t) section]->box);
+}
+
+void FxTabView::showOnFlagMenu (int section)
+{
+    const int slot = sections[(size_t) section]->slot;
+    auto request = makeParamMenuRequest (processor, fxSlotOnParamIds()[(size_t) slot], true);
+    presentMenu (buildParamMenu (request), request, sections[(size_t) section]->led);
 }
 
 void FxTabView::mouseDown (const juce::MouseEvent& e)
@@ -374,7 +400,12 @@ void FxTabView::mouseDown (const juce::MouseEvent& e)
             return;
         for (size_t i = 0; i < sections.size(); ++i)
             if (sections[i]->slot == slot)
-                showSlotMenu ((int) i);
+            {
+                if (hit.kind == 2)
+                    showOnFlagMenu ((int) i);
+                else
+                    showSlotMenu ((int) i);
+            }
         return;
     }
     switch (hit.kind)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/foundation/ParamMenu.h"
 #include "ui/sounddesign/fx/FxChainModel.h"
 #include "ui/sounddesign/graphs/EqGraph.h"
 #include "ui/sounddesign/graphs/SectionGraph.h"
@@ -38,7 +39,16 @@ public:
         int kind = 0, section = -1, slot = -1, direction = 0;
     };
 
+    // When set, the menus (ADD FX, type, slot and on-flag menus) are handed to it instead of
+    // being shown; each item carries its own action.
+    ParamMenuPresenter menuPresenter;
+
+    // Called after a chain change has rebuilt the sections (the content's height may change).
+    std::function<void()> onChainChanged;
+
     FxChainModel& getModel() noexcept { return *model; }
+    const FxChainModel& getModel() const noexcept { return *model; }
+    int getPage() const noexcept { return fxPage; }
     const std::vector<std::unique_ptr<Section>>& getSections() const noexcept { return sections; }
     const FxTabLayout& getLayout() const noexcept { return layout; }
     int getContentHeight() const noexcept { return layout.totalHeight + 20; }
@@ -72,6 +82,8 @@ private:
     void updateBypassDimming();
     void showTypeMenu (int section, bool addMenu);
     void showSlotMenu (int section);
+    void showOnFlagMenu (int section);
+    void presentMenu (const juce::PopupMenu& menu, ParamMenuRequest request, juce::Rectangle<int> target);
     OX4Graph::SectionGraphCallbacks makeEqCallbacks (int slot);
     ParamControl* findControl (int slot, int position) const;
 
