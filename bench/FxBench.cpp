@@ -106,12 +106,15 @@ constexpr RampedParameter kRamped[] = {
 };
 
 // One unit of a kind whose parameter moves to the other end at every block start, so that its
-// ramp never ends; the samples go through the ramping path as the chain runs them.
+// ramp never ends; the samples go through the ramping path as the chain runs them. With
+// "everySample" 1 the unit updates on every sample of the ramp instead of at its own interval.
 void BM_FxUnitRamp (benchmark::State& state)
 {
     const int kind = static_cast<int> (state.range (0));
     const RampedParameter& ramp = kRamped[kind];
     std::unique_ptr<FxUnit> unit = createFxUnit (kind);
+    if (state.range (1) != 0)
+        unit->rampUpdateInterval = 1;
     unit->prepare (kBenchSampleRate, kBenchBlock);
     float values[FxUnit::kParams];
     for (int k = 0; k < FxUnit::kParams; ++k)
@@ -243,7 +246,7 @@ void BM_FxReferenceSubtractiveVoice (benchmark::State& state)
 }
 
 BENCHMARK (BM_FxUnit)->DenseRange (1, 8)->ArgName ("kind")->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_FxUnitRamp)->DenseRange (1, 8)->ArgName ("kind")->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_FxUnitRamp)->ArgsProduct ({ benchmark::CreateDenseRange (1, 8, 1), { 0, 1 } })->ArgNames ({ "kind", "everySample" })->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FxChainDefaultSound)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FxChainReverbEq)->Arg (0)->Arg (1)->ArgName ("silent")->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_FxReferenceSubtractiveVoice)->Unit (benchmark::kMicrosecond);

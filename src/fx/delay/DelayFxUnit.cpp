@@ -41,6 +41,14 @@ void DelayFx::updateCutCoefficients() noexcept
     highCutGain = gain (highCut);
 }
 
+DelayFxUnit::DelayFxUnit() noexcept
+{
+    rampUpdateInterval = 32;
+    for (float* v : { &delay.feedback, &delay.mix, &delay.width, &delay.modRate, &delay.modDepth, &delay.lowCutGain,
+                      &delay.highCutGain })
+        rampGlide.add (*v);
+}
+
 void DelayFxUnit::prepare (double sampleRate, int)
 {
     delay.sampleRate = sampleRate;

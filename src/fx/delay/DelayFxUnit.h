@@ -50,6 +50,10 @@ class DelayFxUnit final : public FxUnit
 public:
     static constexpr int kParamCount = 9;
 
+    // While a parameter ramps, the update runs every few samples and the working values glide
+    // in between.
+    DelayFxUnit() noexcept;
+
     int32_t typeId() const noexcept override { return 2; }
     void prepare (double sampleRate, int maxBlockSize) override;
     uint64_t getMemoryBytes() const noexcept override;

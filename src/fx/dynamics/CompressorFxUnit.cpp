@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+CompressorFxUnit::CompressorFxUnit() noexcept
+{
+    rampUpdateInterval = 32;
+    for (float* v : { &threshold, &ratio, &makeup, &attackCoef, &releaseCoef, &sideChainCoef })
+        rampGlide.add (*v);
+}
+
 void CompressorFxUnit::prepare (double rate, int)
 {
     preparedRate = rate;

@@ -16,6 +16,10 @@ class CompressorFxUnit final : public FxUnit
 public:
     static constexpr int kParamCount = 6;
 
+    // While a parameter ramps, the update runs every few samples and the working values glide
+    // in between.
+    CompressorFxUnit() noexcept;
+
     int32_t typeId() const noexcept override { return 5; }
     void prepare (double sampleRate, int maxBlockSize) override;
     float getMeterValue() const noexcept override;

@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+AutoWahFxUnit::AutoWahFxUnit() noexcept
+{
+    rampUpdateInterval = 32;
+    for (float* v : { &sensitivity, &minimumFrequency, &range, &damping, &mix, &attackCoef, &releaseCoef })
+        rampGlide.add (*v);
+}
+
 void AutoWahFxUnit::prepare (double rate, int)
 {
     preparedRate = rate;

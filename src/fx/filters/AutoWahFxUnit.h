@@ -17,6 +17,10 @@ class AutoWahFxUnit final : public FxUnit
 public:
     static constexpr int kParamCount = 7;
 
+    // While a parameter ramps, the update runs every few samples and the working values glide
+    // in between.
+    AutoWahFxUnit() noexcept;
+
     int32_t typeId() const noexcept override { return 6; }
     void prepare (double sampleRate, int maxBlockSize) override;
     float getMeterValue() const noexcept override { return meterValue.load (std::memory_order_relaxed); }

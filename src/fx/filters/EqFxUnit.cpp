@@ -13,6 +13,17 @@ float clampTo (float x, float lo, float hi) noexcept
     return x < lo ? lo : std::min (x, hi);
 }
 
+// One sample through the section state s with the coefficients of c: the right channel runs on
+// the left sections' coefficients, which are always the same as its own, so that a ramp glides
+// one set of coefficients.
+double runSection (const EqBiquad& c, EqBiquad& s, double x) noexcept
+{
+    const double y = c.b0 * x + s.z1;
+    s.z1 = c.b1 * x - c.a1 * y + s.z2;
+    s.z2 = c.b2 * x - c.a2 * y;
+    return y;
+}
+
 void setCoefficients (EqBiquad& l, EqBiquad& r, double b0, double b1, double b2, double a1, double a2) noexcept
 {
     for (EqBiquad* s : { &l, &r })
@@ -25,6 +36,15 @@ void setCoefficients (EqBiquad& l, EqBiquad& r, double b0, double b1, double b2,
     }
 }
 } // namespace
+
+EqFxUnit::EqFxUnit() noexcept
+{
+    rampUpdateInterval = 64;
+    // Both channels run on the left sections' coefficients (see processSample).
+    for (EqBiquad& section : left)
+        for (double* c : { &section.b0, &section.b1, &section.b2, &section.a1, &section.a2 })
+            rampGlide.add (*c);
+}
 
 void EqFxUnit::prepare (double newSampleRate, int)
 {
@@ -115,7 +135,7 @@ FxStereoSample EqFxUnit::processSample (float l, float r) noexcept
         if (stageOn[band])
         {
             x = left[band].process (x);
-            y = right[band].process (y);
+            y = runSection (left[band], right[band], y);
         }
     return { static_cast<float> (x), static_cast<float> (y) };
 }

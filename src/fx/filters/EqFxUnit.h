@@ -25,6 +25,10 @@ class EqFxUnit : public FxUnit
 public:
     static constexpr int32_t kBands = 4;
 
+    // While a parameter ramps, the bands are designed every few samples and their coefficients
+    // glide in between.
+    EqFxUnit() noexcept;
+
     int32_t typeId() const noexcept override { return 7; }
     void prepare (double newSampleRate, int maxBlockSize) override;
     bool isActive() const noexcept override { return hpLpOn || midOn; }

@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+FilterFxUnit::FilterFxUnit() noexcept
+{
+    rampUpdateInterval = 64;
+    for (float* v : { &cutoff, &lfoRate, &depth, &mix, &damping, &coefs.a1, &coefs.a2, &coefs.a3 })
+        rampGlide.add (*v);
+}
+
 void FilterFxUnit::prepare (double rate, int)
 {
     preparedRate = std::max (rate, 1.0);

@@ -18,6 +18,10 @@ public:
     static constexpr int kParamCount = 6;
     enum Type : int32_t { LowPass = 0, HighPass = 1, BandPass = 2 };
 
+    // While a parameter ramps, the update runs every few samples and the working values glide
+    // in between.
+    FilterFxUnit() noexcept;
+
     int32_t typeId() const noexcept override { return 8; }
     void prepare (double sampleRate, int maxBlockSize) override;
     float getMeterValue() const noexcept override { return meterValue.load (std::memory_order_relaxed); }

@@ -12,6 +12,16 @@ namespace
 constexpr double kTwoPi = 6.283185307179586;
 } // namespace
 
+ModulationFxUnit::ModulationFxUnit() noexcept
+{
+    rampUpdateInterval = 32;
+    for (float* v : { &chorus.rate, &chorus.depth, &chorus.mix, &chorus.feedback, &chorus.stereo, &flanger.rate,
+                      &flanger.depth, &flanger.feedback, &flanger.mix, &flanger.stereo, &phaser.depth, &phaser.feedback,
+                      &phaser.mix, &phaser.stereo })
+        rampGlide.add (*v);
+    rampGlide.add (phaser.phaseIncrement);
+}
+
 void ModulationFxUnit::prepare (double sampleRate, int)
 {
     chorus.prepare (sampleRate);

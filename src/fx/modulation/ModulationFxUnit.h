@@ -14,6 +14,10 @@ public:
     static constexpr int kParamCount = 7;
     enum Type : int32_t { Chorus = 0, Flanger = 1, Phaser = 2 };
 
+    // While a parameter ramps, the update runs every few samples and the working values glide
+    // in between.
+    ModulationFxUnit() noexcept;
+
     int32_t typeId() const noexcept override { return 1; }
     void prepare (double sampleRate, int maxBlockSize) override;
     uint64_t getMemoryBytes() const noexcept override;

@@ -4,6 +4,7 @@
 #include "params/ParamPointers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace
@@ -25,6 +26,38 @@ const std::vector<FxParamSpec>& specsOfKind (int32_t kind)
 int32_t usedParams (const std::vector<FxParamSpec>& specs) noexcept
 {
     return std::min (FxUnit::kParams, static_cast<int32_t> (specs.size()));
+}
+
+// The value of ramp k of a unit at progress p (below 1): the ramp law.
+float rampValue (const FxUnit& unit, int k, float p) noexcept
+{
+    const float c = unit.rampCurveOffset[k];
+    return unit.rampStart[k] + (unit.paramTarget[k] - unit.rampStart[k]) * (smoothstep (p) - c) / (1.0f - c);
+}
+
+// Every running ramp's value at its present progress.
+void refreshRampValues (FxUnit& unit) noexcept
+{
+    for (int k = 0; k < FxUnit::kParams; ++k)
+        if (unit.rampActive[k])
+            unit.paramValue[k] = rampValue (unit, k, unit.rampProgress[k]);
+}
+
+// True for a parameter whose range snaps its values to steps; built once from the catalogue.
+bool snapsToSteps (int32_t kind, int k)
+{
+    using Table = std::array<std::array<bool, FxUnit::kParams>, kFxKindCount>;
+    static const Table table = [] {
+        Table t {};
+        for (int32_t c = 0; c < kFxKindCount; ++c)
+        {
+            const auto& specs = specsOfKind (c);
+            for (int32_t i = 0; i < usedParams (specs); ++i)
+                t[static_cast<size_t> (c)][static_cast<size_t> (i)] = specs[static_cast<size_t> (i)].definition->getNormalisableRange().interval > 0.0f;
+        }
+        return t;
+    }();
+    return kind >= 0 && kind < kFxKindCount && table[static_cast<size_t> (kind)][static_cast<size_t> (k)];
 }
 
 // Two normalised values of a discrete parameter that give different real values. Compared as
@@ -52,17 +85,26 @@ float FxParamView::get (int k) const
 
 void FxUnit::applySmoothedParams() noexcept
 {
+    rampGlide.finish();
+    refreshRampValues (*this);
+    applyParams (paramValue);
+}
+
+
+
+void FxUnit::applyParams (const float* values) noexcept
+{
     const auto& specs = specsOfKind (typeId());
     const int32_t n = usedParams (specs);
     for (int k = 0; k < n; ++k)
-        if (! realConverted[k] || std::memcmp (&realConvertedFrom[k], &paramValue[k], sizeof (float)) != 0)
+        if (! realConverted[k] || std::memcmp (&realConvertedFrom[k], &values[k], sizeof (float)) != 0)
         {
-            realValue[k] = specs[static_cast<size_t> (k)].toRealValue (paramValue[k]);
-            realConvertedFrom[k] = paramValue[k];
+            realValue[k] = specs[static_cast<size_t> (k)].toRealValue (values[k]);
+            realConvertedFrom[k] = values[k];
             realConverted[k] = true;
         }
     FxParamView view;
-    view.values = paramValue;
+    view.values = values;
     view.reals = realValue;
     view.specs = specs.data();
     view.specCount = static_cast<int32_t> (specs.size());
@@ -95,16 +137,102 @@ void FxUnit::advanceRamps() noexcept
             rampActive[k] = false;
             continue;
         }
-        const float c = rampCurveOffset[k];
-        paramValue[k] = rampStart[k] + (paramTarget[k] - rampStart[k]) * (smoothstep (rampProgress[k]) - c) / (1.0f - c);
+        // Between two updates at an interval nothing reads the value: refreshRampValues brings it
+        // up to date when something does.
+        if (rampUpdateInterval <= 1)
+            paramValue[k] = rampValueAt (k, rampProgress[k]);
         ++running;
     }
     activeRampCount = running;
 }
 
+float FxUnit::rampValueAt (int k, float p) const noexcept
+{
+    return rampValue (*this, k, p);
+}
+
+int32_t FxUnit::stepsAhead (int k, int32_t limit) const noexcept
+{
+    // Far from the end the steps cannot reach it; near it they are counted as advanceRamps
+    // takes them.
+    if (rampProgress[k] + rampStep[k] * static_cast<float> (limit + 1) < 1.0f)
+        return limit;
+    float p = rampProgress[k];
+    int32_t steps = 0;
+    while (steps < limit && p < 1.0f)
+    {
+        p += rampStep[k];
+        ++steps;
+    }
+    return steps;
+}
+
+void FxUnit::valuesAhead (int32_t steps, float* values) const noexcept
+{
+    std::copy (paramValue, paramValue + kParams, values);
+    for (int k = 0; k < kParams; ++k)
+    {
+        if (! rampActive[k])
+            continue;
+        // Far from the end in closed form, near it step by step as advanceRamps takes the steps.
+        float p = rampProgress[k];
+        if (p + rampStep[k] * static_cast<float> (steps + 1) < 1.0f)
+            p += rampStep[k] * static_cast<float> (steps);
+        else
+            for (int32_t i = 0; i < steps && p < 1.0f; ++i)
+                p += rampStep[k];
+        values[k] = p >= 1.0f ? paramTarget[k] : rampValueAt (k, p);
+    }
+}
+
+bool FxUnit::rampsFollowSteps() const noexcept
+{
+    const int32_t kind = typeId();
+    for (int k = 0; k < kParams; ++k)
+        if (rampActive[k] && snapsToSteps (kind, k))
+            return true;
+    return false;
+}
+
+void FxUnit::updateAlongRamp() noexcept
+{
+    // A parameter snapped to steps of its range moves in steps even along its ramp, which no
+    // glide follows: while one ramps, the update comes on every sample.
+    const int32_t interval = std::max (1, rampUpdateInterval);
+    if (interval == 1 || rampsFollowSteps())
+    {
+        applySmoothedParams();
+        updateCountdown = 1;
+        return;
+    }
+    // The interval ends early on the sample where the last ramp ends. The ramps are stepped ahead
+    // as advanceRamps steps them, so the designs at the middle and the end are those of the ramp's
+    // values on those samples.
+    int32_t longest = 0;
+    for (int k = 0; k < kParams; ++k)
+        if (rampActive[k])
+            longest = std::max (longest, stepsAhead (k, interval - 1));
+    const int32_t span = longest + 1;
+    const int32_t middle = span / 2;
+    float ahead[kParams];
+    rampGlide.finish();
+    rampGlide.capture();
+    if (middle > 0)
+    {
+        valuesAhead (middle - 1, ahead);
+        applyParams (ahead);
+        rampGlide.captureMiddle();
+    }
+    valuesAhead (span - 1, ahead);
+    applyParams (ahead);
+    rampGlide.start (span, middle);
+    updateCountdown = span;
+}
+
 void FxUnit::beginBlock (const float* slotValues, bool snap, double hostTempo, double hostSampleRate,
                          int oversampling) noexcept
 {
+    refreshRampValues (*this);
     tempo = hostTempo;
     sampleRate = hostSampleRate;
     const auto& specs = specsOfKind (typeId());
@@ -147,7 +275,6 @@ void FxUnit::beginBlock (const float* slotValues, bool snap, double hostTempo, d
     }
     else
     {
-        const int32_t runningBefore = activeRampCount;
         bool discreteChange = false;
         int32_t running = 0;
         for (int k = 0; k < n; ++k)
@@ -177,13 +304,13 @@ void FxUnit::beginBlock (const float* slotValues, bool snap, double hostTempo, d
             running += rampActive[k] ? 1 : 0;
         }
         activeRampCount = running;
-        if (runningBefore == 0 && running > 0)
-            updateCountdown = 1;
         if (discreteChange)
             declickState = DeclickState::FadingOut;
     }
 
+    // The update takes the present values at once; while ramps run, the next sample updates again.
     applySmoothedParams();
+    updateCountdown = 1;
     setOversampling (oversampling);
 }
 
@@ -204,6 +331,7 @@ void FxUnit::takeDiscreteTargets() noexcept
     if (differed && resetsOnDiscreteChange())
         reset();
     applySmoothedParams();
+    updateCountdown = 1;
 }
 
 FxStereoSample FxUnit::processSmoothedSample (float l, float r) noexcept
@@ -212,11 +340,14 @@ FxStereoSample FxUnit::processSmoothedSample (float l, float r) noexcept
     if (activeRampCount == 0 && declickState == DeclickState::Idle)
         return processSample (l, r);
 
-    if (activeRampCount > 0 && --updateCountdown <= 0)
+    if (activeRampCount > 0)
     {
+        const bool update = --updateCountdown <= 0;
         advanceRamps();
-        applySmoothedParams();
-        updateCountdown = 1;
+        if (update)
+            updateAlongRamp();
+        if (rampGlide.isRunning())
+            rampGlide.step();
     }
     if (declickState == DeclickState::Idle)
         return processSample (l, r);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fx/unit/FxRampGlide.h"
+
 #include <cstdint>
 
 struct FxParamSpec;
@@ -98,13 +100,14 @@ public:
                      int oversampling) noexcept;
     // One stereo sample with the ramps and the declick fade applied.
     FxStereoSample processSmoothedSample (float l, float r) noexcept;
-    // updateParams with the present values.
+    // updateParams with the present values, taken at once (a running glide lands first).
     void applySmoothedParams() noexcept;
 
     // Signal state cleared; the next update takes every value at once.
     void hardReset() noexcept
     {
         reset();
+        rampGlide.finish();
         firstUpdate = true;
         processedSinceUpdate = false;
         for (bool& active : rampActive)
@@ -141,9 +144,32 @@ public:
     float realConvertedFrom[kParams] {};
     bool realConverted[kParams] {};
 
+    // Samples between two parameter updates while a ramp runs; 1 (the base's choice) updates on
+    // every sample. A unit whose update is costly sets more in its constructor and lists the
+    // working values of its design in rampGlide: each update then designs for the ramp's values at
+    // the middle and at the end of the interval, and the listed values glide through both, so the
+    // cost of the updates is spread over the interval while the sound stays within a hair of an
+    // update on every sample. Each interval ends exactly on the design of the ramp's own values,
+    // and the last on that of its targets. Tests set 1 to hear the update on every sample.
+    int32_t rampUpdateInterval = 1;
+    FxRampGlide rampGlide;
+
 private:
     void startRamp (int k, float progress) noexcept;
     void advanceRamps() noexcept;
+    // The value of ramp k at progress p (below 1).
+    float rampValueAt (int k, float p) const noexcept;
+    // Steps that ramp k takes before it ends, up to limit.
+    int32_t stepsAhead (int k, int32_t limit) const noexcept;
+    // True while a ramp runs on a parameter that its range snaps to steps.
+    bool rampsFollowSteps() const noexcept;
+    // The present values with every running ramp stepped ahead by the given number of steps.
+    void valuesAhead (int32_t steps, float* values) const noexcept;
+    // The update while ramps run: designs for the middle and the end of the next interval and
+    // glides through them.
+    void updateAlongRamp() noexcept;
+    // updateParams with the given normalised values.
+    void applyParams (const float* values) noexcept;
     // Takes the discrete targets at the bottom of a fade.
     void takeDiscreteTargets() noexcept;
 };

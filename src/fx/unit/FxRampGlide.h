@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+
+// The working values of an effect unit (coefficients, gains, rates) that glide from one design
+// to the next while a parameter ramps. A unit lists them once; at each ramp update the base
+// records their present values, lets the unit design for the middle and for the end of the next
+// interval, and then moves every value that changed along the parabola through the three, one
+// step per sample, landing exactly on the end design at the last step. The parabola follows the
+// smooth ramp far more closely than a straight line would. Values are listed by address, so a unit
+// lists only members of its own, which never move.
+class FxRampGlide
+{
+public:
+    static constexpr int32_t kMaxValues = 48;
+
+    void add (float& value) noexcept { addEntry (&value, nullptr); }
+    void add (double& value) noexcept { addEntry (nullptr, &value); }
+    bool isEmpty() const noexcept { return count == 0; }
+    bool isRunning() const noexcept { return stepsLeft > 0; }
+
+    // Records the present values as the starts of the next glide.
+    void capture() noexcept
+    {
+        for (int32_t i = 0; i < count; ++i)
+            entries[i].start = read (entries[i]);
+    }
+
+    // Records the present values as the designs at the middle sample of the next glide.
+    void captureMiddle() noexcept
+    {
+        for (int32_t i = 0; i < count; ++i)
+            entries[i].middle = read (entries[i]);
+    }
+
+    // Takes the present values as targets and moves each value that differs from its start along
+    // the parabola through its start (sample 0), its middle (sample middle) and its target (sample
+    // samples), one sample per step. With fewer than two samples the values stay where they are.
+    void start (int32_t samples, int32_t middle) noexcept
+    {
+        movingCount = 0;
+        stepsLeft = 0;
+        if (samples <= 1 || middle <= 0 || middle >= samples)
+            return;
+        const double n = samples, m = middle;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const Entry& e = entries[i];
+            const double target = read (e);
+            if (target == e.start && e.middle == e.start)
+                continue;
+            // y(j) = start + a j + b j^2 through (m, middle) and (n, target), run by differences.
+            const double toMiddle = e.middle - e.start, toTarget = target - e.start;
+            const double b = (toTarget / n - toMiddle / m) / (n - m);
+            const double a = toMiddle / m - b * m;
+            Moving& moved = moving[movingCount++];
+            moved.single = e.single;
+            moved.wide = e.wide;
+            moved.value = e.start;
+            moved.step = a + b;
+            moved.curve = 2.0 * b;
+            moved.target = target;
+            write (moved, e.start);
+        }
+        stepsLeft = movingCount > 0 ? samples : 0;
+    }
+
+    // One sample along the glide.
+    void step() noexcept
+    {
+        if (--stepsLeft <= 0)
+        {
+            finish();
+            return;
+        }
+        for (int32_t i = 0; i < movingCount; ++i)
+        {
+            Moving& m = moving[i];
+            m.value += m.step;
+            m.step += m.curve;
+            write (m, m.value);
+        }
+    }
+
+    // Puts every moving value on its target and ends the glide.
+    void finish() noexcept
+    {
+        for (int32_t i = 0; i < movingCount; ++i)
+            write (moving[i], moving[i].target);
+        movingCount = 0;
+        stepsLeft = 0;
+    }
+
+private:
+    struct Entry
+    {
+        float* single = nullptr;
+        double* wide = nullptr;
+        double start = 0.0, middle = 0.0;
+    };
+    struct Moving
+    {
+        float* single = nullptr;
+        double* wide = nullptr;
+        double value = 0.0, step = 0.0, curve = 0.0, target = 0.0;
+    };
+
+    void addEntry (float* single, double* wide) noexcept
+    {
+        if (count < kMaxValues)
+            entries[count++] = { single, wide, 0.0, 0.0 };
+    }
+    static double read (const Entry& e) noexcept { return e.single != nullptr ? *e.single : *e.wide; }
+    static void write (const Moving& m, double v) noexcept
+    {
+        if (m.single != nullptr)
+            *m.single = static_cast<float> (v);
+        else
+            *m.wide = v;
+    }
+
+    Entry entries[kMaxValues];
+    Moving moving[kMaxValues];
+    int32_t count = 0;
+    int32_t movingCount = 0;
+    int32_t stepsLeft = 0;
+};

@@ -1,0 +1,155 @@
+// A unit that updates its design every few samples while a parameter ramps must sound like the
+// same unit updating on every sample: for each unit kind that spreads its updates and each of its
+// continuous parameters, a ramp (moved again while it runs, across uneven blocks) rendered both
+// ways differs by no more than -90 dB of the output's level.
+
+#include "fx/unit/FxUnitFactory.h"
+#include "fx/support/FxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr int32_t kModulation = 1, kDelay = 2, kCompressor = 5, kWah = 6, kEq = 7, kFilter = 8;
+
+struct RampCase
+{
+    const char* name;
+    int32_t kind;
+    int32_t k;
+    float from, to;
+    std::vector<std::pair<int32_t, float>> setting;   // other parameters, (k, real value)
+};
+
+const RampCase kCases[] = {
+    { "ChorusRate", kModulation, 1, 0.3f, 3.0f, {} },
+    { "ChorusDepth", kModulation, 2, 0.2f, 0.9f, {} },
+    { "ChorusFeedback", kModulation, 3, 0.0f, 0.6f, {} },
+    { "ChorusMix", kModulation, 4, 0.2f, 0.8f, {} },
+    { "ChorusStereo", kModulation, 5, 0.0f, 1.0f, {} },
+    { "FlangerRate", kModulation, 1, 0.2f, 2.0f, { { 0, 1.0f }, { 3, 0.5f } } },
+    { "FlangerDepth", kModulation, 2, 0.2f, 0.9f, { { 0, 1.0f } } },
+    { "PhaserRate", kModulation, 1, 0.3f, 4.0f, { { 0, 2.0f } } },
+    { "PhaserDepth", kModulation, 2, 0.5f, 0.9f, { { 0, 2.0f } } },
+    { "PhaserFeedback", kModulation, 3, 0.1f, 0.8f, { { 0, 2.0f } } },
+    { "DelayWidth", kDelay, 1, 0.2f, 1.0f, { { 0, 0.0f } } },
+    { "DelayFeedback", kDelay, 2, 0.1f, 0.8f, { { 0, 0.0f } } },
+    { "DelayMix", kDelay, 3, 0.1f, 0.8f, { { 0, 0.0f } } },
+    { "DelayLowCut", kDelay, 4, 50.0f, 800.0f, { { 0, 0.0f } } },
+    { "DelayHighCut", kDelay, 5, 2000.0f, 12000.0f, { { 0, 0.0f } } },
+    { "DelayWobbleRate", kDelay, 7, 0.5f, 4.0f, { { 0, 0.0f }, { 8, 0.5f } } },
+    { "DelayWobbleDepth", kDelay, 8, 0.1f, 0.8f, { { 0, 0.0f }, { 7, 2.0f } } },
+    { "CompressorThreshold", kCompressor, 0, -40.0f, -10.0f, {} },
+    { "CompressorSideChain", kCompressor, 1, 50.0f, 300.0f, { { 0, -30.0f } } },
+    { "CompressorRatio", kCompressor, 2, 2.0f, 10.0f, { { 0, -30.0f } } },
+    { "CompressorAttack", kCompressor, 3, 1.0f, 50.0f, { { 0, -30.0f } } },
+    { "CompressorRelease", kCompressor, 4, 20.0f, 400.0f, { { 0, -30.0f } } },
+    { "CompressorMakeup", kCompressor, 5, 0.0f, 12.0f, { { 0, -30.0f } } },
+    { "WahSensitivity", kWah, 0, 0.1f, 0.9f, {} },
+    { "WahMix", kWah, 1, 0.2f, 0.9f, {} },
+    { "WahMinimum", kWah, 2, 150.0f, 900.0f, {} },
+    { "WahRange", kWah, 3, 500.0f, 5000.0f, {} },
+    { "WahResonance", kWah, 4, 0.1f, 0.9f, {} },
+    { "WahAttack", kWah, 5, 1.0f, 50.0f, {} },
+    { "WahRelease", kWah, 6, 20.0f, 400.0f, {} },
+    { "EqHighPassFrequency", kEq, 1, 30.0f, 400.0f, {} },
+    { "EqHighPassQ", kEq, 2, 0.6f, 3.0f, { { 1, 200.0f } } },
+    { "EqLowPassFrequency", kEq, 3, 3000.0f, 15000.0f, {} },
+    { "EqLowPassQ", kEq, 4, 0.6f, 3.0f, { { 3, 4000.0f } } },
+    { "EqMid1Frequency", kEq, 6, 100.0f, 2000.0f, { { 7, 9.0f } } },
+    { "EqMid1Gain", kEq, 7, -12.0f, 12.0f, {} },
+    { "EqMid1Q", kEq, 8, 0.5f, 4.0f, { { 7, 9.0f } } },
+    { "EqMid2Frequency", kEq, 9, 1000.0f, 8000.0f, { { 10, -9.0f } } },
+    { "EqMid2Gain", kEq, 10, 12.0f, -12.0f, {} },
+    { "EqMid2Q", kEq, 11, 0.5f, 4.0f, { { 10, -9.0f } } },
+    { "FilterMix", kFilter, 1, 0.2f, 0.9f, {} },
+    { "FilterCutoff", kFilter, 2, 300.0f, 5000.0f, {} },
+    { "FilterResonance", kFilter, 3, 0.1f, 0.8f, {} },
+    { "FilterLfoRate", kFilter, 4, 0.5f, 5.0f, { { 5, 0.5f } } },
+    { "FilterLfoDepth", kFilter, 5, 0.1f, 0.8f, { { 4, 3.0f } } },
+};
+
+// A unit of a case's kind with the case's settings, the ramped parameter at its start.
+struct RampRig
+{
+    std::unique_ptr<FxUnit> unit;
+    std::vector<float> values;
+
+    RampRig (const RampCase& c, int32_t interval) : unit (createFxUnit (c.kind)), values (fxtest::defaultSlotValues (c.kind))
+    {
+        if (interval > 0)
+            unit->rampUpdateInterval = interval;
+        unit->prepare (48000.0, 256);
+        for (const auto& [k, real] : c.setting)
+            values[static_cast<size_t> (k)] = fxtest::normalised (c.kind, k, real);
+        values[static_cast<size_t> (c.k)] = fxtest::normalised (c.kind, c.k, c.from);
+        unit->beginBlock (values.data(), true, 120.0, 48000.0, 1);
+    }
+
+    // Blocks of uneven lengths of a tone with noise; the parameter moves to the case's end once
+    // the unit has settled and its echoes have come back (after about 7,000 samples), and back
+    // towards the start while that ramp runs.
+    std::vector<float> render (const RampCase& c)
+    {
+        std::vector<float> out;
+        uint32_t noise = 7u;
+        double phase = 0.0;
+        const int lengths[] = { 256, 100, 37, 256, 1, 200, 256, 64 };
+        for (int block = 0; block < 112; ++block)
+        {
+            if (block == 48)
+                values[static_cast<size_t> (c.k)] = fxtest::normalised (c.kind, c.k, c.to);
+            if (block == 56)
+                values[static_cast<size_t> (c.k)] = fxtest::normalised (c.kind, c.k, 0.5f * (c.from + c.to));
+            unit->beginBlock (values.data(), false, 120.0, 48000.0, 1);
+            for (int i = 0; i < lengths[block % 8]; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                const float x = static_cast<float> (noise >> 8) / 8388608.0f - 1.0f;
+                const float s = static_cast<float> (std::sin (phase));
+                phase += 6.283185307179586 * 330.0 / 48000.0;
+                const FxStereoSample y = unit->processSmoothedSample (0.3f * (0.7f * s + 0.3f * x), 0.3f * (0.7f * s - 0.3f * x));
+                out.push_back (y.l);
+                out.push_back (y.r);
+            }
+        }
+        return out;
+    }
+};
+
+double levelDb (double energy, double reference)
+{
+    return 10.0 * std::log10 (std::max (energy, 1e-300) / reference);
+}
+} // namespace
+
+TEST (FxRampUpdates, SpreadUpdatesSoundLikeUpdatesOnEverySample)
+{
+    for (const RampCase& c : kCases)
+    {
+        SCOPED_TRACE (c.name);
+        RampRig spread (c, 0);
+        RampRig everySample (c, 1);
+        ASSERT_GT (spread.unit->rampUpdateInterval, 1);
+        const std::vector<float> a = spread.render (c);
+        const std::vector<float> b = everySample.render (c);
+        ASSERT_EQ (a.size(), b.size());
+        double output = 0.0, difference = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            output += static_cast<double> (b[i]) * b[i];
+            difference += (static_cast<double> (a[i]) - b[i]) * (static_cast<double> (a[i]) - b[i]);
+        }
+        ASSERT_GT (output, 0.0);
+        const double db = levelDb (difference, output);
+        EXPECT_LE (db, -90.0);
+        std::printf ("%-24s %7.1f dB\n", c.name, db);
+    }
+}
