@@ -119,6 +119,16 @@ inline double fmPhaseIncrement (float f, double rate) noexcept
     return increment;
 }
 
+// Whether an operator at this level is heard. At level 0 its product (s x level) x e is a zero of
+// one sign or the other; every sum it enters (a modulation, the carrier sum) starts at +0, and
+// adding a zero of either sign to a sum that starts at +0 never changes it, so its own feedback
+// and its sine cannot reach the output. Such an operator still advances its phase and envelope,
+// and puts out +0. A NaN level counts as heard.
+inline bool fmOperatorSounds (float level) noexcept
+{
+    return level != 0.0f;
+}
+
 // One operator-rate step: operators 6 down to 1, each reading the outputs its modulators
 // produced in this same step; returns the scaled carrier sum.
 inline float renderFmSample (FMVoice& v) noexcept
@@ -129,28 +139,34 @@ inline float renderFmSample (FMVoice& v) noexcept
     for (int j = kFmOperatorCount - 1; j >= 0; --j)
     {
         FmOperator& op = v.ops[j];
-        float m = 0.0f;
-        for (int k = 0; k < kFmOperatorCount; ++k)
-            if ((row[j] >> k) & 1u)
-                m += v.lastOut[k];
-
         const float f = op.fixed ? op.fixedHz : op.ratio * op.noteFreq;
         const double increment = fmPhaseIncrement (f, op.sampleRate);
 
-        float g = op.history[(op.writePos - op.feedbackDelay) & 7];
-        if (op.averageTwo)
-            g = (g + op.history[(op.writePos - 2 * op.feedbackDelay) & 7]) * 0.5f;
+        // An operator at level 0 puts out exactly +0 and needs no sine (see fmOperatorSounds).
+        const bool sounding = fmOperatorSounds (op.level);
+        float s = 0.0f;
+        if (sounding)
+        {
+            float m = 0.0f;
+            for (int k = 0; k < kFmOperatorCount; ++k)
+                if ((row[j] >> k) & 1u)
+                    m += v.lastOut[k];
 
-        const float arg = ((g * op.feedbackAmount) * kFmTwoPi + m * kFmTwoPi) * kFmInvTwoPi
-                          + static_cast<float> (op.phase);
-        const float s = fastSin2Pi (arg);
+            float g = op.history[(op.writePos - op.feedbackDelay) & 7];
+            if (op.averageTwo)
+                g = (g + op.history[(op.writePos - 2 * op.feedbackDelay) & 7]) * 0.5f;
+
+            const float arg = ((g * op.feedbackAmount) * kFmTwoPi + m * kFmTwoPi) * kFmInvTwoPi
+                              + static_cast<float> (op.phase);
+            s = fastSin2Pi (arg);
+        }
 
         op.phase += increment;
         if (op.phase >= 1.0)
             op.phase -= 1.0;
 
         const float e = op.env.next();
-        const float y = (s * op.level) * e;
+        const float y = sounding ? (s * op.level) * e : 0.0f;
         op.history[op.writePos] = y;
         op.writePos = (op.writePos + 1) & 7;
         v.lastOut[j] = y;

@@ -23,8 +23,9 @@ using M = fmlanes::Math<V>;
 using F = V::F;
 
 // What stays fixed over a block: the routing as lists, the carriers and the operators at level 0
-// (their output is a zero carrying the sign of the sine, which is that of the reduced turn, so
-// the polynomial is skipped as the lane kernels do), and the increments between pitch changes.
+// (they put out +0, see fmOperatorSounds: only their phases and envelopes run, and they are left
+// out of the modulation lists and the carrier sum, where +0 would add nothing), and the
+// increments between pitch changes.
 struct JobPlan
 {
     int modulators[kFmOperatorCount][kFmOperatorCount];
@@ -39,14 +40,16 @@ struct JobPlan
         const uint8_t* row = kFmAlgorithms[v.algorithm];
         int carriers = 0;
         for (int j = 0; j < kFmOperatorCount; ++j)
+            silent[j] = ! fmOperatorSounds (v.ops[j].level);
+        for (int j = 0; j < kFmOperatorCount; ++j)
         {
             modulatorCount[j] = 0;
             for (int k = 0; k < kFmOperatorCount; ++k)
-                if ((row[j] >> k) & 1u)
+                if (((row[j] >> k) & 1u) != 0 && ! silent[k])
                     modulators[j][modulatorCount[j]++] = k;
-            carrier[j] = row[kFmOperatorCount + j] != 0;
-            carriers += carrier[j] ? 1 : 0;
-            silent[j] = v.ops[j].level == 0.0f;
+            const bool heard = row[kFmOperatorCount + j] != 0;
+            carriers += heard ? 1 : 0;
+            carrier[j] = heard && ! silent[j];
         }
         scale = kFmCarrierScale[carriers];
         updateIncrements (v);
@@ -178,20 +181,23 @@ void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, JobPlan& plan,
                     envelope[s] = op.env.next();
             }
 
-            F m = V::set1 (0.0f);
-            for (int k = 0; k < plan.modulatorCount[j]; ++k)
-                m = V::add (m, outputs[plan.modulators[j][k]][i & 7]);
-
             const int slot = (i * P) & 7;
-            F g = loadSteps<P> (history[j] + ((slot - P) & 7));
-            if (op.averageTwo)
-                g = V::mul (V::add (g, loadSteps<P> (history[j] + ((slot - 2 * P) & 7))), half);
+            F y = V::set1 (0.0f);
+            if (! plan.silent[j])
+            {
+                F m = V::set1 (0.0f);
+                for (int k = 0; k < plan.modulatorCount[j]; ++k)
+                    m = V::add (m, outputs[plan.modulators[j][k]][i & 7]);
 
-            const float amount = j < 2 ? feedback[j][i - begin] : op.feedbackAmount;
-            const F shift = V::add (V::mul (V::mul (g, V::set1 (amount)), twoPi), V::mul (m, twoPi));
-            const F arg = V::add (V::mul (shift, invTwoPi), packSteps<P> (phases));
-            const F sine = plan.silent[j] ? M::reducedTurn (arg) : M::sin2Pi (arg);
-            const F y = V::mul (V::mul (sine, level[j]), packSteps<P> (envelope));
+                F g = loadSteps<P> (history[j] + ((slot - P) & 7));
+                if (op.averageTwo)
+                    g = V::mul (V::add (g, loadSteps<P> (history[j] + ((slot - 2 * P) & 7))), half);
+
+                const float amount = j < 2 ? feedback[j][i - begin] : op.feedbackAmount;
+                const F shift = V::add (V::mul (V::mul (g, V::set1 (amount)), twoPi), V::mul (m, twoPi));
+                const F arg = V::add (V::mul (shift, invTwoPi), packSteps<P> (phases));
+                y = V::mul (V::mul (M::sin2Pi (arg), level[j]), packSteps<P> (envelope));
+            }
             storeSteps<P> (history[j] + slot, y);
             outputs[j][i & 7] = y;
 

@@ -146,7 +146,7 @@ struct Kernel : Math<V>
     static constexpr int kAllLanes = (1 << L) - 1; // a moveMask with every lane set
 
     using M = Math<V>;
-    using M::select, M::absValue, M::clampUnit, M::reducedTurn, M::sin2Pi, M::allpass;
+    using M::select, M::absValue, M::clampUnit, M::sin2Pi, M::allpass;
 
     // Mutable per-lane state, held in registers or on the stack for the whole call.
     D phase[kOps][2];
@@ -165,10 +165,12 @@ struct Kernel : Math<V>
     // would only add +0 to the sum, so it is left out: the operator then does not wait for the
     // other's output, and operators that do not modulate each other run side by side.
     bool modulates[kOps][kOps] {};
-    // Whether the operator's level is 0 in every lane. Its output is then a zero with the sign
-    // of the sine (or a NaN), and the sine is r times a positive polynomial of the reduced
-    // turn r, so r stands in for it and the polynomial is skipped.
+    // Whether the operator's level is 0 in every lane, and in some lane. An operator at level 0
+    // puts out +0 (see fmOperatorSounds): where it is 0 in every lane only its phase and envelope
+    // run, and it is left out of the modulation and carrier sums, where +0 would add nothing;
+    // where only some lanes are at 0, their outputs are cleared to +0.
     bool silent[kOps] {};
+    bool partlySilent[kOps] {};
 
     FmLaneBlock<L>& b;
 
@@ -176,10 +178,13 @@ struct Kernel : Math<V>
     {
         for (int j = 0; j < kOps; ++j)
         {
-            for (int k = j + 1; k < kOps; ++k)
-                modulates[j][k] = V::moveMask (V::loadMask (b.modulatorMask[j][k])) != 0;
-            silent[j] = V::moveMask (V::cmpNeq (V::load (b.level[j]), V::set1 (0.0f))) == 0;
+            const int zeroLanes = V::moveMask (V::cmpEq (V::load (b.level[j]), V::set1 (0.0f)));
+            silent[j] = zeroLanes == kAllLanes;
+            partlySilent[j] = zeroLanes != 0 && ! silent[j];
         }
+        for (int j = 0; j < kOps; ++j)
+            for (int k = j + 1; k < kOps; ++k)
+                modulates[j][k] = V::moveMask (V::loadMask (b.modulatorMask[j][k])) != 0 && ! silent[k];
         for (int j = 0; j < kOps; ++j)
         {
             for (int h = 0; h < 2; ++h)
@@ -279,6 +284,16 @@ struct Kernel : Math<V>
         }
     }
 
+    // One operator step of operator j's phases, with the single wrap at 1.
+    void advancePhase (int j) noexcept
+    {
+        for (int h = 0; h < 2; ++h)
+        {
+            const D next = V::addD (phase[j][h], increment[j][h]);
+            phase[j][h] = V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
+        }
+    }
+
     // Envelope::next of every lane at operator j.
     F envelopeStep (int j) noexcept
     {
@@ -304,6 +319,19 @@ struct Kernel : Math<V>
             const F level = V::load (b.level[j]);
             const F averageTwo = V::loadMask (b.averageTwoMask[j]);
             const F carrier = V::loadMask (b.carrierMask[j]);
+            if (silent[j])
+            {
+                for (int s = 0; s < factor; ++s)
+                {
+                    advancePhase (j);
+                    envelopeStep (j);
+                    history[j][(i * factor + s) & 7] = V::set1 (0.0f);
+                    out[j][s] = V::set1 (0.0f);
+                }
+                lastOut[j] = out[j][factor - 1];
+                continue;
+            }
+            const F quiet = V::cmpEq (level, V::set1 (0.0f));
             for (int s = 0; s < factor; ++s)
             {
                 const int p = (i * factor + s) & 7;
@@ -320,16 +348,13 @@ struct Kernel : Math<V>
 
                 const F shift = V::add (V::mul (V::mul (g, feedbackAmount[j]), twoPi), V::mul (m, twoPi));
                 const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
-                const F sine = silent[j] ? reducedTurn (arg) : sin2Pi (arg);
-
-                for (int h = 0; h < 2; ++h)
-                {
-                    const D next = V::addD (phase[j][h], increment[j][h]);
-                    phase[j][h] = V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
-                }
+                const F sine = sin2Pi (arg);
+                advancePhase (j);
 
                 const F e = envelopeStep (j);
-                const F y = V::mul (V::mul (sine, level), e);
+                F y = V::mul (V::mul (sine, level), e);
+                if (partlySilent[j])
+                    y = V::bitAndNot (quiet, y);
                 history[j][p] = y;
                 out[j][s] = y;
                 sum[s] = V::add (sum[s], V::bitAnd (y, carrier));

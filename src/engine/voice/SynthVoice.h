@@ -322,4 +322,8 @@ struct SynthVoice
     void renderFmSpan (int32_t begin, int32_t end) noexcept;
     // The FM output stage over [begin, end) once fmOut holds the FM voice's output there.
     void finishFmOutput (int32_t begin, int32_t end) noexcept;
+    // finishFmOutput over samples [0, end) of this voice and [0, otherEnd) of another, the common
+    // samples side by side: each voice's DC blocker is a chain from sample to sample, and two
+    // independent chains overlap where one alone would wait.
+    void finishFmOutputWith (SynthVoice& other, int32_t end, int32_t otherEnd) noexcept;
 };

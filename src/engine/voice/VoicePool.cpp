@@ -693,11 +693,27 @@ void VoicePool::collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept
 
 void VoicePool::finishFmJobs() noexcept
 {
+    // The queued voices' output stages two at a time (see finishFmOutputWith).
+    SynthVoice* waiting = nullptr;
     for (SynthVoice& v : voices)
     {
         if (v.fmJobState != kFmJobQueued)
             continue;
-        v.finishFmOutput (0, v.renderedCount);
+        if (waiting == nullptr)
+        {
+            waiting = &v;
+            continue;
+        }
+        waiting->finishFmOutputWith (v, waiting->renderedCount, v.renderedCount);
+        waiting = nullptr;
+    }
+    if (waiting != nullptr)
+        waiting->finishFmOutput (0, waiting->renderedCount);
+
+    for (SynthVoice& v : voices)
+    {
+        if (v.fmJobState != kFmJobQueued)
+            continue;
         v.fmJobState = kFmJobNone;
         v.fmSpanBegin = 0;
         v.fmSpanEnd = 0;

@@ -582,14 +582,33 @@ void SynthVoice::renderFmSpan (int32_t begin, int32_t end) noexcept
     finishFmOutput (begin, end);
 }
 
+namespace
+{
+// The FM output stage of sample a: DC blocker, soft clip and gain, sub and noise, pre-filter scale.
+void finishFmSample (SynthVoice& v, int32_t a) noexcept
+{
+    float y = v.fm.applyOutputStage (v.fmOut[a], v.fmFeedback[a]);
+    y = addSubAndNoise (v, y, v.fmFreq[a], v.fmSubLevel[a], v.fmNoiseLevel[a], kFmSubNoiseScale);
+    v.midIn[a] = y * kPreFilterScale;
+}
+} // namespace
+
 void SynthVoice::finishFmOutput (int32_t begin, int32_t end) noexcept
 {
     begin = std::max (begin, 0);
     end = std::min (end, kVoiceMaxSamples);
     for (int32_t a = begin; a < end; ++a)
+        finishFmSample (*this, a);
+}
+
+void SynthVoice::finishFmOutputWith (SynthVoice& other, int32_t end, int32_t otherEnd) noexcept
+{
+    const int32_t common = std::clamp (std::min (end, otherEnd), 0, kVoiceMaxSamples);
+    for (int32_t a = 0; a < common; ++a)
     {
-        float y = fm.applyOutputStage (fmOut[a], fmFeedback[a]);
-        y = addSubAndNoise (*this, y, fmFreq[a], fmSubLevel[a], fmNoiseLevel[a], kFmSubNoiseScale);
-        midIn[a] = y * kPreFilterScale;
+        finishFmSample (*this, a);
+        finishFmSample (other, a);
     }
+    finishFmOutput (common, end);
+    other.finishFmOutput (common, otherEnd);
 }

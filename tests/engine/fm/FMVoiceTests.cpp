@@ -138,6 +138,36 @@ TEST (FmVoiceRouting, CarriersAreHeardAndModulatorsAloneAreSilent)
             }
 }
 
+// An operator at level 0 (of either sign) puts out +0 into its history and last output, while its
+// phase and envelope run as a heard operator's do, so that it comes in where it should when its
+// level rises; the voice's samples do not depend on the zero's sign.
+TEST (FmVoiceRouting, OperatorAtLevelZeroPutsOutPositiveZeroAndRunsOn)
+{
+    for (int setting : { 1, 2, 4 })
+    {
+        SCOPED_TRACE ("setting " + std::to_string (setting));
+        FmParams params = soloParams (0, 0); // "1: Stack": operator 2 modulates operator 1
+        params.ratio[1] = 3.7f;
+        params.feedback = 0.6f;
+        auto played = [&] (float level2) {
+            params.level[1] = level2;
+            return playingVoice (params, setting, 220.0f);
+        };
+        FMVoice positive = played (0.0f), negative = played (-0.0f), heard = played (0.5f);
+        EXPECT_TRUE (sameBits (render (positive, 777), render (negative, 777)));
+        render (heard, 777);
+        for (const FMVoice* v : { &positive, &negative })
+        {
+            EXPECT_EQ (bitsOf (v->lastOut[1]), 0u);
+            for (float h : v->ops[1].history)
+                EXPECT_EQ (bitsOf (h), 0u);
+            EXPECT_EQ (bitsOf (v->ops[1].phase), bitsOf (heard.ops[1].phase));
+            EXPECT_EQ (bitsOf (v->ops[1].env.level), bitsOf (heard.ops[1].env.level));
+            EXPECT_EQ (v->ops[1].env.state, heard.ops[1].env.state);
+        }
+    }
+}
+
 TEST (FmVoiceRouting, EveryModulatorChangesTheOutput)
 {
     for (int row = 0; row < kFmAlgorithmCount; ++row)

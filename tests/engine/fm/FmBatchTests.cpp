@@ -150,9 +150,10 @@ protected:
     // 48 kHz runs the FM engine at 1x or 4x, 96 kHz at 2x for settings above 1.
     double rate() const { return GetParam().setting == 2 ? 96000.0 : 48000.0; }
 
-    // Sixteen varied voices of each algorithm in turn through the batches. With silenceOperators,
-    // four of the six operators are at level 0 (of either sign) in every voice.
-    void expectEveryAlgorithmBatched (bool silenceOperators) const
+    // Sixteen varied voices of each algorithm in turn through the batches. With silentEvery = k
+    // above 0, every k-th voice (from the first) has four of its six operators at level 0 (of
+    // either sign): with 1 they are silent in every lane, with 2 in every other lane.
+    void expectEveryAlgorithmBatched (int silentEvery) const
     {
         for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
         {
@@ -161,7 +162,8 @@ protected:
             for (int j = 0; j < 16; ++j)
             {
                 voices.push_back (variedVoice (j, algorithm, GetParam().setting, rate()));
-                for (int op = 1; silenceOperators && op < 6; ++op)
+                const bool silence = silentEvery > 0 && j % silentEvery == 0;
+                for (int op = 1; silence && op < 6; ++op)
                     if (op != (algorithm + 2) % 6)
                         voices.back().ops[op].level = op % 2 == 0 ? 0.0f : -0.0f;
             }
@@ -176,7 +178,7 @@ protected:
 TEST_P (FmBatchRender, EveryAlgorithmMatchesSingleVoiceRendering)
 {
     ScopedAvxFlag choice (avxFlag());
-    expectEveryAlgorithmBatched (false);
+    expectEveryAlgorithmBatched (0);
 }
 
 // Lanes of one group play different algorithms.
@@ -266,13 +268,19 @@ TEST_P (FmBatchRender, SlowDecaysAndWholeCycleIncrementsMatchSingleVoiceRenderin
     EXPECT_GT (sustaining, 0);
 }
 
-// Operators at level 0 in every lane of a group (a patch that uses few of its six operators):
-// their outputs, zeros of either sign, feed the modulation sums, the feedback and the state as
-// the single-voice path's do.
+// Operators at level 0 in every lane of a group (a patch that uses few of its six operators), and
+// in some lanes only: they put out +0 in those lanes as the single-voice path does, and their
+// phases and envelopes run on.
 TEST_P (FmBatchRender, OperatorsSilentInEveryLaneMatchSingleVoiceRendering)
 {
     ScopedAvxFlag choice (avxFlag());
-    expectEveryAlgorithmBatched (true);
+    expectEveryAlgorithmBatched (1);
+}
+
+TEST_P (FmBatchRender, OperatorsSilentInSomeLanesMatchSingleVoiceRendering)
+{
+    ScopedAvxFlag choice (avxFlag());
+    expectEveryAlgorithmBatched (2);
 }
 
 INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
