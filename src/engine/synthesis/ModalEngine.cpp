@@ -208,19 +208,7 @@ void ModalEngine::fourRawSamples (float* out) noexcept
     {
         const __m128d excitationD = _mm_set1_pd (e[s]);
         for (int j = 0; j < preciseEnd; j += 2)
-        {
-            const __m128d s1 = _mm_load_pd (preciseState1 + j);
-            const __m128d s2 = _mm_load_pd (preciseState2 + j);
-            const __m128d y = _mm_add_pd (_mm_add_pd (_mm_mul_pd (excitationD, _mm_load_pd (preciseInput + j)),
-                                                      _mm_mul_pd (s1, _mm_load_pd (preciseFeedback1 + j))),
-                                          _mm_mul_pd (s2, _mm_load_pd (preciseFeedback2 + j)));
-            _mm_store_pd (preciseState2 + j, s1);
-            _mm_store_pd (preciseState1 + j, y);
-            alignas (16) float yf[4];
-            _mm_store_ps (yf, _mm_cvtpd_ps (y));
-            precise[s][j] = yf[0] * modeGain[j];
-            precise[s][j + 1] = yf[1] * modeGain[j + 1];
-        }
+            stepPrecisePair (excitationD, j, precise[s][j], precise[s][j + 1]);
         for (int j = preciseEnd; j < preciseGroupsEnd; ++j)
             precise[s][j] = 0.0f;
     }

@@ -308,6 +308,23 @@ struct ModalEngine
         return e;
     }
 
+    // Steps the double-precision modes j and j + 1 by one sample of the excitation and gives
+    // their outputs, each times its mode's gain.
+    void stepPrecisePair (__m128d excitation, int j, float& first, float& second) noexcept
+    {
+        const __m128d s1 = _mm_load_pd (preciseState1 + j);
+        const __m128d s2 = _mm_load_pd (preciseState2 + j);
+        const __m128d y = _mm_add_pd (_mm_add_pd (_mm_mul_pd (excitation, _mm_load_pd (preciseInput + j)),
+                                                  _mm_mul_pd (s1, _mm_load_pd (preciseFeedback1 + j))),
+                                      _mm_mul_pd (s2, _mm_load_pd (preciseFeedback2 + j)));
+        _mm_store_pd (preciseState2 + j, s1);
+        _mm_store_pd (preciseState1 + j, y);
+        alignas (16) float yf[4];
+        _mm_store_ps (yf, _mm_cvtpd_ps (y));
+        first = yf[0] * modeGain[j];
+        second = yf[1] * modeGain[j + 1];
+    }
+
     // The next sample before the soft clip.
     float rawSample() noexcept
     {
@@ -338,17 +355,10 @@ struct ModalEngine
         const __m128d excitationD = _mm_set1_pd (e);
         for (int j = 0; j < preciseEnd; j += 2)
         {
-            const __m128d s1 = _mm_load_pd (preciseState1 + j);
-            const __m128d s2 = _mm_load_pd (preciseState2 + j);
-            const __m128d y = _mm_add_pd (_mm_add_pd (_mm_mul_pd (excitationD, _mm_load_pd (preciseInput + j)),
-                                                      _mm_mul_pd (s1, _mm_load_pd (preciseFeedback1 + j))),
-                                          _mm_mul_pd (s2, _mm_load_pd (preciseFeedback2 + j)));
-            _mm_store_pd (preciseState2 + j, s1);
-            _mm_store_pd (preciseState1 + j, y);
-            alignas (16) float yf[4];
-            _mm_store_ps (yf, _mm_cvtpd_ps (y));
-            contributions[j] += yf[0] * modeGain[j];
-            contributions[j + 1] += yf[1] * modeGain[j + 1];
+            float first, second;
+            stepPrecisePair (excitationD, j, first, second);
+            contributions[j] += first;
+            contributions[j + 1] += second;
         }
 
         float sum = 0.0f;

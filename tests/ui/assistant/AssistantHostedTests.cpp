@@ -78,16 +78,14 @@ unsigned long feedbackWindow (OX4Test::XSession& x)
 
 // ---- the built bundle beside the reference editor ----
 
-class HostedAssistant : public OX4Test::HostedEditorSuite
+class HostedAssistant : public OX4Test::HostedDefaultSoundSuite
 {
 protected:
     void SetUp() override
     {
-        HostedEditorSuite::SetUp();
+        HostedDefaultSoundSuite::SetUp();
         if (HasFatalFailure())
             return;
-        // The default sound has arrived in both when its name shows.
-        ASSERT_TRUE (hosted->showsLikeReference (reference().getLayout().transport, 20000));
         reference().setAssistantTab (AssistantActions::kAiTab);
         auto* ai = tabButton (reference(), "AI");
         ASSERT_NE (ai, nullptr);

@@ -233,18 +233,9 @@ TEST_F (HostedEditorWithoutWindowManager, OpensAndNothingClosesHidesOrShrinks)
 
 namespace
 {
-class HostedSoundDesign : public OX4Test::HostedEditorSuite
+class HostedSoundDesign : public OX4Test::HostedDefaultSoundSuite
 {
 protected:
-    void SetUp() override
-    {
-        HostedEditorSuite::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The default sound has arrived in both when its name shows.
-        ASSERT_TRUE (hosted->showsLikeReference (hosted->referenceEditor->getLayout().transport, 20000));
-    }
-
     static AdvancedPanel& panel() { return hosted->referenceEditor->getAdvancedDrawer().getPanel(); }
 
     static Rectangle<int> inEditor (const juce::Component& from, Rectangle<int> area)

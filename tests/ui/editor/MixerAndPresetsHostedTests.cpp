@@ -19,18 +19,9 @@ using juce::Rectangle;
 
 namespace
 {
-class HostedPresetsAndMixer : public OX4Test::HostedEditorSuite
+class HostedPresetsAndMixer : public OX4Test::HostedDefaultSoundSuite
 {
 protected:
-    void SetUp() override
-    {
-        HostedEditorSuite::SetUp();
-        if (HasFatalFailure())
-            return;
-        // Both have their default sound when its name shows.
-        ASSERT_TRUE (hosted->showsLikeReference (editor().getLayout().transport, 20000));
-    }
-
     static OrvexSynthAudioProcessorEditor& editor() { return *hosted->referenceEditor; }
     static OrvexSynthAudioProcessor& reference() { return *hosted->reference; }
     static AdvancedPanel& panel() { return editor().getAdvancedDrawer().getPanel(); }

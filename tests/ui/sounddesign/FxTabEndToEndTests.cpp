@@ -24,18 +24,9 @@ using juce::Rectangle;
 
 namespace
 {
-class HostedFxTab : public OX4Test::HostedEditorSuite
+class HostedFxTab : public OX4Test::HostedDefaultSoundSuite
 {
 protected:
-    void SetUp() override
-    {
-        HostedEditorSuite::SetUp();
-        if (HasFatalFailure())
-            return;
-        // The default sound has arrived in both when its name shows.
-        ASSERT_TRUE (hosted->showsLikeReference (hosted->referenceEditor->getLayout().transport, 20000));
-    }
-
     static AdvancedPanel& panel() { return hosted->referenceEditor->getAdvancedDrawer().getPanel(); }
     static FxTabView& fx() { return panel().getFxView(); }
     static FxChainModel& model() { return fx().getModel(); }

@@ -159,4 +159,18 @@ protected:
 
     static inline std::unique_ptr<HostedWindow> hosted;
 };
+
+// The suites that start from the default sound: each test begins once the hosted plug-in and
+// the reference editor both show it (its name in the transport).
+class HostedDefaultSoundSuite : public HostedEditorSuite
+{
+protected:
+    void SetUp() override
+    {
+        HostedEditorSuite::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE (hosted->showsLikeReference (hosted->referenceEditor->getLayout().transport, 20000));
+    }
+};
 } // namespace OX4Test
