@@ -192,6 +192,23 @@ inline float fmFirstStage (float s0, float s1, float& stateA, float& stateB, flo
     return y;
 }
 
+// One base-rate sample from the P (1, 2 or 4) operator-step sums of a primed voice: the first
+// stage on each pair at 4x, then the second stage; at 1x the single step itself.
+template <int P>
+inline float fmDecimate (FMVoice& v, const float* steps) noexcept
+{
+    if constexpr (P == 1)
+        return steps[0];
+    else if constexpr (P == 2)
+        return v.secondStage.process (steps[0], steps[1]);
+    else
+    {
+        const float y0 = fmFirstStage (steps[0], steps[1], v.firstStageA, v.firstStageB, v.firstStageDelay);
+        const float y1 = fmFirstStage (steps[2], steps[3], v.firstStageA, v.firstStageB, v.firstStageDelay);
+        return v.secondStage.process (y0, y1);
+    }
+}
+
 inline void FMVoice::primeDecimators() noexcept
 {
     if (oversampling == 1)

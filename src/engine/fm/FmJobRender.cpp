@@ -7,65 +7,25 @@
 // The operators run as a wavefront over the samples (see renderChunk), so that they do not wait
 // for each other; the routing, the carriers, the increments and the operators at level 0 are
 // settled once per block.
+// Where AVX may be used, the six operators of a pass run side by side in the lanes of one 256-bit
+// register instead (renderFmVoiceLanes8).
 // Every lane gives renderFmSample's value bit for bit (the same operations in the same order, no
 // fused multiply-add), so the result equals nextSample called sample by sample.
 
 #include <algorithm>
 
 #include "engine/fm/FMVoice.h"
+#include "engine/core/KernelSelection.h"
+#include "engine/fm/FmJobPlan.h"
 #include "engine/fm/FmLaneKernel.h"
 #include "engine/fm/FmSseOps.h"
+#include "engine/fm/FmVoiceLanes.h"
 
 namespace
 {
 using V = fmlanes::SseOps;
 using M = fmlanes::Math<V>;
 using F = V::F;
-
-// What stays fixed over a block: the routing as lists, the carriers and the operators at level 0
-// (they put out +0, see fmOperatorSounds: only their phases and envelopes run, and they are left
-// out of the modulation lists and the carrier sum, where +0 would add nothing), and the
-// increments between pitch changes.
-struct JobPlan
-{
-    int modulators[kFmOperatorCount][kFmOperatorCount];
-    int modulatorCount[kFmOperatorCount];
-    bool carrier[kFmOperatorCount];
-    bool silent[kFmOperatorCount];
-    double increment[kFmOperatorCount];
-    float scale;
-
-    explicit JobPlan (const FMVoice& v) noexcept
-    {
-        const uint8_t* row = kFmAlgorithms[v.algorithm];
-        int carriers = 0;
-        for (int j = 0; j < kFmOperatorCount; ++j)
-            silent[j] = ! fmOperatorSounds (v.ops[j].level);
-        for (int j = 0; j < kFmOperatorCount; ++j)
-        {
-            modulatorCount[j] = 0;
-            for (int k = 0; k < kFmOperatorCount; ++k)
-                if (((row[j] >> k) & 1u) != 0 && ! silent[k])
-                    modulators[j][modulatorCount[j]++] = k;
-            const bool heard = row[kFmOperatorCount + j] != 0;
-            carriers += heard ? 1 : 0;
-            carrier[j] = heard && ! silent[j];
-        }
-        scale = kFmCarrierScale[carriers];
-        updateIncrements (v);
-    }
-
-    void updateIncrements (const FMVoice& v) noexcept
-    {
-        for (int j = 0; j < kFmOperatorCount; ++j)
-            updateIncrement (v.ops[j], j);
-    }
-
-    void updateIncrement (const FmOperator& op, int j) noexcept
-    {
-        increment[j] = fmPhaseIncrement (op.fixed ? op.fixedHz : op.ratio * op.noteFreq, op.sampleRate);
-    }
-};
 
 // P consecutive floats into the low lanes (the others zero), and back.
 template <int P>
@@ -103,8 +63,24 @@ void storeSteps (float* p, F v) noexcept
         _mm_store_ss (p, v);
 }
 
-// Samples rendered per wavefront (see renderSteps): the length of a voice's recorded block.
-constexpr int kChunk = 256;
+constexpr int kChunk = kFmVoiceChunk;
+
+// The feedback amounts of operators 1 and 2 (the only ones that move) at samples
+// [begin, begin + n), as the job's feedback offsets set them.
+void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&feedback)[2][kChunk]) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const float offset = job.feedbackModBuffer[begin + i];
+        if (offset != v.feedbackMod) // a NaN offset counts as a change
+        {
+            v.feedbackMod = offset;
+            v.updateFeedback();
+        }
+        feedback[0][i] = v.ops[0].feedbackAmount;
+        feedback[1][i] = v.ops[1].feedbackAmount;
+    }
+}
 
 // Samples [begin, begin + n) of the block at P operator steps per output sample. history is the
 // voice's rings rotated so that slot 0 is each write position; the steps of output sample i write
@@ -118,7 +94,7 @@ constexpr int kChunk = 256;
 // its samples in order with the arithmetic of renderFmSample, and the carriers of a sample are
 // summed from operator 6 down to 1, so the samples are those of nextSample.
 template <int P>
-void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, JobPlan& plan,
+void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, FmJobPlan& plan,
                   float (&history)[kFmOperatorCount][8]) noexcept
 {
     const F twoPi = V::set1 (kFmTwoPi);
@@ -129,19 +105,8 @@ void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, JobPlan& plan,
     for (int j = 0; j < kFmOperatorCount; ++j)
         level[j] = V::set1 (v.ops[j].level);
 
-    // The feedback amounts of operators 1 and 2 at each sample (the only ones that move).
     float feedback[2][kChunk];
-    for (int i = 0; i < n; ++i)
-    {
-        const float offset = job.feedbackModBuffer[begin + i];
-        if (offset != v.feedbackMod) // a NaN offset counts as a change
-        {
-            v.feedbackMod = offset;
-            v.updateFeedback();
-        }
-        feedback[0][i] = v.ops[0].feedbackAmount;
-        feedback[1][i] = v.ops[1].feedbackAmount;
-    }
+    recordFeedback (v, job, begin, n, feedback);
 
     F outputs[kFmOperatorCount][8]; // each operator's outputs, by sample & 7
     F sums[8];                      // carrier sums, by sample & 7
@@ -211,17 +176,7 @@ void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, JobPlan& plan,
 
             // Operator 1 ends sample i: its carrier sum down to the base rate.
             V::store (steps, V::mul (sum, scale));
-            float result;
-            if constexpr (P == 1)
-                result = steps[0];
-            else if constexpr (P == 2)
-                result = v.secondStage.process (steps[0], steps[1]);
-            else
-            {
-                const float y0 = fmFirstStage (steps[0], steps[1], v.firstStageA, v.firstStageB, v.firstStageDelay);
-                const float y1 = fmFirstStage (steps[2], steps[3], v.firstStageA, v.firstStageB, v.firstStageDelay);
-                result = v.secondStage.process (y0, y1);
-            }
+            const float result = fmDecimate<P> (v, steps);
             job.out[i] = result;
             v.lastOutput = result;
         }
@@ -234,8 +189,22 @@ void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, JobPlan& plan,
     }
 }
 
+// The same on AVX, with the six operators side by side in one register (renderFmVoiceLanes8);
+// the history is carried by the lane renderer itself.
+void renderInLanes (FMVoice& v, const FmJob& job, FmJobPlan& plan) noexcept
+{
+    float feedback[2][kChunk];
+    for (int begin = 0; begin < job.count; begin += kChunk)
+    {
+        const int n = std::min (kChunk, job.count - begin);
+        recordFeedback (v, job, begin, n, feedback);
+        renderFmVoiceLanes8 (v, job, begin, n, plan, feedback);
+        plan.updateIncrements (v);
+    }
+}
+
 template <int P>
-void renderSteps (FMVoice& v, const FmJob& job, JobPlan& plan, float (&history)[kFmOperatorCount][8]) noexcept
+void renderSteps (FMVoice& v, const FmJob& job, FmJobPlan& plan, float (&history)[kFmOperatorCount][8]) noexcept
 {
     for (int begin = 0; begin < job.count; begin += kChunk)
         renderChunk<P> (v, job, begin, std::min (kChunk, job.count - begin), plan, history);
@@ -247,6 +216,12 @@ void FMVoice::renderJob (const FmJob& job) noexcept
     if (job.count <= 0)
         return;
     primeDecimators(); // nextSample primes before every oversampled sample; once is the same
+    FmJobPlan plan (*this);
+    if (useAvxKernels)
+    {
+        renderInLanes (*this, job, plan);
+        return;
+    }
 
     // The rings rotated to start at their write positions.
     alignas (16) float history[kFmOperatorCount][8];
@@ -254,7 +229,6 @@ void FMVoice::renderJob (const FmJob& job) noexcept
         for (int k = 0; k < 8; ++k)
             history[j][k] = ops[j].history[(ops[j].writePos + k) & 7];
 
-    JobPlan plan (*this);
     if (oversampling == 4)
         renderSteps<4> (*this, job, plan, history);
     else if (oversampling == 2)

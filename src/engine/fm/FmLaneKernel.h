@@ -30,6 +30,7 @@ template <class V>
 struct Math
 {
     using F = typename V::F;
+    using D = typename V::D;
 
     static F select (F mask, F a, F b) noexcept { return V::bitOr (V::bitAnd (mask, a), V::bitAndNot (mask, b)); }
 
@@ -57,6 +58,23 @@ struct Math
         p = V::mul (s, V::add (V::set1 (81.601006f), p));
         p = V::mul (s, V::add (V::set1 (-41.341656f), p));
         return V::mul (r, V::add (V::set1 (6.283185f), p));
+    }
+
+    // fmPhaseIncrement of every lane: f / rate in double (rate: one double per lane), whole
+    // cycles dropped from increments in 1..2^31. increment[0] holds the low lanes.
+    static void phaseIncrements (F f, const double* rate, D (&increment)[2]) noexcept
+    {
+        constexpr int H = V::kLanes / 2;
+        D wide[2];
+        V::widen (f, wide[0], wide[1]);
+        for (int h = 0; h < 2; ++h)
+        {
+            const auto inc = V::divD (wide[h], V::loadD (rate + h * H));
+            const auto whole = V::bitAndD (V::bitAndD (V::cmpGeD (inc, V::set1D (1.0)),
+                                                       V::cmpLtD (inc, V::set1D (kFmWholeCycleLimit))),
+                                           V::truncD (inc));
+            increment[h] = V::subD (inc, whole);
+        }
     }
 
     static F allpass (float k, F u, F& state) noexcept
@@ -235,17 +253,7 @@ struct Kernel : Math<V>
         {
             const F f = select (V::loadMask (b.fixedMask[j]), V::load (b.fixedHz[j]),
                                 V::mul (V::load (b.ratio[j]), noteFreq[j]));
-            D wide[2];
-            V::widen (f, wide[0], wide[1]);
-            for (int h = 0; h < 2; ++h)
-            {
-                // fmPhaseIncrement: whole cycles dropped from increments in 1..2^31.
-                const D inc = V::divD (wide[h], V::loadD (&b.sampleRate[j][h * H]));
-                const D whole = V::bitAndD (V::bitAndD (V::cmpGeD (inc, V::set1D (1.0)),
-                                                        V::cmpLtD (inc, V::set1D (kFmWholeCycleLimit))),
-                                            V::truncD (inc));
-                increment[j][h] = V::subD (inc, whole);
-            }
+            M::phaseIncrements (f, b.sampleRate[j], increment[j]);
         }
     }
 

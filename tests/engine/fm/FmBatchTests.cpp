@@ -294,43 +294,48 @@ INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
 
 // The single-voice block render against the plain sample-by-sample step (nextSample after the
 // job's pitch and feedback inputs), for every algorithm at factors 1, 2 and 4, with operators at
-// level 0 of either sign, in blocks of uneven lengths: outputs and end states bit for bit.
+// level 0 of either sign, in blocks of uneven lengths: outputs and end states bit for bit. Both
+// renderers: the 128-bit one and, where AVX may run, the one with the operators in AVX lanes.
 TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
 {
-    for (const int setting : { 1, 2, 4 })
-        for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
-            for (int seed = 0; seed < 6; ++seed)
-            {
-                SCOPED_TRACE ("setting " + std::to_string (setting) + " algorithm " + std::to_string (algorithm)
-                              + " seed " + std::to_string (seed));
-                FMVoice block = variedVoice (seed, algorithm, setting, setting == 2 ? 96000.0 : 48000.0);
-                for (int op = 0; seed % 2 == 1 && op < 6; op += 2)
-                    block.ops[op].level = op == 2 ? -0.0f : 0.0f;
-                FMVoice stepped = block;
-                JobBuffers buf, ref;
-                for (int part = 0; part < 4; ++part)
+    for (const bool avx : { false, true })
+        for (const int setting : { 1, 2, 4 })
+            for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
+                for (int seed = 0; seed < 6; ++seed)
                 {
-                    fillInputs (buf, seed, part);
-                    ref = buf;
-                    const int count = (part * 97 + seed * 13) % JobBuffers::kSize + 1;
-                    block.renderJob (buf.job (&block, count));
-                    for (int i = 0; i < count; ++i)
+                    if (avx && ! avxAllowed())
+                        continue;
+                    const ScopedAvxFlag flag (avx);
+                    SCOPED_TRACE (std::string (avx ? "AVX " : "") + "setting " + std::to_string (setting) + " algorithm "
+                                  + std::to_string (algorithm) + " seed " + std::to_string (seed));
+                    FMVoice block = variedVoice (seed, algorithm, setting, setting == 2 ? 96000.0 : 48000.0);
+                    for (int op = 0; seed % 2 == 1 && op < 6; op += 2)
+                        block.ops[op].level = op == 2 ? -0.0f : 0.0f;
+                    FMVoice stepped = block;
+                    JobBuffers buf, ref;
+                    for (int part = 0; part < 4; ++part)
                     {
-                        if (ref.changed[i] != 0)
-                            for (FmOperator& op : stepped.ops)
-                                op.noteFreq = ref.frequency[i];
-                        if (! (ref.feedbackMod[i] == stepped.feedbackMod))
+                        fillInputs (buf, seed, part);
+                        ref = buf;
+                        const int count = (part * 97 + seed * 13) % JobBuffers::kSize + 1;
+                        block.renderJob (buf.job (&block, count));
+                        for (int i = 0; i < count; ++i)
                         {
-                            stepped.feedbackMod = ref.feedbackMod[i];
-                            stepped.updateFeedback();
+                            if (ref.changed[i] != 0)
+                                for (FmOperator& op : stepped.ops)
+                                    op.noteFreq = ref.frequency[i];
+                            if (! (ref.feedbackMod[i] == stepped.feedbackMod))
+                            {
+                                stepped.feedbackMod = ref.feedbackMod[i];
+                                stepped.updateFeedback();
+                            }
+                            ref.out[i] = stepped.nextSample();
                         }
-                        ref.out[i] = stepped.nextSample();
+                        for (int i = 0; i < JobBuffers::kSize; ++i)
+                            ASSERT_EQ (bitsOf (buf.out[i]), bitsOf (ref.out[i])) << "block " << part << " sample " << i;
+                        ASSERT_TRUE (sameRenderState (block, stepped)) << "block " << part;
                     }
-                    for (int i = 0; i < JobBuffers::kSize; ++i)
-                        ASSERT_EQ (bitsOf (buf.out[i]), bitsOf (ref.out[i])) << "block " << part << " sample " << i;
-                    ASSERT_TRUE (sameRenderState (block, stepped)) << "block " << part;
                 }
-            }
 }
 
 TEST (FmBatchJobs, EmptyAndNonPositiveJobsLeaveOutputUntouched)

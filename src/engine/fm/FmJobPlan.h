@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/fm/FMVoice.h"
+
+// What stays fixed while one voice renders a block: the routing as lists, the carriers and the
+// operators at level 0 (they put out +0, see fmOperatorSounds: only their phases and envelopes
+// run, and they are left out of the modulation lists and the carrier sum, where +0 would add
+// nothing), and the increments between pitch changes.
+struct FmJobPlan
+{
+    int modulators[kFmOperatorCount][kFmOperatorCount];
+    int modulatorCount[kFmOperatorCount];
+    bool carrier[kFmOperatorCount];
+    bool silent[kFmOperatorCount];
+    double increment[kFmOperatorCount];
+    float scale;
+
+    explicit FmJobPlan (const FMVoice& v) noexcept
+    {
+        const uint8_t* row = kFmAlgorithms[v.algorithm];
+        int carriers = 0;
+        for (int j = 0; j < kFmOperatorCount; ++j)
+            silent[j] = ! fmOperatorSounds (v.ops[j].level);
+        for (int j = 0; j < kFmOperatorCount; ++j)
+        {
+            modulatorCount[j] = 0;
+            for (int k = 0; k < kFmOperatorCount; ++k)
+                if (((row[j] >> k) & 1u) != 0 && ! silent[k])
+                    modulators[j][modulatorCount[j]++] = k;
+            const bool heard = row[kFmOperatorCount + j] != 0;
+            carriers += heard ? 1 : 0;
+            carrier[j] = heard && ! silent[j];
+        }
+        scale = kFmCarrierScale[carriers];
+        updateIncrements (v);
+    }
+
+    void updateIncrements (const FMVoice& v) noexcept
+    {
+        for (int j = 0; j < kFmOperatorCount; ++j)
+            updateIncrement (v.ops[j], j);
+    }
+
+    void updateIncrement (const FmOperator& op, int j) noexcept
+    {
+        increment[j] = fmPhaseIncrement (op.fixed ? op.fixedHz : op.ratio * op.noteFreq, op.sampleRate);
+    }
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+// The AVX renderer of one voice's recorded block. Shared with the AVX file: declarations only.
+
+struct FMVoice;
+struct FmJob;
+struct FmJobPlan;
+
+// Samples rendered per call: the length of a voice's recorded block.
+constexpr int kFmVoiceChunk = 256;
+
+// Renders samples [begin, begin + count) of job (count 1..kFmVoiceChunk) into its out buffer
+// with the six operators side by side in the lanes of one AVX register. feedback[0] and [1] hold
+// the feedback amounts of operators 1 and 2 at each of the samples; the decimators must be
+// primed. Advances the voice exactly as nextSample would sample by sample. May only be called
+// when useAvxKernels is set.
+void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPlan& plan,
+                          const float (&feedback)[2][kFmVoiceChunk]) noexcept;
