@@ -111,11 +111,15 @@ void storeLane (const FmLaneBlock<L>& b, int l, const FmJob& job, int factor) no
         v.lastOutput = job.out[count - 1];
 }
 
-// The smallest remainder of a run (after its full groups) that is cheaper as one padded pass of
-// four or eight lanes than as single jobs. Measured with the FM benchmark (16 voices through each
-// path, 48 kHz): a single job costs a little over half of a four- or eight-lane pass at 1x and
-// about two fifths of one at 4x, so from three jobs on the pass is cheaper at either factor.
+// The smallest remainder of a run (after its full groups) that is cheaper as one padded pass than
+// as single jobs. Measured with the FM benchmark (48 kHz, 1x and 4x): without AVX a single job
+// costs a little over half of a four-lane pass at 1x and about two fifths of one at 4x, so from
+// three jobs on the padded four-lane pass is cheaper. With AVX a single job renders its six
+// operators side by side in one register and costs about a quarter of an eight-lane pass (which
+// costs as much as a four-lane one), so up to four jobs stay single and from five on they share
+// a padded eight-lane pass.
 constexpr int kPadFrom = 3;
+constexpr int kPadEightFrom = 5;
 
 // size jobs in a pass of L lanes; the lanes beyond size render the first job again into a
 // scratch buffer and are not copied back.
@@ -178,21 +182,14 @@ int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJo
         while (runEnd < n && sameShape (jobs[order[runEnd]], jobs[order[runStart]]))
             ++runEnd;
         int pos = runStart;
-        if (avx)
-            addGroups (pos, runEnd, 8);
         const FmJob& lead = jobs[order[runStart]];
         const bool padding = lead.count > 0 && lead.count <= kMaxPaddedFmSamples;
+        const int lanes = avx ? 8 : 4;
+        addGroups (pos, runEnd, lanes);
         const int rest = runEnd - pos;
-        if (padding && avx && rest >= kPadFrom)
+        if (padding && rest >= (avx ? kPadEightFrom : kPadFrom))
         {
-            groups[groupCount++] = { pos, rest, 8 };
-            pos = runEnd;
-        }
-        addGroups (pos, runEnd, 4);
-        const int left = runEnd - pos;
-        if (padding && left >= kPadFrom)
-        {
-            groups[groupCount++] = { pos, left, 4 };
+            groups[groupCount++] = { pos, rest, lanes };
             pos = runEnd;
         }
         addGroups (pos, runEnd, 1);

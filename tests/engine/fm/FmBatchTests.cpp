@@ -423,13 +423,17 @@ struct PlanCase
 TEST (FmBatchPlan, OrderAndGroups)
 {
     const std::vector<int> sixteen (16, 256), seven (7, 256), thirteen (13, 256), three (3, 256), two (2, 256);
+    const std::vector<int> four (4, 256), five (5, 256);
     const PlanCase cases[] = {
         { "16 equal with AVX", sixteen, { 4 }, true, {}, { "8", "8" } },
         { "16 equal without AVX", sixteen, { 4 }, false, {}, { "4", "4", "4", "4" } },
         { "7 equal at 4x with AVX: one padded eight-lane pass", seven, { 4 }, true, {}, { "7 in 8" } },
         { "7 equal at 4x without AVX", seven, { 4 }, false, {}, { "4", "3 in 4" } },
         { "2 equal at 4x: single jobs", two, { 4 }, true, {}, { "1", "1" } },
-        { "3 equal at 4x with AVX", three, { 4 }, true, {}, { "3 in 8" } },
+        { "3 equal at 4x with AVX: single jobs", three, { 4 }, true, {}, { "1", "1", "1" } },
+        { "4 equal at 1x with AVX: single jobs", four, { 1 }, true, {}, { "1", "1", "1", "1" } },
+        { "5 equal at 4x with AVX: one padded eight-lane pass", five, { 4 }, true, {}, { "5 in 8" } },
+        { "4 equal at 4x without AVX", four, { 4 }, false, {}, { "4" } },
         { "3 equal at 1x without AVX: one padded four-lane pass", three, { 1 }, false, {}, { "3 in 4" } },
         { "2 equal at 1x without AVX: single jobs", two, { 1 }, false, {}, { "1", "1" } },
         { "13 equal at 1x with AVX", thirteen, { 1 }, true, {}, { "8", "5 in 8" } },
