@@ -3,7 +3,8 @@
 // the four-lane or (where the processor has AVX) the eight-lane kernels. Then 1 to 16 of those
 // voices through processFmJobs as the part renders them (eight lanes where the processor has
 // AVX), so that the cost per voice can be read along the voice count: "us/voice" is the CPU
-// time per block divided by the voice count.
+// time per block divided by the voice count; with pairs:1 the voices have the default sound's
+// routing (three pairs whose modulators are at level 0) instead of the bright stack.
 
 #include "RateCounters.h"
 
@@ -36,13 +37,23 @@ struct FmPart
     FmJob jobs[kBenchVoices];
     int order[kBenchVoices] {};
 
-    explicit FmPart (int quality)
+    // pairs: three operator pairs with their modulators at level 0 and light feedback, the
+    // routing of the default sound, instead of the bright stack.
+    explicit FmPart (int quality, bool pairs = false)
     {
         // A bright stack with feedback and slow envelopes, so every voice keeps sounding.
         float algo = 0.0f, feedback = 0.5f, fixedOff = 0.0f, hz = 440.0f;
         float ratio[6] = { 1.0f, 2.0f, 3.0f, 1.5f, 0.5f, 7.0f };
         float level[6] = { 1.0f, 0.7f, 0.5f, 0.4f, 0.3f, 0.2f };
-        float attack = 0.01f, decay = 30.0f, sustain = 0.8f, release = 1.0f;
+        if (pairs)
+        {
+            algo = 2.0f;
+            feedback = 0.12f;
+            for (int n = 1; n < 6; n += 2)
+                level[n] = 0.0f;
+        }
+        // The pairs decay over seconds towards a low sustain, as the default sound's operators do.
+        float attack = 0.01f, decay = pairs ? 1.6f : 30.0f, sustain = pairs ? 0.25f : 0.8f, release = 1.0f;
         ParamPointers p;
         p.fmAlgo = &algo;
         p.fmFeedback = &feedback;
@@ -107,7 +118,7 @@ void BM_FmVoices (benchmark::State& state)
 {
     const int quality = static_cast<int> (state.range (0));
     const int voices = static_cast<int> (state.range (1));
-    FmPart part (quality);
+    FmPart part (quality, state.range (2) != 0);
     const CpuStopwatch cpu;
     for (auto _ : state)
     {
@@ -125,5 +136,5 @@ BENCHMARK (BM_FmPart)
     ->ArgNames ({ "quality", "path" })
     ->ArgsProduct ({ { 1, 2, 4 }, { SingleVoice, FourLane, EightLane } });
 BENCHMARK (BM_FmVoices)
-    ->ArgNames ({ "quality", "voices" })
-    ->ArgsProduct ({ { 1, 2 }, benchmark::CreateDenseRange (1, kBenchVoices, 1) });
+    ->ArgNames ({ "quality", "voices", "pairs" })
+    ->ArgsProduct ({ { 1, 2 }, benchmark::CreateDenseRange (1, kBenchVoices, 1), { 0, 1 } });
