@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/modulation/Envelope.h"
+#include "engine/modulation/EnvelopeLanes.h"
 #include "engine/modulation/Glide.h"
 #include "engine/modulation/Lfo.h"
 
 #include <cstdint>
-
-constexpr int32_t kMaxSpanSamples = 256;
 
 // The per-sample control work of a voice over one span: the amp envelope is rendered sample by
 // sample (times the velocity law 0.4 + 0.6 x velocity) into gainOut, and the filter envelope,
@@ -15,45 +14,11 @@ constexpr int32_t kMaxSpanSamples = 256;
 // currentFreq, targetFreq, glideCoef, pitchEnvLevel, pitchEnvDecay, velocity, velocityTarget and
 // velocitySmoothing.
 //
-// Returns the number of samples rendered: n, or fewer when the amp envelope's release ends inside
-// the span (the sample on which it ends is rendered as 0), or 0 for an idle amp envelope. gainOut
-// and levelsOut may be null; levelsOut receives the filter envelope, envelope 3 and the last amp
-// level. n is limited to one span of 256 samples.
+// The envelopes step in stepVoiceEnvelopes; finishVoiceControls does the rest once their m steps
+// are known, with amp holding the amp envelope's m values (it may be gainOut itself).
 template <typename Voice>
-int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* levelsOut) noexcept
+void finishVoiceControls (Voice& voice, int32_t m, const float* amp, float* gainOut, float* levelsOut) noexcept
 {
-    const int32_t count = n < 0 ? 0 : (n > kMaxSpanSamples ? kMaxSpanSamples : n);
-
-    // The filter envelope and envelope 3 take the same steps as the amp envelope, in the same
-    // loop while all three move, so that their three chains of arithmetic overlap; each steps as
-    // Envelope::advance would.
-    float amp[kMaxSpanSamples];
-    int32_t m = 0;
-    int32_t sideSteps = 0;
-    bool filterMoves = true, env3Moves = true;
-    while (m < count && voice.ampEnv.isActive())
-    {
-        if (voice.ampEnv.state == Envelope::Sustain)
-        {
-            // Every further step of the span holds the sustain level.
-            const float s = voice.ampEnv.sustain;
-            voice.ampEnv.level = s;
-            while (m < count)
-                amp[m++] = s;
-            break;
-        }
-        amp[m++] = voice.ampEnv.next();
-        if (filterMoves)
-            filterMoves = voice.filterEnv.step();
-        if (env3Moves)
-            env3Moves = voice.env3.step();
-        ++sideSteps;
-    }
-
-    if (filterMoves)
-        voice.filterEnv.advance (m - sideSteps);
-    if (env3Moves)
-        voice.env3.advance (m - sideSteps);
     if (levelsOut != nullptr)
     {
         levelsOut[0] = voice.filterEnv.level;
@@ -94,5 +59,44 @@ int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* 
             gainOut[i] = (0.6f * v + 0.4f) * amp[i];
     }
     voice.velocity = v;
-    return m;
+}
+
+// Returns the number of samples rendered: n, or fewer when the amp envelope's release ends inside
+// the span (the sample on which it ends is rendered as 0), or 0 for an idle amp envelope. gainOut
+// and levelsOut may be null; levelsOut receives the filter envelope, envelope 3 and the last amp
+// level. n is limited to one span of 256 samples.
+template <typename Voice>
+int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* levelsOut) noexcept
+{
+    float amp[kMaxSpanSamples];
+    VoiceEnvelopeTrio trio { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOut != nullptr ? gainOut : amp };
+    stepVoiceEnvelopes (&trio, 1, n);
+    finishVoiceControls (voice, trio.rendered, trio.ampOut, gainOut, levelsOut);
+    return trio.rendered;
+}
+
+// renderVoiceAmpEnvelope of count voices over the same n samples, their envelopes stepped side
+// by side: voice k writes gainOuts[k] and levelsOuts[k] (neither may be null) and its rendered
+// count to rendered[k].
+template <typename Voice>
+void renderVoiceAmpEnvelopes (Voice* const* voices, int32_t count, int32_t n, float* const* gainOuts,
+                              float* const* levelsOuts, int32_t* rendered) noexcept
+{
+    for (int32_t first = 0; first < count; first += kEnvelopeLaneVoices)
+    {
+        const int32_t group = count - first < kEnvelopeLaneVoices ? count - first : kEnvelopeLaneVoices;
+        VoiceEnvelopeTrio trios[kEnvelopeLaneVoices];
+        for (int32_t k = 0; k < group; ++k)
+        {
+            Voice& voice = *voices[first + k];
+            trios[k] = { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOuts[first + k] };
+        }
+        stepVoiceEnvelopes (trios, group, n);
+        for (int32_t k = 0; k < group; ++k)
+        {
+            const int32_t at = first + k;
+            rendered[at] = trios[k].rendered;
+            finishVoiceControls (*voices[at], rendered[at], gainOuts[at], gainOuts[at], levelsOuts[at]);
+        }
+    }
 }

@@ -254,6 +254,11 @@ struct SynthVoice
     uint16_t spanLength[kVoiceMaxSamples] {};
     uint8_t sampleFlags[kVoiceMaxSamples] {};
     int32_t renderedCount = 0;
+    // Set by the pool when the segment is one span whose control work (renderAmpEnvelope) it has
+    // already done side by side with other voices' work: the samples it rendered and the levels
+    // it returned, which renderVoice then takes instead of doing the work. -1: not done.
+    int32_t advancedSpan = -1;
+    float advancedLevels[3] {};
     uint8_t fmJobState = kFmJobNone;
     int32_t fmSpanBegin = 0, fmSpanEnd = 0;
 

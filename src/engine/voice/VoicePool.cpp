@@ -18,6 +18,17 @@ bool pedalDown (float value) noexcept { return value > 0.5f; }
 
 bool ampIdle (const SynthVoice& v) noexcept { return v.ampEnv.state == Envelope::Idle; }
 
+// Whether the voice renders its next span one sample long because a control moves too fast for
+// a ramp: the first span after a note-on or a silent stretch, short filter-envelope and
+// envelope-3 attacks, and a fast pitch envelope that still sweeps.
+bool rendersSingleSamples (const SynthVoice& v) noexcept
+{
+    const bool fastFilterAttack = v.filterEnv.state == Envelope::Attack && v.filterEnv.attackTime < 0.002f;
+    const bool fastEnv3Attack = v.env3.state == Envelope::Attack && v.env3.attackTime < 0.002f;
+    const bool pitchSweeps = v.fastPitchEnv != 0 && std::fabs (v.pitchEnvAmount * v.pitchEnvLevel) > 0.01f;
+    return v.snap != 0 || fastFilterAttack || fastEnv3Attack || pitchSweeps;
+}
+
 // Whether the voice limit may count the voice: its amp envelope runs and is not being killed.
 bool countsAsActive (const SynthVoice& v) noexcept { return ! ampIdle (v) && ! v.ampEnv.killed; }
 
@@ -619,17 +630,12 @@ void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t count) noexcept
     if (params == nullptr || v.params == nullptr)
         return;
 
-    int32_t sum = 0;
+    // A segment that is one span, its control work already done by advanceWholeSpanControls.
+    int32_t sum = v.advancedSpan >= 0 ? v.renderVoice (count, 0) : 0;
     while (sum < count && ! ampIdle (v))
     {
         int32_t n = count - sum < kVoiceMaxSamples ? count - sum : kVoiceMaxSamples;
-        // Single samples while a control moves too fast for a ramp: the first span after a
-        // note-on or a silent stretch, short filter-envelope and envelope-3 attacks, and a fast
-        // pitch envelope that still sweeps.
-        const bool fastFilterAttack = v.filterEnv.state == Envelope::Attack && v.filterEnv.attackTime < 0.002f;
-        const bool fastEnv3Attack = v.env3.state == Envelope::Attack && v.env3.attackTime < 0.002f;
-        const bool pitchSweeps = v.fastPitchEnv != 0 && std::fabs (v.pitchEnvAmount * v.pitchEnvLevel) > 0.01f;
-        if (v.snap != 0 || fastFilterAttack || fastEnv3Attack || pitchSweeps)
+        if (rendersSingleSamples (v))
             n = 1;
         const int32_t rendered = v.renderVoice (n, sum);
         if (rendered <= 0)
@@ -639,6 +645,29 @@ void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t count) noexcept
     v.renderedCount = sum;
     if (v.fmSpanBegin < v.fmSpanEnd)
         v.fmJobState = (v.fmSpanBegin == 0 && v.fmSpanEnd == sum && sum == count) ? kFmJobBatchable : kFmJobRenderNow;
+}
+
+void VoicePool::advanceWholeSpanControls (int32_t count) noexcept
+{
+    if (params == nullptr || count <= 0)
+        return;
+    SynthVoice* whole[kPoolVoices] {};
+    float* gains[kPoolVoices] {};
+    float* levels[kPoolVoices] {};
+    int32_t rendered[kPoolVoices] {};
+    int32_t n = 0;
+    for (SynthVoice& v : voices)
+    {
+        if (ampIdle (v) || v.silent != 0 || v.params == nullptr || rendersSingleSamples (v))
+            continue;
+        whole[n] = &v;
+        gains[n] = v.ampGain;
+        levels[n] = v.advancedLevels;
+        ++n;
+    }
+    renderVoiceAmpEnvelopes (whole, n, count, gains, levels, rendered);
+    for (int32_t k = 0; k < n; ++k)
+        whole[k]->advancedSpan = rendered[k];
 }
 
 void VoicePool::render (int32_t count, float* out) noexcept
@@ -651,9 +680,11 @@ void VoicePool::render (int32_t count, float* out) noexcept
         sideMix[i] = 0.0f;
     }
 
+    advanceWholeSpanControls (count);
     for (SynthVoice& v : voices)
     {
-        if (ampIdle (v))
+        // A voice whose amp envelope ended inside the advanced span still renders that span.
+        if (ampIdle (v) && v.advancedSpan < 0)
             continue;
         if (v.silent == 0)
             renderVoiceSegment (v, count);

@@ -139,6 +139,9 @@ private:
     bool voiceIsSilent (SynthVoice& v) const noexcept;
     // Advances a silent voice's amp envelope alone over count samples, stopping when it ends.
     static void advanceAmpEnvelope (SynthVoice& v, int32_t count) noexcept;
+    // The control work (renderAmpEnvelope) of every voice whose segment of count samples is
+    // one span, their envelopes stepped side by side; renderVoice takes the results.
+    void advanceWholeSpanControls (int32_t count) noexcept;
     void renderVoiceSegment (SynthVoice& v, int32_t count) noexcept;
     // Mixes the voice's rendered samples (at most count) into mid and sideMix; levels receives
     // each sample's level for the voice's peak follower.

@@ -311,7 +311,17 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
 
     // 1. Amp envelope and the per-sample control state.
     float levels[3];
-    const int32_t n = renderAmpEnvelope (count, ampGain + offset, levels);
+    int32_t n = 0;
+    if (advancedSpan >= 0)
+    {
+        n = advancedSpan;
+        std::copy (advancedLevels, advancedLevels + 3, levels);
+        advancedSpan = -1;
+    }
+    else
+    {
+        n = renderAmpEnvelope (count, ampGain + offset, levels);
+    }
     if (n <= 0)
         return 0;
     const float filterEnvLevel = levels[0];

@@ -1,0 +1,253 @@
+#include "engine/modulation/EnvelopeLanes.h"
+
+#include <emmintrin.h>
+
+namespace
+{
+// Lanes of a voice's vector: its amp envelope, filter envelope and envelope 3, and a fourth lane
+// that holds 0.
+constexpr int32_t kLanes = 4;
+constexpr int32_t kEnvelopesPerVoice = 3;
+
+// One voice's lanes: the operands of the one-pole step level + (target - level) x coef and the
+// exit test that applies to each lane (all ones where it applies).
+struct LaneSet
+{
+    alignas (16) float level[kLanes];
+    alignas (16) float target[kLanes];
+    alignas (16) float coef[kLanes];
+    alignas (16) float sustain[kLanes];
+    alignas (16) int32_t attack[kLanes];
+    alignas (16) int32_t decay[kLanes];
+    alignas (16) int32_t release[kLanes];
+    Envelope* envelopes[kEnvelopesPerVoice];
+    VoiceEnvelopeTrio* trio;
+    float* out;
+    int32_t moving;   // lanes in attack, decay or release
+};
+
+// The lane takes the envelope's state. A lane that holds (sustain or idle) gets the level its
+// step would leave, target equal to level and coefficient 0: level + (level - level) x 0 is level
+// again (no level here is -0, so the sum keeps its sign).
+void setLane (LaneSet& s, int32_t j, Envelope& e) noexcept
+{
+    s.attack[j] = 0;
+    s.decay[j] = 0;
+    s.release[j] = 0;
+    s.coef[j] = 0.0f;
+    s.sustain[j] = 0.0f;
+    switch (e.state)
+    {
+        case Envelope::Attack:
+            s.target[j] = 1.2f;
+            s.coef[j] = e.attackCoef;
+            s.attack[j] = -1;
+            break;
+        case Envelope::Decay:
+            s.target[j] = e.sustain;
+            s.sustain[j] = e.sustain;
+            s.coef[j] = e.decayCoef;
+            s.decay[j] = -1;
+            break;
+        case Envelope::Release:
+            s.target[j] = 0.0f;
+            s.coef[j] = e.releaseCoef;
+            s.release[j] = -1;
+            break;
+        case Envelope::Sustain:
+            e.level = e.sustain;
+            s.target[j] = e.level;
+            break;
+        default:
+            e.level = 0.0f;
+            s.target[j] = 0.0f;
+            break;
+    }
+    s.level[j] = e.level;
+}
+
+void holdLane (LaneSet& s, int32_t j) noexcept
+{
+    s.attack[j] = 0;
+    s.decay[j] = 0;
+    s.release[j] = 0;
+    s.coef[j] = 0.0f;
+    s.target[j] = s.level[j];
+}
+
+int32_t movingLanes (const LaneSet& s) noexcept
+{
+    int32_t moving = 0;
+    for (int32_t j = 0; j < kLanes; ++j)
+        moving += (s.attack[j] | s.decay[j] | s.release[j]) != 0 ? 1 : 0;
+    return moving;
+}
+
+// A set that renders nothing: every lane holds and its output goes to scratch.
+void setIdle (LaneSet& s, float* scratch) noexcept
+{
+    for (int32_t j = 0; j < kLanes; ++j)
+    {
+        s.level[j] = 0.0f;
+        holdLane (s, j);
+        s.sustain[j] = 0.0f;
+    }
+    s.out = scratch;
+    s.trio = nullptr;
+    s.moving = 0;
+}
+
+void setVoice (LaneSet& s, VoiceEnvelopeTrio& trio) noexcept
+{
+    s.envelopes[0] = trio.amp;
+    s.envelopes[1] = trio.filter;
+    s.envelopes[2] = trio.env3;
+    for (int32_t j = 0; j < kEnvelopesPerVoice; ++j)
+        setLane (s, j, *s.envelopes[j]);
+    s.level[3] = 0.0f;
+    s.sustain[3] = 0.0f;
+    holdLane (s, 3);
+    s.out = trio.ampOut;
+    s.trio = &trio;
+    s.moving = movingLanes (s);
+}
+
+struct LaneVectors
+{
+    __m128 target, coef, sustain, attack, decay, release;
+};
+
+LaneVectors loadVectors (const LaneSet& s) noexcept
+{
+    return { _mm_load_ps (s.target), _mm_load_ps (s.coef), _mm_load_ps (s.sustain),
+             _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (s.attack))),
+             _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (s.decay))),
+             _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (s.release))) };
+}
+
+// Sample i of a set where some lanes (bits) leave their stage: those lanes take the step with
+// Envelope::next from their level before it, the others keep next. When the amp envelope ends
+// the voice is done: sample i is its last (0), the other two keep the levels of this step and
+// the set holds from here on, writing to scratch. Returns the lanes' levels after sample i.
+__m128 changeStage (LaneSet& s, __m128 before, __m128 next, int32_t bits, int32_t i, float* scratch) noexcept
+{
+    alignas (16) float previous[kLanes];
+    _mm_store_ps (previous, before);
+    _mm_store_ps (s.level, next);
+    for (int32_t j = 0; j < kEnvelopesPerVoice; ++j)
+    {
+        if ((bits & (1 << j)) == 0)
+            continue;
+        Envelope& e = *s.envelopes[j];
+        e.level = previous[j];
+        e.next();
+        setLane (s, j, e);
+    }
+    s.moving = movingLanes (s);
+    if (s.envelopes[0]->state == Envelope::Idle)
+    {
+        s.out[i] = s.level[0];
+        s.trio->rendered = i + 1;
+        s.envelopes[1]->level = s.level[1];
+        s.envelopes[2]->level = s.level[2];
+        for (int32_t j = 0; j < kLanes; ++j)
+            holdLane (s, j);
+        s.out = scratch;
+        s.trio = nullptr;
+        s.moving = 0;
+    }
+    return _mm_load_ps (s.level);
+}
+
+// n steps of Sets voices side by side. The step and its exit tests are those of Envelope::next:
+// the attack ends at or above 1, the decay within 0.0001 of the sustain level or when a step no
+// longer moves it, the release below 0.00001.
+template <int Sets>
+void runSets (LaneSet* sets, int32_t n, float* scratch) noexcept
+{
+    const __m128 one = _mm_set1_ps (1.0f);
+    const __m128 band = _mm_set1_ps (0.0001f);
+    const __m128 floor = _mm_set1_ps (0.00001f);
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+
+    __m128 level[Sets];
+    LaneVectors lanes[Sets];
+    int32_t moving = 0;
+    for (int32_t k = 0; k < Sets; ++k)
+    {
+        level[k] = _mm_load_ps (sets[k].level);
+        lanes[k] = loadVectors (sets[k]);
+        moving += sets[k].moving;
+    }
+
+    int32_t i = 0;
+    for (; i < n && moving > 0; ++i)
+    {
+        for (int32_t k = 0; k < Sets; ++k)
+        {
+            const LaneVectors& v = lanes[k];
+            const __m128 next = _mm_add_ps (level[k], _mm_mul_ps (_mm_sub_ps (v.target, level[k]), v.coef));
+            const __m128 rises = _mm_and_ps (v.attack, _mm_cmpge_ps (next, one));
+            const __m128 near = _mm_cmplt_ps (_mm_and_ps (magnitude, _mm_sub_ps (next, v.sustain)), band);
+            const __m128 settles = _mm_and_ps (v.decay, _mm_or_ps (near, _mm_cmpeq_ps (next, level[k])));
+            const __m128 ends = _mm_and_ps (v.release, _mm_cmplt_ps (next, floor));
+            const int32_t bits = _mm_movemask_ps (_mm_or_ps (rises, _mm_or_ps (settles, ends)));
+            if (bits != 0)
+            {
+                moving -= sets[k].moving;
+                level[k] = changeStage (sets[k], level[k], next, bits, i, scratch);
+                lanes[k] = loadVectors (sets[k]);
+                moving += sets[k].moving;
+            }
+            else
+            {
+                level[k] = next;
+            }
+            _mm_store_ss (sets[k].out + i, level[k]);
+        }
+    }
+
+    // Every lane holds from sample i on: the amp envelopes keep their values.
+    for (int32_t k = 0; k < Sets; ++k)
+    {
+        LaneSet& s = sets[k];
+        if (s.trio == nullptr)
+            continue;
+        _mm_store_ps (s.level, level[k]);
+        for (int32_t j = i; j < n; ++j)
+            s.out[j] = s.level[0];
+        for (int32_t j = 0; j < kEnvelopesPerVoice; ++j)
+            s.envelopes[j]->level = s.level[j];
+        s.trio->rendered = n;
+    }
+}
+} // namespace
+
+void stepVoiceEnvelopes (VoiceEnvelopeTrio* trios, int32_t count, int32_t n) noexcept
+{
+    n = n < 0 ? 0 : (n > kMaxSpanSamples ? kMaxSpanSamples : n);
+    float scratch[kMaxSpanSamples];
+    for (int32_t first = 0; first < count; first += kEnvelopeLaneVoices)
+    {
+        const int32_t voices = count - first < kEnvelopeLaneVoices ? count - first : kEnvelopeLaneVoices;
+        LaneSet sets[kEnvelopeLaneVoices];
+        for (int32_t k = 0; k < kEnvelopeLaneVoices; ++k)
+        {
+            if (k >= voices)
+            {
+                setIdle (sets[k], scratch);
+                continue;
+            }
+            VoiceEnvelopeTrio& trio = trios[first + k];
+            trio.rendered = 0;
+            if (n > 0 && trio.amp->isActive())
+                setVoice (sets[k], trio);
+            else
+                setIdle (sets[k], scratch);
+        }
+        if (voices == 1)
+            runSets<1> (sets, n, scratch);
+        else
+            runSets<kEnvelopeLaneVoices> (sets, n, scratch);
+    }
+}
