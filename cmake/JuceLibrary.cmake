@@ -31,9 +31,11 @@ target_link_libraries(ox4_juce
     PRIVATE
         juce::juce_audio_utils
         juce::juce_audio_processors
-        juce::juce_dsp
-    PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::juce_dsp)
+# JUCE's recommended flags add -O3, which the sanitizer builds leave out (they compile at -O1).
+if(NOT OX4_SANITIZER)
+    target_link_libraries(ox4_juce PUBLIC juce::juce_recommended_config_flags)
+endif()
 
 # Debian's JUCE decodes images with the system libpng and libjpeg; web streams use libcurl.
 target_link_libraries(ox4_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
