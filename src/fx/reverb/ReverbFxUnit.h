@@ -11,6 +11,8 @@ class ReverbFxUnit : public FxUnit
 public:
     static constexpr int32_t kShimmerSections = 3;
 
+    ReverbFxUnit() noexcept;
+
     int32_t typeId() const noexcept override { return 3; }
     void prepare (double newSampleRate, int maxBlockSize) override;
     uint64_t getMemoryBytes() const noexcept override;

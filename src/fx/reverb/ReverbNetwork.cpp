@@ -121,19 +121,13 @@ void ReverbNetwork::clear() noexcept
     restartLfo();
 }
 
-void ReverbNetwork::updateLines (bool following) noexcept
+bool ReverbNetwork::placeLines() noexcept
 {
     const ReverbModeShape shape = reverbModeShape (mode);
-    const double t60 = std::max (0.05, decay * shape.decayScale);
     const double sizeFactor = size * shape.sizeScale + shape.sizeBase;
     const double swing = modulationDepth * modulationScale;
-    const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
-    const double hfTime = std::max (0.02, ratio * t60);
     // Two lines to a register, each lane in the operations and order of the single-line rule.
     const __m128d one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5), two = _mm_set1_pd (2.0), four = _mm_set1_pd (4.0);
-    // Following a ramp, the exponents by one multiplication instead of a division.
-    const __m128d gainScale = _mm_set1_pd (-3.0 / (sampleRate * t60)), hfScale = _mm_set1_pd (-3.0 / (sampleRate * hfTime));
-    const __m128d gainDivisor = _mm_set1_pd (sampleRate * t60), hfDivisor = _mm_set1_pd (sampleRate * hfTime);
     __m128d moved = _mm_setzero_pd();
     for (int32_t i = 0; i < kLines; i += 2)
     {
@@ -152,19 +146,58 @@ void ReverbNetwork::updateLines (bool following) noexcept
         tap = select (_mm_cmplt_pd (tap, one), one, _mm_min_pd (tap, _mm_sub_pd (n, two)));
         const __m128d tapDelay = _mm_max_pd (_mm_sub_pd (wholeBelow (_mm_add_pd (tap, half)), one), one);
         _mm_storel_epi64 (reinterpret_cast<__m128i*> (tapDelays + i), _mm_cvttpd_epi32 (tapDelay));
+        // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
+        _mm_storeu_pd (tapPositions + i, _mm_sub_pd (tap, one));
+    }
+    placedSize = size;
+    tapCoefficientsDue = true;
+    return _mm_movemask_pd (moved) != 0;
+}
+
+void ReverbNetwork::designTapCoefficients() noexcept
+{
+    // t - 1 and back to t are exact for a tap t of 1 or more, so f = t - T is the placed tap's.
+    const __m128d one = _mm_set1_pd (1.0);
+    for (int32_t i = 0; i < kLines; i += 2)
+    {
+        const __m128d tap = _mm_add_pd (_mm_loadu_pd (tapPositions + i), one);
+        const __m128d tapDelay = _mm_cvtepi32_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (tapDelays + i)));
         const __m128d fraction = _mm_sub_pd (tap, tapDelay);
         _mm_storel_pi (reinterpret_cast<__m64*> (tapCoefficients + i),
                        _mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (one, fraction), _mm_add_pd (one, fraction))));
-        // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
-        _mm_storeu_pd (tapPositions + i, _mm_sub_pd (tap, one));
+    }
+    tapCoefficientsDue = false;
+}
 
+void ReverbNetwork::followSize() noexcept
+{
+    // The tap coefficients wait for the all-pass taps: while the lengths move, the cubic taps
+    // alone are heard.
+    if (size != placedSize && placeLines())
+        motionHold = kMotionHoldSamples;
+}
+
+void ReverbNetwork::updateLines (bool following) noexcept
+{
+    const bool moved = placeLines();
+    designTapCoefficients();
+    const ReverbModeShape shape = reverbModeShape (mode);
+    const double t60 = std::max (0.05, decay * shape.decayScale);
+    const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
+    const double hfTime = std::max (0.02, ratio * t60);
+    // Following a ramp, the exponents by one multiplication instead of a division.
+    const __m128d gainScale = _mm_set1_pd (-3.0 / (sampleRate * t60)), hfScale = _mm_set1_pd (-3.0 / (sampleRate * hfTime));
+    const __m128d gainDivisor = _mm_set1_pd (sampleRate * t60), hfDivisor = _mm_set1_pd (sampleRate * hfTime);
+    for (int32_t i = 0; i < kLines; i += 2)
+    {
+        const __m128d length = _mm_load_pd (effectiveLengths + i);
         const __m128d minus3Length = _mm_mul_pd (_mm_set1_pd (-3.0), length);
         _mm_storeu_pd (gainExponents + i, following ? _mm_mul_pd (length, gainScale) : _mm_div_pd (minus3Length, gainDivisor));
         _mm_storeu_pd (hfExponents + i, following ? _mm_mul_pd (length, hfScale) : _mm_div_pd (minus3Length, hfDivisor));
     }
     if (! (following && followGains()))
         designGains();
-    if (following && _mm_movemask_pd (moved) != 0)
+    if (following && moved)
         motionHold = kMotionHoldSamples;
 }
 
@@ -495,6 +528,8 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
     _mm_store_ps (reads + 4, o[1]);
     if (allPass)
     {
+        if (tapCoefficientsDue)
+            designTapCoefficients();
         __m128 now[2], before[2];
         readBehind (tapDelays, now, before);
         for (int32_t h = 0; h < 2; ++h)

@@ -98,6 +98,9 @@ struct ReverbNetwork
     // network runs (a ramp step): the gains may come from the series, and moving lengths start
     // the cubic reads.
     void updateLines (bool following = false) noexcept;
+    // Between two designs while the size glides: the lengths, reads and taps alone follow the
+    // present size (the gains glide on their own), and moving lengths start the cubic reads.
+    void followSize() noexcept;
     // One mono input sample through the network; returns the two output sums (scaled by 0.35).
     void process (float input, float& wetL, float& wetR) noexcept;
     // The first half of process for n samples in place: the diffuser's eight all-passes.
@@ -107,6 +110,14 @@ struct ReverbNetwork
     uint64_t floatCount() const noexcept;
 
 private:
+    float placedSize = -1.0f;   // the size the lengths, reads and taps were placed for
+    bool tapCoefficientsDue = false;   // the taps moved since their coefficients were designed
+
+    // Lengths, read delays and taps of every line from mode, size and modulation depth; true when
+    // a length moved. The tap coefficients are left due.
+    bool placeLines() noexcept;
+    // The all-pass coefficients of the placed taps.
+    void designTapCoefficients() noexcept;
     // Gains and damping poles of every line from the exponents: exactly, or from the series.
     void designGains() noexcept;
     bool followGains() noexcept;   // false, changing nothing, when a step leaves the span

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr int32_t kModulation = 1, kDelay = 2, kCompressor = 5, kWah = 6, kEq = 7, kFilter = 8;
+constexpr int32_t kModulation = 1, kDelay = 2, kReverb = 3, kCompressor = 5, kWah = 6, kEq = 7, kFilter = 8;
 
 struct RampCase
 {
@@ -46,6 +46,14 @@ const RampCase kCases[] = {
     { "DelayHighCut", kDelay, 5, 2000.0f, 12000.0f, { { 0, 0.0f } } },
     { "DelayWobbleRate", kDelay, 7, 0.5f, 4.0f, { { 0, 0.0f }, { 8, 0.5f } } },
     { "DelayWobbleDepth", kDelay, 8, 0.1f, 0.8f, { { 0, 0.0f }, { 7, 2.0f } } },
+    { "ReverbSize", kReverb, 1, 0.2f, 0.9f, {} },
+    { "ReverbSizeShimmerMode", kReverb, 1, 0.1f, 1.0f, { { 0, 3.0f }, { 5, 0.4f } } },
+    { "ReverbMix", kReverb, 2, 0.1f, 0.8f, {} },
+    { "ReverbDamping", kReverb, 3, 0.1f, 0.9f, {} },
+    { "ReverbWidth", kReverb, 4, 0.2f, 1.0f, {} },
+    { "ReverbShimmer", kReverb, 5, 0.1f, 0.6f, { { 0, 3.0f } } },
+    { "ReverbPreDelay", kReverb, 6, 0.0f, 60.0f, {} },
+    { "ReverbLowCut", kReverb, 7, 100.0f, 800.0f, {} },
     { "CompressorThreshold", kCompressor, 0, -40.0f, -10.0f, {} },
     { "CompressorSideChain", kCompressor, 1, 50.0f, 300.0f, { { 0, -30.0f } } },
     { "CompressorRatio", kCompressor, 2, 2.0f, 10.0f, { { 0, -30.0f } } },
