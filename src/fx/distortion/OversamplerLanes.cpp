@@ -35,8 +35,9 @@ __m128 fastTanhLanes (__m128 x) noexcept
     return clampLanes (_mm_div_ps (_mm_mul_ps (a, numerator), denominator), -1.0f, 1.0f);
 }
 
-// DistortionShaper::shapeFast of every lane.
-__m128 shapeFastLanes (__m128 u, int32_t curve, float asymmetry, float gain) noexcept
+// DistortionShaper::shapeFast of every lane; inlined into process, which calls it on every
+// high-rate sample.
+[[gnu::always_inline]] inline __m128 shapeFastLanes (__m128 u, int32_t curve, float asymmetry, float gain) noexcept
 {
     u = _mm_mul_ps (u, _mm_set1_ps (gain));
     if (asymmetry > 0.0f)
