@@ -239,11 +239,44 @@ void DistortionFxUnit::saturateLanes (float* left, float* right, int n) noexcept
     lanes.store (channels, oversampling);
 }
 
+void DistortionFxUnit::saturateBaseRateBlock (float* left, float* right, int n) noexcept
+{
+    // The curves' tanh over stretches of samples: their arguments first, then the rest.
+    clearOversamplers();
+    const float g = 1.0f + 11.0f * shaper.drive;
+    const float m = 1.0f / std::sqrt (g);
+    constexpr int kStretch = 256;
+    float wetL[kStretch], wetR[kStretch];
+    for (int done = 0; done < n; done += kStretch)
+    {
+        const int count = std::min (kStretch, n - done);
+        float* const l = left + done;
+        float* const r = right + done;
+        for (int i = 0; i < count; ++i)
+        {
+            followMeter (l[i], r[i]);
+            applyFocus (l[i], r[i]);
+            wetL[i] = shaper.curveArgument (g * l[i]);
+            wetR[i] = shaper.curveArgument (g * r[i]);
+        }
+        tanhSpan (wetL, wetL, count);
+        tanhSpan (wetR, wetR, count);
+        for (int i = 0; i < count; ++i)
+        {
+            l[i] = toClip (m * shaper.curveOfTanh (wetL[i]), l[i], shaper.toneLeft, shaper.dcLeft);
+            r[i] = toClip (m * shaper.curveOfTanh (wetR[i]), r[i], shaper.toneRight, shaper.dcRight);
+        }
+    }
+}
+
 void DistortionFxUnit::saturateBlock (float* left, float* right, int n) noexcept
 {
-    // Sample by sample up to the output soft clip (the four oversamplers side by side once they
-    // run in step), then the clip's tanh over the whole block.
-    for (int i = 0; i < n; ++i)
+    // Up to the output soft clip: at the base rate over spans, oversampled sample by sample (the
+    // four oversamplers side by side once they run in step). Then the clip's tanh over the block.
+    const bool oversampled = oversampling > 1 && (oversamplingActive || shaper.mix > 0.0f);
+    if (! oversampled)
+        saturateBaseRateBlock (left, right, n);
+    for (int i = 0; oversampled && i < n; ++i)
     {
         if (oversamplersInStep())
         {

@@ -298,9 +298,12 @@ TEST (DistortionBlock, GivesTheSamplesOfSampleBySampleBitForBit)
     {
         const char* name;
         int type, factor;
-        float focus, drive, mix, asymmetry;
+        float focus, drive, mix, asymmetry;   // mix 0: set after a sample at 0.5; below 0: 0 from the start
     } cases[] = {
         { "Tape 1x", DistortionFxUnit::Tape, 1, 0.5f, 0.3f, 0.5f, 0.0f },
+        { "Tube 1x focus low, asymmetric", DistortionFxUnit::Tube, 1, 0.1f, 0.9f, 0.8f, 0.5f },
+        { "Fuzz 1x focus high, asymmetric", DistortionFxUnit::Fuzz, 1, 0.7f, 0.6f, 1.0f, -0.4f },
+        { "Tape 2x mix 0 from the start", DistortionFxUnit::Tape, 2, 0.5f, 0.4f, -1.0f, 0.0f },
         { "Tape 2x", DistortionFxUnit::Tape, 2, 0.5f, 0.14f, 0.3f, 0.0f },
         { "Tube 2x focus low, asymmetric", DistortionFxUnit::Tube, 2, 0.2f, 0.8f, 0.6f, 0.4f },
         { "Fuzz 4x focus high, asymmetric", DistortionFxUnit::Fuzz, 4, 0.9f, 1.0f, 0.7f, -0.6f },
@@ -325,7 +328,7 @@ TEST (DistortionBlock, GivesTheSamplesOfSampleBySampleBitForBit)
             {
                 rig->values[0] = c.focus;
                 rig->values[2] = c.drive;
-                rig->values[4] = c.mix == 0.0f ? 0.5f : c.mix;
+                rig->values[4] = c.mix == 0.0f ? 0.5f : std::max (c.mix, 0.0f);
                 rig->values[5] = c.asymmetry;
                 rig->apply();
                 // A mix of 0 after the oversampled path was once entered.
