@@ -16,7 +16,7 @@
 
 // The effects at 48 kHz in blocks of 256 stereo samples: each unit kind alone with its default
 // settings (through processBlock, as a settled chain runs it) and, beside it, the same unit while
-// one of its parameters ramps without pause (sample by sample with the ramp, as the chain runs a
+// one of its parameters ramps without pause (through the ramping block path, as the chain runs a
 // ramping unit); a reverb-plus-equaliser chain as every factory sound has it (context fill, unit
 // block updates and the chain), the same chain asleep on silence, the default sound's chain
 // (distortion at 2x, chorus, reverb, equaliser), and one subtractive voice of a part. "ms/s" is the
@@ -106,7 +106,7 @@ constexpr RampedParameter kRamped[] = {
 };
 
 // One unit of a kind whose parameter moves to the other end at every block start, so that its
-// ramp never ends; the samples go through the ramping path as the chain runs them. With
+// ramp never ends; the samples go through the ramping block path as the chain runs them. With
 // "everySample" 1 the unit updates on every sample of the ramp instead of at its own interval.
 void BM_FxUnitRamp (benchmark::State& state)
 {
@@ -133,12 +133,9 @@ void BM_FxUnitRamp (benchmark::State& state)
         values[ramp.k] = ends[(block + 1) % 2];
         unit->beginBlock (values, false, 120.0, kBenchSampleRate, 1);
         const int offset = static_cast<int> (block++ % 16) * kBenchBlock;
-        for (int i = 0; i < kBenchBlock; ++i)
-        {
-            const FxStereoSample y = unit->processSmoothedSample (noise.left[offset + i], noise.right[offset + i]);
-            left[i] = y.l;
-            right[i] = y.r;
-        }
+        std::copy (noise.left + offset, noise.left + offset + kBenchBlock, left);
+        std::copy (noise.right + offset, noise.right + offset + kBenchBlock, right);
+        unit->processSmoothedBlock (left, right, kBenchBlock);
         benchmark::DoNotOptimize (left[0]);
         benchmark::DoNotOptimize (right[kBenchBlock - 1]);
     }

@@ -60,6 +60,7 @@ FxRebuildRequest fillFxChainContext (PartEngine& part, const FxBlockSettings& se
 void processFxChainSample (PartEngine& part, float& l, float& r, const FxChainContext& ctx) noexcept;
 
 // n (1 to 256) consecutive stereo samples in place: stays asleep on exact silence, runs whole
-// chunks through the units' processBlock while nothing changes, and goes sample by sample while a
-// fade, a ramp or an idle decision falls into the chunk.
+// chunks through the units' processBlock while nothing changes (a unit whose parameters ramp or
+// fade through its processSmoothedBlock), and goes sample by sample while a slot fade or an idle
+// decision falls into the chunk.
 void processFxChainChunk (PartEngine& part, float* l, float* r, int32_t n, const FxChainContext& ctx) noexcept;

@@ -184,14 +184,7 @@ void processBlockPath (PartEngine& part, float* l, float* r, int32_t n, const fl
         if (unit == nullptr || ! ctx.enables[s])
             continue;
         if (unit->isRampingOrDeclicking())
-        {
-            for (int32_t i = 0; i < n && unit->isActive(); ++i)
-            {
-                const FxStereoSample w = unit->processSmoothedSample (l[i], r[i]);
-                l[i] = w.l;
-                r[i] = w.r;
-            }
-        }
+            unit->processSmoothedBlock (l, r, n);
         else if (unit->isActive())
         {
             unit->processedSinceUpdate = true;

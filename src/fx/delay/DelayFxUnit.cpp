@@ -234,3 +234,8 @@ void DelayFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
     processEachSample (*this, left, right, n);
 }
+
+void DelayFxUnit::processGliding (float* left, float* right, int n) noexcept
+{
+    processEachSampleGliding (*this, left, right, n);
+}

@@ -66,6 +66,7 @@ public:
     void setParams (const float* values, double tempo, double sampleRate) noexcept;
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
+    void processGliding (float* left, float* right, int n) noexcept override;
 
     DelayFx delay;
 };

@@ -115,3 +115,8 @@ void CompressorFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
     processEachSample (*this, left, right, n);
 }
+
+void CompressorFxUnit::processGliding (float* left, float* right, int n) noexcept
+{
+    processEachSampleGliding (*this, left, right, n);
+}

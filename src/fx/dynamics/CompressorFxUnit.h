@@ -31,6 +31,7 @@ public:
     void setParams (const float* values, double tempo, double sampleRate) noexcept;
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
+    void processGliding (float* left, float* right, int n) noexcept override;
     void updateCoefficients();
 
     double preparedRate = 48000.0; // the rate of the last prepare, which the unit works with

@@ -91,3 +91,8 @@ void AutoWahFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
     processEachSample (*this, left, right, n);
 }
+
+void AutoWahFxUnit::processGliding (float* left, float* right, int n) noexcept
+{
+    processEachSampleGliding (*this, left, right, n);
+}

@@ -32,6 +32,7 @@ public:
     void setParams (const float* values, double tempo, double sampleRate) noexcept;
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
+    void processGliding (float* left, float* right, int n) noexcept override;
     void updateEnvelopeCoefficients();
 
     // The highest centre frequency the filter is tuned at: 0.45 of the sample rate, so that the

@@ -1,5 +1,7 @@
 #include "fx/filters/EqFxUnit.h"
 
+#include "fx/unit/FxUnitHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -148,4 +150,9 @@ void EqFxUnit::processBlock (float* l, float* r, int n) noexcept
         l[i] = out.l;
         r[i] = out.r;
     }
+}
+
+void EqFxUnit::processGliding (float* l, float* r, int n) noexcept
+{
+    processEachSampleGliding (*this, l, r, n);
 }

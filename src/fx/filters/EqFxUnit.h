@@ -36,6 +36,7 @@ public:
     void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
+    void processGliding (float* left, float* right, int n) noexcept override;
 
     // Coefficients of one band (0 high-pass, 1 and 2 peaking, 3 low-pass) into both channels.
     void designBand (int32_t band) noexcept;

@@ -105,3 +105,8 @@ void FilterFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
     processEachSample (*this, left, right, n);
 }
+
+void FilterFxUnit::processGliding (float* left, float* right, int n) noexcept
+{
+    processEachSampleGliding (*this, left, right, n);
+}

@@ -123,3 +123,8 @@ void ModulationFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
     processEachSample (*this, left, right, n);
 }
+
+void ModulationFxUnit::processGliding (float* left, float* right, int n) noexcept
+{
+    processEachSampleGliding (*this, left, right, n);
+}

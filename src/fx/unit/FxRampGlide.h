@@ -38,7 +38,7 @@ public:
     // samples), one sample per step. With fewer than two samples the values stay where they are.
     void start (int32_t samples, int32_t middle) noexcept
     {
-        movingCount = 0;
+        singleCount = wideCount = 0;
         stepsLeft = 0;
         if (samples <= 1 || middle <= 0 || middle >= samples)
             return;
@@ -53,16 +53,19 @@ public:
             const double toMiddle = e.middle - e.start, toTarget = target - e.start;
             const double b = (toTarget / n - toMiddle / m) / (n - m);
             const double a = toMiddle / m - b * m;
-            Moving& moved = moving[movingCount++];
-            moved.single = e.single;
-            moved.wide = e.wide;
-            moved.value = e.start;
-            moved.step = a + b;
-            moved.curve = 2.0 * b;
-            moved.target = target;
-            write (moved, e.start);
+            const Path path { e.start, a + b, 2.0 * b, target };
+            if (e.single != nullptr)
+            {
+                singles[singleCount++] = { e.single, path };
+                *e.single = static_cast<float> (e.start);
+            }
+            else
+            {
+                wides[wideCount++] = { e.wide, path };
+                *e.wide = e.start;
+            }
         }
-        stepsLeft = movingCount > 0 ? samples : 0;
+        stepsLeft = singleCount + wideCount > 0 ? samples : 0;
     }
 
     // One sample along the glide.
@@ -73,21 +76,20 @@ public:
             finish();
             return;
         }
-        for (int32_t i = 0; i < movingCount; ++i)
-        {
-            Moving& m = moving[i];
-            m.value += m.step;
-            m.step += m.curve;
-            write (m, m.value);
-        }
+        for (int32_t i = 0; i < singleCount; ++i)
+            *singles[i].out = static_cast<float> (singles[i].path.advance());
+        for (int32_t i = 0; i < wideCount; ++i)
+            *wides[i].out = wides[i].path.advance();
     }
 
     // Puts every moving value on its target and ends the glide.
     void finish() noexcept
     {
-        for (int32_t i = 0; i < movingCount; ++i)
-            write (moving[i], moving[i].target);
-        movingCount = 0;
+        for (int32_t i = 0; i < singleCount; ++i)
+            *singles[i].out = static_cast<float> (singles[i].path.target);
+        for (int32_t i = 0; i < wideCount; ++i)
+            *wides[i].out = wides[i].path.target;
+        singleCount = wideCount = 0;
         stepsLeft = 0;
     }
 
@@ -98,11 +100,28 @@ private:
         double* wide = nullptr;
         double start = 0.0, middle = 0.0;
     };
-    struct Moving
+    // A moving value's way along its parabola, kept in double whatever the value's own type.
+    struct Path
     {
-        float* single = nullptr;
-        double* wide = nullptr;
         double value = 0.0, step = 0.0, curve = 0.0, target = 0.0;
+
+        double advance() noexcept
+        {
+            value += step;
+            step += curve;
+            return value;
+        }
+    };
+    // The moving values by type, so that a step runs through each kind without a test.
+    struct MovingSingle
+    {
+        float* out = nullptr;
+        Path path;
+    };
+    struct MovingWide
+    {
+        double* out = nullptr;
+        Path path;
     };
 
     void addEntry (float* single, double* wide) noexcept
@@ -111,17 +130,12 @@ private:
             entries[count++] = { single, wide, 0.0, 0.0 };
     }
     static double read (const Entry& e) noexcept { return e.single != nullptr ? *e.single : *e.wide; }
-    static void write (const Moving& m, double v) noexcept
-    {
-        if (m.single != nullptr)
-            *m.single = static_cast<float> (v);
-        else
-            *m.wide = v;
-    }
 
     Entry entries[kMaxValues];
-    Moving moving[kMaxValues];
+    MovingSingle singles[kMaxValues];
+    MovingWide wides[kMaxValues];
     int32_t count = 0;
-    int32_t movingCount = 0;
+    int32_t singleCount = 0;
+    int32_t wideCount = 0;
     int32_t stepsLeft = 0;
 };

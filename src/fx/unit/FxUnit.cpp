@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -60,6 +61,22 @@ bool snapsToSteps (int32_t kind, int k)
     return kind >= 0 && kind < kFxKindCount && table[static_cast<size_t> (kind)][static_cast<size_t> (k)];
 }
 
+// The normalised values that surely convert to the step real, which a spec that snaps to
+// steps gives: those of its step's span in the range, less 1% of the span's width at either
+// edge, where the conversion's rounding could tell otherwise. A step at an end of the range has
+// no interior past that end.
+void stepInterior (const FxParamSpec& spec, float real, float* inside) noexcept
+{
+    const auto& range = spec.definition->getNormalisableRange();
+    const float steps = std::floor ((real - range.start) / range.interval + 0.5f);
+    const float edge[2] = { range.start + range.interval * (steps - 0.5f), range.start + range.interval * (steps + 0.5f) };
+    const float lo = edge[0] <= range.start ? 0.0f : range.convertTo0to1 (edge[0]);
+    const float hi = edge[1] >= range.end ? 1.0f : range.convertTo0to1 (edge[1]);
+    const float margin = 0.01f * (hi - lo);
+    inside[0] = lo + margin;
+    inside[1] = hi - margin;
+}
+
 // Two normalised values of a discrete parameter that give different real values. Compared as
 // exact floats first: the conversion runs only when the normalised values differ.
 bool realValuesDiffer (const FxParamSpec& spec, float a, float b)
@@ -90,19 +107,27 @@ void FxUnit::applySmoothedParams() noexcept
     applyParams (paramValue);
 }
 
-
-
-void FxUnit::applyParams (const float* values) noexcept
+bool FxUnit::convertReals (const float* values) noexcept
 {
     const auto& specs = specsOfKind (typeId());
     const int32_t n = usedParams (specs);
+    bool changed = false;
     for (int k = 0; k < n; ++k)
         if (! realConverted[k] || std::memcmp (&realConvertedFrom[k], &values[k], sizeof (float)) != 0)
         {
-            realValue[k] = specs[static_cast<size_t> (k)].toRealValue (values[k]);
+            const float real = specs[static_cast<size_t> (k)].toRealValue (values[k]);
+            changed = changed || ! realConverted[k] || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
+            realValue[k] = real;
             realConvertedFrom[k] = values[k];
             realConverted[k] = true;
         }
+    return changed;
+}
+
+void FxUnit::applyParams (const float* values) noexcept
+{
+    convertReals (values);
+    const auto& specs = specsOfKind (typeId());
     FxParamView view;
     view.values = values;
     view.reals = realValue;
@@ -123,15 +148,20 @@ void FxUnit::startRamp (int k, float progress) noexcept
     rampStep[k] = (1.0f - progress) / steps;
 }
 
-void FxUnit::advanceRamps() noexcept
+void FxUnit::advanceRamps (int32_t samples) noexcept
 {
     int32_t running = 0;
     for (int k = 0; k < kParams; ++k)
     {
         if (! rampActive[k])
             continue;
-        rampProgress[k] += rampStep[k];
-        if (rampProgress[k] >= 1.0f)
+        // One step per sample, as many times as there are samples: the same progress as
+        // stepping sample by sample.
+        float p = rampProgress[k];
+        for (int32_t i = 0; i < samples && p < 1.0f; ++i)
+            p += rampStep[k];
+        rampProgress[k] = p;
+        if (p >= 1.0f)
         {
             paramValue[k] = paramTarget[k];
             rampActive[k] = false;
@@ -140,7 +170,7 @@ void FxUnit::advanceRamps() noexcept
         // Between two updates at an interval nothing reads the value: refreshRampValues brings it
         // up to date when something does.
         if (rampUpdateInterval <= 1)
-            paramValue[k] = rampValueAt (k, rampProgress[k]);
+            paramValue[k] = rampValueAt (k, p);
         ++running;
     }
     activeRampCount = running;
@@ -194,15 +224,59 @@ bool FxUnit::rampsFollowSteps() const noexcept
     return false;
 }
 
+int32_t FxUnit::samplesOnSameSteps (int32_t limit) const noexcept
+{
+    const int32_t kind = typeId();
+    const auto& specs = specsOfKind (kind);
+    int32_t samples = limit;
+    for (int k = 0; k < kParams && samples > 1; ++k)
+    {
+        if (! rampActive[k])
+            continue;
+        if (! snapsToSteps (kind, k))
+            return 1;
+        const FxParamSpec& spec = specs[static_cast<size_t> (k)];
+        float inside[2];
+        stepInterior (spec, realValue[k], inside);
+        // The ramp's values sample by sample, as advanceRamps and refreshRampValues make them:
+        // inside the step's interior they keep the step; near its edges the conversion tells.
+        float p = rampProgress[k];
+        int32_t j = 1;
+        for (; j < samples; ++j)
+        {
+            p += rampStep[k];
+            if (p >= 1.0f)
+                break;
+            const float v = rampValueAt (k, p);
+            if (! (v > inside[0] && v < inside[1]) && spec.toRealValue (v) != realValue[k])
+                break;
+        }
+        samples = j;
+    }
+    return samples;
+}
+
 void FxUnit::updateAlongRamp() noexcept
 {
     // A parameter snapped to steps of its range moves in steps even along its ramp, which no
-    // glide follows: while one ramps, the update comes on every sample.
+    // glide follows: while one ramps, the update comes on each sample that can take a value to
+    // another step.
     const int32_t interval = std::max (1, rampUpdateInterval);
-    if (interval == 1 || rampsFollowSteps())
+    if (interval == 1)
     {
         applySmoothedParams();
         updateCountdown = 1;
+        return;
+    }
+    if (rampsFollowSteps())
+    {
+        // The design changes only where a value moves to another step: up to the next such
+        // sample the unit keeps the design it has.
+        rampGlide.finish();
+        refreshRampValues (*this);
+        if (convertReals (paramValue))
+            applyParams (paramValue);
+        updateCountdown = samplesOnSameSteps (interval);
         return;
     }
     // The interval ends early on the sample where the last ramp ends. The ramps are stepped ahead
@@ -374,4 +448,35 @@ FxStereoSample FxUnit::processSmoothedSample (float l, float r) noexcept
         }
     }
     return { l + (wet.l - l) * a, r + (wet.r - r) * a };
+}
+
+int FxUnit::processSmoothedBlock (float* l, float* r, int n) noexcept
+{
+    int i = 0;
+    while (i < n && isActive())
+    {
+        if (declickState != DeclickState::Idle || (activeRampCount > 0 && updateCountdown <= 1))
+        {
+            // A sample of the fade, or one that updates along a ramp, as the single-sample form
+            // takes it.
+            const FxStereoSample y = processSmoothedSample (l[i], r[i]);
+            l[i] = y.l;
+            r[i] = y.r;
+            ++i;
+            continue;
+        }
+        // The samples up to the next update along a ramp (or the rest, with no ramp running):
+        // each advances the ramps without reading them and steps the glide.
+        processedSinceUpdate = true;
+        int32_t run = n - i;
+        if (activeRampCount > 0)
+        {
+            run = std::min (run, updateCountdown - 1);
+            updateCountdown -= run;
+            advanceRamps (run);
+        }
+        processGliding (l + i, r + i, run);
+        i += run;
+    }
+    return i;
 }

@@ -92,6 +92,20 @@ public:
     virtual FxStereoSample processSample (float l, float r) noexcept = 0;
     // n (1 to 256) stereo samples in place.
     virtual void processBlock (float* l, float* r, int n) noexcept = 0;
+    // n stereo samples in place through processSample, each one after a step of rampGlide while
+    // the glide runs: the samples between two updates along a ramp. A unit overrides it with
+    // processEachSampleGliding to run them without virtual dispatch.
+    virtual void processGliding (float* l, float* r, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (rampGlide.isRunning())
+                rampGlide.step();
+            const FxStereoSample y = processSample (l[i], r[i]);
+            l[i] = y.l;
+            r[i] = y.r;
+        }
+    }
 
     // The block-start update with the slot's twelve normalised values as the part holds them for
     // this block. snap takes every value at once. Ends with applySmoothedParams and
@@ -100,6 +114,10 @@ public:
                      int oversampling) noexcept;
     // One stereo sample with the ramps and the declick fade applied.
     FxStereoSample processSmoothedSample (float l, float r) noexcept;
+    // n stereo samples in place with the ramps and the declick fade applied: the samples
+    // processSmoothedSample gives one by one, while the samples between two ramp updates run in
+    // the unit's own loop. Stops where the unit turns inactive; returns the samples processed.
+    int processSmoothedBlock (float* l, float* r, int n) noexcept;
     // updateParams with the present values, taken at once (a running glide lands first).
     void applySmoothedParams() noexcept;
 
@@ -156,13 +174,17 @@ public:
 
 private:
     void startRamp (int k, float progress) noexcept;
-    void advanceRamps() noexcept;
+    // Every running ramp by the given number of samples (those past its end end it).
+    void advanceRamps (int32_t samples = 1) noexcept;
     // The value of ramp k at progress p (below 1).
     float rampValueAt (int k, float p) const noexcept;
     // Steps that ramp k takes before it ends, up to limit.
     int32_t stepsAhead (int k, int32_t limit) const noexcept;
     // True while a ramp runs on a parameter that its range snaps to steps.
     bool rampsFollowSteps() const noexcept;
+    // Samples, from 1 up to limit, to the first on which a running ramp ends or moves a value
+    // snapped to steps off its present step; 1 while a ramp runs on a value not snapped to steps.
+    int32_t samplesOnSameSteps (int32_t limit) const noexcept;
     // The present values with every running ramp stepped ahead by the given number of steps.
     void valuesAhead (int32_t steps, float* values) const noexcept;
     // The update while ramps run: designs for the middle and the end of the next interval and
@@ -170,6 +192,8 @@ private:
     void updateAlongRamp() noexcept;
     // updateParams with the given normalised values.
     void applyParams (const float* values) noexcept;
+    // Converts the given normalised values into realValue; true when a real value changed.
+    bool convertReals (const float* values) noexcept;
     // Takes the discrete targets at the bottom of a fade.
     void takeDiscreteTargets() noexcept;
 };

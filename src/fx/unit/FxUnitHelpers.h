@@ -46,3 +46,19 @@ void processEachSample (Unit& unit, float* left, float* right, int n) noexcept
         right[i] = y.r;
     }
 }
+
+// n stereo samples in place through the unit's own processSample, each one after a step of the
+// unit's ramp glide while that runs, called without virtual dispatch (see FxUnit::processGliding).
+template <typename Unit>
+void processEachSampleGliding (Unit& unit, float* left, float* right, int n) noexcept
+{
+    int i = 0;
+    for (; i < n && unit.rampGlide.isRunning(); ++i)
+    {
+        unit.rampGlide.step();
+        const FxStereoSample y = unit.Unit::processSample (left[i], right[i]);
+        left[i] = y.l;
+        right[i] = y.r;
+    }
+    processEachSample (unit, left + i, right + i, n - i);
+}

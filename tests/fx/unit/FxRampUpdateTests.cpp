@@ -1,7 +1,10 @@
 // A unit that updates its design every few samples while a parameter ramps must sound like the
 // same unit updating on every sample: for each unit kind that spreads its updates and each of its
 // continuous parameters, a ramp (moved again while it runs, across uneven blocks) rendered both
-// ways differs by no more than -90 dB of the output's level.
+// ways differs by no more than -90 dB of the output's level (a ramp on a value snapped to steps
+// not at all). The block path through the ramps and fades gives exactly the samples of the
+// single-sample form, for those ramps, for switches that fade, and for the units that update on
+// every sample.
 
 #include "fx/unit/FxUnitFactory.h"
 #include "fx/support/FxTestSupport.h"
@@ -11,13 +14,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace
 {
-constexpr int32_t kModulation = 1, kDelay = 2, kReverb = 3, kCompressor = 5, kWah = 6, kEq = 7, kFilter = 8;
+constexpr int32_t kModulation = 1, kDelay = 2, kReverb = 3, kDistortion = 4, kCompressor = 5, kWah = 6, kEq = 7,
+                  kFilter = 8;
 
 struct RampCase
 {
@@ -84,6 +91,24 @@ const RampCase kCases[] = {
     { "FilterLfoDepth", kFilter, 5, 0.1f, 0.8f, { { 4, 3.0f } } },
 };
 
+// Cases beyond the table above for the block path: the kinds that update on every sample, and
+// switches, whose change fades the unit out and in (the equaliser's turns the unit off).
+const RampCase kBlockPathCases[] = {
+    { "ReverbSize", kReverb, 1, 0.2f, 0.9f, {} },
+    { "DistortionDrive", kDistortion, 2, 0.1f, 0.9f, {} },
+    { "ModulationType", kModulation, 0, 0.0f, 2.0f, {} },
+    { "ModulationSync", kModulation, 6, 0.0f, 4.0f, {} },
+    { "FilterType", kFilter, 0, 0.0f, 2.0f, { { 2, 800.0f } } },
+    { "EqMidSwitch", kEq, 5, 1.0f, 0.0f, { { 0, 0.0f }, { 7, 9.0f } } },
+};
+
+// How a rig drives its unit: the single-sample form, or the block path as the chain runs it.
+enum class Drive
+{
+    EachSample,
+    Block
+};
+
 // A unit of a case's kind with the case's settings, the ramped parameter at its start.
 struct RampRig
 {
@@ -104,7 +129,9 @@ struct RampRig
     // Blocks of uneven lengths of a tone with noise; the parameter moves to the case's end once
     // the unit has settled and its echoes have come back (after about 7,000 samples), and back
     // towards the start while that ramp runs.
-    std::vector<float> render (const RampCase& c)
+    // Through either drive, the unit is left out of the samples where it is inactive, as the
+    // chain leaves it.
+    std::vector<float> render (const RampCase& c, Drive drive = Drive::EachSample)
     {
         std::vector<float> out;
         uint32_t noise = 7u;
@@ -117,15 +144,30 @@ struct RampRig
             if (block == 56)
                 values[static_cast<size_t> (c.k)] = fxtest::normalised (c.kind, c.k, 0.5f * (c.from + c.to));
             unit->beginBlock (values.data(), false, 120.0, 48000.0, 1);
-            for (int i = 0; i < lengths[block % 8]; ++i)
+            const int n = lengths[block % 8];
+            float left[256], right[256];
+            for (int i = 0; i < n; ++i)
             {
                 noise = noise * 1664525u + 1013904223u;
                 const float x = static_cast<float> (noise >> 8) / 8388608.0f - 1.0f;
                 const float s = static_cast<float> (std::sin (phase));
                 phase += 6.283185307179586 * 330.0 / 48000.0;
-                const FxStereoSample y = unit->processSmoothedSample (0.3f * (0.7f * s + 0.3f * x), 0.3f * (0.7f * s - 0.3f * x));
-                out.push_back (y.l);
-                out.push_back (y.r);
+                left[i] = 0.3f * (0.7f * s + 0.3f * x);
+                right[i] = 0.3f * (0.7f * s - 0.3f * x);
+            }
+            if (drive == Drive::Block)
+                unit->processSmoothedBlock (left, right, n);
+            else
+                for (int i = 0; i < n && unit->isActive(); ++i)
+                {
+                    const FxStereoSample y = unit->processSmoothedSample (left[i], right[i]);
+                    left[i] = y.l;
+                    right[i] = y.r;
+                }
+            for (int i = 0; i < n; ++i)
+            {
+                out.push_back (left[i]);
+                out.push_back (right[i]);
             }
         }
         return out;
@@ -158,6 +200,29 @@ TEST (FxRampUpdates, SpreadUpdatesSoundLikeUpdatesOnEverySample)
         ASSERT_GT (output, 0.0);
         const double db = levelDb (difference, output);
         EXPECT_LE (db, -90.0);
+        // A value snapped to steps updates on every sample that can change its step: exactly.
+        if (findFxParamSpec (c.kind, c.k)->definition->getNormalisableRange().interval > 0.0f)
+            EXPECT_EQ (difference, 0.0);
         std::printf ("%-24s %7.1f dB\n", c.name, db);
     }
+}
+
+TEST (FxRampUpdates, BlockPathGivesTheSamplesOfTheSingleSampleForm)
+{
+    std::vector<RampCase> cases (std::begin (kCases), std::end (kCases));
+    cases.insert (cases.end(), std::begin (kBlockPathCases), std::end (kBlockPathCases));
+    for (const RampCase& c : cases)
+        for (const int32_t interval : { 0, 1 })
+        {
+            SCOPED_TRACE (std::string (c.name) + (interval == 1 ? ", updates on every sample" : ""));
+            RampRig single (c, interval);
+            RampRig block (c, interval);
+            const std::vector<float> a = single.render (c, Drive::EachSample);
+            const std::vector<float> b = block.render (c, Drive::Block);
+            ASSERT_EQ (a.size(), b.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < a.size(); ++i)
+                differing += std::memcmp (&a[i], &b[i], sizeof (float)) != 0 ? 1 : 0;
+            EXPECT_EQ (differing, 0u);
+        }
 }

@@ -274,3 +274,46 @@ TEST (FxUnitInterface, PrepareMayThrowTheRestDoesNot)
     EXPECT_TRUE (noexcept (unit.processBlock (nullptr, nullptr, 0)));
     EXPECT_TRUE (noexcept (unit.beginBlock (nullptr, false, 120.0, 48000.0, 1)));
 }
+
+TEST (FxUnitSmoothing, ARampOnAValueSnappedToStepsUpdatesWhereTheValueTakesAnotherStep)
+{
+    // The modulation rate snaps to steps of 0.01 Hz. A unit that spreads its updates along ramps
+    // must see, after every sample, the step that a unit updating on every sample sees, and be
+    // updated once for each change of step (and at each block start and where the ramp ends).
+    constexpr int kModulation = 1, kRate = 1;
+    const FxParamSpec& spec = *findFxParamSpec (kModulation, kRate);
+    for (const float target : { 3.0f, 0.1f, 8.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "to " << target << " Hz");
+        Running spread (kModulation);
+        Running everySample (kModulation);
+        spread.unit.rampUpdateInterval = 32;
+        for (Running* r : { &spread, &everySample })
+        {
+            r->values[kRate] = spec.toNormalised (0.3f);
+            r->snap();
+            r->values[kRate] = spec.toNormalised (target);
+        }
+        int stepChanges = 0, blockStarts = 0;
+        float lastReal = spec.toRealValue (everySample.unit.seen[kRate]);
+        const int updatesBefore = spread.unit.updates;
+        for (int i = 0; i < 20000 && (spread.unit.isRampingOrDeclicking() || i == 0); ++i)
+        {
+            if (i % 256 == 0)
+            {
+                spread.update();
+                everySample.update();
+                ++blockStarts;
+            }
+            spread.unit.processSmoothedSample (0.0f, 0.0f);
+            everySample.unit.processSmoothedSample (0.0f, 0.0f);
+            const float real = spec.toRealValue (everySample.unit.seen[kRate]);
+            ASSERT_EQ (spec.toRealValue (spread.unit.seen[kRate]), real) << "sample " << i;
+            stepChanges += real != lastReal ? 1 : 0;
+            lastReal = real;
+        }
+        EXPECT_FALSE (spread.unit.isRampingOrDeclicking());
+        EXPECT_GT (stepChanges, 10);
+        EXPECT_LE (spread.unit.updates - updatesBefore, stepChanges + blockStarts + 1);
+    }
+}
