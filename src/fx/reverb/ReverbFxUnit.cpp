@@ -1,5 +1,7 @@
 #include "fx/reverb/ReverbFxUnit.h"
 
+#include "fx/unit/FxUnitHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -420,4 +422,9 @@ void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
             r[i] = out.r;
         }
     }
+}
+
+void ReverbFxUnit::processGliding (float* left, float* right, int n) noexcept
+{
+    processEachSampleGliding (*this, left, right, n);
 }

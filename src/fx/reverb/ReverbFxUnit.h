@@ -24,6 +24,7 @@ public:
     void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
+    void processGliding (float* left, float* right, int n) noexcept override;
 
     struct Biquad
     {

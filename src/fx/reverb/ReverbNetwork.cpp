@@ -98,6 +98,7 @@ void ReverbNetwork::prepare (double newSampleRate)
     {
         zeroSized (lines[i], std::ceil (kLineBaseMs[i] * 3.2 * 0.001 * newSampleRate) + 8.0);
         baseLengths[i] = kLineBaseMs[i] * 0.001 * newSampleRate;
+        lineSizes[i] = static_cast<double> (lines[i].size());
         zeroSized (diffusers[i], std::ceil (kDiffuserMs[i] * 0.001 * newSampleRate) + 2.0);
     }
     zeroSized (decorrelator, std::ceil (newSampleRate * 0.0137) + 2.0);
@@ -131,7 +132,7 @@ bool ReverbNetwork::placeLines() noexcept
     __m128d moved = _mm_setzero_pd();
     for (int32_t i = 0; i < kLines; i += 2)
     {
-        const __m128d n = _mm_setr_pd (static_cast<double> (lines[i].size()), static_cast<double> (lines[i + 1].size()));
+        const __m128d n = _mm_load_pd (lineSizes + i);
         __m128d length = _mm_mul_pd (_mm_set1_pd (sizeFactor), _mm_loadu_pd (baseLengths + i));
         length = select (_mm_cmplt_pd (length, four), four, _mm_min_pd (length, _mm_sub_pd (n, four)));
         moved = _mm_or_pd (moved, _mm_cmpneq_pd (length, _mm_load_pd (effectiveLengths + i)));
@@ -140,39 +141,39 @@ bool ReverbNetwork::placeLines() noexcept
                                                           _mm_sub_pd (wholeBelow (_mm_add_pd (length, half)), two)),
                                               one);
         _mm_store_pd (readDelayValues + i, readDelay);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (readDelays + i), _mm_cvttpd_epi32 (readDelay));
 
         __m128d tap = _mm_mul_pd (_mm_loadu_pd (kTapShares + i), length);
         tap = select (_mm_cmplt_pd (tap, one), one, _mm_min_pd (tap, _mm_sub_pd (n, two)));
-        const __m128d tapDelay = _mm_max_pd (_mm_sub_pd (wholeBelow (_mm_add_pd (tap, half)), one), one);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (tapDelays + i), _mm_cvttpd_epi32 (tapDelay));
         // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
         _mm_storeu_pd (tapPositions + i, _mm_sub_pd (tap, one));
     }
     placedSize = size;
-    tapCoefficientsDue = true;
+    allPassReadsDue = true;
     return _mm_movemask_pd (moved) != 0;
 }
 
-void ReverbNetwork::designTapCoefficients() noexcept
+void ReverbNetwork::placeAllPassReads() noexcept
 {
-    // t - 1 and back to t are exact for a tap t of 1 or more, so f = t - T is the placed tap's.
-    const __m128d one = _mm_set1_pd (1.0);
+    // t - 1 and back to t are exact for a tap t of 1 or more, so the tap and f = t - T are the
+    // placed tap's.
+    const __m128d one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5);
     for (int32_t i = 0; i < kLines; i += 2)
     {
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (readDelays + i), _mm_cvttpd_epi32 (_mm_load_pd (readDelayValues + i)));
         const __m128d tap = _mm_add_pd (_mm_loadu_pd (tapPositions + i), one);
-        const __m128d tapDelay = _mm_cvtepi32_pd (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (tapDelays + i)));
+        const __m128d tapDelay = _mm_max_pd (_mm_sub_pd (wholeBelow (_mm_add_pd (tap, half)), one), one);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (tapDelays + i), _mm_cvttpd_epi32 (tapDelay));
         const __m128d fraction = _mm_sub_pd (tap, tapDelay);
         _mm_storel_pi (reinterpret_cast<__m64*> (tapCoefficients + i),
                        _mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (one, fraction), _mm_add_pd (one, fraction))));
     }
-    tapCoefficientsDue = false;
+    allPassReadsDue = false;
 }
 
 void ReverbNetwork::followSize() noexcept
 {
-    // The tap coefficients wait for the all-pass taps: while the lengths move, the cubic taps
-    // alone are heard.
+    // The all-pass reads' whole delays and tap coefficients wait for the all-pass reads: while
+    // the lengths move, the cubic reads alone are heard.
     if (size != placedSize && placeLines())
         motionHold = kMotionHoldSamples;
 }
@@ -180,7 +181,7 @@ void ReverbNetwork::followSize() noexcept
 void ReverbNetwork::updateLines (bool following) noexcept
 {
     const bool moved = placeLines();
-    designTapCoefficients();
+    placeAllPassReads();
     const ReverbModeShape shape = reverbModeShape (mode);
     const double t60 = std::max (0.05, decay * shape.decayScale);
     const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
@@ -456,6 +457,8 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
     __m128 o[2] {};
     if (allPass)
     {
+        if (allPassReadsDue)
+            placeAllPassReads();
         // Interpolator coefficients of the modulated reads, in double precision.
         alignas (16) float eta[kLines];
         const __m128d c = _mm_set1_pd (cosTheta), sn = _mm_set1_pd (sinTheta), sw = _mm_set1_pd (swing);
@@ -528,8 +531,6 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
     _mm_store_ps (reads + 4, o[1]);
     if (allPass)
     {
-        if (tapCoefficientsDue)
-            designTapCoefficients();
         __m128 now[2], before[2];
         readBehind (tapDelays, now, before);
         for (int32_t h = 0; h < 2; ++h)

@@ -38,6 +38,7 @@ struct ReverbNetwork
     std::vector<float> lines[kLines];
     int32_t lineIndex[kLines] {};
     double baseLengths[kLines] {};
+    alignas (16) double lineSizes[kLines] {};   // each line's buffer size, as a double
     // The per-line values below are aligned for the four-lane registers that run the lines.
     alignas (16) double effectiveLengths[kLines] {};
     alignas (16) float feedbackGains[kLines] {};
@@ -111,13 +112,14 @@ struct ReverbNetwork
 
 private:
     float placedSize = -1.0f;   // the size the lengths, reads and taps were placed for
-    bool tapCoefficientsDue = false;   // the taps moved since their coefficients were designed
+    bool allPassReadsDue = false;   // the lines were placed since the all-pass reads were
 
     // Lengths, read delays and taps of every line from mode, size and modulation depth; true when
-    // a length moved. The tap coefficients are left due.
+    // a length moved. The all-pass reads' places are left due.
     bool placeLines() noexcept;
-    // The all-pass coefficients of the placed taps.
-    void designTapCoefficients() noexcept;
+    // The whole delays of the all-pass reads and taps and the taps' coefficients, from the placed
+    // lines.
+    void placeAllPassReads() noexcept;
     // Gains and damping poles of every line from the exponents: exactly, or from the series.
     void designGains() noexcept;
     bool followGains() noexcept;   // false, changing nothing, when a step leaves the span
