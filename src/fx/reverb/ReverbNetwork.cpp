@@ -99,6 +99,7 @@ void ReverbNetwork::prepare (double newSampleRate)
         zeroSized (lines[i], std::ceil (kLineBaseMs[i] * 3.2 * 0.001 * newSampleRate) + 8.0);
         baseLengths[i] = kLineBaseMs[i] * 0.001 * newSampleRate;
         lineSizes[i] = static_cast<double> (lines[i].size());
+        lineLengths[i] = static_cast<int32_t> (lines[i].size());
         zeroSized (diffusers[i], std::ceil (kDiffuserMs[i] * 0.001 * newSampleRate) + 2.0);
     }
     zeroSized (decorrelator, std::ceil (newSampleRate * 0.0137) + 2.0);
@@ -294,9 +295,11 @@ void ReverbNetwork::readCubic (const double* ages, float* out) const noexcept
         for (int32_t j = 0; j < 4; ++j)
         {
             const int32_t i = h + j;
-            const int32_t size = static_cast<int32_t> (lines[i].size());
+            const int32_t size = lineLengths[i];
             const float* buffer = lines[i].data();
-            const int32_t oldest = wrapBack (lineIndex[i] - wholes[j] - 3, lines[i].size());
+            int32_t oldest = lineIndex[i] - wholes[j] - 3;
+            if (oldest < 0)
+                oldest += size;
             if (oldest + 3 < size)
                 points[j] = _mm_loadu_ps (buffer + oldest);
             else
