@@ -21,9 +21,9 @@ void zeroSized (std::vector<float>& buffer, double samples)
     buffer.assign (static_cast<size_t> (samples), 0.0f);
 }
 
-void advance (int32_t& index, size_t size) noexcept
+void advance (int32_t& index, int32_t size) noexcept
 {
-    if (++index >= static_cast<int32_t> (size))
+    if (++index >= size)
         index = 0;
 }
 
@@ -101,6 +101,7 @@ void ReverbNetwork::prepare (double newSampleRate)
         lineSizes[i] = static_cast<double> (lines[i].size());
         lineLengths[i] = static_cast<int32_t> (lines[i].size());
         zeroSized (diffusers[i], std::ceil (kDiffuserMs[i] * 0.001 * newSampleRate) + 2.0);
+        diffuserLengths[i] = static_cast<int32_t> (diffusers[i].size());
     }
     zeroSized (decorrelator, std::ceil (newSampleRate * 0.0137) + 2.0);
     clear();
@@ -353,7 +354,7 @@ void ReverbNetwork::process (float input, float& wetL, float& wetR) noexcept
         const float v = slot - 0.7f * x;
         slot = 0.7f * v + x;
         x = v;
-        advance (diffuserIndex[j], diffusers[j].size());
+        advance (diffuserIndex[j], diffuserLengths[j]);
     }
     processLines (x, wetL, wetR);
 }
@@ -526,7 +527,7 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
     for (int32_t i = 0; i < kLines; ++i)
     {
         lines[i][static_cast<size_t> (lineIndex[i])] = written[i];
-        advance (lineIndex[i], lines[i].size());
+        advance (lineIndex[i], lineLengths[i]);
     }
 
     alignas (16) float reads[kLines], taps[kLines];
@@ -562,7 +563,7 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
         const float v = slot - 0.6f * right;
         slot = 0.6f * v + right;
         right = v;
-        advance (decorrelatorIndex, decorrelator.size());
+        advance (decorrelatorIndex, static_cast<int32_t> (decorrelator.size()));
     }
     wetL = left * 0.35f;
     wetR = right * 0.35f;

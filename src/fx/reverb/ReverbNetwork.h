@@ -39,7 +39,8 @@ struct ReverbNetwork
     int32_t lineIndex[kLines] {};
     double baseLengths[kLines] {};
     alignas (16) double lineSizes[kLines] {};   // each line's buffer size, as a double
-    int32_t lineLengths[kLines] {};   // each line's buffer size, as the cubic reads take it
+    int32_t lineLengths[kLines] {};       // each line's buffer size, as the samples step through it
+    int32_t diffuserLengths[kLines] {};   // each diffuser stage's buffer size, likewise
     // The per-line values below are aligned for the four-lane registers that run the lines.
     alignas (16) double effectiveLengths[kLines] {};
     alignas (16) float feedbackGains[kLines] {};
