@@ -5,7 +5,7 @@
 // subnormals, infinities and NaNs, and under any denormal mode the caller has set: each lane
 // runs the library's single-precision operations in the library's order, and every branch the
 // library takes on the input becomes a lane mask. The lane forms are in TanhSpan.cpp (four lanes
-// of SSE2) and TanhSpanAvx.cpp (eight lanes of AVX). This header includes nothing, so that the
+// of SSE2, SseLanes.h) and TanhSpanAvx.cpp (eight lanes of AVX, AvxLanes.h). This header includes nothing, so that the
 // AVX translation unit compiles no shared inline code with AVX encodings.
 //
 // Lanes supplies the register type and the operations:

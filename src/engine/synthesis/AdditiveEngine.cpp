@@ -1,9 +1,9 @@
 #include "engine/synthesis/AdditiveEngine.h"
 
+#include "engine/core/SseLanes.h"
 #include "engine/core/TanhSpan.h"
 
 #include <algorithm>
-#include <emmintrin.h>
 #include <xmmintrin.h>
 
 namespace
@@ -19,31 +19,6 @@ bool isOctavePartial (int n) noexcept
 {
     return n == 1 || n == 2 || n == 4 || n == 8;
 }
-
-// Four lanes of SSE2 for the partial kernel.
-struct SseLanes
-{
-    using Reg = __m128;
-    static constexpr int kWidth = 4;
-
-    static Reg load (const float* p) noexcept { return _mm_loadu_ps (p); }
-    static void store (float* p, Reg v) noexcept { _mm_storeu_ps (p, v); }
-    static Reg splat (float v) noexcept { return _mm_set1_ps (v); }
-    static Reg add (Reg a, Reg b) noexcept { return _mm_add_ps (a, b); }
-    static Reg sub (Reg a, Reg b) noexcept { return _mm_sub_ps (a, b); }
-    static Reg mul (Reg a, Reg b) noexcept { return _mm_mul_ps (a, b); }
-    static Reg truncate (Reg v) noexcept { return _mm_cvtepi32_ps (_mm_cvttps_epi32 (v)); }
-    static Reg greater (Reg a, Reg b) noexcept { return _mm_cmpgt_ps (a, b); }
-    static Reg select (Reg mask, Reg a, Reg b) noexcept
-    {
-        return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
-    }
-    static Reg abs (Reg v) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), v); }
-    static Reg halfWithSignOf (Reg v) noexcept
-    {
-        return _mm_or_ps (_mm_and_ps (_mm_set1_ps (-0.0f), v), _mm_set1_ps (0.5f));
-    }
-};
 } // namespace
 
 float AdditiveEngine::presetLevel (int32_t presetIndex, int n) noexcept

@@ -70,7 +70,7 @@ void additivePartialOutputsFourAvx (float* phases, float* driftStates, const flo
                                     const float* driftIncrements, float normFreq, float driftDepth,
                                     const float* shimmerOffsets, float (*outputs)[kAdditivePartials]) noexcept;
 
-// The lane-generic body. Lanes supplies the register type and the operations:
+// The lane-generic body. Lanes (SseLanes.h, AvxLanes.h) supplies the register type and the operations:
 //   Reg, kWidth, load, store, splat, add, sub, mul, truncate (toward zero, via int32),
 //   greater (a > b as a lane mask), select (mask ? a : b), abs, halfWithSignOf (+-0.5 with r's sign).
 template <typename Lanes>

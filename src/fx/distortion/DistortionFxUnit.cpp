@@ -3,6 +3,8 @@
 #include "fx/unit/FxUnitHelpers.h"
 
 #include "engine/core/SafeClamp.h"
+#include "engine/core/TanhSpan.h"
+#include "fx/distortion/OversamplerLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,31 +129,51 @@ void DistortionFxUnit::setParams (const float* values, double, double sampleRate
     }
 }
 
-FxStereoSample DistortionFxUnit::processSample (float left, float right) noexcept
+void DistortionFxUnit::followMeter (float left, float right) noexcept
 {
     const bool audible = followMeterPeak (meterEnvelope, std::max (std::fabs (left), std::fabs (right)), meterDecay);
     meterValue.store (audible ? meterEnvelope : -1e9f, std::memory_order_relaxed);
+}
 
+FxStereoSample DistortionFxUnit::processSample (float left, float right) noexcept
+{
+    followMeter (left, right);
     switch (type)
     {
         case Bitcrusher: return crush (left, right);
         case Exciter: return excite (left, right);
-        default: return saturate (left, right);
+        default:
+        {
+            const FxStereoSample u = saturateToClip (left, right);
+            return { std::tanh (u.l) / kClipScale, std::tanh (u.r) / kClipScale };
+        }
     }
 }
 
-FxStereoSample DistortionFxUnit::saturate (float left, float right) noexcept
+void DistortionFxUnit::applyFocus (float& left, float& right) noexcept
 {
-    if (focusAmount > 0.0001f)
-    {
-        const auto focused = [this] (float x, float& s) {
-            s = (1.0f - focusPole) * x + focusPole * s;
-            const float t = focusHighPass ? x - s : s;
-            return x + (t - x) * focusAmount;
-        };
-        left = focused (left, focusLeft);
-        right = focused (right, focusRight);
-    }
+    if (focusAmount <= 0.0001f)
+        return;
+    const auto focused = [this] (float x, float& s) {
+        s = (1.0f - focusPole) * x + focusPole * s;
+        const float t = focusHighPass ? x - s : s;
+        return x + (t - x) * focusAmount;
+    };
+    left = focused (left, focusLeft);
+    right = focused (right, focusRight);
+}
+
+float DistortionFxUnit::toClip (float wet, float dry, float& toneState, double& dc) noexcept
+{
+    wet = shaper.applyTone (wet, toneState);
+    dc = dc + (wet - dc) * shaper.dcCoef;
+    wet = static_cast<float> (wet - dc);
+    return kClipScale * (dry + (wet - dry) * shaper.mix);
+}
+
+FxStereoSample DistortionFxUnit::saturateToClip (float left, float right) noexcept
+{
+    applyFocus (left, right);
 
     const float g = 1.0f + 11.0f * shaper.drive;
     const float m = 1.0f / std::sqrt (g);
@@ -182,14 +204,97 @@ FxStereoSample DistortionFxUnit::saturate (float left, float right) noexcept
         wetL = m * shaper.shape (g * left);
         wetR = m * shaper.shape (g * right);
     }
+    return { toClip (wetL, dryL, shaper.toneLeft, shaper.dcLeft), toClip (wetR, dryR, shaper.toneRight, shaper.dcRight) };
+}
 
-    const auto finish = [this, mix] (float wet, float dry, float& toneState, double& dc) {
-        wet = shaper.applyTone (wet, toneState);
-        dc = dc + (wet - dc) * shaper.dcCoef;
-        wet = static_cast<float> (wet - dc);
-        return std::tanh (0.95f * (dry + (wet - dry) * mix)) / 0.95f;
-    };
-    return { finish (wetL, dryL, shaper.toneLeft, shaper.dcLeft), finish (wetR, dryR, shaper.toneRight, shaper.dcRight) };
+bool DistortionFxUnit::oversamplersInStep() const noexcept
+{
+    // Primed oversamplers were run, so the oversampled path is active; below mix 1 the dry pair
+    // runs beside the wet pair.
+    if (oversampling == 1 || shaper.mix >= 1.0f)
+        return false;
+    for (const HalfbandOversampler* o : { &wetLeft, &wetRight, &dryLeft, &dryRight })
+        if (! o->primed || (oversampling == 4 && ! o->primed4x))
+            return false;
+    return true;
+}
+
+void DistortionFxUnit::saturateLanes (float* left, float* right, int n) noexcept
+{
+    HalfbandOversampler* const channels[4] = { &wetLeft, &wetRight, &dryLeft, &dryRight };
+    OversamplerLanes lanes;
+    lanes.load (channels);
+    const float g = 1.0f + 11.0f * shaper.drive;
+    const float m = 1.0f / std::sqrt (g);
+    for (int i = 0; i < n; ++i)
+    {
+        followMeter (left[i], right[i]);
+        float l = left[i], r = right[i];
+        applyFocus (l, r);
+        alignas (16) float out[4];   // wet left, wet right, dry left, dry right
+        _mm_store_ps (out, lanes.process (_mm_setr_ps (l, r, l, r), oversampling, shaper.curve, shaper.asymmetry, g));
+        left[i] = toClip (m * out[0], out[2], shaper.toneLeft, shaper.dcLeft);
+        right[i] = toClip (m * out[1], out[3], shaper.toneRight, shaper.dcRight);
+    }
+    lanes.store (channels, oversampling);
+}
+
+void DistortionFxUnit::saturateBaseRateBlock (float* left, float* right, int n) noexcept
+{
+    // The curves' tanh over stretches of samples: their arguments first, then the rest.
+    clearOversamplers();
+    const float g = 1.0f + 11.0f * shaper.drive;
+    const float m = 1.0f / std::sqrt (g);
+    constexpr int kStretch = 256;
+    float wetL[kStretch], wetR[kStretch];
+    for (int done = 0; done < n; done += kStretch)
+    {
+        const int count = std::min (kStretch, n - done);
+        float* const l = left + done;
+        float* const r = right + done;
+        for (int i = 0; i < count; ++i)
+        {
+            followMeter (l[i], r[i]);
+            applyFocus (l[i], r[i]);
+            wetL[i] = shaper.curveArgument (g * l[i]);
+            wetR[i] = shaper.curveArgument (g * r[i]);
+        }
+        tanhSpan (wetL, wetL, count);
+        tanhSpan (wetR, wetR, count);
+        for (int i = 0; i < count; ++i)
+        {
+            l[i] = toClip (m * shaper.curveOfTanh (wetL[i]), l[i], shaper.toneLeft, shaper.dcLeft);
+            r[i] = toClip (m * shaper.curveOfTanh (wetR[i]), r[i], shaper.toneRight, shaper.dcRight);
+        }
+    }
+}
+
+void DistortionFxUnit::saturateBlock (float* left, float* right, int n) noexcept
+{
+    // Up to the output soft clip: at the base rate over spans, oversampled sample by sample (the
+    // four oversamplers side by side once they run in step). Then the clip's tanh over the block.
+    const bool oversampled = oversampling > 1 && (oversamplingActive || shaper.mix > 0.0f);
+    if (! oversampled)
+        saturateBaseRateBlock (left, right, n);
+    for (int i = 0; oversampled && i < n; ++i)
+    {
+        if (oversamplersInStep())
+        {
+            saturateLanes (left + i, right + i, n - i);
+            break;
+        }
+        followMeter (left[i], right[i]);
+        const FxStereoSample u = saturateToClip (left[i], right[i]);
+        left[i] = u.l;
+        right[i] = u.r;
+    }
+    tanhSpan (left, left, n);
+    tanhSpan (right, right, n);
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = left[i] / kClipScale;
+        right[i] = right[i] / kClipScale;
+    }
 }
 
 FxStereoSample DistortionFxUnit::crush (float left, float right) noexcept
@@ -225,7 +330,44 @@ void DistortionFxUnit::updateParams (const FxParamView& view, double tempo, doub
     setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
 }
 
+void DistortionFxUnit::exciteBlock (float* left, float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        followMeter (left[i], right[i]);
+    if (exciterMix < 0.0001f || exciterDrive < 0.0001f)
+        return;
+    // The band's tanh over stretches of samples.
+    const float gain = 1.0f + 6.0f * exciterDrive;
+    constexpr int kStretch = 256;
+    float bandL[kStretch], bandR[kStretch];
+    for (int done = 0; done < n; done += kStretch)
+    {
+        const int m = std::min (kStretch, n - done);
+        float* const l = left + done;
+        float* const r = right + done;
+        for (int i = 0; i < m; ++i)
+        {
+            exciterLeft += (l[i] - exciterLeft) * exciterCoef;
+            exciterRight += (r[i] - exciterRight) * exciterCoef;
+            bandL[i] = (l[i] - exciterLeft) * gain;
+            bandR[i] = (r[i] - exciterRight) * gain;
+        }
+        tanhSpan (bandL, bandL, m);
+        tanhSpan (bandR, bandR, m);
+        for (int i = 0; i < m; ++i)
+        {
+            l[i] = l[i] + bandL[i] * exciterMix * 0.4f;
+            r[i] = r[i] + bandR[i] * exciterMix * 0.4f;
+        }
+    }
+}
+
 void DistortionFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
-    processEachSample (*this, left, right, n);
+    switch (type)
+    {
+        case Bitcrusher: processEachSample (*this, left, right, n); break;
+        case Exciter: exciteBlock (left, right, n); break;
+        default: saturateBlock (left, right, n); break;
+    }
 }

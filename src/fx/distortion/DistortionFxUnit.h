@@ -68,7 +68,23 @@ public:
 private:
     void clearOversamplers() noexcept;
     void clearStates() noexcept;
-    FxStereoSample saturate (float left, float right) noexcept;
+    // The output soft clip is tanh (0.95 v) / 0.95 of the mixed value v.
+    static constexpr float kClipScale = 0.95f;
+
+    void followMeter (float left, float right) noexcept;
+    void applyFocus (float& left, float& right) noexcept;
+    // Tone and DC tracker on one wet channel, then the mix with the dry: the soft clip's argument.
+    float toClip (float wet, float dry, float& toneState, double& dc) noexcept;
+    // Tape, Tube and Fuzz up to the soft clip: its arguments.
+    FxStereoSample saturateToClip (float left, float right) noexcept;
+    // True when all four oversamplers run primed at the present factor, so that they can run
+    // side by side.
+    bool oversamplersInStep() const noexcept;
+    void saturateLanes (float* left, float* right, int n) noexcept;
+    // Tape, Tube and Fuzz at the base rate up to the soft clip, over a block.
+    void saturateBaseRateBlock (float* left, float* right, int n) noexcept;
+    void saturateBlock (float* left, float* right, int n) noexcept;
+    void exciteBlock (float* left, float* right, int n) noexcept;
     FxStereoSample crush (float left, float right) noexcept;
     FxStereoSample excite (float left, float right) noexcept;
 };

@@ -28,8 +28,8 @@ struct DistortionShaper
     // Below tone 0.5 a blend toward the 2 kHz low-pass, above it a lift of the band above 2 kHz.
     float applyTone (float x, float& state) const noexcept;
 
-    template <typename Tanh>
-    float curveOf (float u, Tanh tanhOf) const noexcept
+    // The curve's tanh argument for u: the asymmetry, then the curve's scaling.
+    float curveArgument (float u) const noexcept
     {
         if (asymmetry > 0.0f && u < 0.0f)
             u *= 1.0f - 0.7f * asymmetry;
@@ -37,13 +37,26 @@ struct DistortionShaper
             u *= 1.0f + 0.7f * asymmetry;
         switch (curve)
         {
-            case Tape:
-            {
-                const float t = tanhOf (u);
-                return 0.08f * t * t * t + 0.92f * t;
-            }
-            case Tube: return u >= 0.0f ? tanhOf (u) : tanhOf (0.7f * u);
-            default: return 0.85f * tanhOf (3.5f * u);
+            case Tape: return u;
+            case Tube: return u >= 0.0f ? u : 0.7f * u;
+            default: return 3.5f * u;
         }
+    }
+
+    // The curve from the tanh t of its argument.
+    float curveOfTanh (float t) const noexcept
+    {
+        switch (curve)
+        {
+            case Tape: return 0.08f * t * t * t + 0.92f * t;
+            case Tube: return t;
+            default: return 0.85f * t;
+        }
+    }
+
+    template <typename Tanh>
+    float curveOf (float u, Tanh tanhOf) const noexcept
+    {
+        return curveOfTanh (tanhOf (curveArgument (u)));
     }
 };

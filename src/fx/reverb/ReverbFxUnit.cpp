@@ -1,5 +1,7 @@
 #include "fx/reverb/ReverbFxUnit.h"
 
+#include "fx/unit/FxUnitHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +24,22 @@ float biquadStep (const ReverbFxUnit::Biquad& c, float (&state)[2], float x) noe
     return y;
 }
 } // namespace
+
+ReverbFxUnit::ReverbFxUnit() noexcept
+{
+    // While a parameter ramps, the design comes every 32 samples; in between the gains glide, the
+    // lines follow the gliding size sample by sample, and the values the samples use directly
+    // glide too.
+    rampUpdateInterval = 32;
+    rampGlide.add (network.size);
+    for (int32_t i = 0; i < ReverbNetwork::kLines; ++i)
+    {
+        rampGlide.add (network.feedbackGains[i]);
+        rampGlide.add (network.dampingCoefficients[i]);
+    }
+    for (float* v : { &mix, &width, &shimmer, &preDelayTarget, &targetFrequency })
+        rampGlide.add (*v);
+}
 
 void ReverbFxUnit::prepare (double newSampleRate, int)
 {
@@ -327,6 +345,7 @@ void ReverbFxUnit::feedShimmer (float outL, float outR) noexcept
 
 FxStereoSample ReverbFxUnit::processSample (float left, float right) noexcept
 {
+    network.followSize();
     preDelay (left, right);
 
     const bool shimmerOn = shimmer > 0.001f && ! shimmerBuffers[0].empty();
@@ -367,6 +386,7 @@ FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float 
 
 void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
+    network.followSize();
     if (shimmer > 0.001f && ! shimmerBuffers[0].empty())
     {
         for (int i = 0; i < n; ++i)
@@ -402,4 +422,9 @@ void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
             r[i] = out.r;
         }
     }
+}
+
+void ReverbFxUnit::processGliding (float* left, float* right, int n) noexcept
+{
+    processEachSampleGliding (*this, left, right, n);
 }

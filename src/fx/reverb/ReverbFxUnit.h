@@ -11,6 +11,8 @@ class ReverbFxUnit : public FxUnit
 public:
     static constexpr int32_t kShimmerSections = 3;
 
+    ReverbFxUnit() noexcept;
+
     int32_t typeId() const noexcept override { return 3; }
     void prepare (double newSampleRate, int maxBlockSize) override;
     uint64_t getMemoryBytes() const noexcept override;
@@ -22,6 +24,7 @@ public:
     void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
+    void processGliding (float* left, float* right, int n) noexcept override;
 
     struct Biquad
     {

@@ -21,9 +21,9 @@ void zeroSized (std::vector<float>& buffer, double samples)
     buffer.assign (static_cast<size_t> (samples), 0.0f);
 }
 
-void advance (int32_t& index, size_t size) noexcept
+void advance (int32_t& index, int32_t size) noexcept
 {
-    if (++index >= static_cast<int32_t> (size))
+    if (++index >= size)
         index = 0;
 }
 
@@ -98,7 +98,10 @@ void ReverbNetwork::prepare (double newSampleRate)
     {
         zeroSized (lines[i], std::ceil (kLineBaseMs[i] * 3.2 * 0.001 * newSampleRate) + 8.0);
         baseLengths[i] = kLineBaseMs[i] * 0.001 * newSampleRate;
+        lineSizes[i] = static_cast<double> (lines[i].size());
+        lineLengths[i] = static_cast<int32_t> (lines[i].size());
         zeroSized (diffusers[i], std::ceil (kDiffuserMs[i] * 0.001 * newSampleRate) + 2.0);
+        diffuserLengths[i] = static_cast<int32_t> (diffusers[i].size());
     }
     zeroSized (decorrelator, std::ceil (newSampleRate * 0.0137) + 2.0);
     clear();
@@ -121,23 +124,17 @@ void ReverbNetwork::clear() noexcept
     restartLfo();
 }
 
-void ReverbNetwork::updateLines (bool following) noexcept
+bool ReverbNetwork::placeLines() noexcept
 {
     const ReverbModeShape shape = reverbModeShape (mode);
-    const double t60 = std::max (0.05, decay * shape.decayScale);
     const double sizeFactor = size * shape.sizeScale + shape.sizeBase;
     const double swing = modulationDepth * modulationScale;
-    const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
-    const double hfTime = std::max (0.02, ratio * t60);
     // Two lines to a register, each lane in the operations and order of the single-line rule.
     const __m128d one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5), two = _mm_set1_pd (2.0), four = _mm_set1_pd (4.0);
-    // Following a ramp, the exponents by one multiplication instead of a division.
-    const __m128d gainScale = _mm_set1_pd (-3.0 / (sampleRate * t60)), hfScale = _mm_set1_pd (-3.0 / (sampleRate * hfTime));
-    const __m128d gainDivisor = _mm_set1_pd (sampleRate * t60), hfDivisor = _mm_set1_pd (sampleRate * hfTime);
     __m128d moved = _mm_setzero_pd();
     for (int32_t i = 0; i < kLines; i += 2)
     {
-        const __m128d n = _mm_setr_pd (static_cast<double> (lines[i].size()), static_cast<double> (lines[i + 1].size()));
+        const __m128d n = _mm_load_pd (lineSizes + i);
         __m128d length = _mm_mul_pd (_mm_set1_pd (sizeFactor), _mm_loadu_pd (baseLengths + i));
         length = select (_mm_cmplt_pd (length, four), four, _mm_min_pd (length, _mm_sub_pd (n, four)));
         moved = _mm_or_pd (moved, _mm_cmpneq_pd (length, _mm_load_pd (effectiveLengths + i)));
@@ -146,25 +143,64 @@ void ReverbNetwork::updateLines (bool following) noexcept
                                                           _mm_sub_pd (wholeBelow (_mm_add_pd (length, half)), two)),
                                               one);
         _mm_store_pd (readDelayValues + i, readDelay);
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (readDelays + i), _mm_cvttpd_epi32 (readDelay));
 
         __m128d tap = _mm_mul_pd (_mm_loadu_pd (kTapShares + i), length);
         tap = select (_mm_cmplt_pd (tap, one), one, _mm_min_pd (tap, _mm_sub_pd (n, two)));
+        // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
+        _mm_storeu_pd (tapPositions + i, _mm_sub_pd (tap, one));
+    }
+    placedSize = size;
+    allPassReadsDue = true;
+    return _mm_movemask_pd (moved) != 0;
+}
+
+void ReverbNetwork::placeAllPassReads() noexcept
+{
+    // t - 1 and back to t are exact for a tap t of 1 or more, so the tap and f = t - T are the
+    // placed tap's.
+    const __m128d one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5);
+    for (int32_t i = 0; i < kLines; i += 2)
+    {
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (readDelays + i), _mm_cvttpd_epi32 (_mm_load_pd (readDelayValues + i)));
+        const __m128d tap = _mm_add_pd (_mm_loadu_pd (tapPositions + i), one);
         const __m128d tapDelay = _mm_max_pd (_mm_sub_pd (wholeBelow (_mm_add_pd (tap, half)), one), one);
         _mm_storel_epi64 (reinterpret_cast<__m128i*> (tapDelays + i), _mm_cvttpd_epi32 (tapDelay));
         const __m128d fraction = _mm_sub_pd (tap, tapDelay);
         _mm_storel_pi (reinterpret_cast<__m64*> (tapCoefficients + i),
                        _mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (one, fraction), _mm_add_pd (one, fraction))));
-        // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
-        _mm_storeu_pd (tapPositions + i, _mm_sub_pd (tap, one));
+    }
+    allPassReadsDue = false;
+}
 
+void ReverbNetwork::followSize() noexcept
+{
+    // The all-pass reads' whole delays and tap coefficients wait for the all-pass reads: while
+    // the lengths move, the cubic reads alone are heard.
+    if (size != placedSize && placeLines())
+        motionHold = kMotionHoldSamples;
+}
+
+void ReverbNetwork::updateLines (bool following) noexcept
+{
+    const bool moved = placeLines();
+    placeAllPassReads();
+    const ReverbModeShape shape = reverbModeShape (mode);
+    const double t60 = std::max (0.05, decay * shape.decayScale);
+    const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
+    const double hfTime = std::max (0.02, ratio * t60);
+    // Following a ramp, the exponents by one multiplication instead of a division.
+    const __m128d gainScale = _mm_set1_pd (-3.0 / (sampleRate * t60)), hfScale = _mm_set1_pd (-3.0 / (sampleRate * hfTime));
+    const __m128d gainDivisor = _mm_set1_pd (sampleRate * t60), hfDivisor = _mm_set1_pd (sampleRate * hfTime);
+    for (int32_t i = 0; i < kLines; i += 2)
+    {
+        const __m128d length = _mm_load_pd (effectiveLengths + i);
         const __m128d minus3Length = _mm_mul_pd (_mm_set1_pd (-3.0), length);
         _mm_storeu_pd (gainExponents + i, following ? _mm_mul_pd (length, gainScale) : _mm_div_pd (minus3Length, gainDivisor));
         _mm_storeu_pd (hfExponents + i, following ? _mm_mul_pd (length, hfScale) : _mm_div_pd (minus3Length, hfDivisor));
     }
     if (! (following && followGains()))
         designGains();
-    if (following && _mm_movemask_pd (moved) != 0)
+    if (following && moved)
         motionHold = kMotionHoldSamples;
 }
 
@@ -260,9 +296,11 @@ void ReverbNetwork::readCubic (const double* ages, float* out) const noexcept
         for (int32_t j = 0; j < 4; ++j)
         {
             const int32_t i = h + j;
-            const int32_t size = static_cast<int32_t> (lines[i].size());
+            const int32_t size = lineLengths[i];
             const float* buffer = lines[i].data();
-            const int32_t oldest = wrapBack (lineIndex[i] - wholes[j] - 3, lines[i].size());
+            int32_t oldest = lineIndex[i] - wholes[j] - 3;
+            if (oldest < 0)
+                oldest += size;
             if (oldest + 3 < size)
                 points[j] = _mm_loadu_ps (buffer + oldest);
             else
@@ -316,7 +354,7 @@ void ReverbNetwork::process (float input, float& wetL, float& wetR) noexcept
         const float v = slot - 0.7f * x;
         slot = 0.7f * v + x;
         x = v;
-        advance (diffuserIndex[j], diffusers[j].size());
+        advance (diffuserIndex[j], diffuserLengths[j]);
     }
     processLines (x, wetL, wetR);
 }
@@ -423,6 +461,8 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
     __m128 o[2] {};
     if (allPass)
     {
+        if (allPassReadsDue)
+            placeAllPassReads();
         // Interpolator coefficients of the modulated reads, in double precision.
         alignas (16) float eta[kLines];
         const __m128d c = _mm_set1_pd (cosTheta), sn = _mm_set1_pd (sinTheta), sw = _mm_set1_pd (swing);
@@ -487,7 +527,7 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
     for (int32_t i = 0; i < kLines; ++i)
     {
         lines[i][static_cast<size_t> (lineIndex[i])] = written[i];
-        advance (lineIndex[i], lines[i].size());
+        advance (lineIndex[i], lineLengths[i]);
     }
 
     alignas (16) float reads[kLines], taps[kLines];
@@ -523,7 +563,7 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
         const float v = slot - 0.6f * right;
         slot = 0.6f * v + right;
         right = v;
-        advance (decorrelatorIndex, decorrelator.size());
+        advance (decorrelatorIndex, static_cast<int32_t> (decorrelator.size()));
     }
     wetL = left * 0.35f;
     wetR = right * 0.35f;

@@ -38,6 +38,9 @@ struct ReverbNetwork
     std::vector<float> lines[kLines];
     int32_t lineIndex[kLines] {};
     double baseLengths[kLines] {};
+    alignas (16) double lineSizes[kLines] {};   // each line's buffer size, as a double
+    int32_t lineLengths[kLines] {};       // each line's buffer size, as the samples step through it
+    int32_t diffuserLengths[kLines] {};   // each diffuser stage's buffer size, likewise
     // The per-line values below are aligned for the four-lane registers that run the lines.
     alignas (16) double effectiveLengths[kLines] {};
     alignas (16) float feedbackGains[kLines] {};
@@ -98,6 +101,9 @@ struct ReverbNetwork
     // network runs (a ramp step): the gains may come from the series, and moving lengths start
     // the cubic reads.
     void updateLines (bool following = false) noexcept;
+    // Between two designs while the size glides: the lengths, reads and taps alone follow the
+    // present size (the gains glide on their own), and moving lengths start the cubic reads.
+    void followSize() noexcept;
     // One mono input sample through the network; returns the two output sums (scaled by 0.35).
     void process (float input, float& wetL, float& wetR) noexcept;
     // The first half of process for n samples in place: the diffuser's eight all-passes.
@@ -107,6 +113,15 @@ struct ReverbNetwork
     uint64_t floatCount() const noexcept;
 
 private:
+    float placedSize = -1.0f;   // the size the lengths, reads and taps were placed for
+    bool allPassReadsDue = false;   // the lines were placed since the all-pass reads were
+
+    // Lengths, read delays and taps of every line from mode, size and modulation depth; true when
+    // a length moved. The all-pass reads' places are left due.
+    bool placeLines() noexcept;
+    // The whole delays of the all-pass reads and taps and the taps' coefficients, from the placed
+    // lines.
+    void placeAllPassReads() noexcept;
     // Gains and damping poles of every line from the exponents: exactly, or from the series.
     void designGains() noexcept;
     bool followGains() noexcept;   // false, changing nothing, when a step leaves the span

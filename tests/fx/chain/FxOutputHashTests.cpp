@@ -95,7 +95,7 @@ const HashCase kCases[] = {
     { "EqGainRamp", 48000.0, 1, { { kEq, {} } }, { 0, 7, 12.0f }, 0xabe5350f3960d45dULL },
     { "FilterLfo", 48000.0, 1, { { kFilter, { { 4, 3.0f }, { 5, 0.5f } } } }, {}, 0x5ac5e19e6ca5291aULL },
     { "FilterBandCutoffRamp", 44100.0, 1, { { kFilter, { { 0, 2.0f } } } }, { 0, 2, 4000.0f }, 0x6247e61a34b58e5cULL },
-    { "ReverbSizeRamp", 48000.0, 1, { { kReverb, { { 2, 1.0f } } } }, { 0, 1, 0.9f }, 0x58e7b78a000ca377ULL },
+    { "ReverbSizeRamp", 48000.0, 1, { { kReverb, { { 2, 1.0f } } } }, { 0, 1, 0.9f }, 0x5dd6988f940240deULL },
     { "MixedChain", 48000.0, 2,
       { { kCompressor, {} }, { kDistortion, { { 2, 0.5f } } }, { kDelay, { { 0, 1.0f } } }, { kReverb, {} }, { kEq, {} } }, {}, 0x08b3d2a9dd181e02ULL },
 };

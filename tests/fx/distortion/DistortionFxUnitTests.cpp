@@ -3,10 +3,14 @@
 #include "engine/support/SpectrumAnalysis.h"
 #include "fx/support/CatalogueValues.h"
 #include "fx/support/UnitSignals.h"
+#include "engine/core/KernelSelection.h"
+#include "engine/support/ScopedAvxFlag.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -284,3 +288,71 @@ TEST (DistortionMeter, InputPeakWithAHundredMillisecondRelease)
     EXPECT_EQ (rig.unit.getMeterValue(), -1e9f);
 }
 } // namespace
+
+TEST (DistortionBlock, GivesTheSamplesOfSampleBySampleBitForBit)
+{
+    // The block path runs the soft clip's tanh over spans and the four oversamplers side by side:
+    // every type, factor and setting must give exactly the samples of processSample, from the
+    // first (priming) sample on, with the eight-lane kernels and without.
+    const struct
+    {
+        const char* name;
+        int type, factor;
+        float focus, drive, mix, asymmetry;   // mix 0: set after a sample at 0.5; below 0: 0 from the start
+    } cases[] = {
+        { "Tape 1x", DistortionFxUnit::Tape, 1, 0.5f, 0.3f, 0.5f, 0.0f },
+        { "Tube 1x focus low, asymmetric", DistortionFxUnit::Tube, 1, 0.1f, 0.9f, 0.8f, 0.5f },
+        { "Fuzz 1x focus high, asymmetric", DistortionFxUnit::Fuzz, 1, 0.7f, 0.6f, 1.0f, -0.4f },
+        { "Tape 2x mix 0 from the start", DistortionFxUnit::Tape, 2, 0.5f, 0.4f, -1.0f, 0.0f },
+        { "Tape 2x", DistortionFxUnit::Tape, 2, 0.5f, 0.14f, 0.3f, 0.0f },
+        { "Tube 2x focus low, asymmetric", DistortionFxUnit::Tube, 2, 0.2f, 0.8f, 0.6f, 0.4f },
+        { "Fuzz 4x focus high, asymmetric", DistortionFxUnit::Fuzz, 4, 0.9f, 1.0f, 0.7f, -0.6f },
+        { "Tube 4x mix 0 after mix", DistortionFxUnit::Tube, 4, 0.5f, 0.5f, 0.0f, 0.0f },
+        { "Tape 2x mix 1", DistortionFxUnit::Tape, 2, 0.5f, 0.6f, 1.0f, 0.0f },
+        { "Exciter", DistortionFxUnit::Exciter, 1, 0.5f, 0.7f, 0.6f, 0.0f },
+        { "Bitcrusher", DistortionFxUnit::Bitcrusher, 1, 0.5f, 0.5f, 0.8f, 0.0f },
+    };
+    const int blockSizes[] = { 1, 7, 256, 100, 3, 64 };
+    StereoBuffer in = sine (2048, 310.0, 48000.0, 1.6f);
+    for (size_t i = 0; i < in.size(); ++i)
+        in.right[i] = 0.7f * in.left[(i * 7) % in.size()] - 0.2f;
+    for (const bool avx : { true, false })
+    {
+        if (avx && ! cpuSupportsAvx())
+            continue;
+        const ScopedAvxFlag flag (avx);
+        for (const auto& c : cases)
+        {
+            DistortionRig bySample (c.type, c.factor), byBlock (c.type, c.factor);
+            for (DistortionRig* rig : { &bySample, &byBlock })
+            {
+                rig->values[0] = c.focus;
+                rig->values[2] = c.drive;
+                rig->values[4] = c.mix == 0.0f ? 0.5f : std::max (c.mix, 0.0f);
+                rig->values[5] = c.asymmetry;
+                rig->apply();
+                // A mix of 0 after the oversampled path was once entered.
+                if (c.mix == 0.0f)
+                {
+                    rig->unit.processSample (0.1f, 0.1f);
+                    rig->values[4] = 0.0f;
+                    rig->apply();
+                }
+            }
+            const StereoBuffer expected = runSamples (bySample.unit, in);
+            StereoBuffer actual = in;
+            for (size_t done = 0, b = 0; done < in.size(); ++b)
+            {
+                const int n = std::min (blockSizes[b % std::size (blockSizes)], static_cast<int> (in.size() - done));
+                byBlock.unit.processBlock (actual.left.data() + done, actual.right.data() + done, n);
+                done += static_cast<size_t> (n);
+            }
+            for (size_t i = 0; i < in.size(); ++i)
+            {
+                ASSERT_EQ (expected.left[i], actual.left[i]) << c.name << " left, sample " << i << (avx ? " (AVX)" : "");
+                ASSERT_EQ (expected.right[i], actual.right[i]) << c.name << " right, sample " << i << (avx ? " (AVX)" : "");
+            }
+            EXPECT_EQ (bySample.unit.getMeterValue(), byBlock.unit.getMeterValue()) << c.name;
+        }
+    }
+}
