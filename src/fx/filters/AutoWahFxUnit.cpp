@@ -84,7 +84,12 @@ FxStereoSample AutoWahFxUnit::processSample (float left, float right) noexcept
 
 void AutoWahFxUnit::updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept
 {
-    setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
+    // Along a ramp the base hands over the converted values: read them in place rather than
+    // copying each through the view.
+    if (view.reals != nullptr && view.specCount >= kParamCount)
+        setParams (view.reals, tempo, sampleRate);
+    else
+        setParams (RealParamValues<kParamCount> (view).values, tempo, sampleRate);
 }
 
 void AutoWahFxUnit::processBlock (float* left, float* right, int n) noexcept
@@ -92,7 +97,9 @@ void AutoWahFxUnit::processBlock (float* left, float* right, int n) noexcept
     processEachSample (*this, left, right, n);
 }
 
-void AutoWahFxUnit::processGliding (float* left, float* right, int n) noexcept
+// Flattened so that the glide's step and the per-sample work compile into one tight loop; the
+// steady path keeps its own form.
+[[gnu::flatten]] void AutoWahFxUnit::processGliding (float* left, float* right, int n) noexcept
 {
     processEachSampleGliding (*this, left, right, n);
 }
