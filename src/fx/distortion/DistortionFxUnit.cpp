@@ -24,6 +24,15 @@ float clamp01 (float v)
 }
 } // namespace
 
+DistortionFxUnit::DistortionFxUnit() noexcept
+{
+    // While a parameter ramps the design is updated every 32 samples and these glide in between.
+    rampUpdateInterval = 32;
+    for (float* v : { &focusAmount, &shaper.drive, &shaper.tone, &shaper.mix, &shaper.asymmetry, &levels, &holdRate,
+                      &crushMix, &exciterCoef, &exciterDrive, &exciterMix })
+        rampGlide.add (*v);
+}
+
 void DistortionFxUnit::clearOversamplers() noexcept
 {
     wetLeft.clearPriming();
@@ -288,12 +297,56 @@ void DistortionFxUnit::saturateBlock (float* left, float* right, int n) noexcept
         left[i] = u.l;
         right[i] = u.r;
     }
+    softClipBlock (left, right, n);
+}
+
+void DistortionFxUnit::softClipBlock (float* left, float* right, int n) noexcept
+{
     tanhSpan (left, left, n);
     tanhSpan (right, right, n);
     for (int i = 0; i < n; ++i)
     {
         left[i] = left[i] / kClipScale;
         right[i] = right[i] / kClipScale;
+    }
+}
+
+void DistortionFxUnit::saturateGlidingBaseRate (float* left, float* right, int n) noexcept
+{
+    // As saturateBaseRateBlock, with each sample's own gliding drive, tone and mix.
+    clearOversamplers();
+    constexpr int kStretch = 64;
+    float wetL[kStretch], wetR[kStretch], makeUp[kStretch], tones[kStretch], mixes[kStretch];
+    for (int done = 0; done < n; done += kStretch)
+    {
+        const int count = std::min (kStretch, n - done);
+        float* const l = left + done;
+        float* const r = right + done;
+        for (int i = 0; i < count; ++i)
+        {
+            if (rampGlide.isRunning())
+                rampGlide.step();
+            followMeter (l[i], r[i]);
+            applyFocus (l[i], r[i]);
+            const float g = 1.0f + 11.0f * shaper.drive;
+            makeUp[i] = 1.0f / std::sqrt (g);
+            tones[i] = shaper.tone;
+            mixes[i] = shaper.mix;
+            wetL[i] = shaper.curveArgument (g * l[i]);
+            wetR[i] = shaper.curveArgument (g * r[i]);
+        }
+        tanhSpan (wetL, wetL, count);
+        tanhSpan (wetR, wetR, count);
+        const float lastTone = shaper.tone, lastMix = shaper.mix;
+        for (int i = 0; i < count; ++i)
+        {
+            shaper.tone = tones[i];
+            shaper.mix = mixes[i];
+            l[i] = toClip (makeUp[i] * shaper.curveOfTanh (wetL[i]), l[i], shaper.toneLeft, shaper.dcLeft);
+            r[i] = toClip (makeUp[i] * shaper.curveOfTanh (wetR[i]), r[i], shaper.toneRight, shaper.dcRight);
+        }
+        shaper.tone = lastTone;
+        shaper.mix = lastMix;
     }
 }
 
@@ -370,4 +423,28 @@ void DistortionFxUnit::processBlock (float* left, float* right, int n) noexcept
         case Exciter: exciteBlock (left, right, n); break;
         default: saturateBlock (left, right, n); break;
     }
+}
+
+void DistortionFxUnit::processGliding (float* left, float* right, int n) noexcept
+{
+    if (type == Bitcrusher || type == Exciter)
+    {
+        processEachSampleGliding (*this, left, right, n);
+        return;
+    }
+    if (oversampling == 1)
+        saturateGlidingBaseRate (left, right, n);
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (rampGlide.isRunning())
+                rampGlide.step();
+            followMeter (left[i], right[i]);
+            const FxStereoSample u = saturateToClip (left[i], right[i]);
+            left[i] = u.l;
+            right[i] = u.r;
+        }
+    }
+    softClipBlock (left, right, n);
 }

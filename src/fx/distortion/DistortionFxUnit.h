@@ -18,6 +18,8 @@ public:
     static constexpr int kParamCount = 6;
     enum Type : int32_t { Tape = 0, Tube = 1, Fuzz = 2, Bitcrusher = 3, Exciter = 4 };
 
+    DistortionFxUnit() noexcept;
+
     int32_t typeId() const noexcept override { return 4; }
     void prepare (double sampleRate, int maxBlockSize) override;
     void setOversampling (int factor) noexcept override;
@@ -31,6 +33,7 @@ public:
     void setParams (const float* values, double tempo, double sampleRate) noexcept;
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
+    void processGliding (float* left, float* right, int n) noexcept override;
 
     DistortionShaper shaper;
 
@@ -84,6 +87,11 @@ private:
     // Tape, Tube and Fuzz at the base rate up to the soft clip, over a block.
     void saturateBaseRateBlock (float* left, float* right, int n) noexcept;
     void saturateBlock (float* left, float* right, int n) noexcept;
+    // Tape, Tube and Fuzz at the base rate up to the soft clip while the ramp glide runs: the
+    // samples processSample gives after each glide step, with the curves' tanh over the run.
+    void saturateGlidingBaseRate (float* left, float* right, int n) noexcept;
+    // The output soft clip over a block of its arguments.
+    static void softClipBlock (float* left, float* right, int n) noexcept;
     void exciteBlock (float* left, float* right, int n) noexcept;
     FxStereoSample crush (float left, float right) noexcept;
     FxStereoSample excite (float left, float right) noexcept;

@@ -85,7 +85,7 @@ const HashCase kCases[] = {
     { "TapeFocusLow", 48000.0, 1, { { kDistortion, { { 0, 0.2f }, { 2, 0.6f } } } }, {}, 0xfd781e7bb2e6fa98ULL },
     { "Tube2xFullMix", 48000.0, 2, { { kDistortion, { { 1, 1.0f }, { 4, 1.0f }, { 3, 0.8f } } } }, {}, 0x504ee213792d8373ULL },
     { "Fuzz4xFocusHighAsym", 48000.0, 4, { { kDistortion, { { 0, 0.8f }, { 1, 2.0f }, { 5, 0.5f }, { 3, 0.2f } } } },
-      { 0, 2, 0.9f }, 0x926dbd8c3dab8b2eULL },
+      { 0, 2, 0.9f }, 0x785bbb877bf307f7ULL },
     { "Bitcrusher", 48000.0, 1, { { kDistortion, { { 1, 3.0f }, { 2, 0.5f }, { 3, 0.3f } } } }, {}, 0xc157d33fcc2d0ddbULL },
     { "Exciter", 48000.0, 1, { { kDistortion, { { 1, 4.0f }, { 2, 0.7f }, { 4, 0.6f } } } }, {}, 0xf2d795928383f261ULL },
     { "Compressor", 48000.0, 1, { { kCompressor, { { 0, -30.0f }, { 5, 12.0f } } } }, {}, 0xc2fa0cb537fb4a0dULL },

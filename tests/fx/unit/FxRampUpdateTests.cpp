@@ -33,6 +33,7 @@ struct RampCase
     int32_t k;
     float from, to;
     std::vector<std::pair<int32_t, float>> setting;   // other parameters, (k, real value)
+    int32_t oversampling = 1;
 };
 
 const RampCase kCases[] = {
@@ -61,6 +62,17 @@ const RampCase kCases[] = {
     { "ReverbShimmer", kReverb, 5, 0.1f, 0.6f, { { 0, 3.0f } } },
     { "ReverbPreDelay", kReverb, 6, 0.0f, 60.0f, {} },
     { "ReverbLowCut", kReverb, 7, 100.0f, 800.0f, {} },
+    { "DistortionDrive", kDistortion, 2, 0.1f, 0.9f, { { 4, 0.8f } } },
+    { "DistortionTone", kDistortion, 3, 0.1f, 0.9f, { { 2, 0.6f }, { 4, 0.8f } } },
+    { "DistortionMix", kDistortion, 4, 0.1f, 0.9f, { { 2, 0.6f } } },
+    { "DistortionAsymmetry", kDistortion, 5, -0.8f, 0.8f, { { 1, 1.0f }, { 2, 0.6f }, { 4, 0.8f } } },
+    { "DistortionFocus", kDistortion, 0, 0.6f, 0.95f, { { 1, 2.0f }, { 2, 0.5f }, { 4, 0.8f } } },
+    { "DistortionDrive2x", kDistortion, 2, 0.1f, 0.9f, { { 1, 1.0f }, { 4, 0.8f } }, 2 },
+    { "DistortionMix4x", kDistortion, 4, 0.2f, 1.0f, { { 2, 0.6f } }, 4 },
+    { "ExciterDrive", kDistortion, 2, 0.1f, 0.9f, { { 1, 4.0f }, { 4, 0.8f } } },
+    { "ExciterTone", kDistortion, 3, 0.1f, 0.9f, { { 1, 4.0f }, { 2, 0.6f }, { 4, 0.8f } } },
+    { "BitcrusherMix", kDistortion, 4, 0.1f, 0.9f, { { 1, 3.0f }, { 2, 0.5f } } },
+    { "BitcrusherDrive", kDistortion, 2, 0.1f, 0.9f, { { 1, 3.0f } } },
     { "CompressorThreshold", kCompressor, 0, -40.0f, -10.0f, {} },
     { "CompressorSideChain", kCompressor, 1, 50.0f, 300.0f, { { 0, -30.0f } } },
     { "CompressorRatio", kCompressor, 2, 2.0f, 10.0f, { { 0, -30.0f } } },
@@ -91,11 +103,11 @@ const RampCase kCases[] = {
     { "FilterLfoDepth", kFilter, 5, 0.1f, 0.8f, { { 4, 3.0f } } },
 };
 
-// Cases beyond the table above for the block path: the kinds that update on every sample, and
-// switches, whose change fades the unit out and in (the equaliser's turns the unit off).
+// Cases beyond the table above for the block path: a ramp that turns the distortion's oversampling
+// on, and switches, whose change fades the unit out and in (the equaliser's turns the unit off).
 const RampCase kBlockPathCases[] = {
     { "ReverbSize", kReverb, 1, 0.2f, 0.9f, {} },
-    { "DistortionDrive", kDistortion, 2, 0.1f, 0.9f, {} },
+    { "DistortionMixFromDry2x", kDistortion, 4, 0.0f, 0.7f, { { 2, 0.6f } }, 2 },
     { "ModulationType", kModulation, 0, 0.0f, 2.0f, {} },
     { "ModulationSync", kModulation, 6, 0.0f, 4.0f, {} },
     { "FilterType", kFilter, 0, 0.0f, 2.0f, { { 2, 800.0f } } },
@@ -123,7 +135,7 @@ struct RampRig
         for (const auto& [k, real] : c.setting)
             values[static_cast<size_t> (k)] = fxtest::normalised (c.kind, k, real);
         values[static_cast<size_t> (c.k)] = fxtest::normalised (c.kind, c.k, c.from);
-        unit->beginBlock (values.data(), true, 120.0, 48000.0, 1);
+        unit->beginBlock (values.data(), true, 120.0, 48000.0, c.oversampling);
     }
 
     // Blocks of uneven lengths of a tone with noise; the parameter moves to the case's end once
@@ -143,7 +155,7 @@ struct RampRig
                 values[static_cast<size_t> (c.k)] = fxtest::normalised (c.kind, c.k, c.to);
             if (block == 56)
                 values[static_cast<size_t> (c.k)] = fxtest::normalised (c.kind, c.k, 0.5f * (c.from + c.to));
-            unit->beginBlock (values.data(), false, 120.0, 48000.0, 1);
+            unit->beginBlock (values.data(), false, 120.0, 48000.0, c.oversampling);
             const int n = lengths[block % 8];
             float left[256], right[256];
             for (int i = 0; i < n; ++i)
