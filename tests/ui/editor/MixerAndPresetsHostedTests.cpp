@@ -89,19 +89,6 @@ protected:
         Rectangle<int> bounds;
         std::map<juce::String, juce::Point<int>> places;   // field names and button texts
     };
-    static juce::AlertWindow* openAlert (const juce::String& title)
-    {
-        juce::AlertWindow* found = nullptr;
-        pumpMessagesUntil ([&]
-        {
-            for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                    if (alert->getName() == title && alert->isVisible())
-                        found = alert;
-            return found != nullptr;
-        }, 5000);
-        return found;
-    }
     static AlertShape shapeOf (juce::AlertWindow& alert)
     {
         AlertShape shape { alert.getLocalBounds(), {} };
@@ -217,7 +204,7 @@ TEST_F (HostedPresetsAndMixer, SaveWritesMyPadAndCancellingTheOverwriteLeavesIt)
     file.deleteFile();
 
     editor().getPresetDialogs().openSaveDialog();
-    auto* alert = openAlert ("Save Preset");
+    auto* alert = OX4Test::waitForAlertWindow ("Save Preset");
     ASSERT_NE (alert, nullptr);
     const auto saveShape = shapeOf (*alert);
     ASSERT_EQ (saveShape.places.count ("name") + saveShape.places.count ("tags") + saveShape.places.count ("Save"), 3u);
@@ -251,11 +238,11 @@ TEST_F (HostedPresetsAndMixer, SaveWritesMyPadAndCancellingTheOverwriteLeavesIt)
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
     editor().getPresetDialogs().openSaveDialog();
-    alert = openAlert ("Save Preset");
+    alert = OX4Test::waitForAlertWindow ("Save Preset");
     ASSERT_NE (alert, nullptr);
     alert->getTextEditor ("name")->setText ("My Pad");
     alert->triggerButtonClick ("Save");
-    auto* overwrite = openAlert ("Overwrite Preset");
+    auto* overwrite = OX4Test::waitForAlertWindow ("Overwrite Preset");
     ASSERT_NE (overwrite, nullptr) << "this process's editor asks before overwriting too";
     const auto overwriteShape = shapeOf (*overwrite);
     cancel (*overwrite);

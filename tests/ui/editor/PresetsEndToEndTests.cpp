@@ -55,21 +55,6 @@ protected:
         return both;
     }
 
-    // The open alert window with this title, once it is on screen.
-    static juce::AlertWindow* waitForAlert (const juce::String& title)
-    {
-        juce::AlertWindow* found = nullptr;
-        pumpMessagesUntil ([&]
-        {
-            for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
-                if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
-                    if (alert->getName() == title && alert->isVisible())
-                        found = alert;
-            return found != nullptr;
-        }, 5000);
-        return found;
-    }
-
     static void press (juce::Component& window, const juce::String& buttonText)
     {
         for (auto* child : window.getChildren())
@@ -119,7 +104,7 @@ TEST_F (PresetsInTheEditor, SaveWritesTheUserFileAndCancelLeavesItAlone)
 {
     const auto file = userPresetsFolder ({}).getChildFile ("My Pad.json");
     editor->getPresetDialogs().openSaveDialog();
-    auto* save = waitForAlert ("Save Preset");
+    auto* save = OX4Test::waitForAlertWindow ("Save Preset");
     ASSERT_NE (save, nullptr);
     save->getTextEditor ("name")->setText ("My Pad");
     save->getTextEditor ("tags")->setText ("warm, pad");
@@ -135,11 +120,11 @@ TEST_F (PresetsInTheEditor, SaveWritesTheUserFileAndCancelLeavesItAlone)
     juce::MemoryBlock bytes;
     file.loadFileAsData (bytes);
     editor->getPresetDialogs().openSaveDialog();
-    save = waitForAlert ("Save Preset");
+    save = OX4Test::waitForAlertWindow ("Save Preset");
     ASSERT_NE (save, nullptr);
     save->getTextEditor ("name")->setText ("My Pad");
     press (*save, "Save");
-    auto* overwrite = waitForAlert ("Overwrite Preset");
+    auto* overwrite = OX4Test::waitForAlertWindow ("Overwrite Preset");
     ASSERT_NE (overwrite, nullptr);
     press (*overwrite, "Cancel");
     juce::MemoryBlock after;

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "common/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,5 +57,19 @@ bool writePng (const juce::Image& image, const juce::File& file)
         return false;
     juce::PNGImageFormat png;
     return png.writeImageToStream (image, stream);
+}
+
+juce::AlertWindow* waitForAlertWindow (const juce::String& title)
+{
+    juce::AlertWindow* found = nullptr;
+    pumpMessagesUntil ([&]
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                if (alert->getName() == title && alert->isVisible())
+                    found = alert;
+        return found != nullptr;
+    }, 5000);
+    return found;
 }
 } // namespace OX4Test

@@ -21,4 +21,8 @@ int colourDistance (juce::Colour a, juce::Colour b);
 
 // Writes the image as PNG; returns false when the file could not be written.
 bool writePng (const juce::Image& image, const juce::File& file);
+
+// The visible alert window with this title, once it is on screen (messages pumped meanwhile);
+// nullptr when none shows within five seconds.
+juce::AlertWindow* waitForAlertWindow (const juce::String& title);
 } // namespace OX4Test
