@@ -178,8 +178,8 @@ void ReverbFxUnit::updateParams (const FxParamView& view, double, double) noexce
     mix = clamp01 (view.get (2));
     damping = clamp01 (view.get (3));
     width = clamp01 (view.get (4));
-    shimmer = clamp01 (view.get (5));
-    const float preDelayMs = view.get (6);
+    shimmer = clamp01 (view.get (kShimmerParam));
+    const float preDelayMs = view.get (kPreDelayParam);
     preDelayTarget = static_cast<float> (rate) * (preDelayMs < 0.0f ? 0.0f : std::min (preDelayMs, 200.0f)) * 0.001f;
     applyParams();
 }
@@ -374,32 +374,27 @@ float ReverbFxUnit::networkInput (float left, float right) noexcept
 
 FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float wetR) noexcept
 {
-    tailLevel = std::max (tailLevel * tailDecay, std::max (std::fabs (wetL), std::fabs (wetR)));
+    const float peak = std::max (std::fabs (wetL), std::fabs (wetR));
     if (lowCutActive)
         runLowCut (wetL, wetR);
 
     const float mid = (wetL + wetR) * 0.5f;
     const float side = (wetL - wetR) * 0.5f * width;
     const float dry = 1.0f - 0.5f * mix;
-    return { (mid + side) * mix + dry * left, (mid - side) * mix + dry * right };
+    const FxStereoSample out { (mid + side) * mix + dry * left, (mid - side) * mix + dry * right };
+    // The tail level last: the compiler reads the mix together with its neighbour, the tail level,
+    // and such a read straight after a store of the tail level would wait for that store.
+    tailLevel = std::max (tailLevel * tailDecay, peak);
+    return out;
 }
 
-void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
+template <bool Gliding>
+void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
 {
-    network.followSize();
-    if (shimmer > 0.001f && ! shimmerBuffers[0].empty())
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const FxStereoSample out = processSample (left[i], right[i]);
-            left[i] = out.l;
-            right[i] = out.r;
-        }
-        return;
-    }
-    // Without the shimmer loop the network's input does not depend on the unit's output, so the
-    // inputs of a stretch are made first and diffused together, then run through the lines: the
-    // same steps as sample by sample, in another order that changes no result.
+    // Without the shimmer loop the network's input depends neither on the unit's output nor on
+    // the gliding values, so the inputs of a stretch are made first and diffused together, then
+    // run through the lines: the same steps as sample by sample, in another order that changes
+    // no result. Gliding, each sample's line work follows a step of the glide.
     constexpr int kStretch = 256;
     float input[kStretch];
     for (int done = 0; done < n; done += kStretch)
@@ -415,6 +410,12 @@ void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
         network.diffuse (input, m);
         for (int i = 0; i < m; ++i)
         {
+            if constexpr (Gliding)
+            {
+                if (rampGlide.isRunning())
+                    rampGlide.step();
+                network.followSize();
+            }
             float wetL = 0.0f, wetR = 0.0f;
             network.processLines (input[i], wetL, wetR);
             const FxStereoSample out = mixOut (l[i], r[i], wetL, wetR);
@@ -424,7 +425,26 @@ void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
     }
 }
 
+void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
+{
+    network.followSize();
+    if (shimmer > 0.001f && ! shimmerBuffers[0].empty())
+    {
+        processEachSample (*this, left, right, n);
+        return;
+    }
+    processStretches<false> (left, right, n);
+}
+
 void ReverbFxUnit::processGliding (float* left, float* right, int n) noexcept
 {
-    processEachSampleGliding (*this, left, right, n);
+    // The shimmer loop feeds the output back into the network's input, and a ramping pre-delay
+    // or shimmer glides what the input goes through: then sample by sample.
+    if ((shimmer > 0.001f && ! shimmerBuffers[0].empty()) || rampActive[kShimmerParam] || rampActive[kPreDelayParam])
+    {
+        processEachSampleGliding (*this, left, right, n);
+        return;
+    }
+    processStretches<true> (left, right, n);
 }
+

@@ -10,6 +10,7 @@ class ReverbFxUnit : public FxUnit
 {
 public:
     static constexpr int32_t kShimmerSections = 3;
+    static constexpr int32_t kShimmerParam = 5, kPreDelayParam = 6;   // indices of P6 and P7
 
     ReverbFxUnit() noexcept;
 
@@ -87,4 +88,8 @@ private:
     float networkInput (float left, float right) noexcept;
     // The output pair from the input pair and the network's pair: tail level, low cut, width, mix.
     FxStereoSample mixOut (float left, float right, float wetL, float wetR) noexcept;
+    // n samples with the shimmer loop off, in stretches whose network inputs are diffused
+    // together; Gliding steps the ramp glide before each sample's line work.
+    template <bool Gliding>
+    void processStretches (float* left, float* right, int n) noexcept;
 };

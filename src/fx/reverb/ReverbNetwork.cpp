@@ -1,5 +1,8 @@
 #include "fx/reverb/ReverbNetwork.h"
 
+#include "engine/core/KernelSelection.h"
+#include "fx/reverb/ReverbLinesAvx.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -100,6 +103,7 @@ void ReverbNetwork::prepare (double newSampleRate)
         baseLengths[i] = kLineBaseMs[i] * 0.001 * newSampleRate;
         lineSizes[i] = static_cast<double> (lines[i].size());
         lineLengths[i] = static_cast<int32_t> (lines[i].size());
+        lineStarts[i] = lines[i].data();
         zeroSized (diffusers[i], std::ceil (kDiffuserMs[i] * 0.001 * newSampleRate) + 2.0);
         diffuserLengths[i] = static_cast<int32_t> (diffusers[i].size());
     }
@@ -129,6 +133,11 @@ bool ReverbNetwork::placeLines() noexcept
     const ReverbModeShape shape = reverbModeShape (mode);
     const double sizeFactor = size * shape.sizeScale + shape.sizeBase;
     const double swing = modulationDepth * modulationScale;
+    placedSize = size;
+    allPassReadsDue = true;
+    if (useAvxKernels)
+        return placeLinesAvx (sizeFactor, swing, baseLengths, lineSizes, kTapShares, effectiveLengths, readDelayValues,
+                              tapPositions);
     // Two lines to a register, each lane in the operations and order of the single-line rule.
     const __m128d one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5), two = _mm_set1_pd (2.0), four = _mm_set1_pd (4.0);
     __m128d moved = _mm_setzero_pd();
@@ -149,8 +158,6 @@ bool ReverbNetwork::placeLines() noexcept
         // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
         _mm_storeu_pd (tapPositions + i, _mm_sub_pd (tap, one));
     }
-    placedSize = size;
-    allPassReadsDue = true;
     return _mm_movemask_pd (moved) != 0;
 }
 
@@ -277,6 +284,11 @@ bool ReverbNetwork::followGains() noexcept
 
 void ReverbNetwork::readCubic (const double* ages, float* out) const noexcept
 {
+    if (useAvxKernels)
+    {
+        readCubicLinesAvx (lineStarts, lineLengths, lineIndex, ages, out);
+        return;
+    }
     for (int32_t h = 0; h < kLines; h += 4)
     {
         // Whole and fractional parts of the four ages, two to a register.
@@ -391,14 +403,20 @@ void ReverbNetwork::blendCubicReads (__m128 (&reads)[2], float share, double cos
     // The all-pass read of a line lies D + max (0.25, delay - D) samples before the sample about
     // to be written, so that many less one before the newest.
     const double swing = modulationDepth * modulationScale;
-    double ages[kLines];
-    for (int32_t i = 0; i < kLines; ++i)
-    {
-        const double delay = effectiveLengths[i] + swing * (cosTheta * kSines[i] + sinTheta * kCosines[i]);
-        ages[i] = std::max (readDelayValues[i] + 0.25, delay) - 1.0;
-    }
     alignas (16) float cubic[kLines];
-    readCubic (ages, cubic);
+    if (useAvxKernels)
+        readModulatedCubicLinesAvx (lineStarts, lineLengths, lineIndex, effectiveLengths, readDelayValues, kSines, kCosines,
+                                    swing, cosTheta, sinTheta, cubic);
+    else
+    {
+        double ages[kLines];
+        for (int32_t i = 0; i < kLines; ++i)
+        {
+            const double delay = effectiveLengths[i] + swing * (cosTheta * kSines[i] + sinTheta * kCosines[i]);
+            ages[i] = std::max (readDelayValues[i] + 0.25, delay) - 1.0;
+        }
+        readCubic (ages, cubic);
+    }
     const __m128 k = _mm_set1_ps (share);
     for (int32_t h = 0; h < 2; ++h)
         reads[h] = share < 1.0f ? _mm_add_ps (reads[h], _mm_mul_ps (_mm_sub_ps (_mm_load_ps (cubic + 4 * h), reads[h]), k))

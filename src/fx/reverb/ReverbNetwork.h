@@ -36,6 +36,7 @@ struct ReverbNetwork
     float modulationDepth = 0.3f;
     int32_t mode = 1;
     std::vector<float> lines[kLines];
+    const float* lineStarts[kLines] {};   // each line buffer's first sample, set by prepare
     int32_t lineIndex[kLines] {};
     double baseLengths[kLines] {};
     alignas (16) double lineSizes[kLines] {};   // each line's buffer size, as a double

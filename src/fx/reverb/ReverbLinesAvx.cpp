@@ -1,0 +1,138 @@
+// Compiled with -mavx (no AVX2, no FMA). Includes only declarations and the intrinsics, so no
+// shared inline function is compiled here with AVX encodings; the helpers below are internal.
+#include "fx/reverb/ReverbLinesAvx.h"
+
+#include <immintrin.h>
+
+namespace
+{
+// floor of four values below 2^31 in magnitude, as the two-lane form takes it.
+__m256d wholeBelow (__m256d x) noexcept
+{
+    const __m256d truncated = _mm256_cvtepi32_pd (_mm256_cvttpd_epi32 (x));
+    return _mm256_sub_pd (truncated, _mm256_and_pd (_mm256_cmp_pd (truncated, x, _CMP_GT_OS), _mm256_set1_pd (1.0)));
+}
+
+// mask ? a : b, lane by lane.
+__m256d select (__m256d mask, __m256d a, __m256d b) noexcept
+{
+    return _mm256_or_pd (_mm256_and_pd (mask, a), _mm256_andnot_pd (mask, b));
+}
+
+__m256 joined (__m128 low, __m128 high) noexcept
+{
+    return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
+}
+
+
+// The cubic reads of readCubicLinesAvx for ages in two registers. Always inlined: a call that
+// hands over 256-bit registers would return with their upper halves in use (no vzeroupper), and
+// the four-lane code after it would then pay for every instruction.
+__attribute__ ((always_inline)) inline void cubicReads (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices, __m256d agesLow,
+                 __m256d agesHigh, float* out) noexcept
+{
+    // Whole and fractional parts of the eight ages, four to a double register.
+    const __m256d one = _mm256_set1_pd (1.0);
+    const __m256d ageLow = _mm256_max_pd (agesLow, one);
+    const __m256d ageHigh = _mm256_max_pd (agesHigh, one);
+    const __m128i wholeLow = _mm256_cvttpd_epi32 (ageLow), wholeHigh = _mm256_cvttpd_epi32 (ageHigh);
+    const __m256 mu = joined (_mm256_cvtpd_ps (_mm256_sub_pd (ageLow, _mm256_cvtepi32_pd (wholeLow))),
+                              _mm256_cvtpd_ps (_mm256_sub_pd (ageHigh, _mm256_cvtepi32_pd (wholeHigh))));
+    alignas (16) int32_t wholes[8];
+    _mm_store_si128 (reinterpret_cast<__m128i*> (wholes), wholeLow);
+    _mm_store_si128 (reinterpret_cast<__m128i*> (wholes + 4), wholeHigh);
+
+    // Per line the four points at ages whole + 2 down to whole - 1, oldest first, as they lie in
+    // the buffer; lines i and i + 4 share a register, then one register per point.
+    __m128 rows[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        const int32_t size = sizes[i];
+        const float* buffer = lines[i];
+        int32_t oldest = writeIndices[i] - wholes[i] - 3;
+        if (oldest < 0)
+            oldest += size;
+        if (oldest + 3 < size)
+            rows[i] = _mm_loadu_ps (buffer + oldest);
+        else
+            rows[i] = _mm_setr_ps (buffer[oldest], buffer[(oldest + 1) % size], buffer[(oldest + 2) % size],
+                                   buffer[(oldest + 3) % size]);
+    }
+    const __m256 r0 = joined (rows[0], rows[4]), r1 = joined (rows[1], rows[5]);
+    const __m256 r2 = joined (rows[2], rows[6]), r3 = joined (rows[3], rows[7]);
+    const __m256 t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpacklo_ps (r2, r3);
+    const __m256 t2 = _mm256_unpackhi_ps (r0, r1), t3 = _mm256_unpackhi_ps (r2, r3);
+    const __m256 p0 = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 p1 = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2));
+    const __m256 p2 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0));
+    const __m256 p3 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2));
+
+    // Catmull-Rom weights of the points at ages whole + 2, + 1, whole and whole - 1 for a
+    // position mu past whole.
+    const __m256 mu2 = _mm256_mul_ps (mu, mu);
+    const __m256 half = _mm256_set1_ps (0.5f), onePointFive = _mm256_set1_ps (1.5f);
+    const __m256 w2 = _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (half, mu), half));
+    const __m256 w1 = _mm256_mul_ps (
+        mu, _mm256_add_ps (half, _mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (2.0f), _mm256_mul_ps (onePointFive, mu)))));
+    const __m256 w0 = _mm256_add_ps (_mm256_set1_ps (1.0f),
+                                     _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (onePointFive, mu), _mm256_set1_ps (2.5f))));
+    const __m256 wYounger = _mm256_mul_ps (
+        mu, _mm256_sub_ps (_mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (half, mu))), half));
+    const __m256 sum = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (w2, p0), _mm256_mul_ps (w1, p1)),
+                                      _mm256_add_ps (_mm256_mul_ps (w0, p2), _mm256_mul_ps (wYounger, p3)));
+    _mm256_storeu_ps (out, sum);
+}
+} // namespace
+
+void readCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices, const double* ages,
+                        float* out) noexcept
+{
+    cubicReads (lines, sizes, writeIndices, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4), out);
+}
+
+void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices,
+                                 const double* lengths, const double* readDelays, const double* sines,
+                                 const double* cosines, double swing, double cosTheta, double sinTheta, float* out) noexcept
+{
+    // The all-pass read of a line lies D + max (0.25, delay - D) samples before the sample about
+    // to be written, so that many less one before the newest.
+    const __m256d c = _mm256_set1_pd (cosTheta), s = _mm256_set1_pd (sinTheta), sw = _mm256_set1_pd (swing);
+    const __m256d quarter = _mm256_set1_pd (0.25), one = _mm256_set1_pd (1.0);
+    __m256d ages[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        const int i = 4 * h;
+        const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, _mm256_loadu_pd (sines + i)), _mm256_mul_pd (s, _mm256_loadu_pd (cosines + i)));
+        const __m256d delay = _mm256_add_pd (_mm256_loadu_pd (lengths + i), _mm256_mul_pd (sw, mod));
+        ages[h] = _mm256_sub_pd (_mm256_max_pd (delay, _mm256_add_pd (_mm256_loadu_pd (readDelays + i), quarter)), one);
+    }
+    cubicReads (lines, sizes, writeIndices, ages[0], ages[1], out);
+}
+
+bool placeLinesAvx (double sizeFactor, double swing, const double* baseLengths, const double* lineSizes,
+                    const double* tapShares, double* effectiveLengths, double* readDelayValues,
+                    double* tapPositions) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0), half = _mm256_set1_pd (0.5), two = _mm256_set1_pd (2.0),
+                  four = _mm256_set1_pd (4.0);
+    __m256d moved = _mm256_setzero_pd();
+    for (int i = 0; i < 8; i += 4)
+    {
+        const __m256d n = _mm256_loadu_pd (lineSizes + i);
+        __m256d length = _mm256_mul_pd (_mm256_set1_pd (sizeFactor), _mm256_loadu_pd (baseLengths + i));
+        length = select (_mm256_cmp_pd (length, four, _CMP_LT_OS), four, _mm256_min_pd (length, _mm256_sub_pd (n, four)));
+        moved = _mm256_or_pd (moved, _mm256_cmp_pd (length, _mm256_loadu_pd (effectiveLengths + i), _CMP_NEQ_UQ));
+        _mm256_storeu_pd (effectiveLengths + i, length);
+        const __m256d readDelay = _mm256_max_pd (
+            _mm256_min_pd (wholeBelow (_mm256_sub_pd (_mm256_sub_pd (length, _mm256_set1_pd (swing)), half)),
+                           _mm256_sub_pd (wholeBelow (_mm256_add_pd (length, half)), two)),
+            one);
+        _mm256_storeu_pd (readDelayValues + i, readDelay);
+
+        __m256d tap = _mm256_mul_pd (_mm256_loadu_pd (tapShares + i), length);
+        tap = select (_mm256_cmp_pd (tap, one, _CMP_LT_OS), one, _mm256_min_pd (tap, _mm256_sub_pd (n, two)));
+        // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
+        _mm256_storeu_pd (tapPositions + i, _mm256_sub_pd (tap, one));
+    }
+    return _mm256_movemask_pd (moved) != 0;
+}
