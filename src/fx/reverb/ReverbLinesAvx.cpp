@@ -6,11 +6,11 @@
 
 namespace
 {
-// floor of four values below 2^31 in magnitude, as the two-lane form takes it.
+// floor of four values below 2^31 in magnitude: the two-lane form's value through a shorter
+// chain of dependent steps.
 __m256d wholeBelow (__m256d x) noexcept
 {
-    const __m256d truncated = _mm256_cvtepi32_pd (_mm256_cvttpd_epi32 (x));
-    return _mm256_sub_pd (truncated, _mm256_and_pd (_mm256_cmp_pd (truncated, x, _CMP_GT_OS), _mm256_set1_pd (1.0)));
+    return _mm256_floor_pd (x);
 }
 
 // mask ? a : b, lane by lane.
@@ -31,32 +31,39 @@ __m256 joined (__m128 low, __m128 high) noexcept
 __attribute__ ((always_inline)) inline void cubicReads (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices, __m256d agesLow,
                  __m256d agesHigh, float* out) noexcept
 {
-    // Whole and fractional parts of the eight ages, four to a double register.
+    // Whole and fractional parts of the eight ages, four to a double register (the fraction by
+    // truncation in place, as the two-lane form's conversion to whole numbers and back gives it).
     const __m256d one = _mm256_set1_pd (1.0);
     const __m256d ageLow = _mm256_max_pd (agesLow, one);
     const __m256d ageHigh = _mm256_max_pd (agesHigh, one);
-    const __m128i wholeLow = _mm256_cvttpd_epi32 (ageLow), wholeHigh = _mm256_cvttpd_epi32 (ageHigh);
-    const __m256 mu = joined (_mm256_cvtpd_ps (_mm256_sub_pd (ageLow, _mm256_cvtepi32_pd (wholeLow))),
-                              _mm256_cvtpd_ps (_mm256_sub_pd (ageHigh, _mm256_cvtepi32_pd (wholeHigh))));
-    alignas (16) int32_t wholes[8];
-    _mm_store_si128 (reinterpret_cast<__m128i*> (wholes), wholeLow);
-    _mm_store_si128 (reinterpret_cast<__m128i*> (wholes + 4), wholeHigh);
+    const __m256 mu = joined (_mm256_cvtpd_ps (_mm256_sub_pd (ageLow, _mm256_round_pd (ageLow, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC))),
+                              _mm256_cvtpd_ps (_mm256_sub_pd (ageHigh, _mm256_round_pd (ageHigh, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC))));
 
-    // Per line the four points at ages whole + 2 down to whole - 1, oldest first, as they lie in
-    // the buffer; lines i and i + 4 share a register, then one register per point.
+    // Per line the slot of the oldest of the four points at ages whole + 2 down to whole - 1:
+    // write index - whole - 3, wrapped into the buffer; four lines to a register.
+    alignas (16) int32_t oldest[8];
+    for (int h = 0; h < 2; ++h)
+    {
+        const __m128i size = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sizes + 4 * h));
+        const __m128i whole = _mm256_cvttpd_epi32 (h == 0 ? ageLow : ageHigh);
+        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * h)), whole),
+                                    _mm_set1_epi32 (3));
+        at = _mm_add_epi32 (at, _mm_and_si128 (_mm_cmplt_epi32 (at, _mm_setzero_si128()), size));
+        _mm_store_si128 (reinterpret_cast<__m128i*> (oldest + 4 * h), at);
+    }
+
+    // The four points of each line, oldest first, as they lie in the buffer (past its end they
+    // wrap to its start); lines i and i + 4 share a register, then one register per point.
     __m128 rows[8];
     for (int i = 0; i < 8; ++i)
     {
         const int32_t size = sizes[i];
         const float* buffer = lines[i];
-        int32_t oldest = writeIndices[i] - wholes[i] - 3;
-        if (oldest < 0)
-            oldest += size;
-        if (oldest + 3 < size)
-            rows[i] = _mm_loadu_ps (buffer + oldest);
+        const int32_t k = oldest[i];
+        if (k + 3 < size)
+            rows[i] = _mm_loadu_ps (buffer + k);
         else
-            rows[i] = _mm_setr_ps (buffer[oldest], buffer[(oldest + 1) % size], buffer[(oldest + 2) % size],
-                                   buffer[(oldest + 3) % size]);
+            rows[i] = _mm_setr_ps (buffer[k], buffer[(k + 1) % size], buffer[(k + 2) % size], buffer[(k + 3) % size]);
     }
     const __m256 r0 = joined (rows[0], rows[4]), r1 = joined (rows[1], rows[5]);
     const __m256 r2 = joined (rows[2], rows[6]), r3 = joined (rows[3], rows[7]);

@@ -543,9 +543,13 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
         }
     }
     for (int32_t i = 0; i < kLines; ++i)
-    {
         lines[i][static_cast<size_t> (lineIndex[i])] = written[i];
-        advance (lineIndex[i], lineLengths[i]);
+    for (int32_t h = 0; h < kLines; h += 4)
+    {
+        auto* const at = reinterpret_cast<__m128i*> (lineIndex + h);
+        const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
+        const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_load_si128 (reinterpret_cast<const __m128i*> (lineLengths + h)));
+        _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
     }
 
     alignas (16) float reads[kLines], taps[kLines];

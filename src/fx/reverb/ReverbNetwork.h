@@ -37,10 +37,12 @@ struct ReverbNetwork
     int32_t mode = 1;
     std::vector<float> lines[kLines];
     const float* lineStarts[kLines] {};   // each line buffer's first sample, set by prepare
-    int32_t lineIndex[kLines] {};
+    // Write indices, advanced four to a register: the eight-lane reads load them so, and a load
+    // that spans several single stores would wait for them.
+    alignas (16) int32_t lineIndex[kLines] {};
     double baseLengths[kLines] {};
     alignas (16) double lineSizes[kLines] {};   // each line's buffer size, as a double
-    int32_t lineLengths[kLines] {};       // each line's buffer size, as the samples step through it
+    alignas (16) int32_t lineLengths[kLines] {};   // each line's buffer size, as the samples step through it
     int32_t diffuserLengths[kLines] {};   // each diffuser stage's buffer size, likewise
     // The per-line values below are aligned for the four-lane registers that run the lines.
     alignas (16) double effectiveLengths[kLines] {};
