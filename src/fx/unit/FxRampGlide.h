@@ -53,11 +53,7 @@ public:
             const double toMiddle = e.middle - e.start, toTarget = target - e.start;
             const double b = (toTarget / n - toMiddle / m) / (n - m);
             const double a = toMiddle / m - b * m;
-            Path path;
-            path.value = e.start;
-            path.step = a + b;
-            path.curve = 2.0 * b;
-            path.target = target;
+            const Path path { e.start, a + b, 2.0 * b, target };
             if (e.single != nullptr)
             {
                 singles[singleCount++] = { e.single, path };
@@ -104,13 +100,10 @@ private:
         double* wide = nullptr;
         double start = 0.0, middle = 0.0;
     };
-    // A moving value's way along its parabola, kept in double whatever the value's own type. The
-    // step does not sit between the value and the curve: so a step moves the value and the step one
-    // by one, and the next step does not read a pair that straddles the last step's stores (which
-    // stalls the load until those stores have left the core).
+    // A moving value's way along its parabola, kept in double whatever the value's own type.
     struct Path
     {
-        double value = 0.0, curve = 0.0, step = 0.0, target = 0.0;
+        double value = 0.0, step = 0.0, curve = 0.0, target = 0.0;
 
         double advance() noexcept
         {
