@@ -1,9 +1,11 @@
 #include "fx/support/FxTestSupport.h"
 
+#include "engine/core/KernelSelection.h"
 #include "fx/reverb/ReverbFxUnit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace
@@ -471,4 +473,66 @@ TEST (ReverbUnit, TheTurnedLfoGivesTheExactLfosSound)
             }
             EXPECT_LE (difference, signal * 1e-12);
         }
+}
+
+// The lines' eight-lane (AVX) kernels and their four-lane forms give the same samples bit for
+// bit, through the block path as the chain runs it: steady, and while the size ramps (cubic reads
+// and placement each sample), at several rates and modes, the shimmer loop on and off.
+TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
+{
+    if (! cpuSupportsAvx())
+        GTEST_SKIP() << "no AVX on this processor";
+    struct Case
+    {
+        double rate;
+        Settings start;
+        float to;
+    };
+    Settings shimmer;
+    shimmer.mode = 3.0f;
+    shimmer.shimmer = 0.4f;
+    shimmer.size = 1.0f;
+    Settings room;
+    room.mode = 0.0f;
+    room.preDelayMs = 30.0f;
+    room.lowCutHz = 200.0f;
+    const Case cases[] = { { 48000.0, SizeRamp::at (0.2f), 0.9f }, { 44100.0, shimmer, 0.1f }, { 96000.0, room, 0.0f } };
+    const auto render = [] (const Case& c, bool avx)
+    {
+        const bool saved = useAvxKernels;
+        useAvxKernels = avx;
+        Settings s = c.start;
+        Reverb reverb (s, c.rate);
+        reverb.apply (s, false);
+        std::vector<float> out;
+        uint32_t noise = 3u;
+        for (int block = 0; block < 160; ++block)
+        {
+            if (block == 40)
+                s.size = c.to;
+            reverb.unit.beginBlock (s.normalisedValues().data(), false, 120.0, c.rate, 1);
+            float left[256], right[256];
+            for (int i = 0; i < 256; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                left[i] = block < 100 ? static_cast<float> (noise >> 8) / 16777216.0f - 0.5f : 0.0f;
+                right[i] = 0.5f * left[i];
+            }
+            reverb.unit.processSmoothedBlock (left, right, 256);
+            out.insert (out.end(), left, left + 256);
+            out.insert (out.end(), right, right + 256);
+        }
+        useAvxKernels = saved;
+        return out;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, mode " << c.start.mode);
+        const std::vector<float> eight = render (c, true), four = render (c, false);
+        ASSERT_EQ (eight.size(), four.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < eight.size(); ++i)
+            differing += std::memcmp (&eight[i], &four[i], sizeof (float)) != 0 ? 1 : 0;
+        EXPECT_EQ (differing, 0u);
+    }
 }
