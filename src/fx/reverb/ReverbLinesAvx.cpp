@@ -24,20 +24,25 @@ __m256 joined (__m128 low, __m128 high) noexcept
     return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
 }
 
+// The parts of four values (1 or more) past their whole numbers, in single precision: truncated
+// in place, as the two-lane form's conversion to whole numbers and back gives them.
+__m128 fractionsOf (__m256d x) noexcept
+{
+    return _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_round_pd (x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
+}
 
 // The cubic reads of readCubicLinesAvx for ages in two registers. Always inlined: a call that
 // hands over 256-bit registers would return with their upper halves in use (no vzeroupper), and
 // the four-lane code after it would then pay for every instruction.
-__attribute__ ((always_inline)) inline void cubicReads (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices, __m256d agesLow,
-                 __m256d agesHigh, float* out) noexcept
+__attribute__ ((always_inline)) inline void cubicReads (const float* const* lines, const int32_t* sizes,
+                                                        const int32_t* writeIndices, __m256d agesLow, __m256d agesHigh,
+                                                        float* out) noexcept
 {
-    // Whole and fractional parts of the eight ages, four to a double register (the fraction by
-    // truncation in place, as the two-lane form's conversion to whole numbers and back gives it).
+    // Whole and fractional parts of the eight ages, four to a double register.
     const __m256d one = _mm256_set1_pd (1.0);
     const __m256d ageLow = _mm256_max_pd (agesLow, one);
     const __m256d ageHigh = _mm256_max_pd (agesHigh, one);
-    const __m256 mu = joined (_mm256_cvtpd_ps (_mm256_sub_pd (ageLow, _mm256_round_pd (ageLow, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC))),
-                              _mm256_cvtpd_ps (_mm256_sub_pd (ageHigh, _mm256_round_pd (ageHigh, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC))));
+    const __m256 mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
 
     // Per line the slot of the oldest of the four points at ages whole + 2 down to whole - 1:
     // write index - whole - 3, wrapped into the buffer; four lines to a register.
@@ -46,8 +51,8 @@ __attribute__ ((always_inline)) inline void cubicReads (const float* const* line
     {
         const __m128i size = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sizes + 4 * h));
         const __m128i whole = _mm256_cvttpd_epi32 (h == 0 ? ageLow : ageHigh);
-        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * h)), whole),
-                                    _mm_set1_epi32 (3));
+        const __m128i written = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * h));
+        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3));
         at = _mm_add_epi32 (at, _mm_and_si128 (_mm_cmplt_epi32 (at, _mm_setzero_si128()), size));
         _mm_store_si128 (reinterpret_cast<__m128i*> (oldest + 4 * h), at);
     }
@@ -109,7 +114,8 @@ void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes
     for (int h = 0; h < 2; ++h)
     {
         const int i = 4 * h;
-        const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, _mm256_loadu_pd (sines + i)), _mm256_mul_pd (s, _mm256_loadu_pd (cosines + i)));
+        const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, _mm256_loadu_pd (sines + i)),
+                                           _mm256_mul_pd (s, _mm256_loadu_pd (cosines + i)));
         const __m256d delay = _mm256_add_pd (_mm256_loadu_pd (lengths + i), _mm256_mul_pd (sw, mod));
         ages[h] = _mm256_sub_pd (_mm256_max_pd (delay, _mm256_add_pd (_mm256_loadu_pd (readDelays + i), quarter)), one);
     }
