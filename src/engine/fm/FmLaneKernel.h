@@ -267,9 +267,12 @@ struct Kernel : Math<V>
             const F x = V::load (p);
             return V::moveMask (V::bitAnd (V::cmpGe (x, V::set1 (low)), V::cmpGe (V::set1 (high), x))) == kAllLanes;
         };
-        bool finite = V::moveMask (V::cmpLt (absValue (V::load (b.level[j])), V::set1 (1e30f))) == kAllLanes;
+        auto below = [] (const float* p, float bound) {
+            return V::moveMask (V::cmpLt (absValue (V::load (p)), V::set1 (bound))) == kAllLanes;
+        };
+        bool finite = below (b.level[j], 1e30f);
         for (int k = 0; k < 8; ++k)
-            finite = finite && V::moveMask (V::cmpLt (absValue (V::load (b.history[j][k])), V::set1 (std::numeric_limits<float>::infinity()))) == kAllLanes;
+            finite = finite && below (b.history[j][k], std::numeric_limits<float>::infinity());
         return finite && within (b.envLevel[j], 0.0f, 2.0f) && within (b.sustain[j], 0.0f, 1.0f)
                && within (b.attackCoef[j], 0.0f, 1.0f) && within (b.decayCoef[j], 0.0f, 1.0f)
                && within (b.releaseCoef[j], 0.0f, 1.0f);
