@@ -38,15 +38,26 @@ struct GatedDcBlocker
         holdSamples = 0;
     }
 
+    // The samples held at full strength after the gate drops: 8/c, where a tiny coefficient
+    // would ask for more than an int32 holds.
+    static int32_t holdFor (float c) noexcept
+    {
+        const float hold = 8.0f / std::max (c, 1e-9f);
+        return hold < 2147483648.0f ? static_cast<int32_t> (hold) : std::numeric_limits<int32_t>::max();
+    }
+
     float process (float x, bool gate, float c) noexcept
+    {
+        return process (x, gate, c, gate ? holdFor (c) : 0);
+    }
+
+    // process with hold = holdFor (c) from the caller, which loops over one coefficient.
+    float process (float x, bool gate, float c, int32_t hold) noexcept
     {
         const float d = 2.25f * c;
         if (gate)
         {
-            // A tiny coefficient would ask for more hold samples than an int32 holds.
-            const float hold = 8.0f / std::max (c, 1e-9f);
-            holdSamples = hold < 2147483648.0f ? static_cast<int32_t> (hold)
-                                               : std::numeric_limits<int32_t>::max();
+            holdSamples = hold;
             weight = std::min (weight + d, 1.0f);
             dcEstimate += (x - dcEstimate) * c;
             return x - dcEstimate * weight;

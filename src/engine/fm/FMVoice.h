@@ -89,8 +89,15 @@ struct FMVoice
     // sample; feedbackOffset is that sample's feedback offset.
     float applyOutputStage (float v, float feedbackOffset) noexcept
     {
+        return fmOutputStage (dcBlocker, feedback, dcCoef, GatedDcBlocker::holdFor (dcCoef), v, feedbackOffset);
+    }
+    // The output stage's arithmetic on a blocker with the voice's feedback, DC coefficient c and
+    // hold = GatedDcBlocker::holdFor (c), for loops that keep those in locals.
+    static float fmOutputStage (GatedDcBlocker& dc, float feedback, float c, int32_t hold, float v,
+                                float feedbackOffset) noexcept
+    {
         const bool feedbackInUse = clampInside (feedback + feedbackOffset, 0.0f, 1.0f) > 0.0f;
-        const float w = dcBlocker.process (v, feedbackInUse, dcCoef);
+        const float w = dc.process (v, feedbackInUse, c, hold);
         return softClip (w * kFmOutputDrive) * kFmOutputGain;
     }
 };

@@ -17,6 +17,7 @@
 // narrow (two D -> F).
 
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/DspPrimitives.h"
 #include "engine/fm/FmBatch.h"
@@ -45,7 +46,8 @@ struct Math
         const F shifter = V::set1 (12582912.0f);
         const F n = V::sub (V::add (x, shifter), shifter);
         F r = V::sub (x, n);
-        const F half = select (V::cmpGe (r, V::set1 (0.0f)), V::set1 (0.5f), V::set1 (-0.5f));
+        // +-0.5 with the sign of r: where it is used, |r| > 0.25, so the sign bit says r >= 0.
+        const F half = V::bitOr (V::bitAnd (r, V::set1 (-0.0f)), V::set1 (0.5f));
         return select (V::cmpGt (absValue (r), V::set1 (0.25f)), V::sub (half, r), r);
     }
 
@@ -110,6 +112,18 @@ struct Math
         }
         const F v = level;
         const F s1 = stage[0], s2 = stage[1], s3 = stage[2], s4 = stage[3];
+        // Every lane in its decay (the stages are exclusive, so no lane is in another stage):
+        // the decay rule alone, as the general rules below give it.
+        if (V::moveMask (s2) == allLanes)
+        {
+            const F decay = V::add (v, V::mul (V::sub (sustain, v), V::load (e.decayCoef)));
+            const F decayDone = V::bitOr (V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f)),
+                                          V::cmpEq (decay, v));
+            level = select (decayDone, sustain, decay);
+            stage[2] = decayDone;
+            stage[1] = V::bitAndNot (decayDone, s2);
+            return level;
+        }
         F next = V::bitAnd (s3, sustain);
         F toDecay = V::set1 (0.0f);
 
@@ -189,6 +203,16 @@ struct Kernel : Math<V>
     // where only some lanes are at 0, their outputs are cleared to +0.
     bool silent[kOps] {};
     bool partlySilent[kOps] {};
+    // Whether the operator's phase is its sine's whole argument for the call: no modulator in
+    // any lane, a feedback amount of 0 in every lane that nothing changes during the call (only
+    // operators 1 and 2 follow the per-sample feedback offset), and outputs that stay finite
+    // (finite history; level and envelope within bounds that keep (sine x level) x envelope
+    // finite). Then g x 0 x 2 pi + m x 2 pi is +0, and the argument is +0 + phase.
+    bool phaseOnly[kOps] {};
+    // Whether the operator is a carrier in every lane, and in some lane: a carrier in no lane
+    // adds only +0 to the carrier sum, which starts at +0 and so never holds -0.
+    bool carrierAll[kOps] {};
+    bool carrierAny[kOps] {};
 
     FmLaneBlock<L>& b;
 
@@ -203,6 +227,16 @@ struct Kernel : Math<V>
         for (int j = 0; j < kOps; ++j)
             for (int k = j + 1; k < kOps; ++k)
                 modulates[j][k] = V::moveMask (V::loadMask (b.modulatorMask[j][k])) != 0 && ! silent[k];
+        for (int j = 0; j < kOps; ++j)
+        {
+            const int carriers = V::moveMask (V::loadMask (b.carrierMask[j]));
+            carrierAll[j] = carriers == kAllLanes;
+            carrierAny[j] = carriers != 0;
+            phaseOnly[j] = outputsStayFinite (j) && j >= 2
+                           && V::moveMask (V::cmpEq (V::load (b.feedbackAmount[j]), V::set1 (0.0f))) == kAllLanes;
+            for (int k = j + 1; k < kOps; ++k)
+                phaseOnly[j] = phaseOnly[j] && ! modulates[j][k];
+        }
         for (int j = 0; j < kOps; ++j)
         {
             for (int h = 0; h < 2; ++h)
@@ -222,6 +256,26 @@ struct Kernel : Math<V>
         for (int k = 0; k < 3; ++k)
             firstStage[k] = V::load (b.firstStage[k]);
         updateIncrements();
+    }
+
+    // Whether every value the operator puts out during the call is finite, given finite sines:
+    // its history is finite, |level| < 1e30, and the envelope's level, sustain and coefficients
+    // lie in 0..2, 0..1 and 0..1, so every step of it stays a mix of values in 0..2.
+    bool outputsStayFinite (int j) const noexcept
+    {
+        auto within = [] (const float* p, float low, float high) {
+            const F x = V::load (p);
+            return V::moveMask (V::bitAnd (V::cmpGe (x, V::set1 (low)), V::cmpGe (V::set1 (high), x))) == kAllLanes;
+        };
+        auto below = [] (const float* p, float bound) {
+            return V::moveMask (V::cmpLt (absValue (V::load (p)), V::set1 (bound))) == kAllLanes;
+        };
+        bool finite = below (b.level[j], 1e30f);
+        for (int k = 0; k < 8; ++k)
+            finite = finite && below (b.history[j][k], std::numeric_limits<float>::infinity());
+        return finite && within (b.envLevel[j], 0.0f, 2.0f) && within (b.sustain[j], 0.0f, 1.0f)
+               && within (b.attackCoef[j], 0.0f, 1.0f) && within (b.decayCoef[j], 0.0f, 1.0f)
+               && within (b.releaseCoef[j], 0.0f, 1.0f);
     }
 
     void storeBack() noexcept
@@ -309,6 +363,24 @@ struct Kernel : Math<V>
                                 kAllLanes);
     }
 
+    // The sine's argument of operator j: feedback from the history taps, modulation from the
+    // outputs out[k][s] of this step, and the phase.
+    F argument (int j, int tap1, int tap2, F averageTwo, const F (&out)[kOps][4], int s) const noexcept
+    {
+        const F twoPi = V::set1 (kFmTwoPi);
+        F m = V::set1 (0.0f);
+        for (int k = j + 1; k < kOps; ++k)
+            if (modulates[j][k])
+                m = V::add (m, V::bitAnd (out[k][s], V::loadMask (b.modulatorMask[j][k])));
+
+        const F g1 = history[j][tap1];
+        const F g2 = V::mul (V::add (g1, history[j][tap2]), V::set1 (0.5f));
+        const F g = select (averageTwo, g2, g1);
+
+        const F shift = V::add (V::mul (V::mul (g, feedbackAmount[j]), twoPi), V::mul (m, twoPi));
+        return V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
+    }
+
     // The operator-rate steps of output sample i in every lane, into sub (one scaled carrier sum
     // per step). The steps of one sample do not depend on each other (the feedback taps reach
     // back one and two whole base-rate samples, and modulators are read within the same step),
@@ -317,7 +389,6 @@ struct Kernel : Math<V>
     template <int factor>
     void sampleSteps (int i, F (&sub)[4]) noexcept
     {
-        const F twoPi = V::set1 (kFmTwoPi);
         F out[kOps][4];
         F sum[4];
         for (int s = 0; s < factor; ++s)
@@ -345,18 +416,8 @@ struct Kernel : Math<V>
                 const int p = (i * factor + s) & 7;
                 const int tap1 = (p - factor) & 7;
                 const int tap2 = (p - 2 * factor) & 7;
-                F m = V::set1 (0.0f);
-                for (int k = j + 1; k < kOps; ++k)
-                    if (modulates[j][k])
-                        m = V::add (m, V::bitAnd (out[k][s], V::loadMask (b.modulatorMask[j][k])));
-
-                const F g1 = history[j][tap1];
-                const F g2 = V::mul (V::add (g1, history[j][tap2]), V::set1 (0.5f));
-                const F g = select (averageTwo, g2, g1);
-
-                const F shift = V::add (V::mul (V::mul (g, feedbackAmount[j]), twoPi), V::mul (m, twoPi));
-                const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
-                const F sine = sin2Pi (arg);
+                const F sine = sin2Pi (phaseOnly[j] ? V::add (V::set1 (0.0f), V::narrow (phase[j][0], phase[j][1]))
+                                                    : argument (j, tap1, tap2, averageTwo, out, s));
                 advancePhase (j);
 
                 const F e = envelopeStep (j);
@@ -365,7 +426,10 @@ struct Kernel : Math<V>
                     y = V::bitAndNot (quiet, y);
                 history[j][p] = y;
                 out[j][s] = y;
-                sum[s] = V::add (sum[s], V::bitAnd (y, carrier));
+                if (carrierAll[j])
+                    sum[s] = V::add (sum[s], y);
+                else if (carrierAny[j])
+                    sum[s] = V::add (sum[s], V::bitAnd (y, carrier));
             }
             lastOut[j] = out[j][factor - 1];
         }

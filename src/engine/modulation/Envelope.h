@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // One-pole coefficient for a time constant of t seconds: 1 - e^(-1 / max(t * rate, 1)).
 // The product and quotient are double, the exponential single precision. Times at or below one
@@ -14,6 +15,27 @@ inline float envelopeCoef (double seconds, double sampleRate) noexcept
     const double q = -1.0 / (samples > 1.0 ? samples : 1.0);
     return 1.0f - std::exp (static_cast<float> (q));
 }
+
+// envelopeCoef with its last result kept: a repeated time and rate (the same settings read again
+// every block) give the kept coefficient without the division and the exponential. A NaN time
+// never matches, so it is always computed.
+struct EnvelopeCoefMemo
+{
+    double seconds = 0.0;
+    double rate = std::numeric_limits<double>::quiet_NaN(); // matches nothing: the first call computes
+    float coef = 0.0f;
+
+    float get (double s, double sampleRate) noexcept
+    {
+        if (! (s == seconds && sampleRate == rate))
+        {
+            seconds = s;
+            rate = sampleRate;
+            coef = envelopeCoef (s, sampleRate);
+        }
+        return coef;
+    }
+};
 
 // The exponential ADSR of the engine: the three envelopes of a voice, every FM operator and the
 // wavetable morph. The attack aims at 1.2 so that it reaches 1 in finite time.
@@ -38,6 +60,7 @@ struct Envelope
     float decayCoef = 0.01f;
     float sustain = 0.7f;
     float releaseCoef = 0.01f;
+    EnvelopeCoefMemo attackMemo, decayMemo, releaseMemo; // setTimes' coefficients
 
     void prepare (double newSampleRate) noexcept
     {
@@ -50,16 +73,16 @@ struct Envelope
     void setTimes (float attack, float decay, float sustainLevel, float release) noexcept
     {
         attackTime = attack;
-        attackCoef = envelopeCoef (attack, sampleRate);
+        attackCoef = attackMemo.get (attack, sampleRate);
         attackSet = true;
         decayTime = decay;
-        decayCoef = envelopeCoef (decay, sampleRate);
+        decayCoef = decayMemo.get (decay, sampleRate);
         decaySet = true;
         sustain = clampInside (sustainLevel, 0.0f, 1.0f);
         releaseTime = release;
         releaseSet = true;
         if (! killed)
-            releaseCoef = envelopeCoef (release, sampleRate);
+            releaseCoef = releaseMemo.get (release, sampleRate);
     }
 
     // Attack from the current level, so that a retrigger does not jump to zero.

@@ -594,30 +594,56 @@ void SynthVoice::renderFmSpan (int32_t begin, int32_t end) noexcept
 
 namespace
 {
-// The FM output stage of sample a: DC blocker, soft clip and gain, sub and noise, pre-filter scale.
-void finishFmSample (SynthVoice& v, int32_t a) noexcept
+// The FM output stage of a voice over a run of samples (FMVoice::applyOutputStage, then sub and
+// noise and the pre-filter scale), with the DC blocker and the settings in locals for the run and
+// the blocker's hold computed once.
+class FmOutputRun
 {
-    float y = v.fm.applyOutputStage (v.fmOut[a], v.fmFeedback[a]);
-    y = addSubAndNoise (v, y, v.fmFreq[a], v.fmSubLevel[a], v.fmNoiseLevel[a], kFmSubNoiseScale);
-    v.midIn[a] = y * kPreFilterScale;
-}
+public:
+    explicit FmOutputRun (SynthVoice& voice) noexcept
+        : v (voice), dc (voice.fm.dcBlocker), feedback (voice.fm.feedback), c (voice.fm.dcCoef),
+          hold (GatedDcBlocker::holdFor (voice.fm.dcCoef))
+    {
+    }
+    ~FmOutputRun() { v.fm.dcBlocker = dc; }
+    FmOutputRun (const FmOutputRun&) = delete;
+    FmOutputRun& operator= (const FmOutputRun&) = delete;
+
+    void sample (int32_t a) noexcept
+    {
+        float y = FMVoice::fmOutputStage (dc, feedback, c, hold, v.fmOut[a], v.fmFeedback[a]);
+        y = addSubAndNoise (v, y, v.fmFreq[a], v.fmSubLevel[a], v.fmNoiseLevel[a], kFmSubNoiseScale);
+        v.midIn[a] = y * kPreFilterScale;
+    }
+
+private:
+    SynthVoice& v;
+    GatedDcBlocker dc;
+    const float feedback;
+    const float c;
+    const int32_t hold;
+};
 } // namespace
 
 void SynthVoice::finishFmOutput (int32_t begin, int32_t end) noexcept
 {
     begin = std::max (begin, 0);
     end = std::min (end, kVoiceMaxSamples);
+    FmOutputRun run (*this);
     for (int32_t a = begin; a < end; ++a)
-        finishFmSample (*this, a);
+        run.sample (a);
 }
 
 void SynthVoice::finishFmOutputWith (SynthVoice& other, int32_t end, int32_t otherEnd) noexcept
 {
     const int32_t common = std::clamp (std::min (end, otherEnd), 0, kVoiceMaxSamples);
-    for (int32_t a = 0; a < common; ++a)
     {
-        finishFmSample (*this, a);
-        finishFmSample (other, a);
+        FmOutputRun first (*this), second (other);
+        for (int32_t a = 0; a < common; ++a)
+        {
+            first.sample (a);
+            second.sample (a);
+        }
     }
     finishFmOutput (common, end);
     other.finishFmOutput (common, otherEnd);

@@ -283,6 +283,34 @@ TEST_P (FmBatchRender, OperatorsSilentInSomeLanesMatchSingleVoiceRendering)
     expectEveryAlgorithmBatched (2);
 }
 
+// Operators without feedback or modulators whose outputs are not finite: a history slot at
+// infinity or NaN, a level that overflows the product, an envelope coefficient beyond 1. The
+// feedback tap times a zero amount is then NaN, not +0, and reaches the sine's argument as the
+// single-voice path computes it; the other lanes of each group keep finite outputs.
+TEST_P (FmBatchRender, NonFiniteOutputsWithoutFeedbackMatchSingleVoiceRendering)
+{
+    ScopedAvxFlag choice (avxFlag());
+    const int allParallel = 6; // "7: All Parallel"
+    std::vector<FMVoice> voices;
+    for (int j = 0; j < 16; ++j)
+    {
+        voices.push_back (variedVoice (4 * j, allParallel, GetParam().setting, rate()));
+        FmOperator& op = voices.back().ops[2 + j % 4];
+        op.level = 0.5f;
+        switch (j % 4)
+        {
+            case 0: op.history[(op.writePos + 3) & 7] = std::numeric_limits<float>::infinity(); break;
+            case 1: op.history[(op.writePos + 6) & 7] = std::numeric_limits<float>::quiet_NaN(); break;
+            case 2: op.level = 3e38f; break;
+            default:
+                op.env.state = Envelope::Decay;
+                op.env.decayCoef = 2.5f;
+                break;
+        }
+    }
+    expectBatchMatchesSingle (voices, std::vector<int> (16, 256));
+}
+
 INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
                           ::testing::Values (BatchCase { Kernels::FourLane, 1 }, BatchCase { Kernels::FourLane, 2 },
                                              BatchCase { Kernels::FourLane, 4 }, BatchCase { Kernels::EightLane, 1 },

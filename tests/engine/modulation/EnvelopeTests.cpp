@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -54,6 +55,45 @@ TEST (EnvelopeCoef, FollowsTheTimeConstantFormula)
 {
     for (double t : { 0.001, 0.01, 0.25, 3.0 })
         EXPECT_NEAR (envelopeCoef (t, kRate), 1.0 - std::exp (-1.0 / (t * kRate)), 1.0e-7) << t;
+}
+
+// The kept coefficient is envelopeCoef of the call's own time and rate, bit for bit, whether the
+// pair repeats, one of them changes, or the time is NaN; a first call at rate 0 computes too.
+TEST (EnvelopeCoef, MemoGivesTheCoefficientOfEachCall)
+{
+    const double nan = std::nan ("");
+    struct Call { double seconds; double rate; };
+    const Call calls[] = {
+        { 0.0, 0.0 },     { 0.0, 0.0 },     { 0.1, 48000.0 }, { 0.1, 48000.0 }, { 0.1, 96000.0 },
+        { 0.2, 96000.0 }, { nan, 96000.0 }, { nan, 96000.0 }, { 0.2, 96000.0 }, { 0.2, nan },
+        { 0.2, 48000.0 },
+    };
+    EnvelopeCoefMemo memo;
+    for (const Call& c : calls)
+    {
+        const float expected = envelopeCoef (c.seconds, c.rate);
+        const float got = memo.get (c.seconds, c.rate);
+        EXPECT_EQ (std::memcmp (&got, &expected, sizeof (float)), 0) << c.seconds << " s at " << c.rate;
+    }
+}
+
+// Times read again after the rate changed give the new rate's coefficients, and a kill's short
+// release stays while the same times are read again.
+TEST (Envelope, RepeatedTimesFollowTheRateAndKeepAKill)
+{
+    Envelope e = preparedEnvelope (0.01f, 0.2f, 0.5f, 0.3f);
+    e.prepare (2.0 * kRate);
+    e.setTimes (0.01f, 0.2f, 0.5f, 0.3f);
+    EXPECT_EQ (e.attackCoef, envelopeCoef (0.01f, 2.0 * kRate));
+    EXPECT_EQ (e.decayCoef, envelopeCoef (0.2f, 2.0 * kRate));
+    EXPECT_EQ (e.releaseCoef, envelopeCoef (0.3f, 2.0 * kRate));
+
+    e.kill();
+    e.setTimes (0.01f, 0.2f, 0.5f, 0.3f);
+    EXPECT_EQ (e.releaseCoef, envelopeCoef (Envelope::kKillReleaseSeconds, 2.0 * kRate));
+    e.gateOn();
+    e.setTimes (0.01f, 0.2f, 0.5f, 0.3f);
+    EXPECT_EQ (e.releaseCoef, envelopeCoef (0.3f, 2.0 * kRate));
 }
 
 TEST (Envelope, StageTimesFollowTheTimeConstants)
