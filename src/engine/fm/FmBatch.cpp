@@ -121,6 +121,28 @@ void storeLane (const FmLaneBlock<L>& b, int l, const FmJob& job, int factor) no
 constexpr int kPadFrom = 3;
 constexpr int kPadEightFrom = 5;
 
+// At 1x a pass whose lanes have at most three operators sounding skips the others' sines in every
+// lane. Measured with the FM benchmark on the default sound's three pairs: a padded four-lane
+// pass costs about as much as one single job, so from two such jobs on it is cheaper; an
+// eight-lane pass costs about two single jobs, so from three on.
+constexpr int kFewOperators = 3;
+constexpr int kPadFewOperatorsFrom = 2;
+constexpr int kPadEightFewOperatorsFrom = 3;
+
+// The operators heard in any of the jobs order[first, end) (see fmOperatorSounds).
+int soundingOperators (const FmJob* jobs, const int* order, int first, int end) noexcept
+{
+    int count = 0;
+    for (int j = 0; j < kFmOperatorCount; ++j)
+    {
+        bool sounds = false;
+        for (int i = first; i < end && ! sounds; ++i)
+            sounds = fmOperatorSounds (jobs[order[i]].voice->ops[j].level);
+        count += sounds ? 1 : 0;
+    }
+    return count;
+}
+
 // size jobs in a pass of L lanes; the lanes beyond size render the first job again into a
 // scratch buffer and are not copied back.
 template <int L>
@@ -187,7 +209,12 @@ int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJo
         const int lanes = avx ? 8 : 4;
         addGroups (pos, runEnd, lanes);
         const int rest = runEnd - pos;
-        if (padding && rest >= (avx ? kPadEightFrom : kPadFrom))
+        int padFrom = avx ? kPadEightFrom : kPadFrom;
+        const int padFewFrom = avx ? kPadEightFewOperatorsFrom : kPadFewOperatorsFrom;
+        if (lead.voice->oversampling == 1 && rest >= padFewFrom
+            && soundingOperators (jobs, order, pos, runEnd) <= kFewOperators)
+            padFrom = padFewFrom;
+        if (padding && rest >= padFrom)
         {
             groups[groupCount++] = { pos, rest, lanes };
             pos = runEnd;

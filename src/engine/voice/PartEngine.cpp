@@ -139,8 +139,17 @@ bool PartEngine::beginBlock (const PartBlockContext& context) noexcept
     pool.legato = (pool.voiceCount == 1 && choice (paramValue (params.voiceMode, 0.0f), 1) == kVoiceModeLegato) ? 1 : 0;
     pool.stealMode = choice (paramValue (params.voiceSteal, 0.0f), 2);
 
+    // A voice idle since its read at this generation would read the same again: it is skipped.
+    const SynthVoice& first = pool.voices[0];
+    const uint64_t generation = readGeneration.update (params, first.lfo1SyncRate, first.lfo2SyncRate);
     for (SynthVoice& v : pool.voices)
+    {
+        const bool idle = v.ampEnv.state == Envelope::Idle;
+        if (idle && v.parameterStamp == generation)
+            continue;
         v.readParameters (params);
+        v.parameterStamp = idle ? generation : 0;
+    }
     pool.setOversampling (context.qualityFactor);
     pool.updateSilence();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/voice/ParameterGeneration.h"
 #include "engine/voice/PartParamBuffers.h"
 #include "engine/voice/PartParamIndex.h"
 #include "engine/voice/VoicePool.h"
@@ -131,6 +132,7 @@ struct PartEngine
     float emptyGain = 1.0f;                 // that fade's gain, 1 down to 0
     PartParamIndex paramIndex;
     ParamPointers params;
+    ParameterGeneration readGeneration;     // the parameter state the voices are read at
     VoicePool pool;
     int32_t lastMpe = -1;                   // -1 before the first block, else 0 off, 1 on
     PartFadeState fade;

@@ -169,6 +169,7 @@ void SynthVoice::seedGenerators() noexcept
 
 void SynthVoice::reset() noexcept
 {
+    parameterStamp = 0;
     osc1.resetPhases();
     osc2.resetPhases();
     silenceEnvelope (ampEnv);
@@ -227,6 +228,7 @@ void SynthVoice::clearSignalPath() noexcept
 
 void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
 {
+    parameterStamp = 0;
     silent = 0;
     snap = 1;
     outputPeak = 0.0f;
@@ -317,6 +319,7 @@ void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
 
 void SynthVoice::release() noexcept
 {
+    parameterStamp = 0;
     ampEnv.gateOff();
     filterEnv.gateOff();
     env3.gateOff();

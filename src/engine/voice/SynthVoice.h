@@ -216,6 +216,9 @@ struct SynthVoice
     float pitchEnvDecay = 0.999f;
     float pitchEnvAmount = 0.0f;
     const ParamPointers* params = nullptr;
+    // The part's parameter generation this voice was last read at while idle; 0 once anything
+    // else has touched it (a note, a release, a kill, a reset, a new quality factor).
+    uint64_t parameterStamp = 0;
     uint8_t silent = 0;
     VoiceSpanValues previous;             // the previous span's values
     uint8_t snap = 1;                     // the next span starts without ramps
@@ -302,6 +305,7 @@ struct SynthVoice
     // The voice limit's 12 ms release, which later parameter reads do not lengthen.
     void kill() noexcept
     {
+        parameterStamp = 0;
         if (ampEnv.state != Envelope::Idle && ! ampEnv.killed)
             ampEnv.kill();
     }

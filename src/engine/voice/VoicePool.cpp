@@ -486,6 +486,7 @@ void VoicePool::setOversampling (int32_t factor) noexcept
     oversampling = factor;
     for (SynthVoice& v : voices)
     {
+        v.parameterStamp = 0;
         v.oversampling = factor;
         v.fm.setOversampling (fmOversamplingFactor (factor, v.sampleRate));
         v.filter1Mid.setOversampling (factor);

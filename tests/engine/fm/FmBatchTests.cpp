@@ -446,6 +446,7 @@ struct PlanCase
     bool avx;
     std::vector<int> order;   // empty means 0..n-1
     std::vector<std::string> groups; // jobs per group, "n in L" for a pass of L lanes padded
+    int silentOperators = 0;  // operators 6, 5, ... at level 0 in every job
 };
 
 TEST (FmBatchPlan, OrderAndGroups)
@@ -473,6 +474,16 @@ TEST (FmBatchPlan, OrderAndGroups)
           { 4, 1, 4, 1, 4, 1, 4, 1, 1, 4, 4, 4, 4, 4 }, true,
           { 1, 3, 5, 7, 8, 0, 2, 4, 6, 9, 10, 11, 12, 13 }, { "5 in 8", "8", "1" } },
         { "none", {}, { 1 }, true, {}, {} },
+        { "3 equal at 1x with AVX, three operators heard: one padded eight-lane pass", three, { 1 }, true, {}, { "3 in 8" }, 3 },
+        { "2 equal at 1x with AVX, three operators heard: single jobs", two, { 1 }, true, {}, { "1", "1" }, 3 },
+        { "10 equal at 1x with AVX, three operators heard", { 256, 256, 256, 256, 256, 256, 256, 256, 256, 256 }, { 1 }, true, {}, { "8", "1", "1" }, 3 },
+        { "4 equal at 1x without AVX, three operators heard", four, { 1 }, false, {}, { "4" }, 3 },
+        { "2 equal at 1x without AVX, two operators heard: one padded four-lane pass", two, { 1 }, false, {}, { "2 in 4" }, 4 },
+        { "9 equal at 1x with AVX, three operators heard: the remainder stays single", { 256, 256, 256, 256, 256, 256, 256, 256, 256 }, { 1 }, true, {}, { "8", "1" }, 3 },
+        { "3 equal at 1x with AVX, four operators heard: single jobs", three, { 1 }, true, {}, { "1", "1", "1" }, 2 },
+        { "3 equal at 4x with AVX, three operators heard: single jobs", three, { 4 }, true, {}, { "1", "1", "1" }, 3 },
+        { "2 equal at 4x without AVX, three operators heard: single jobs", two, { 4 }, false, {}, { "1", "1" }, 3 },
+        { "3 empty jobs at 1x, three operators heard: not padded", { 0, 0, 0 }, { 1 }, true, {}, { "1", "1", "1" }, 3 },
     };
     for (const PlanCase& c : cases)
     {
@@ -485,6 +496,8 @@ TEST (FmBatchPlan, OrderAndGroups)
             voices[j].setOversampling (c.factors.size() == 1 ? c.factors[0] : c.factors[j]);
             jobs[j].voice = &voices[j];
             jobs[j].count = c.counts[j];
+            for (int k = 0; k < c.silentOperators; ++k)
+                voices[j].ops[kFmOperatorCount - 1 - k].level = 0.0f;
         }
         std::vector<int> order (n, -1);
         FmJobGroup groups[kMaxFmJobs];
