@@ -152,7 +152,9 @@ void EqFxUnit::processBlock (float* l, float* r, int n) noexcept
     }
 }
 
-void EqFxUnit::processGliding (float* l, float* r, int n) noexcept
+// Flattened so that the glide's step and the per-sample work compile into one tight loop; the
+// steady path keeps its own form.
+[[gnu::flatten]] void EqFxUnit::processGliding (float* l, float* r, int n) noexcept
 {
     processEachSampleGliding (*this, l, r, n);
 }

@@ -106,7 +106,9 @@ void FilterFxUnit::processBlock (float* left, float* right, int n) noexcept
     processEachSample (*this, left, right, n);
 }
 
-void FilterFxUnit::processGliding (float* left, float* right, int n) noexcept
+// Flattened so that the glide's step and the per-sample work compile into one tight loop; the
+// steady path keeps its own form.
+[[gnu::flatten]] void FilterFxUnit::processGliding (float* left, float* right, int n) noexcept
 {
     processEachSampleGliding (*this, left, right, n);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 // The working values of an effect unit (coefficients, gains, rates) that glide from one design
@@ -76,10 +77,49 @@ public:
             finish();
             return;
         }
-        for (int32_t i = 0; i < singleCount; ++i)
-            *singles[i].out = static_cast<float> (singles[i].path.advance());
-        for (int32_t i = 0; i < wideCount; ++i)
-            *wides[i].out = wides[i].path.advance();
+        advance();
+    }
+
+    // Up to n samples along the glide, each one a step followed by perSample (i) for i from 0:
+    // the same values as step before each sample. Stops after the step that ends the glide;
+    // returns the samples run. A single moving float, the common case of a ramp on one
+    // parameter, runs its way in locals.
+    template <typename PerSample>
+    int32_t run (int32_t n, PerSample&& perSample) noexcept
+    {
+        if (stepsLeft <= 0)
+            return 0;
+        const int32_t moving = std::min (n, stepsLeft - 1);
+        if (singleCount == 1 && wideCount == 0)
+        {
+            Path& path = singles[0].path;
+            float* const out = singles[0].out;
+            double value = path.value, step = path.step;
+            const double curve = path.curve;
+            for (int32_t i = 0; i < moving; ++i)
+            {
+                value += step;
+                step += curve;
+                *out = static_cast<float> (value);
+                perSample (i);
+            }
+            path.value = value;
+            path.step = step;
+        }
+        else
+        {
+            for (int32_t i = 0; i < moving; ++i)
+            {
+                advance();
+                perSample (i);
+            }
+        }
+        stepsLeft -= moving;
+        if (moving == n)
+            return n;
+        finish();
+        perSample (moving);
+        return moving + 1;
     }
 
     // Puts every moving value on its target and ends the glide.
@@ -123,6 +163,15 @@ private:
         double* out = nullptr;
         Path path;
     };
+
+    // Every moving value one step along its way.
+    void advance() noexcept
+    {
+        for (int32_t i = 0; i < singleCount; ++i)
+            *singles[i].out = static_cast<float> (singles[i].path.advance());
+        for (int32_t i = 0; i < wideCount; ++i)
+            *wides[i].out = wides[i].path.advance();
+    }
 
     void addEntry (float* single, double* wide) noexcept
     {

@@ -85,10 +85,8 @@ bool realValuesDiffer (const FxParamSpec& spec, float a, float b)
 }
 } // namespace
 
-float FxParamView::get (int k) const
+float FxParamView::convert (int k) const
 {
-    if (reals != nullptr)
-        return reals[k];
     float normalised = 0.0f;
     if (values != nullptr)
         normalised = values[k];
@@ -109,7 +107,11 @@ void FxUnit::applySmoothedParams() noexcept
 
 bool FxUnit::convertReals (const float* values) noexcept
 {
-    const auto& specs = specsOfKind (typeId());
+    return convertReals (values, specsOfKind (typeId()));
+}
+
+bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept
+{
     const int32_t n = usedParams (specs);
     bool changed = false;
     for (int k = 0; k < n; ++k)
@@ -126,8 +128,8 @@ bool FxUnit::convertReals (const float* values) noexcept
 
 void FxUnit::applyParams (const float* values) noexcept
 {
-    convertReals (values);
     const auto& specs = specsOfKind (typeId());
+    convertReals (values, specs);
     FxParamView view;
     view.values = values;
     view.reals = realValue;
@@ -157,9 +159,15 @@ void FxUnit::advanceRamps (int32_t samples) noexcept
             continue;
         // One step per sample, as many times as there are samples: the same progress as
         // stepping sample by sample.
+        // Far from the end no step can reach it, so the steps run without a test.
         float p = rampProgress[k];
-        for (int32_t i = 0; i < samples && p < 1.0f; ++i)
-            p += rampStep[k];
+        const float step = rampStep[k];
+        if (p + step * static_cast<float> (samples + 1) < 1.0f)
+            for (int32_t i = 0; i < samples; ++i)
+                p += step;
+        else
+            for (int32_t i = 0; i < samples && p < 1.0f; ++i)
+                p += step;
         rampProgress[k] = p;
         if (p >= 1.0f)
         {

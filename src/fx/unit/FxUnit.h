@@ -3,6 +3,7 @@
 #include "fx/unit/FxRampGlide.h"
 
 #include <cstdint>
+#include <vector>
 
 struct FxParamSpec;
 struct ParamPointers;
@@ -29,7 +30,11 @@ struct FxParamView
     // Real value of parameter k (0 = P1) through the kind's k-th effect parameter: clamped to
     // 0..1, converted through that parameter's range and snapped to a legal value. k must be below specCount.
     // With reals set, their element k (the same conversion, made already).
-    float get (int k) const;
+    float get (int k) const { return reals != nullptr ? reals[k] : convert (k); }
+
+private:
+    // The conversion of parameter k's normalised value, for a view without reals.
+    float convert (int k) const;
 };
 
 // One effect unit of a part's effects chain. The part engine owns the units of its eight slots
@@ -194,6 +199,8 @@ private:
     void applyParams (const float* values) noexcept;
     // Converts the given normalised values into realValue; true when a real value changed.
     bool convertReals (const float* values) noexcept;
+    // The same with the kind's spec list at hand.
+    bool convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept;
     // Takes the discrete targets at the bottom of a fade.
     void takeDiscreteTargets() noexcept;
 };

@@ -52,13 +52,10 @@ void processEachSample (Unit& unit, float* left, float* right, int n) noexcept
 template <typename Unit>
 void processEachSampleGliding (Unit& unit, float* left, float* right, int n) noexcept
 {
-    int i = 0;
-    for (; i < n && unit.rampGlide.isRunning(); ++i)
-    {
-        unit.rampGlide.step();
-        const FxStereoSample y = unit.Unit::processSample (left[i], right[i]);
-        left[i] = y.l;
-        right[i] = y.r;
-    }
+    const int i = unit.rampGlide.run (n, [&unit, left, right] (int j) {
+        const FxStereoSample y = unit.Unit::processSample (left[j], right[j]);
+        left[j] = y.l;
+        right[j] = y.r;
+    });
     processEachSample (unit, left + i, right + i, n - i);
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 namespace
 {
 struct Parabola
@@ -84,4 +88,79 @@ TEST (FxRampGlide, OneSampleOrNoChangeMovesNothingAndFinishLandsAtOnce)
     glide.finish();
     EXPECT_EQ (single, 4.0f);
     EXPECT_FALSE (glide.isRunning());
+}
+
+// run, in chunks of any size, gives each sample the values that step before it gives (bit for
+// bit), both for one moving float alone and for floats and doubles together, and stops on the
+// sample whose step ends the glide.
+TEST (FxRampGlide, RunGivesEachSampleTheValuesOfAStepBeforeIt)
+{
+    struct Case
+    {
+        const char* name;
+        int movingFloats, movingDoubles;
+        int chunk;
+    };
+    const Case cases[] = {
+        { "one float, whole interval at once", 1, 0, 64 },
+        { "one float, in chunks", 1, 0, 5 },
+        { "one float, chunks past the end", 1, 0, 40 },
+        { "floats and doubles, in chunks", 2, 3, 7 },
+        { "doubles alone, whole interval at once", 0, 5, 64 },
+    };
+    constexpr int samples = 33, middle = 16;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        struct Values
+        {
+            float floats[3] {};
+            double doubles[5] {};
+            FxRampGlide glide;
+
+            Values (int movingFloats, int movingDoubles)
+            {
+                for (float& f : floats)
+                    glide.add (f);
+                for (double& d : doubles)
+                    glide.add (d);
+                for (int design = 0; design < 3; ++design)
+                {
+                    for (int i = 0; i < movingFloats; ++i)
+                        floats[i] = 0.1f * static_cast<float> (i + 1) + 0.37f * static_cast<float> (design * design);
+                    for (int i = 0; i < movingDoubles; ++i)
+                        doubles[i] = -0.2 * (i + 1) + 0.013 * design + 0.3 * design * design;
+                    if (design == 0)
+                        glide.capture();
+                    else if (design == 1)
+                        glide.captureMiddle();
+                }
+                glide.start (samples, middle);
+            }
+        };
+        Values stepped (c.movingFloats, c.movingDoubles), run (c.movingFloats, c.movingDoubles);
+        std::vector<std::pair<std::vector<float>, std::vector<double>>> expected, got;
+        const auto record = [] (const Values& v, auto& into) {
+            into.emplace_back (std::vector<float> (std::begin (v.floats), std::end (v.floats)),
+                               std::vector<double> (std::begin (v.doubles), std::end (v.doubles)));
+        };
+        while (stepped.glide.isRunning())
+        {
+            stepped.glide.step();
+            record (stepped, expected);
+        }
+        int total = 0;
+        while (run.glide.isRunning())
+        {
+            const int done = run.glide.run (c.chunk, [&] (int j) {
+                EXPECT_EQ (j, static_cast<int> (got.size()) - total);
+                record (run, got);
+            });
+            EXPECT_TRUE (done == c.chunk || ! run.glide.isRunning());
+            total += done;
+        }
+        EXPECT_EQ (total, samples);
+        EXPECT_EQ (got, expected);
+        EXPECT_EQ (run.glide.run (4, [] (int) {}), 0);
+    }
 }
