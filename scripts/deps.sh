@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config ccache
+    g++ lld cmake ninja-build pkg-config ccache
     juce-modules-source libcurl4-gnutls-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsodium-dev fonts-inter python3 python3-cryptography

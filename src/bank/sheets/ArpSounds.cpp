@@ -703,7 +703,7 @@ constexpr SheetRow kMotionArp[] = {
     { "outputGain", -2.7 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kArpSheets[] = {
     makeSheet ("House Arp", "classic house chord arpeggio, warm and danceable",
                { "arp", "house", "chord", "dance", nullptr }, kHouseArp),
     makeSheet ("Trance Arp", "driving trance arpeggio, uplifting and relentless",
@@ -725,5 +725,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup arpSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kArpSheets);
 }

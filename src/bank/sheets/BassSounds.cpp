@@ -711,7 +711,7 @@ constexpr SheetRow kGrowlBass[] = {
     { "outputGain", -20.1 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kBassSheets[] = {
     makeSheet ("808 Sub", "deep 808 sub bass for trap and hip hop, clean and round",
                { "bass", "808", "sub", "trap", nullptr }, kSound808Sub),
     makeSheet ("House Bass", "punchy filtered house bass, tight and danceable",
@@ -733,5 +733,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup bassSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kBassSheets);
 }

@@ -632,7 +632,7 @@ constexpr SheetRow kMusicBox[] = {
     { "outputGain", 0.8 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kBellSheets[] = {
     makeSheet ("Tubular Bell", "deep tubular bell, resonant and ceremonial",
                { "bell", "tubular", "deep", "resonant", nullptr }, kTubularBell),
     makeSheet ("Glass Chime", "delicate glass wind chime, light and tinkling",
@@ -654,5 +654,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup bellSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kBellSheets);
 }

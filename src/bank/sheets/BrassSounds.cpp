@@ -674,7 +674,7 @@ constexpr SheetRow kBrassSwell[] = {
     { "outputGain", -14.2 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kBrassSheets[] = {
     makeSheet ("Synth Brass", "classic synth brass section, bold and punchy",
                { "brass", "synth", "bold", "section", nullptr }, kSynthBrass),
     makeSheet ("Trumpet", "bright solo trumpet, brassy and direct",
@@ -696,5 +696,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup brassSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kBrassSheets);
 }

@@ -642,7 +642,7 @@ constexpr SheetRow kSubFoundation[] = {
     { "outputGain", -13.4 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kDroneSheets[] = {
     makeSheet ("Deep Space", "deep space drone, vast and endless",
                { "drone", "space", "deep", "vast", nullptr }, kDeepSpace),
     makeSheet ("Singing Bowl", "tibetan singing bowl drone, meditative and beating",
@@ -664,5 +664,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup droneSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kDroneSheets);
 }

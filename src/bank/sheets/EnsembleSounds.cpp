@@ -691,7 +691,7 @@ constexpr SheetRow kStaccatoEnsemble[] = {
     { "outputGain", -5.8 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kEnsembleSheets[] = {
     makeSheet ("Warm Ensemble", "warm ensemble pad in the string machine tradition, intimate and chorused",
                { "ensemble", "chamber", "bowed", "warm", nullptr }, kWarmEnsemble),
     makeSheet ("Wide Ensemble", "wide ensemble sweep for cinematic beds, chorused and dramatic",
@@ -713,5 +713,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup ensembleSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kEnsembleSheets);
 }

@@ -427,7 +427,7 @@ constexpr SheetRow kRingingChimes[] = {
     { "outputGain", -7.4 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kFmExtraSheets[] = {
     makeSheet ("Crystal Y Bell", "crystal FM bell with a bright metallic strike, glassy and ringing",
                { "bell", "fm", "crystal", "metallic", nullptr }, kCrystalYBell),
     makeSheet ("Drawbar Sines", "sine drawbar organ with a fixed key click, steady and soulful",
@@ -441,5 +441,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup fmExtraSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kFmExtraSheets);
 }

@@ -631,7 +631,7 @@ constexpr SheetRow kSiren[] = {
     { "outputGain", -5.8 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kFxSheets[] = {
     makeSheet ("Riser", "rising tension riser for build ups, cinematic and wide",
                { "fx", "riser", "buildup", "tension", nullptr }, kRiser),
     makeSheet ("Downlifter", "falling downlifter for transitions, dizzying and long",
@@ -653,5 +653,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup fxSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kFxSheets);
 }

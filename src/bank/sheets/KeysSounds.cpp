@@ -794,7 +794,7 @@ constexpr SheetRow kAmbientKeys[] = {
     { "outputGain", -12.3 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kKeysSheets[] = {
     makeSheet ("Warm Tine EP", "warm tine electric piano, soulful and mellow",
                { "keys", "tine", "warm", "soulful", nullptr }, kWarmTineEP),
     makeSheet ("Reed Bark", "gritty reed electric piano, barking and vintage",
@@ -816,5 +816,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup keysSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kKeysSheets);
 }

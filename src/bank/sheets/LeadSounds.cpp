@@ -708,7 +708,7 @@ constexpr SheetRow kPopTopline[] = {
     { "outputGain", -2 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kLeadSheets[] = {
     makeSheet ("Supersaw Lead", "wide supersaw lead for trance and edm, euphoric and huge",
                { "lead", "supersaw", "trance", "wide", nullptr }, kSupersawLead),
     makeSheet ("House Lead", "bright plucky house lead, catchy and rhythmic",
@@ -730,5 +730,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup leadSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kLeadSheets);
 }

@@ -598,7 +598,7 @@ constexpr SheetRow kGlassHarp[] = {
     { "outputGain", -1.7 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kModalSheets[] = {
     makeSheet ("Marimba Bar", "struck wooden bar, warm and woody like a marimba",
                { "perc", "modal", "marimba", "wood", "mallet" }, kMarimbaBar),
     makeSheet ("Glass Bowl", "struck glass bowl, clear and ringing with a long shimmer",
@@ -620,5 +620,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup modalSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kModalSheets);
 }

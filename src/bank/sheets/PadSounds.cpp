@@ -755,7 +755,7 @@ constexpr SheetRow kFrozenPad[] = {
     { "outputGain", -10.2 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kPadSheets[] = {
     makeSheet ("Warm Analog Pad", "warm analog string pad, lush and slowly drifting",
                { "pad", "analog", "warm", "lush", nullptr }, kWarmAnalogPad),
     makeSheet ("Techno Evolve Pad", "evolving melodic techno pad with slow filter sweeps, hypnotic",
@@ -777,5 +777,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup padSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kPadSheets);
 }

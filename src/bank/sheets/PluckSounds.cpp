@@ -620,7 +620,7 @@ constexpr SheetRow kSynthPluck[] = {
     { "outputGain", -0.4 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kPluckSheets[] = {
     makeSheet ("House Pluck", "short filtered house pluck, bouncy and danceable",
                { "pluck", "house", "filtered", "bouncy", nullptr }, kHousePluck),
     makeSheet ("Trap Pluck", "bright trap pluck with wide delay, sharp and modern",
@@ -642,5 +642,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup pluckSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kPluckSheets);
 }

@@ -640,7 +640,7 @@ constexpr SheetRow kForestAir[] = {
     { "outputGain", 2.6 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kTextureSheets[] = {
     makeSheet ("Vinyl Air", "warm vinyl crackle bed, dusty and continuous",
                { "texture", "vinyl", "crackle", "lofi", nullptr }, kVinylAir),
     makeSheet ("Vocal Cloud", "breathy vocal cloud, human and floating",
@@ -662,5 +662,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup textureSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kTextureSheets);
 }

@@ -703,7 +703,7 @@ constexpr SheetRow kMetallicStab[] = {
     { "outputGain", -2.9 },
 };
 
-constexpr SoundSheet kSheets[] = {
+constexpr SoundSheet kWavetableSheets[] = {
     makeSheet ("Morph Sweep", "wavetable pad that sweeps through the table, evolving and wide",
                { "pad", "wavetable", "morph", "pad", "evolving" }, kMorphSweep),
     makeSheet ("Digital Bass", "hard digital wavetable bass with a fast morph, tight and modern",
@@ -725,5 +725,5 @@ constexpr SoundSheet kSheets[] = {
 
 SheetGroup wavetableSheets()
 {
-    return makeGroup (kSheets);
+    return makeGroup (kWavetableSheets);
 }

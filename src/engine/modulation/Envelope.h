@@ -85,6 +85,14 @@ struct Envelope
             releaseCoef = releaseMemo.get (release, sampleRate);
     }
 
+    // Idle at level 0 at once, without a release.
+    void silence() noexcept
+    {
+        state = Idle;
+        level = 0.0f;
+        killed = false;
+    }
+
     // Attack from the current level, so that a retrigger does not jump to zero.
     void gateOn() noexcept
     {

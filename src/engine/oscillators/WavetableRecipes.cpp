@@ -1,5 +1,7 @@
 #include "engine/oscillators/WavetableRecipes.h"
 
+#include "engine/core/Pi.h"
+
 #include "engine/core/DspPrimitives.h"
 #include "engine/core/Random48.h"
 #include "engine/oscillators/WavetableBank.h"
@@ -13,8 +15,6 @@
 namespace
 {
 constexpr float kMinusHalfPi = -1.5707964f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 bool isOdd (int m) noexcept { return (m & 1) != 0; }
 
@@ -58,7 +58,7 @@ void spectralRecipe (WavetableRecipe& r, float g, float h) noexcept
         const float u1 = random48Uniform (state);
         r.amplitude[m] = std::exp (-0.01f * fm * h) * (0.3f + 0.7f * u1) / std::sqrt (fm);
         const float u2 = random48Uniform (state);
-        r.phase[m] = u2 * kTwoPi;
+        r.phase[m] = u2 * kTwoPiF;
     }
 }
 } // namespace
@@ -107,7 +107,7 @@ void fillWavetableRecipe (int table, int frame, WavetableRecipe& r) noexcept
                 const float fm = static_cast<float> (m);
                 A[m] = 1.0f / (fm * fm);
                 if (((m - 1) & 2) != 0)
-                    P[m] = kPi;
+                    P[m] = kPiF;
             }
             A[3] += 0.3f * g;
             break;
@@ -133,7 +133,7 @@ void fillWavetableRecipe (int table, int frame, WavetableRecipe& r) noexcept
                 const float fm = static_cast<float> (m);
                 float sum = 0.0f;
                 for (int k = 0; k < 7; ++k)
-                    sum += std::cos (static_cast<float> (k - 3) * w * fm * 0.001f * kTwoPi);
+                    sum += std::cos (static_cast<float> (k - 3) * w * fm * 0.001f * kTwoPiF);
                 A[m] = (1.0f / fm) * (1.0f / 7.0f) * sum;
             }
             setAllPhases (r, kMinusHalfPi);
@@ -194,7 +194,7 @@ void fillWavetableRecipe (int table, int frame, WavetableRecipe& r) noexcept
             for (int m = 1; m <= M; ++m)
             {
                 const float fm = static_cast<float> (m);
-                A[m] = std::fabs (std::sin (kPi * fm * w)) / fm;
+                A[m] = std::fabs (std::sin (kPiF * fm * w)) / fm;
             }
             setAllPhases (r, kMinusHalfPi);
             break;

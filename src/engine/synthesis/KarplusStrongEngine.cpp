@@ -1,5 +1,7 @@
 #include "engine/synthesis/KarplusStrongEngine.h"
 
+#include "engine/core/Pi.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -11,8 +13,6 @@
 
 namespace
 {
-constexpr float kTwoPi = 6.2831855f;
-
 // Magnitude of the loop one-pole low-pass y += (x - y) k at w radians per sample.
 float lowpassMagnitude (float k, float w) noexcept
 {
@@ -200,7 +200,7 @@ float KarplusStrongEngine::phaseDelay (float coefficient, float w) const noexcep
 
 float KarplusStrongEngine::loopMagnitude (float coefficient, float frequency) const noexcept
 {
-    return lowpassMagnitude (coefficient, kTwoPi * std::min (0.49f * sampleRate, frequency) / sampleRate);
+    return lowpassMagnitude (coefficient, kTwoPiF * std::min (0.49f * sampleRate, frequency) / sampleRate);
 }
 
 float KarplusStrongEngine::loopFrequency (float delaySamples) const noexcept
@@ -240,7 +240,7 @@ KarplusStrongEngine::LoopGains KarplusStrongEngine::cachedLoopGain (float delayS
 
 KarplusStrongEngine::LoopAngle KarplusStrongEngine::fundamentalAngle (float clampedFrequency) const noexcept
 {
-    return loopAngle (std::min (kTwoPi * clampedFrequency / sampleRate, 3.0f));
+    return loopAngle (std::min (kTwoPiF * clampedFrequency / sampleRate, 3.0f));
 }
 
 KarplusStrongEngine::TuningProbe KarplusStrongEngine::tuningError (float coefficient, float clampedFrequency) const noexcept
@@ -429,13 +429,13 @@ void KarplusStrongEngine::fillExcitation (int32_t n) noexcept
     {
         float v = e[j];
         if (exciter == Pluck)
-            v *= 0.5f - 0.5f * std::cos (kTwoPi * static_cast<float> (j) / span);
+            v *= 0.5f - 0.5f * std::cos (kTwoPiF * static_cast<float> (j) / span);
         if (harmonics > 0.0f)
         {
             // The 7th and 5th harmonics of the burst under a Hann window.
             const float x = static_cast<float> (j) / span;
             v += (0.25f * std::sin (43.9823f * x) + 0.4f * std::sin (31.415928f * x))
-                 * (0.5f - 0.5f * std::cos (kTwoPi * x)) * harmonics;
+                 * (0.5f - 0.5f * std::cos (kTwoPiF * x)) * harmonics;
         }
         e[j] = v;
     }
@@ -459,7 +459,7 @@ void KarplusStrongEngine::fillExcitation (int32_t n) noexcept
 
     // Replace the first harmonic by a pure cosine of a fixed amplitude, so that every burst
     // starts the fundamental at the same level and phase.
-    const float P = kTwoPi / nf;
+    const float P = kTwoPiF / nf;
     float C = 0.0f;
     float S = 0.0f;
     for (int32_t w = 0; w < n; ++w)
@@ -601,7 +601,7 @@ float KarplusStrongEngine::fundamentalLoopDelay (float d, float k, bool tensionO
     float z = std::max (d + (1.0f - a) / a + (tensionOn ? (1.0f - tension) / (1.0f + tension) : 0.0f), 1.0f);
     for (int pass = 0; pass < 3; ++pass)
     {
-        const float w = std::min (kTwoPi / z, 3.0f);
+        const float w = std::min (kTwoPiF / z, 3.0f);
         z = std::max (d + phaseDelay (k, w), 1.0f);
     }
     return z;
@@ -611,7 +611,7 @@ float KarplusStrongEngine::allpassCoefficient (float dfrac, bool tensionOn) cons
 {
     // All-pass coefficient with phase delay dfrac at the loop's fundamental.
     const float z = fundamentalLoopDelay (delay, loopCoef, tensionOn);
-    const float h = (kTwoPi / z) / 2.0f;
+    const float h = (kTwoPiF / z) / 2.0f;
     const float s = std::sin (h * (dfrac + 1.0f));
     const float eta = s > 0.001f ? std::sin (h * (1.0f - dfrac)) / s : (1.0f - dfrac) / (1.0f + dfrac);
     return std::min (std::max (eta, -0.9f), 0.9f);
@@ -663,7 +663,7 @@ KarplusStrongEngine::MovingTuning KarplusStrongEngine::movingTuning (float frequ
     // delay had to be clamped): the point the refinement converges to.
     const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
     const bool onPeriod = t.allpassMode != 0 && t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2)
-                          && kTwoPi * f0 / sampleRate < 3.0f;
+                          && kTwoPiF * f0 / sampleRate < 3.0f;
     const bool unclamped = t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2);
     return { t, 0.5f / (onPeriod ? sampleRate / f0 : fundamentalLoopDelay (t.delay, t.coefficient, tensionOn)),
              t.delay - sampleRate / f0, static_cast<uint8_t> (unclamped ? 1 : 0) };

@@ -54,13 +54,6 @@ void setEnvelopeTimes (Envelope& env, float a, float d, float s, float r) noexce
     env.setTimes (a > kMinAttackSeconds ? a : kMinAttackSeconds, d, s, r);
 }
 
-void silenceEnvelope (Envelope& env) noexcept
-{
-    env.state = Envelope::Idle;
-    env.level = 0.0f;
-    env.killed = false;
-}
-
 void seedLfoFromKey (Lfo& lfo, int32_t key, uint64_t salt) noexcept
 {
     lfo.phase = 0.0;
@@ -172,9 +165,9 @@ void SynthVoice::reset() noexcept
     parameterStamp = 0;
     osc1.resetPhases();
     osc2.resetPhases();
-    silenceEnvelope (ampEnv);
-    silenceEnvelope (filterEnv);
-    silenceEnvelope (env3);
+    ampEnv.silence();
+    filterEnv.silence();
+    env3.silence();
     sub.phase = 0.0;
     for (Lfo* lfo : { &lfo1, &lfo2 })
     {
@@ -282,8 +275,8 @@ void SynthVoice::noteOn (int32_t newKey, float velocityIn, bool legato) noexcept
     {
         seedLfoFromKey (lfo1, k, kLfo1Salt);
         seedLfoFromKey (lfo2, k, kLfo2Salt);
-        silenceEnvelope (filterEnv);
-        silenceEnvelope (env3);
+        filterEnv.silence();
+        env3.silence();
         clearSignalPath();
     }
 

@@ -38,13 +38,6 @@ bool sustainsAtZero (const Envelope& e) noexcept
     return e.state == Envelope::Sustain && e.sustain == 0.0f;
 }
 
-void silenceEnvelope (Envelope& e) noexcept
-{
-    e.state = Envelope::Idle;
-    e.level = 0.0f;
-    e.killed = false;
-}
-
 bool fmCarriersQuiet (const FMVoice& fm) noexcept
 {
     const int algorithm = fm.algorithm >= 0 && fm.algorithm < kFmAlgorithmCount ? fm.algorithm : 0;
@@ -312,9 +305,9 @@ void VoicePool::soundOff() noexcept
         v.sustainDown = 0;
         v.heldByPedal = 0;
         v.silent = 0;
-        silenceEnvelope (v.ampEnv);
-        silenceEnvelope (v.filterEnv);
-        silenceEnvelope (v.env3);
+        v.ampEnv.silence();
+        v.filterEnv.silence();
+        v.env3.silence();
         for (FmOperator& op : v.fm.ops)
             op.env.gateOff();
         v.ks.stopBowing();

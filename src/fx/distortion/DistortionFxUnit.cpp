@@ -1,5 +1,7 @@
 #include "fx/distortion/DistortionFxUnit.h"
 
+#include "engine/core/Pi.h"
+
 #include "fx/unit/FxUnitHelpers.h"
 
 #include "engine/core/SafeClamp.h"
@@ -11,8 +13,6 @@
 
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
-
 float onePoleToward (double frequency, double sampleRate)
 {
     return static_cast<float> (1.0 - std::exp (-kTwoPi * frequency / sampleRate));

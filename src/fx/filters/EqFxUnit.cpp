@@ -1,5 +1,7 @@
 #include "fx/filters/EqFxUnit.h"
 
+#include "engine/core/Pi.h"
+
 #include "fx/unit/FxUnitHelpers.h"
 
 #include <algorithm>
@@ -7,9 +9,6 @@
 
 namespace
 {
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-
 float clampTo (float x, float lo, float hi) noexcept
 {
     return x < lo ? lo : std::min (x, hi);

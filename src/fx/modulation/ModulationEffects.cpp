@@ -1,13 +1,12 @@
 #include "fx/modulation/ModulationEffects.h"
 
+#include "engine/core/Pi.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
-
 std::vector<float> zeroLine (double seconds, double sampleRate)
 {
     return std::vector<float> (static_cast<size_t> (std::ceil (seconds * sampleRate)), 0.0f);

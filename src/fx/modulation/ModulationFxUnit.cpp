@@ -1,16 +1,13 @@
 #include "fx/modulation/ModulationFxUnit.h"
 
+#include "engine/core/Pi.h"
+
 #include "fx/unit/FxUnitHelpers.h"
 
 #include "engine/core/SafeClamp.h"
 #include "fx/unit/NoteValues.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr double kTwoPi = 6.283185307179586;
-} // namespace
 
 ModulationFxUnit::ModulationFxUnit() noexcept
 {

@@ -1,5 +1,7 @@
 #include "fx/reverb/ReverbFxUnit.h"
 
+#include "engine/core/Pi.h"
+
 #include "fx/unit/FxUnitHelpers.h"
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 namespace
 {
-constexpr double kPi = 3.141592653589793;
 // Sixth-order Butterworth as three sections: 2Q of each.
 constexpr double kShimmerTwoQ[ReverbFxUnit::kShimmerSections] = { 1.03527618041008, 1.4142135623731, 3.86370330515628 };
 

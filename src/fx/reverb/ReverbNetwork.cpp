@@ -1,6 +1,7 @@
 #include "fx/reverb/ReverbNetwork.h"
 
 #include "engine/core/KernelSelection.h"
+#include "engine/core/Pi.h"
 #include "fx/reverb/ReverbLinesAvx.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr double kPi = 3.141592653589793;
 constexpr double kLineBaseMs[ReverbNetwork::kLines] = { 10.3, 13.7, 17.1, 20.9, 25.3, 29.7, 34.1, 39.7 };
 constexpr double kDiffuserMs[ReverbNetwork::kLines] = { 1.31, 2.17, 3.41, 4.77, 6.13, 8.71, 11.31, 14.53 };
 constexpr float kHalfRoot2 = 0.70710678f;

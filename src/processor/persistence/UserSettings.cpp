@@ -5,7 +5,7 @@
 
 namespace
 {
-const juce::String kRootTag ("OX4USER");
+const juce::String kSettingsRootTag ("OX4USER");
 const juce::String kLockName ("OX4UserSettingsLock");
 const juce::String kShowKeyboardKey ("ShowKeyboard");
 const juce::String kMulticoreKey ("Multicore");
@@ -33,9 +33,9 @@ std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file, 
         reason = "the file is not a well-formed XML document";
         return nullptr;
     }
-    if (! xml->hasTagName (kRootTag))
+    if (! xml->hasTagName (kSettingsRootTag))
     {
-        reason = "the document's root is " + xml->getTagName().quoted() + ", not " + kRootTag.quoted();
+        reason = "the document's root is " + xml->getTagName().quoted() + ", not " + kSettingsRootTag.quoted();
         return nullptr;
     }
     return xml;
@@ -111,7 +111,7 @@ void UserSettingsStore::write (const juce::String& key, const juce::String& valu
         }
     }
     if (xml == nullptr)
-        xml = std::make_unique<juce::XmlElement> (kRootTag);
+        xml = std::make_unique<juce::XmlElement> (kSettingsRootTag);
 
     xml->setAttribute (key, value);
 

@@ -2,6 +2,7 @@
 
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/LookColours.h"
 #include "ui/foundation/Plates.h"
 #include "ui/foundation/Shadows.h"
 
@@ -9,9 +10,6 @@
 
 namespace
 {
-const juce::Colour kAccent (0xff9ccbf0);
-const juce::Colour kMainText (0xfff3f6f9);
-const juce::Colour kMutedBlue (0xff3e5a73);
 const juce::Colour kButtonGrey (0xff292d33);
 const juce::Colour kUnlitLed (0xff0e1013);
 const ShadowLayer kPlateShadow { 8.0f, 12.0f, -4.0f, 0xcc000000 };
@@ -48,30 +46,30 @@ OX4LookAndFeel::OX4LookAndFeel()
     setDefaultSansSerifTypeface (getRegularTypeface());
 
     setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff2b3038));
-    setColour (juce::Slider::textBoxTextColourId, kMainText);
+    setColour (juce::Slider::textBoxTextColourId, LookColours::kMainText);
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
     setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
     setColour (juce::Slider::trackColourId, juce::Colour (0xd99ccbf0));
     setColour (juce::Slider::backgroundColourId, juce::Colour (0xff13161a));
     setColour (juce::Slider::thumbColourId, juce::Colour (0xffb5d8f3));
-    setColour (juce::Label::textColourId, kMainText);
+    setColour (juce::Label::textColourId, LookColours::kMainText);
     setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff13161a));
-    setColour (juce::TextEditor::textColourId, kMainText);
+    setColour (juce::TextEditor::textColourId, LookColours::kMainText);
     setColour (juce::TextEditor::outlineColourId, juce::Colour (0x1fffffffu));
-    setColour (juce::TextEditor::focusedOutlineColourId, kAccent);
+    setColour (juce::TextEditor::focusedOutlineColourId, LookColours::kAccent);
     setColour (juce::TextEditor::highlightColourId, juce::Colour (0x599ccbf0));
     setColour (juce::TextButton::buttonColourId, kButtonGrey);
-    setColour (juce::TextButton::textColourOnId, kAccent);
-    setColour (juce::TextButton::textColourOffId, kMainText);
+    setColour (juce::TextButton::textColourOnId, LookColours::kAccent);
+    setColour (juce::TextButton::textColourOffId, LookColours::kMainText);
     setColour (accentTextColourId, juce::Colour (0x00000000));
     setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff13161a));
-    setColour (juce::ComboBox::textColourId, kMainText);
+    setColour (juce::ComboBox::textColourId, LookColours::kMainText);
     setColour (juce::ComboBox::outlineColourId, juce::Colour (0x1fffffffu));
     setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffffffff));
     setColour (juce::PopupMenu::backgroundColourId, kButtonGrey);
-    setColour (juce::PopupMenu::textColourId, kMainText);
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, kMutedBlue);
-    setColour (juce::PopupMenu::highlightedTextColourId, kMainText);
+    setColour (juce::PopupMenu::textColourId, LookColours::kMainText);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, LookColours::kMutedBlue);
+    setColour (juce::PopupMenu::highlightedTextColourId, LookColours::kMainText);
 }
 
 void OX4LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& background,
@@ -182,8 +180,8 @@ void OX4LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& bu
     if (on)
     {
         drawInsetWell (g, plate, radius, 0.6f * m, 1.3f * m, 1.0f);
-        drawRectGlow (g, led, 2.5f, kAccent, 1.0f);
-        ledColour = kAccent;
+        drawRectGlow (g, led, 2.5f, LookColours::kAccent, 1.0f);
+        ledColour = LookColours::kAccent;
     }
     else
     {
@@ -196,7 +194,7 @@ void OX4LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& bu
     g.setFont (font);
     const juce::Rectangle<int> widened (std::max (0, textArea.getX() - 2), textArea.getY(),
                                         std::max (0, textArea.getWidth() + 4), std::max (0, textArea.getHeight()));
-    drawTextWithHalo (g, text, widened, on ? kAccent : kMainText, on && enabled, 1.0f);
+    drawTextWithHalo (g, text, widened, on ? LookColours::kAccent : LookColours::kMainText, on && enabled, 1.0f);
 
     if (! enabled)
         g.endTransparencyLayer();
@@ -219,12 +217,12 @@ void OX4LookAndFeel::drawTickBox (juce::Graphics& g, juce::Component&, float x, 
         drawRaisedSurface (g, knob, k / 2.0f, false, 0.0f);
         return;
     }
-    g.setColour (kAccent.withAlpha (0.14f * a));
+    g.setColour (LookColours::kAccent.withAlpha (0.14f * a));
     g.fillRoundedRectangle (track, th / 2.0f);
     const juce::Rectangle<float> knob (track.getX() + 1.05f * s - k - 2.0f, track.getY() + 2.0f, k, k);
     if (enabled)
-        drawRectGlow (g, knob.reduced (1.0f), k / 2.0f, kAccent, 1.0f);
-    g.setColour (kAccent.withAlpha (a));
+        drawRectGlow (g, knob.reduced (1.0f), k / 2.0f, LookColours::kAccent, 1.0f);
+    g.setColour (LookColours::kAccent.withAlpha (a));
     g.fillEllipse (knob);
 }
 
@@ -411,7 +409,7 @@ bool isProminent (const juce::Component& component)
 juce::TextLayout makeTooltipLayout (const juce::String& text)
 {
     juce::AttributedString string;
-    string.append (text, makeRegularFont (13.0f), kMainText);
+    string.append (text, makeRegularFont (13.0f), LookColours::kMainText);
     string.setLineSpacing (1.5f);
     string.setJustification (juce::Justification::centredLeft);
     string.setWordWrap (juce::AttributedString::byWord);
@@ -428,17 +426,17 @@ void drawMenuItemRow (juce::LookAndFeel& lookAndFeel, juce::Graphics& g, juce::R
                                       std::max (0.0f, area.getHeight() - 2.0f));
     if (highlighted && active)
     {
-        g.setColour (kMutedBlue);
+        g.setColour (LookColours::kMutedBlue);
         g.fillRoundedRectangle (row, 4.0f);
     }
     if (ticked)
     {
-        g.setColour (kAccent);
+        g.setColour (LookColours::kAccent);
         g.fillRoundedRectangle (row.getX() + 2.0f, row.getY() + row.getHeight() / 2.0f - 4.0f, 2.5f, 8.0f, 1.2f);
     }
     auto colour = textColour != nullptr ? *textColour : lookAndFeel.findColour (juce::PopupMenu::textColourId);
     if (ticked && ! (highlighted && active))
-        colour = kAccent;
+        colour = LookColours::kAccent;
     if (! active)
         colour = scaledAlpha (colour, 0.5f);
     g.setColour (colour);

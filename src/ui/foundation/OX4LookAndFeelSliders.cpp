@@ -4,6 +4,7 @@
 
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/LookColours.h"
 #include "ui/foundation/Plates.h"
 #include "ui/foundation/Shadows.h"
 #include "ui/foundation/SliderGeometry.h"
@@ -12,10 +13,7 @@
 
 namespace
 {
-const juce::Colour kAccent (0xff9ccbf0);
 const juce::Colour kGrey (0xffaeb6c1);
-const juce::Colour kMutedBlue (0xff3e5a73);
-const juce::Colour kMainText (0xfff3f6f9);
 const ShadowLayer kCapLayers[2] = { { 12.0f, 14.0f, -4.0f, 0xd9000000 }, { 2.0f, 3.0f, 0.0f, 0x99000000 } };
 
 float alphaFactor (const juce::Slider& slider)
@@ -46,7 +44,7 @@ void drawHorizontalSlider (juce::Graphics& g, float x, float y, float width, flo
     const float fill = std::max (pos, zx) - left;
     if (fill >= 1.0f)
     {
-        g.setColour (kAccent.withAlpha (0.85f * a));
+        g.setColour (LookColours::kAccent.withAlpha (0.85f * a));
         g.fillRoundedRectangle (left, cy - 1.5f, fill, 3.0f, 1.5f);
     }
     if (bipolar)
@@ -57,7 +55,7 @@ void drawHorizontalSlider (juce::Graphics& g, float x, float y, float width, flo
     const juce::Rectangle<float> thumb (pos - v / 2.0f, cy - v / 2.0f, v, v);
     drawDropShadow (g, thumb, v / 2.0f, 1.2f, 2.6f, -0.65f, 0xcc000000);
     drawRaisedSurface (g, thumb, v / 2.0f, true, 0.0f);
-    g.setColour (kAccent.withAlpha (0.9f * a));
+    g.setColour (LookColours::kAccent.withAlpha (0.9f * a));
     g.fillEllipse (juce::Rectangle<float> (0.32f * v, 0.32f * v).withCentre (thumb.getCentre()));
 }
 
@@ -101,7 +99,7 @@ void drawFaderScale (juce::Graphics& g, juce::Slider& slider, float x0, float L,
 
         const float ty = B - N * proportion;
         const float length = (! zero && ! labels) ? reach - 3.0f : reach;
-        g.setColour (zero ? kAccent.withAlpha (0.65f * a) : kGrey.withAlpha (0.35f * a));
+        g.setColour (zero ? LookColours::kAccent.withAlpha (0.65f * a) : kGrey.withAlpha (0.35f * a));
         const float thickness = zero ? 1.4f : 1.0f;
         g.drawLine (cx - length, ty, cx - gap, ty, thickness);
         g.drawLine (cx + gap, ty, cx + length, ty, thickness);
@@ -113,7 +111,7 @@ void drawFaderScale (juce::Graphics& g, juce::Slider& slider, float x0, float L,
             const int rounded = juce::roundToInt (value);
             const juce::String text = rounded > 0 ? "+" + juce::String (rounded) : juce::String (rounded);
             g.setFont (font);
-            g.setColour (scaledAlpha (zero ? kMainText : kGrey, a));
+            g.setColour (scaledAlpha (zero ? LookColours::kMainText : kGrey, a));
             g.drawText (text, juce::Rectangle<float> (x0 + 1.0f, ty - 5.0f, cx - reach - 2.0f - x0 - 1.0f, 10.0f),
                         juce::Justification::centredRight, false);
         }
@@ -177,12 +175,12 @@ void drawFader (juce::Graphics& g, juce::Slider& slider)
         const float corner = std::max (1.0f, ww / 2.0f - 1.5f);
         if (OX4Keys::keyBool (slider, OX4Keys::faderFocus, true))
         {
-            drawRectGlow (g, strip, corner, kAccent.withAlpha (a), 0.8f);
-            g.setColour (kAccent.withAlpha (0.85f * a));
+            drawRectGlow (g, strip, corner, LookColours::kAccent.withAlpha (a), 0.8f);
+            g.setColour (LookColours::kAccent.withAlpha (0.85f * a));
         }
         else
         {
-            g.setColour (kMutedBlue.withAlpha (0.9f * a));
+            g.setColour (LookColours::kMutedBlue.withAlpha (0.9f * a));
         }
         g.fillRoundedRectangle (strip, corner);
     }
@@ -198,7 +196,7 @@ void drawFader (juce::Graphics& g, juce::Slider& slider)
     const juce::Rectangle<float> line (cap.getX() + 3.0f, capY - 1.0f, capW - 6.0f, 2.0f);
     const bool focus = meter != nullptr ? OX4Keys::keyBool (slider, OX4Keys::faderFocus, true) : true;
     const bool enabled = slider.isEnabled();
-    const auto c = (focus ? kAccent : kMutedBlue).withAlpha (a);
+    const auto c = (focus ? LookColours::kAccent : LookColours::kMutedBlue).withAlpha (a);
     if (focus && enabled)
         drawRectGlow (g, line, 1.0f, c, 0.9f);
     g.setColour (c.withAlpha (enabled ? 0.95f : 0.45f));
@@ -277,8 +275,8 @@ void OX4LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
         juce::Path valueArc;
         valueArc.addCentredArc (cx, cy, ra, ra, 0.0f, startAngle, angle, true);
         if (enabled)
-            drawPathGlow (g, valueArc, s, kAccent, down ? 1.9f : hover ? 1.35f : 1.0f);
-        g.setColour ((down ? juce::Colours::white : kAccent).withMultipliedAlpha (a));
+            drawPathGlow (g, valueArc, s, LookColours::kAccent, down ? 1.9f : hover ? 1.35f : 1.0f);
+        g.setColour ((down ? juce::Colours::white : LookColours::kAccent).withMultipliedAlpha (a));
         g.strokePath (valueArc, stroke);
     }
 
@@ -290,7 +288,7 @@ void OX4LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     const auto dot = juce::Rectangle<float> (q, q).withCentre ({ cx + std::sin (angle) * 0.66f * rk,
                                                                  cy - std::cos (angle) * 0.66f * rk });
     if (enabled)
-        drawRectGlow (g, dot, q / 2.0f, kAccent, down ? 1.8f : hover ? 1.3f : 1.0f);
+        drawRectGlow (g, dot, q / 2.0f, LookColours::kAccent, down ? 1.8f : hover ? 1.3f : 1.0f);
     g.setColour (juce::Colours::white.withMultipliedAlpha (a));
     g.fillEllipse (dot);
 }
