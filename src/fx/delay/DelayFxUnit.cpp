@@ -1,5 +1,7 @@
 #include "fx/delay/DelayFxUnit.h"
 
+#include "engine/core/Pi.h"
+
 #include "fx/unit/FxUnitHelpers.h"
 
 #include "engine/core/DspPrimitives.h"
@@ -32,9 +34,8 @@ float DelayFx::filterFeedback (float x, float& lowState, float& highState) const
 
 void DelayFx::updateCutCoefficients() noexcept
 {
-    constexpr double pi = 3.141592653589793;
     const auto gain = [this] (float f) {
-        const double g = std::tan (pi * std::min (static_cast<double> (f), 0.45 * sampleRate) / sampleRate);
+        const double g = std::tan (kPi * std::min (static_cast<double> (f), 0.45 * sampleRate) / sampleRate);
         return static_cast<float> (g / (1.0 + g));
     };
     lowCutGain = gain (lowCut);

@@ -1,5 +1,7 @@
 #include "fx/delay/DelayLineReading.h"
 
+#include "engine/core/Pi.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -24,7 +26,6 @@ double besselI0 (double x)
 // Kaiser-windowed sinc (half-width 8 samples, beta 7), each phase normalised to unity gain at DC.
 void buildSincTable (SincTable& table)
 {
-    constexpr double pi = 3.141592653589793;
     const double i0Beta = besselI0 (7.0);
     for (int p = 0; p <= SincTable::kPhases; ++p)
     {
@@ -36,7 +37,7 @@ void buildSincTable (SincTable& table)
             const double c = j - 7 - b;
             const double d = c / 8.0;
             const double w = d * d < 1.0 ? besselI0 (7.0 * std::sqrt (1.0 - d * d)) / i0Beta : 0.0;
-            const double s = std::fabs (c) < 1e-12 ? 1.0 : std::sin (pi * c) / (pi * c);
+            const double s = std::fabs (c) < 1e-12 ? 1.0 : std::sin (kPi * c) / (kPi * c);
             raw[j] = s * w;
             sum += raw[j];
         }
