@@ -92,19 +92,14 @@ public:
         const int32_t moving = std::min (n, stepsLeft - 1);
         if (singleCount == 1 && wideCount == 0)
         {
-            Path& path = singles[0].path;
+            Path path = singles[0].path;   // a local copy, kept in registers across the loop
             float* const out = singles[0].out;
-            double value = path.value, step = path.step;
-            const double curve = path.curve;
             for (int32_t i = 0; i < moving; ++i)
             {
-                value += step;
-                step += curve;
-                *out = static_cast<float> (value);
+                *out = static_cast<float> (path.advance());
                 perSample (i);
             }
-            path.value = value;
-            path.step = step;
+            singles[0].path = path;
         }
         else
         {
