@@ -61,16 +61,10 @@ F loadMaskBits (int bits) noexcept
     return V::loadMask (words);
 }
 
-template <int P>
-struct VoiceLanes
+// The six operators' settings and their chains that do not depend on the audio (phase and
+// envelope), side by side in lanes 0..5 (lanes 6 and 7: level 0, held at sustain 0).
+struct OperatorLanes
 {
-    FMVoice& v;
-    const FmJob& job;
-    const FmJobPlan& plan;
-    const int begin;
-    const int n;
-
-    // Per-lane settings (lanes 6 and 7: level 0, held at sustain 0).
     alignas (32) float level[8] {};
     alignas (32) float sustain[8] {};
     alignas (32) float attackCoef[8] {};
@@ -82,28 +76,17 @@ struct VoiceLanes
     alignas (32) double sampleRate[8] { 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0 };
     alignas (32) uint32_t fixedMask[8] {};
 
-    // Each pass's outputs by pass & 7 and step, plus room for the lanes a shifted read passes.
-    alignas (32) float rows[8][P][8] {};
-
-    // Pitch flags and values by sample + kLag (zero outside the block), when any is set.
-    bool pitchMoves = false;
-    uint8_t changed[kFmVoiceChunk + 16] {};
-    float frequency[kFmVoiceChunk + 16] {};
-
     F envLevel;
     F stage[4];
     D phase[2];
     D increment[2];
-    F ring[8]; // outputs by (pass x P + step) & 7: lane j's history, shifted by (kLag - j) x P
 
-    VoiceLanes (FMVoice& voice, const FmJob& j, const FmJobPlan& p, int first, int count) noexcept
-        : v (voice), job (j), plan (p), begin (first), n (count)
+    OperatorLanes (const FMVoice& v, const FmJobPlan& plan) noexcept
     {
         alignas (32) float envStart[8] {};
         alignas (32) uint32_t stageWords[4][8] {};
         alignas (32) double phaseStart[8] {};
         alignas (32) double incrementStart[8] {};
-        alignas (32) float ringStart[8][8] {};
         stageWords[2][6] = stageWords[2][7] = 0xFFFFFFFFu; // the idle lanes held at sustain
         for (int j = 0; j < kOps; ++j)
         {
@@ -123,8 +106,6 @@ struct VoiceLanes
                 stageWords[s][j] = op.env.state == s + 1 ? 0xFFFFFFFFu : 0u;
             phaseStart[j] = op.phase;
             incrementStart[j] = plan.increment[j];
-            for (int q = 0; q < 8; ++q)
-                ringStart[(q + (kLag - j) * P) & 7][j] = op.history[(op.writePos + q) & 7];
         }
         envLevel = V::load (envStart);
         for (int s = 0; s < 4; ++s)
@@ -134,6 +115,87 @@ struct VoiceLanes
             phase[h] = V::loadD (phaseStart + 4 * h);
             increment[h] = V::loadD (incrementStart + 4 * h);
         }
+    }
+
+    // Every lane's increment from its noteFreq, ratio or fixed frequency.
+    void updateIncrements() noexcept
+    {
+        const F f = M::select (V::loadMask (fixedMask), V::load (fixedHz), V::mul (V::load (ratio), V::load (noteFreq)));
+        M::phaseIncrements (f, sampleRate, increment);
+    }
+
+    // The phases as the sine reads them, then one step of every lane with the single wrap at 1.
+    F phaseStep() noexcept
+    {
+        const F now = V::narrow (phase[0], phase[1]);
+        for (int h = 0; h < 2; ++h)
+            phase[h] = nextPhase (h);
+        return now;
+    }
+
+    D nextPhase (int h) const noexcept
+    {
+        const D next = V::addD (phase[h], increment[h]);
+        return V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
+    }
+
+    typename M::EnvelopeSettings envelopeSettings() const noexcept
+    {
+        return { sustain, attackCoef, decayCoef, releaseCoef };
+    }
+
+    // Phases, pitches and envelopes back into the voice's operators.
+    void storeBack (FMVoice& v) const noexcept
+    {
+        alignas (32) float envEnd[8];
+        alignas (32) double phaseEnd[8];
+        V::store (envEnd, envLevel);
+        int stageBits[4];
+        for (int s = 0; s < 4; ++s)
+            stageBits[s] = V::moveMask (stage[s]);
+        for (int h = 0; h < 2; ++h)
+            V::storeD (phaseEnd + 4 * h, phase[h]);
+        for (int j = 0; j < kOps; ++j)
+        {
+            FmOperator& op = v.ops[j];
+            op.phase = phaseEnd[j];
+            op.noteFreq = noteFreq[j];
+            op.env.level = envEnd[j];
+            int state = Envelope::Idle;
+            for (int s = 3; s >= 0; --s)
+                if ((stageBits[s] >> j) & 1)
+                    state = s + 1;
+            op.env.state = state;
+        }
+    }
+};
+
+template <int P>
+struct VoiceLanes : OperatorLanes
+{
+    FMVoice& v;
+    const FmJob& job;
+    const FmJobPlan& plan;
+    const int begin;
+    const int n;
+
+    // Each pass's outputs by pass & 7 and step, plus room for the lanes a shifted read passes.
+    alignas (32) float rows[8][P][8] {};
+
+    // Pitch flags and values by sample + kLag (zero outside the block), when any is set.
+    bool pitchMoves = false;
+    uint8_t changed[kFmVoiceChunk + 16] {};
+    float frequency[kFmVoiceChunk + 16] {};
+
+    F ring[8]; // outputs by (pass x P + step) & 7: lane j's history, shifted by (kLag - j) x P
+
+    VoiceLanes (FMVoice& voice, const FmJob& j, const FmJobPlan& p, int first, int count) noexcept
+        : OperatorLanes (voice, p), v (voice), job (j), plan (p), begin (first), n (count)
+    {
+        alignas (32) float ringStart[8][8] {};
+        for (int k = 0; k < kOps; ++k)
+            for (int q = 0; q < 8; ++q)
+                ringStart[(q + (kLag - k) * P) & 7][k] = v.ops[k].history[(v.ops[k].writePos + q) & 7];
         for (int r = 0; r < 8; ++r)
             ring[r] = V::load (ringStart[r]);
 
@@ -156,10 +218,8 @@ struct VoiceLanes
                 noteFreq[j] = frequency[t + j];
                 any = true;
             }
-        if (! any)
-            return;
-        const F f = M::select (V::loadMask (fixedMask), V::load (fixedHz), V::mul (V::load (ratio), V::load (noteFreq)));
-        M::phaseIncrements (f, sampleRate, increment);
+        if (any)
+            updateIncrements();
     }
 
     template <int d>
@@ -178,7 +238,7 @@ struct VoiceLanes
         const F twoPi = V::set1 (kFmTwoPi);
         const F levels = V::load (level);
         const F quiet = V::cmpEq (levels, V::set1 (0.0f));
-        const typename M::EnvelopeSettings settings { sustain, attackCoef, decayCoef, releaseCoef };
+        const typename M::EnvelopeSettings settings = envelopeSettings();
         for (int s = 0; s < P; ++s)
         {
             const int r = (t * P + s) & 7;
@@ -198,11 +258,7 @@ struct VoiceLanes
             const F sine = M::sin2Pi (arg);
 
             for (int h = 0; h < 2; ++h)
-            {
-                D next = V::addD (phase[h], increment[h]);
-                next = V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
-                phase[h] = masked ? _mm256_blendv_pd (phase[h], next, activeD[h]) : next;
-            }
+                phase[h] = masked ? _mm256_blendv_pd (phase[h], nextPhase (h), activeD[h]) : nextPhase (h);
 
             F e;
             if constexpr (masked)
@@ -308,28 +364,13 @@ struct VoiceLanes
 
     void storeBack() noexcept
     {
-        alignas (32) float envEnd[8];
-        alignas (32) double phaseEnd[8];
+        OperatorLanes::storeBack (v);
         alignas (32) float ringEnd[8][8];
-        V::store (envEnd, envLevel);
-        int stageBits[4];
-        for (int s = 0; s < 4; ++s)
-            stageBits[s] = V::moveMask (stage[s]);
-        for (int h = 0; h < 2; ++h)
-            V::storeD (phaseEnd + 4 * h, phase[h]);
         for (int r = 0; r < 8; ++r)
             V::store (ringEnd[r], ring[r]);
         for (int j = 0; j < kOps; ++j)
         {
             FmOperator& op = v.ops[j];
-            op.phase = phaseEnd[j];
-            op.noteFreq = noteFreq[j];
-            op.env.level = envEnd[j];
-            int state = Envelope::Idle;
-            for (int s = 3; s >= 0; --s)
-                if ((stageBits[s] >> j) & 1)
-                    state = s + 1;
-            op.env.state = state;
             for (int q = 0; q < 8; ++q)
                 op.history[(op.writePos + q) & 7] = ringEnd[(q + (kLag - j) * P) & 7][j];
             op.writePos = (op.writePos + P * n) & 7;
