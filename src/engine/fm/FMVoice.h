@@ -200,9 +200,11 @@ inline float fmFirstStage (float s0, float s1, float& stateA, float& stateB, flo
 }
 
 // One base-rate sample from the P (1, 2 or 4) operator-step sums of a primed voice: the first
-// stage on each pair at 4x, then the second stage; at 1x the single step itself.
-template <int P>
-inline float fmDecimate (FMVoice& v, const float* steps) noexcept
+// stage on each pair at 4x, then the second stage; at 1x the single step itself. Stages is the
+// voice or a copy of its decimator fields (secondStage, firstStageA, firstStageB,
+// firstStageDelay) that a block loop keeps in registers.
+template <int P, class Stages>
+inline float fmDecimate (Stages& v, const float* steps) noexcept
 {
     if constexpr (P == 1)
         return steps[0];

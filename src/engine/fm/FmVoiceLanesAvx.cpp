@@ -124,20 +124,14 @@ struct OperatorLanes
         M::phaseIncrements (f, sampleRate, increment);
     }
 
-    // The phases as the sine reads them, then one step of every lane with the single wrap at 1.
-    F phaseStep() noexcept
+    // One step of a phase with the single wrap at 1.
+    static D nextPhase (D phase, D increment) noexcept
     {
-        const F now = V::narrow (phase[0], phase[1]);
-        for (int h = 0; h < 2; ++h)
-            phase[h] = nextPhase (h);
-        return now;
-    }
-
-    D nextPhase (int h) const noexcept
-    {
-        const D next = V::addD (phase[h], increment[h]);
+        const D next = V::addD (phase, increment);
         return V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
     }
+
+    D nextPhase (int h) const noexcept { return nextPhase (phase[h], increment[h]); }
 
     typename M::EnvelopeSettings envelopeSettings() const noexcept
     {
@@ -379,6 +373,234 @@ struct VoiceLanes : OperatorLanes
     }
 };
 
+// Steps s of the eight operator lanes in rows[s], regrouped by operator: lanes 0..3 of out[q]
+// hold the four steps of operator q + 1, lanes 4..7 those of operator q + 5 (or an idle lane).
+void byOperator (const F (&rows)[4], F (&out)[4]) noexcept
+{
+    const F low01 = _mm256_unpacklo_ps (rows[0], rows[1]);
+    const F high01 = _mm256_unpackhi_ps (rows[0], rows[1]);
+    const F low23 = _mm256_unpacklo_ps (rows[2], rows[3]);
+    const F high23 = _mm256_unpackhi_ps (rows[2], rows[3]);
+    out[0] = _mm256_shuffle_ps (low01, low23, 0x44);
+    out[1] = _mm256_shuffle_ps (low01, low23, 0xEE);
+    out[2] = _mm256_shuffle_ps (high01, high23, 0x44);
+    out[3] = _mm256_shuffle_ps (high01, high23, 0xEE);
+}
+
+// One voice at 4x whose heard operators modulate no other heard operator (their modulators, if
+// any, are at level 0), as the three-pairs routings with silent modulators have it. The four
+// steps of one output sample do not depend on each other (the feedback taps reach back one and
+// two whole samples), and no heard operator waits for another, so each heard operator takes
+// four lanes for the four steps of a sample, two operators to a register: operators j and
+// j + 4 share register j, and a sample takes one sine per register that holds a heard operator
+// instead of one per step. The phases and envelopes stay side by side by operator, where one
+// register steps all six, and are regrouped by operator each sample. Per operator and step the
+// arithmetic is that of renderFmSample, and the carriers of a step are summed from operator 6
+// down to 1.
+struct VoiceSteps : OperatorLanes
+{
+    static constexpr int kRegisters = 4;
+
+    FMVoice& v;
+    const FmJob& job;
+    const FmJobPlan& plan;
+    const int begin;
+    const int n;
+
+    bool heard[kRegisters] {};    // whether the register holds a heard operator
+    F levels[kRegisters];         // each operator's level in its four lanes
+    F quiet[kRegisters];          // the lanes of operators at level 0 (and the idle lanes)
+    F averageTwo[kRegisters];     // the lanes of operators that average their two taps
+    F feedbackRest[kRegisters];   // the feedback amounts that stay put (all but operators 1, 2)
+    F last[kRegisters];           // the outputs of the previous sample's steps: the first taps
+    F beforeLast[kRegisters];     // and of the sample before: the second taps
+
+    VoiceSteps (FMVoice& voice, const FmJob& j, const FmJobPlan& p, int first, int count) noexcept
+        : OperatorLanes (voice, p), v (voice), job (j), plan (p), begin (first), n (count)
+    {
+        for (int q = 0; q < kRegisters; ++q)
+        {
+            alignas (32) float levelWords[8] {}, amountWords[8] {}, lastWords[8] {}, beforeWords[8] {};
+            alignas (32) uint32_t averageWords[8] {};
+            for (int half = 0; half < 2; ++half)
+            {
+                const int k = q + 4 * half;
+                if (k >= kOps)
+                    continue;
+                const FmOperator& op = v.ops[k];
+                heard[q] = heard[q] || ! plan.silent[k];
+                for (int s = 0; s < 4; ++s)
+                {
+                    levelWords[4 * half + s] = op.level;
+                    amountWords[4 * half + s] = op.feedbackAmount;
+                    averageWords[4 * half + s] = op.averageTwo ? 0xFFFFFFFFu : 0u;
+                    beforeWords[4 * half + s] = op.history[(op.writePos + s) & 7];
+                    lastWords[4 * half + s] = op.history[(op.writePos + 4 + s) & 7];
+                }
+            }
+            levels[q] = V::load (levelWords);
+            quiet[q] = V::cmpEq (levels[q], V::set1 (0.0f));
+            averageTwo[q] = V::loadMask (averageWords);
+            feedbackRest[q] = V::load (amountWords);
+            last[q] = V::load (lastWords);
+            beforeLast[q] = V::load (beforeWords);
+        }
+    }
+
+    // The voice's decimator fields, copied so that the block loop keeps them in registers.
+    struct Decimators
+    {
+        HalfbandDecimator secondStage;
+        float firstStageA, firstStageB, firstStageDelay;
+    };
+
+    // The loop works on local copies of the running state: a member would be stored and loaded
+    // again around every output store (a float store may alias a vector member), which puts a
+    // store-to-load delay on each step of the serial chains. It is also pipelined over three
+    // samples: while sample i's sines run, the phases and envelopes of sample i + 1 are stepped
+    // and sample i - 1 is decimated. The three chains (phase, feedback, decimator state) do not
+    // depend on each other within a sample, and the processor overlaps them only when they lie
+    // close together in the instruction stream.
+    void run (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    {
+        const typename M::EnvelopeSettings settings = envelopeSettings();
+        const F zero = V::set1 (0.0f);
+        const F twoPi = V::set1 (kFmTwoPi);
+        D phaseNow[2] = { phase[0], phase[1] };
+        D step[2] = { increment[0], increment[1] };
+        F envelope = envLevel;
+        F stages[4] = { stage[0], stage[1], stage[2], stage[3] };
+        F lastNow[kRegisters], beforeNow[kRegisters];
+        for (int q = 0; q < kRegisters; ++q)
+        {
+            lastNow[q] = last[q];
+            beforeNow[q] = beforeLast[q];
+        }
+        Decimators d { v.secondStage, v.firstStageA, v.firstStageB, v.firstStageDelay };
+        float* const outputs = job.out + begin;
+
+        // The phases and envelope values of a sample, by operator, in two slots by sample & 1.
+        F phaseOf[2][kRegisters], envelopeOf[2][kRegisters];
+        auto chainSample = [&] (int i) noexcept {
+            if (job.frequencyChanged[begin + i] != 0)
+            {
+                for (int k = 0; k < kOps; ++k)
+                    noteFreq[k] = job.frequency[begin + i];
+                updateIncrements();
+                step[0] = increment[0];
+                step[1] = increment[1];
+            }
+            F phases[4], envelopes[4];
+            for (int s = 0; s < 4; ++s)
+            {
+                phases[s] = V::narrow (phaseNow[0], phaseNow[1]);
+                for (int h = 0; h < 2; ++h)
+                    phaseNow[h] = nextPhase (phaseNow[h], step[h]);
+                envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
+            }
+            byOperator (phases, phaseOf[i & 1]);
+            byOperator (envelopes, envelopeOf[i & 1]);
+        };
+        // The scaled carrier sums of a sample's steps, by sample & 1, and their decimation.
+        alignas (16) float sums[2][4];
+        float out = v.lastOutput;
+        auto decimate = [&] (int i) noexcept {
+            out = fmDecimate<4> (d, sums[i & 1]);
+            outputs[i] = out;
+        };
+
+        chainSample (0);
+        for (int i = 0; i < n; ++i)
+        {
+            if (i + 1 < n)
+                chainSample (i + 1);
+
+            // Operators 1 and 2 follow the sample's feedback amounts.
+            const F amounts[2] = { _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F),
+                                   _mm256_blend_ps (feedbackRest[1], V::set1 (feedback[1][i]), 0x0F) };
+            for (int q = 0; q < kRegisters; ++q)
+            {
+                F y = zero;
+                if (heard[q])
+                {
+                    const F g1 = lastNow[q];
+                    const F g2 = V::mul (V::add (g1, beforeNow[q]), V::set1 (0.5f));
+                    const F g = _mm256_blendv_ps (g1, g2, averageTwo[q]);
+                    const F amount = q < 2 ? amounts[q] : feedbackRest[q];
+                    // No heard modulator: the modulation sum is +0.
+                    const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
+                    const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), phaseOf[i & 1][q]);
+                    y = V::bitAndNot (quiet[q], V::mul (V::mul (M::sin2Pi (arg), levels[q]), envelopeOf[i & 1][q]));
+                }
+                beforeNow[q] = lastNow[q];
+                lastNow[q] = y;
+            }
+
+            // The carriers of each step, from operator 6 down to 1, scaled.
+            __m128 sum = _mm_setzero_ps();
+            for (int k = kOps - 1; k >= 0; --k)
+                if (plan.carrier[k])
+                    sum = _mm_add_ps (sum, k < 4 ? _mm256_castps256_ps128 (lastNow[k])
+                                                 : _mm256_extractf128_ps (lastNow[k - 4], 1));
+            _mm_store_ps (sums[i & 1], _mm_mul_ps (sum, _mm_set1_ps (plan.scale)));
+
+            if (i > 0)
+                decimate (i - 1);
+        }
+        decimate (n - 1);
+
+        phase[0] = phaseNow[0];
+        phase[1] = phaseNow[1];
+        envLevel = envelope;
+        for (int k = 0; k < 4; ++k)
+            stage[k] = stages[k];
+        for (int q = 0; q < kRegisters; ++q)
+        {
+            last[q] = lastNow[q];
+            beforeLast[q] = beforeNow[q];
+        }
+        v.secondStage = d.secondStage;
+        v.firstStageA = d.firstStageA;
+        v.firstStageB = d.firstStageB;
+        v.firstStageDelay = d.firstStageDelay;
+        v.lastOutput = out;
+        storeBack();
+    }
+
+    void storeBack() noexcept
+    {
+        OperatorLanes::storeBack (v);
+        alignas (32) float lastEnd[kRegisters][8], beforeEnd[kRegisters][8];
+        for (int q = 0; q < kRegisters; ++q)
+        {
+            V::store (lastEnd[q], last[q]);
+            V::store (beforeEnd[q], beforeLast[q]);
+        }
+        for (int k = 0; k < kOps; ++k)
+        {
+            FmOperator& op = v.ops[k];
+            const float* lastSteps = lastEnd[k & 3] + 4 * (k >> 2);
+            const float* beforeSteps = beforeEnd[k & 3] + 4 * (k >> 2);
+            op.writePos = (op.writePos + 4 * n) & 7;
+            for (int s = 0; s < 4; ++s)
+            {
+                op.history[(op.writePos + s) & 7] = beforeSteps[s];
+                op.history[(op.writePos + 4 + s) & 7] = lastSteps[s];
+            }
+            v.lastOut[k] = lastSteps[3];
+        }
+    }
+};
+
+// Whether no heard operator is modulated by a heard one.
+bool heardOperatorsIndependent (const FmJobPlan& plan) noexcept
+{
+    for (int j = 0; j < kOps; ++j)
+        if (! plan.silent[j] && plan.modulatorCount[j] != 0)
+            return false;
+    return true;
+}
+
 template <int P>
 void renderAt (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPlan& plan,
                const float (&feedback)[2][kFmVoiceChunk]) noexcept
@@ -391,7 +613,12 @@ void renderAt (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPl
 void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPlan& plan,
                           const float (&feedback)[2][kFmVoiceChunk]) noexcept
 {
-    if (v.oversampling == 4)
+    if (v.oversampling == 4 && heardOperatorsIndependent (plan))
+    {
+        VoiceSteps steps (v, job, plan, begin, count);
+        steps.run (feedback);
+    }
+    else if (v.oversampling == 4)
         renderAt<4> (v, job, begin, count, plan, feedback);
     else if (v.oversampling == 2)
         renderAt<2> (v, job, begin, count, plan, feedback);

@@ -321,15 +321,19 @@ INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
                           });
 
 // The single-voice block render against the plain sample-by-sample step (nextSample after the
-// job's pitch and feedback inputs), for every algorithm at factors 1, 2 and 4, with operators at
-// level 0 of either sign, in blocks of uneven lengths: outputs and end states bit for bit. Both
-// renderers: the 128-bit one and, where AVX may run, the one with the operators in AVX lanes.
+// job's pitch and feedback inputs), for every algorithm at factors 1, 2 and 4, in blocks of
+// uneven lengths, with pitch changes inside the blocks, envelopes passing through their stages,
+// feedback off and on: outputs and end states bit for bit. Operators at level 0 of either sign:
+// operators 1, 3 and 5; operators 2, 4 and 6 (the modulators of the three pairs, as the default
+// sound has them, which leaves the heard operators unmodulated in several algorithms); all six.
+// Both renderers: the 128-bit one and, where AVX may run, the AVX one, which at 4x with no heard
+// operator modulating another gives each heard operator four lanes for its steps.
 TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
 {
     for (const bool avx : { false, true })
         for (const int setting : { 1, 2, 4 })
             for (int algorithm = 0; algorithm < kFmAlgorithmCount; ++algorithm)
-                for (int seed = 0; seed < 6; ++seed)
+                for (int seed = 0; seed < 9; ++seed)
                 {
                     if (avx && ! avxAllowed())
                         continue;
@@ -337,8 +341,11 @@ TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
                     SCOPED_TRACE (std::string (avx ? "AVX " : "") + "setting " + std::to_string (setting) + " algorithm "
                                   + std::to_string (algorithm) + " seed " + std::to_string (seed));
                     FMVoice block = variedVoice (seed, algorithm, setting, setting == 2 ? 96000.0 : 48000.0);
-                    for (int op = 0; seed % 2 == 1 && op < 6; op += 2)
-                        block.ops[op].level = op == 2 ? -0.0f : 0.0f;
+                    // Operators at level 0, by bit: 1, 3 and 5; 2, 4 and 6; all six.
+                    const int zeroed = seed == 8 ? 0x3F : (seed % 3 == 2 ? 0x2A : (seed % 2 == 1 ? 0x15 : 0));
+                    for (int op = 0; op < 6; ++op)
+                        if ((zeroed >> op) & 1)
+                            block.ops[op].level = op == 2 || op == 3 ? -0.0f : 0.0f;
                     FMVoice stepped = block;
                     JobBuffers buf, ref;
                     for (int part = 0; part < 4; ++part)
