@@ -479,9 +479,8 @@ struct VoiceSteps : OperatorLanes
         Decimators d { v.secondStage, v.firstStageA, v.firstStageB, v.firstStageDelay };
         float* const outputs = job.out + begin;
 
-        // The phases and envelope values of a sample, by operator, in two slots by sample & 1.
-        F phaseOf[2][kRegisters], envelopeOf[2][kRegisters];
-        auto chainSample = [&] (int i) noexcept {
+        // The phases and envelope values of a sample, by operator.
+        auto chainSample = [&] (int i, F (&phaseOf)[kRegisters], F (&envelopeOf)[kRegisters]) noexcept {
             if (job.frequencyChanged[begin + i] != 0)
             {
                 for (int k = 0; k < kOps; ++k)
@@ -498,22 +497,30 @@ struct VoiceSteps : OperatorLanes
                     phaseNow[h] = nextPhase (phaseNow[h], step[h]);
                 envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
             }
-            byOperator (phases, phaseOf[i & 1]);
-            byOperator (envelopes, envelopeOf[i & 1]);
+            byOperator (phases, phaseOf);
+            byOperator (envelopes, envelopeOf);
         };
-        // The scaled carrier sums of a sample's steps, by sample & 1, and their decimation.
-        alignas (16) float sums[2][4];
+        // The scaled carrier sums of a sample's steps and their decimation.
+        __m128 sums = _mm_setzero_ps();
         float out = v.lastOutput;
         auto decimate = [&] (int i) noexcept {
-            out = fmDecimate<4> (d, sums[i & 1]);
+            alignas (16) float steps[4];
+            _mm_store_ps (steps, sums);
+            out = fmDecimate<4> (d, steps);
             outputs[i] = out;
         };
 
-        chainSample (0);
+        F phaseOf[kRegisters], envelopeOf[kRegisters], phaseNext[kRegisters], envelopeNext[kRegisters];
+        chainSample (0, phaseNext, envelopeNext);
         for (int i = 0; i < n; ++i)
         {
+            for (int q = 0; q < kRegisters; ++q)
+            {
+                phaseOf[q] = phaseNext[q];
+                envelopeOf[q] = envelopeNext[q];
+            }
             if (i + 1 < n)
-                chainSample (i + 1);
+                chainSample (i + 1, phaseNext, envelopeNext);
 
             // Operators 1 and 2 follow the sample's feedback amounts.
             const F amounts[2] = { _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F),
@@ -529,8 +536,8 @@ struct VoiceSteps : OperatorLanes
                     const F amount = q < 2 ? amounts[q] : feedbackRest[q];
                     // No heard modulator: the modulation sum is +0.
                     const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
-                    const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), phaseOf[i & 1][q]);
-                    y = V::bitAndNot (quiet[q], V::mul (V::mul (M::sin2Pi (arg), levels[q]), envelopeOf[i & 1][q]));
+                    const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), phaseOf[q]);
+                    y = V::bitAndNot (quiet[q], V::mul (V::mul (M::sin2Pi (arg), levels[q]), envelopeOf[q]));
                 }
                 beforeNow[q] = lastNow[q];
                 lastNow[q] = y;
@@ -542,10 +549,9 @@ struct VoiceSteps : OperatorLanes
                 if (plan.carrier[k])
                     sum = _mm_add_ps (sum, k < 4 ? _mm256_castps256_ps128 (lastNow[k])
                                                  : _mm256_extractf128_ps (lastNow[k - 4], 1));
-            _mm_store_ps (sums[i & 1], _mm_mul_ps (sum, _mm_set1_ps (plan.scale)));
-
             if (i > 0)
                 decimate (i - 1);
+            sums = _mm_mul_ps (sum, _mm_set1_ps (plan.scale));
         }
         decimate (n - 1);
 
