@@ -373,6 +373,62 @@ struct VoiceLanes : OperatorLanes
     }
 };
 
+// The envelope rules of lanes that keep their stage. While no lane changes its stage, each lane's
+// level follows its own stage's rule alone (attack, decay, release: level + (target - level) x
+// coefficient, as Envelope::next computes it; sustain: the sustain level; idle: 0): a chain of
+// three operations per step, where the four rules and their transitions take three times as
+// long, and none at all while every lane holds.
+struct HeldStages
+{
+    F attack, decay, release, moving, held, target, coefficient, sustainLevel;
+    bool anyMoving = false;
+
+    void set (const F (&stage)[4], const OperatorLanes& lanes) noexcept
+    {
+        attack = stage[0];
+        decay = stage[1];
+        release = stage[3];
+        sustainLevel = V::load (lanes.sustain);
+        target = M::select (attack, V::set1 (1.2f), V::bitAnd (decay, sustainLevel));
+        coefficient = V::bitOr (V::bitOr (V::bitAnd (attack, V::load (lanes.attackCoef)), V::bitAnd (decay, V::load (lanes.decayCoef))),
+                                V::bitAnd (release, V::load (lanes.releaseCoef)));
+        moving = V::bitOr (V::bitOr (attack, decay), release);
+        anyMoving = V::moveMask (moving) != 0;
+        held = V::bitAnd (stage[2], sustainLevel); // sustain lanes hold it, idle lanes hold 0
+    }
+
+    // count steps of every lane into values. Returns false, with level untouched, where some lane
+    // would change its stage during them (its rule's transition test passes).
+    template <int count>
+    bool steps (F& level, F (&values)[count]) const noexcept
+    {
+        if (! anyMoving)
+        {
+            for (int s = 0; s < count; ++s)
+                values[s] = held;
+            level = held;
+            return true;
+        }
+        F now = level;
+        F changes = V::set1 (0.0f);
+        for (int s = 0; s < count; ++s)
+        {
+            const F next = V::add (now, V::mul (V::sub (target, now), coefficient));
+            const F attackDone = V::bitAnd (attack, V::cmpGe (next, V::set1 (1.0f)));
+            const F decayDone = V::bitAnd (decay, V::bitOr (V::cmpLt (M::absValue (V::sub (next, sustainLevel)), V::set1 (0.0001f)),
+                                                            V::cmpEq (next, now)));
+            const F releaseDone = V::bitAnd (release, V::cmpLt (next, V::set1 (0.00001f)));
+            changes = V::bitOr (changes, V::bitOr (V::bitOr (attackDone, decayDone), releaseDone));
+            now = _mm256_blendv_ps (held, next, moving);
+            values[s] = now;
+        }
+        if (V::moveMask (changes) != 0)
+            return false;
+        level = now;
+        return true;
+    }
+};
+
 // Steps s of the eight operator lanes in rows[s], regrouped by operator: lanes 0..3 of out[q]
 // hold the four steps of operator q + 1, lanes 4..7 those of operator q + 5 (or an idle lane).
 void byOperator (const F (&rows)[4], F (&out)[4]) noexcept
@@ -407,13 +463,15 @@ struct VoiceSteps : OperatorLanes
     const int begin;
     const int n;
 
-    bool heard[kRegisters] {};    // whether the register holds a heard operator
     F levels[kRegisters];         // each operator's level in its four lanes
     F quiet[kRegisters];          // the lanes of operators at level 0 (and the idle lanes)
     F averageTwo[kRegisters];     // the lanes of operators that average their two taps
     F feedbackRest[kRegisters];   // the feedback amounts that stay put (all but operators 1, 2)
     F last[kRegisters];           // the outputs of the previous sample's steps: the first taps
     F beforeLast[kRegisters];     // and of the sample before: the second taps
+    int heardCount = 0;               // how many registers hold a heard operator
+    int heardRegister[kRegisters] {}; // which, in order
+    int carrierSlot[kOps] {};         // a heard carrier's register's place among them
 
     VoiceSteps (FMVoice& voice, const FmJob& j, const FmJobPlan& p, int first, int count) noexcept
         : OperatorLanes (voice, p), v (voice), job (j), plan (p), begin (first), n (count)
@@ -422,13 +480,14 @@ struct VoiceSteps : OperatorLanes
         {
             alignas (32) float levelWords[8] {}, amountWords[8] {}, lastWords[8] {}, beforeWords[8] {};
             alignas (32) uint32_t averageWords[8] {};
+            bool heard = false;
             for (int half = 0; half < 2; ++half)
             {
                 const int k = q + 4 * half;
                 if (k >= kOps)
                     continue;
                 const FmOperator& op = v.ops[k];
-                heard[q] = heard[q] || ! plan.silent[k];
+                heard = heard || ! plan.silent[k];
                 for (int s = 0; s < 4; ++s)
                 {
                     levelWords[4 * half + s] = op.level;
@@ -444,7 +503,13 @@ struct VoiceSteps : OperatorLanes
             feedbackRest[q] = V::load (amountWords);
             last[q] = V::load (lastWords);
             beforeLast[q] = V::load (beforeWords);
+            if (heard)
+                heardRegister[heardCount++] = q;
         }
+        for (int k = 0; k < kOps; ++k)
+            for (int h = 0; h < heardCount; ++h)
+                if (heardRegister[h] == (k & 3))
+                    carrierSlot[k] = h;
     }
 
     // The voice's decimator fields, copied so that the block loop keeps them in registers.
@@ -461,7 +526,10 @@ struct VoiceSteps : OperatorLanes
     // and sample i - 1 is decimated. The three chains (phase, feedback, decimator state) do not
     // depend on each other within a sample, and the processor overlaps them only when they lie
     // close together in the instruction stream.
-    void run (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    // The loop keeps only the taps of the registers that hold a heard operator (H of them):
+    // every register carried from sample to sample takes one of the sixteen vector registers.
+    template <int H>
+    void runHeard (const float (&feedback)[2][kFmVoiceChunk]) noexcept
     {
         const typename M::EnvelopeSettings settings = envelopeSettings();
         const F zero = V::set1 (0.0f);
@@ -470,17 +538,19 @@ struct VoiceSteps : OperatorLanes
         D step[2] = { increment[0], increment[1] };
         F envelope = envLevel;
         F stages[4] = { stage[0], stage[1], stage[2], stage[3] };
-        F lastNow[kRegisters], beforeNow[kRegisters];
-        for (int q = 0; q < kRegisters; ++q)
+        F lastNow[H + 1], beforeNow[H + 1];
+        for (int h = 0; h < H; ++h)
         {
-            lastNow[q] = last[q];
-            beforeNow[q] = beforeLast[q];
+            lastNow[h] = last[heardRegister[h]];
+            beforeNow[h] = beforeLast[heardRegister[h]];
         }
         Decimators d { v.secondStage, v.firstStageA, v.firstStageB, v.firstStageDelay };
         float* const outputs = job.out + begin;
 
+        HeldStages rules;
+        rules.set (stages, *this);
         // The phases and envelope values of a sample, by operator.
-        auto chainSample = [&] (int i, F (&phaseOf)[kRegisters], F (&envelopeOf)[kRegisters]) noexcept {
+        auto chainSample = [&] (int i, F (&phaseOf)[H + 1], F (&envelopeOf)[H + 1]) noexcept {
             if (job.frequencyChanged[begin + i] != 0)
             {
                 for (int k = 0; k < kOps; ++k)
@@ -495,10 +565,22 @@ struct VoiceSteps : OperatorLanes
                 phases[s] = V::narrow (phaseNow[0], phaseNow[1]);
                 for (int h = 0; h < 2; ++h)
                     phaseNow[h] = nextPhase (phaseNow[h], step[h]);
-                envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
             }
-            byOperator (phases, phaseOf);
-            byOperator (envelopes, envelopeOf);
+            // Where some lane changes its stage, the sample's steps are taken by all the rules.
+            if (! rules.steps (envelope, envelopes))
+            {
+                for (int s = 0; s < 4; ++s)
+                    envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
+                rules.set (stages, *this);
+            }
+            F phaseAll[kRegisters], envelopeAll[kRegisters];
+            byOperator (phases, phaseAll);
+            byOperator (envelopes, envelopeAll);
+            for (int h = 0; h < H; ++h)
+            {
+                phaseOf[h] = phaseAll[heardRegister[h]];
+                envelopeOf[h] = envelopeAll[heardRegister[h]];
+            }
         };
         // The scaled carrier sums of a sample's steps and their decimation.
         __m128 sums = _mm_setzero_ps();
@@ -510,14 +592,14 @@ struct VoiceSteps : OperatorLanes
             outputs[i] = out;
         };
 
-        F phaseOf[kRegisters], envelopeOf[kRegisters], phaseNext[kRegisters], envelopeNext[kRegisters];
+        F phaseOf[H + 1], envelopeOf[H + 1], phaseNext[H + 1], envelopeNext[H + 1];
         chainSample (0, phaseNext, envelopeNext);
         for (int i = 0; i < n; ++i)
         {
-            for (int q = 0; q < kRegisters; ++q)
+            for (int h = 0; h < H; ++h)
             {
-                phaseOf[q] = phaseNext[q];
-                envelopeOf[q] = envelopeNext[q];
+                phaseOf[h] = phaseNext[h];
+                envelopeOf[h] = envelopeNext[h];
             }
             if (i + 1 < n)
                 chainSample (i + 1, phaseNext, envelopeNext);
@@ -525,30 +607,27 @@ struct VoiceSteps : OperatorLanes
             // Operators 1 and 2 follow the sample's feedback amounts.
             const F amounts[2] = { _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F),
                                    _mm256_blend_ps (feedbackRest[1], V::set1 (feedback[1][i]), 0x0F) };
-            for (int q = 0; q < kRegisters; ++q)
+            for (int h = 0; h < H; ++h)
             {
-                F y = zero;
-                if (heard[q])
-                {
-                    const F g1 = lastNow[q];
-                    const F g2 = V::mul (V::add (g1, beforeNow[q]), V::set1 (0.5f));
-                    const F g = _mm256_blendv_ps (g1, g2, averageTwo[q]);
-                    const F amount = q < 2 ? amounts[q] : feedbackRest[q];
-                    // No heard modulator: the modulation sum is +0.
-                    const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
-                    const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), phaseOf[q]);
-                    y = V::bitAndNot (quiet[q], V::mul (V::mul (M::sin2Pi (arg), levels[q]), envelopeOf[q]));
-                }
-                beforeNow[q] = lastNow[q];
-                lastNow[q] = y;
+                const int q = heardRegister[h];
+                const F g1 = lastNow[h];
+                const F g2 = V::mul (V::add (g1, beforeNow[h]), V::set1 (0.5f));
+                const F g = _mm256_blendv_ps (g1, g2, averageTwo[q]);
+                const F amount = q < 2 ? amounts[q] : feedbackRest[q];
+                // No heard modulator: the modulation sum is +0.
+                const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
+                const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), phaseOf[h]);
+                beforeNow[h] = lastNow[h];
+                lastNow[h] = V::bitAndNot (quiet[q], V::mul (V::mul (M::sin2Pi (arg), levels[q]), envelopeOf[h]));
             }
 
             // The carriers of each step, from operator 6 down to 1, scaled.
             __m128 sum = _mm_setzero_ps();
             for (int k = kOps - 1; k >= 0; --k)
-                if (plan.carrier[k])
-                    sum = _mm_add_ps (sum, k < 4 ? _mm256_castps256_ps128 (lastNow[k])
-                                                 : _mm256_extractf128_ps (lastNow[k - 4], 1));
+                for (int h = 0; h < H; ++h)
+                    if (plan.carrier[k] && carrierSlot[k] == h)
+                        sum = _mm_add_ps (sum, k < 4 ? _mm256_castps256_ps128 (lastNow[h])
+                                                     : _mm256_extractf128_ps (lastNow[h], 1));
             if (i > 0)
                 decimate (i - 1);
             sums = _mm_mul_ps (sum, _mm_set1_ps (plan.scale));
@@ -560,10 +639,16 @@ struct VoiceSteps : OperatorLanes
         envLevel = envelope;
         for (int k = 0; k < 4; ++k)
             stage[k] = stages[k];
+        // The registers without a heard operator put out +0 at every step.
         for (int q = 0; q < kRegisters; ++q)
         {
-            last[q] = lastNow[q];
-            beforeLast[q] = beforeNow[q];
+            beforeLast[q] = n == 1 ? last[q] : zero;
+            last[q] = zero;
+        }
+        for (int h = 0; h < H; ++h)
+        {
+            last[heardRegister[h]] = lastNow[h];
+            beforeLast[heardRegister[h]] = beforeNow[h];
         }
         v.secondStage = d.secondStage;
         v.firstStageA = d.firstStageA;
@@ -571,6 +656,18 @@ struct VoiceSteps : OperatorLanes
         v.firstStageDelay = d.firstStageDelay;
         v.lastOutput = out;
         storeBack();
+    }
+
+    void run (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    {
+        switch (heardCount)
+        {
+            case 0: runHeard<0> (feedback); break;
+            case 1: runHeard<1> (feedback); break;
+            case 2: runHeard<2> (feedback); break;
+            case 3: runHeard<3> (feedback); break;
+            default: runHeard<4> (feedback); break;
+        }
     }
 
     void storeBack() noexcept
