@@ -394,8 +394,9 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
 {
     // Without the shimmer loop the network's input depends neither on the unit's output nor on
     // the gliding values, so the inputs of a stretch are made first and diffused together, then
-    // run through the lines: the same steps as sample by sample, in another order that changes
-    // no result. Gliding, each sample's line work follows a step of the glide.
+    // run through the lines (steady: all of them before the mix, which uses none of their
+    // state): the same steps as sample by sample, in another order that changes no result.
+    // Gliding, each sample's line work and mix follow a step of the glide.
     constexpr int kStretch = 256;
     float input[kStretch];
     for (int done = 0; done < n; done += kStretch)
@@ -409,6 +410,9 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
             input[i] = networkInput (l[i], r[i]);
         }
         network.diffuse (input, m);
+        float wetL[kStretch], wetR[kStretch];
+        if constexpr (! Gliding)
+            network.processLinesBlock (input, m, wetL, wetR);
         for (int i = 0; i < m; ++i)
         {
             if constexpr (Gliding)
@@ -416,10 +420,9 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
                 if (rampGlide.isRunning())
                     rampGlide.step();
                 network.followSize();
+                network.processLines (input[i], wetL[i], wetR[i]);
             }
-            float wetL = 0.0f, wetR = 0.0f;
-            network.processLines (input[i], wetL, wetR);
-            const FxStereoSample out = mixOut (l[i], r[i], wetL, wetR);
+            const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i]);
             l[i] = out.l;
             r[i] = out.r;
         }

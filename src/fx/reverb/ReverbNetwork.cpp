@@ -431,6 +431,14 @@ void ReverbNetwork::blendCubicTaps (float* taps, float share) const noexcept
         taps[i] = share < 1.0f ? taps[i] + (cubic[i] - taps[i]) * share : cubic[i];
 }
 
+void ReverbNetwork::stepLfo() noexcept
+{
+    lfoPhase += 0.17 / sampleRate;
+    if (lfoPhase >= 1.0)
+        lfoPhase -= 1.0;
+    turnLfo();
+}
+
 void ReverbNetwork::turnLfo() noexcept
 {
     if (--lfoCountdown > 0)
@@ -461,6 +469,11 @@ float ReverbNetwork::motionShare() noexcept
 void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noexcept
 {
     const float share = motionHold > 0 || motion > 0.0f ? motionShare() : 0.0f;
+    if (share == 0.0f && useAvxKernels)
+    {
+        runSteady (&diffused, 1, &wetL, &wetR);
+        return;
+    }
     // While the lengths move and the cubic reads carry the whole signal, the all-pass reads are
     // not heard: they rest, and run again from the first sample the lengths stand still. Their
     // memories then settle (by at least 0.6 a sample) long before the hold ends and they fade
@@ -469,10 +482,7 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
 
     // The eight lines run side by side, four to a register; every lane does the arithmetic of
     // its line in the order the single-line form does, so the results are the same bit for bit.
-    lfoPhase += 0.17 / sampleRate;
-    if (lfoPhase >= 1.0)
-        lfoPhase -= 1.0;
-    turnLfo();
+    stepLfo();
     const double cosTheta = lfoCos, sinTheta = lfoSin;
     const double swing = modulationDepth * modulationScale;
 
@@ -579,16 +589,53 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
         right += taps[i];
         right -= taps[i + 1];
     }
-    if (! decorrelator.empty())
-    {
-        float& slot = decorrelator[static_cast<size_t> (decorrelatorIndex)];
-        const float v = slot - 0.6f * right;
-        slot = 0.6f * v + right;
-        right = v;
-        advance (decorrelatorIndex, static_cast<int32_t> (decorrelator.size()));
-    }
     wetL = left * 0.35f;
-    wetR = right * 0.35f;
+    wetR = decorrelate (right) * 0.35f;
+}
+
+void ReverbNetwork::processLinesBlock (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept
+{
+    int32_t i = 0;
+    // Sample by sample without the eight-lane kernels, and while the cubic reads fade out.
+    for (; i < n && (! useAvxKernels || motionHold > 0 || motion > 0.0f); ++i)
+        processLines (diffused[i], wetL[i], wetR[i]);
+    for (; i < n; i += kSteadyRun)
+        runSteady (diffused + i, std::min (kSteadyRun, n - i), wetL + i, wetR + i);
+}
+
+void ReverbNetwork::runSteady (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept
+{
+    if (allPassReadsDue)
+        placeAllPassReads();
+    alignas (32) double cosines[kSteadyRun], sines[kSteadyRun];
+    for (int32_t i = 0; i < n; ++i)
+    {
+        stepLfo();
+        cosines[i] = lfoCos;
+        sines[i] = lfoSin;
+    }
+    const ReverbLinesAvxState state { lineStarts,       lineLengths,     lineIndex,           readDelays,
+                                      effectiveLengths, readDelayValues, kSines,              kCosines,
+                                      modulationDepth * modulationScale, feedbackGains,       dampingCoefficients,
+                                      dampingStates,    readStates,      tapDelays,           tapCoefficients,
+                                      tapStates };
+    runLinesAvx (state, diffused, cosines, sines, n, wetL, wetR);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        wetL[i] *= 0.35f;
+        wetR[i] = decorrelate (wetR[i]) * 0.35f;
+    }
+}
+
+float ReverbNetwork::decorrelate (float right) noexcept
+{
+    if (decorrelator.empty())
+        return right;
+    float& slot = decorrelator[static_cast<size_t> (decorrelatorIndex)];
+    const float v = slot - 0.6f * right;
+    slot = 0.6f * v + right;
+    advance (decorrelatorIndex, static_cast<int32_t> (decorrelator.size()));
+    return v;
 }
 
 uint64_t ReverbNetwork::floatCount() const noexcept

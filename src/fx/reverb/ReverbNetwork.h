@@ -36,7 +36,7 @@ struct ReverbNetwork
     float modulationDepth = 0.3f;
     int32_t mode = 1;
     std::vector<float> lines[kLines];
-    const float* lineStarts[kLines] {};   // each line buffer's first sample, set by prepare
+    float* lineStarts[kLines] {};   // each line buffer's first sample, set by prepare
     // Write indices, advanced four to a register: the eight-lane reads load them so, and a load
     // that spans several single stores would wait for them.
     alignas (16) int32_t lineIndex[kLines] {};
@@ -113,6 +113,9 @@ struct ReverbNetwork
     void diffuse (float* x, int32_t n) noexcept;
     // The second half of process: one diffused sample through the lines.
     void processLines (float diffused, float& wetL, float& wetR) noexcept;
+    // processLines for n diffused samples; with the eight-lane kernels the lines run eight to a
+    // register once the cubic reads have faded out.
+    void processLinesBlock (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept;
     uint64_t floatCount() const noexcept;
 
 private:
@@ -140,6 +143,13 @@ private:
     void blendCubicTaps (float* taps, float share) const noexcept;
     // The LFO's cosine and sine at the present phase.
     void turnLfo() noexcept;
+    // The LFO one sample on: its phase, cosine and sine.
+    void stepLfo() noexcept;
+    // The right sum through the decorrelating all-pass.
+    float decorrelate (float right) noexcept;
+    // Up to kSteadyRun samples through the eight-lane lines with all-pass reads alone.
+    static constexpr int32_t kSteadyRun = 256;
+    void runSteady (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept;
     // The share of the cubic reads for this sample (0 while the lines stand still).
     float motionShare() noexcept;
 };
