@@ -337,19 +337,32 @@ void ReverbNetwork::readCubic (const double* ages, float* out) const noexcept
 void ReverbNetwork::diffuse (float* x, int32_t n) noexcept
 {
     // Stage by stage over the samples: within a stage one sample's result does not wait for the
-    // previous one's, so the loop is not one long chain of dependent steps.
+    // previous one's. Between two wraps of its index a stage reads and writes each slot once, so
+    // four samples run side by side, each with its own slot.
+    const __m128 gain = _mm_set1_ps (0.7f);
     for (int32_t j = 0; j < kLines; ++j)
     {
         float* const buffer = diffusers[j].data();
-        const int32_t size = static_cast<int32_t> (diffusers[j].size());
+        const int32_t size = diffuserLengths[j];
         int32_t w = diffuserIndex[j];
-        for (int32_t i = 0; i < n; ++i)
+        for (int32_t i = 0; i < n;)
         {
-            float& slot = buffer[w];
-            const float v = slot - 0.7f * x[i];
-            slot = 0.7f * v + x[i];
-            x[i] = v;
-            if (++w >= size)
+            const int32_t end = i + std::min (n - i, size - w);
+            for (; i + 4 <= end; i += 4, w += 4)
+            {
+                const __m128 in = _mm_loadu_ps (x + i);
+                const __m128 v = _mm_sub_ps (_mm_loadu_ps (buffer + w), _mm_mul_ps (gain, in));
+                _mm_storeu_ps (buffer + w, _mm_add_ps (_mm_mul_ps (gain, v), in));
+                _mm_storeu_ps (x + i, v);
+            }
+            for (; i < end; ++i, ++w)
+            {
+                float& slot = buffer[w];
+                const float v = slot - 0.7f * x[i];
+                slot = 0.7f * v + x[i];
+                x[i] = v;
+            }
+            if (w == size)
                 w = 0;
         }
         diffuserIndex[j] = w;
