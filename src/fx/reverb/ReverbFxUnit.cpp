@@ -283,11 +283,11 @@ void ReverbFxUnit::preDelay (float& left, float& right) noexcept
             p += static_cast<double> (n);
         const size_t k = static_cast<size_t> (p);
         const float f = static_cast<float> (p - static_cast<double> (k));
-        const size_t k1 = (k + 1) % n;
+        const size_t k1 = k + 1 == n ? 0 : k + 1;
         left = (1.0f - f) * bufferL[k] + f * bufferL[k1];
         right = (1.0f - f) * bufferR[k] + f * bufferR[k1];
     }
-    preDelayWriteIndex = static_cast<int32_t> ((w + 1) % n);
+    preDelayWriteIndex = w + 1 == n ? 0 : static_cast<int32_t> (w + 1);
 }
 
 void ReverbFxUnit::runLowCut (float& wetL, float& wetR) noexcept
@@ -360,7 +360,7 @@ FxStereoSample ReverbFxUnit::processSample (float left, float right) noexcept
 
     float wetL = 0.0f, wetR = 0.0f;
     network.process (networkInput (left, right), wetL, wetR);
-    const FxStereoSample out = mixOut (left, right, wetL, wetR);
+    const FxStereoSample out = mixOut (left, right, wetL, wetR, tailLevel);
     if (shimmerOn)
         feedShimmer (out.l, out.r);
     return out;
@@ -373,7 +373,7 @@ float ReverbFxUnit::networkInput (float left, float right) noexcept
     return mono - inputDcState;
 }
 
-FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float wetR) noexcept
+FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept
 {
     const float peak = std::max (std::fabs (wetL), std::fabs (wetR));
     if (lowCutActive)
@@ -383,9 +383,7 @@ FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float 
     const float side = (wetL - wetR) * 0.5f * width;
     const float dry = 1.0f - 0.5f * mix;
     const FxStereoSample out { (mid + side) * mix + dry * left, (mid - side) * mix + dry * right };
-    // The tail level last: the compiler reads the mix together with its neighbour, the tail level,
-    // and such a read straight after a store of the tail level would wait for that store.
-    tailLevel = std::max (tailLevel * tailDecay, peak);
+    tail = std::max (tail * tailDecay, peak);
     return out;
 }
 
@@ -413,6 +411,9 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         float wetL[kStretch], wetR[kStretch];
         if constexpr (! Gliding)
             network.processLinesBlock (input, m, wetL, wetR);
+        // The tail level in a local, which the stores of the samples cannot overwrite: kept in a
+        // register, its chain from sample to sample does not go through memory.
+        float tail = tailLevel;
         for (int i = 0; i < m; ++i)
         {
             if constexpr (Gliding)
@@ -422,10 +423,11 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
                 network.followSize();
                 network.processLines (input[i], wetL[i], wetR[i]);
             }
-            const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i]);
+            const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i], tail);
             l[i] = out.l;
             r[i] = out.r;
         }
+        tailLevel = tail;
     }
 }
 

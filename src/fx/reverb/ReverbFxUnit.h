@@ -86,8 +86,9 @@ private:
     void feedShimmer (float outL, float outR) noexcept;
     // The network's input from the (pre-delayed) input pair: the mono sum less its 7 Hz low-pass.
     float networkInput (float left, float right) noexcept;
-    // The output pair from the input pair and the network's pair: tail level, low cut, width, mix.
-    FxStereoSample mixOut (float left, float right, float wetL, float wetR) noexcept;
+    // The output pair from the input pair and the network's pair: low cut, width, mix; tail is the
+    // tail level to follow.
+    FxStereoSample mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept;
     // n samples with the shimmer loop off, in stretches whose network inputs are diffused
     // together; Gliding steps the ramp glide before each sample's line work.
     template <bool Gliding>
