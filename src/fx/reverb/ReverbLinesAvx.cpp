@@ -154,86 +154,97 @@ bool placeLinesAvx (double sizeFactor, double swing, const double* baseLengths, 
 
 namespace
 {
-// Per line the samples at and one behind a slot (behind, at), read together unless the pair
-// straddles the buffer's start.
-__attribute__ ((always_inline)) inline __m128 pairAt (const float* buffer, int32_t size, int32_t k) noexcept
+// The transpose of eight rows of eight: out[j] lane i = rows[i] lane j.
+__attribute__ ((always_inline)) inline void transpose (const __m256 (&rows)[8], __m256 (&out)[8]) noexcept
 {
-    if (k > 0)
-    {
-        double pair;
-        std::memcpy (&pair, buffer + k - 1, sizeof pair);
-        return _mm_castpd_ps (_mm_set_sd (pair));
-    }
-    return _mm_setr_ps (buffer[size - 1], buffer[0], 0.0f, 0.0f);
-}
-
-// The slots the given delays lie behind the write indices, wrapped into each buffer, four lines
-// to a register.
-__attribute__ ((always_inline)) inline void slotsBehind (const __m128i (&written)[2], const __m128i (&delays)[2],
-                                                         const __m128i (&sizes)[2], int32_t* out) noexcept
-{
+    __m256 u[8];
     for (int h = 0; h < 2; ++h)
     {
-        __m128i k = _mm_sub_epi32 (written[h], delays[h]);
-        k = _mm_add_epi32 (k, _mm_and_si128 (_mm_cmplt_epi32 (k, _mm_setzero_si128()), sizes[h]));
-        _mm_store_si128 (reinterpret_cast<__m128i*> (out + 4 * h), k);
+        const __m256* r = rows + 4 * h;
+        const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+        const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+        u[4 * h] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        u[4 * h + 1] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        u[4 * h + 2] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        u[4 * h + 3] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
     }
-}
-
-// The eight lines' samples at the slots and one behind them.
-__attribute__ ((always_inline)) inline void readPairs (float* const* lines, const int32_t* sizes, const int32_t* slots,
-                                                       __m256& at, __m256& behind) noexcept
-{
-    __m256 p[4];
-    for (int i = 0; i < 4; ++i)
-        p[i] = joined (pairAt (lines[i], sizes[i], slots[i]), pairAt (lines[i + 4], sizes[i + 4], slots[i + 4]));
-    const __m256 first = _mm256_unpacklo_ps (p[0], p[1]);    // behind 0, 1, at 0, 1 (and 4, 5)
-    const __m256 second = _mm256_unpacklo_ps (p[2], p[3]);   // behind 2, 3, at 2, 3 (and 6, 7)
-    behind = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (1, 0, 1, 0));
-    at = _mm256_shuffle_ps (first, second, _MM_SHUFFLE (3, 2, 3, 2));
+    // Columns 0 to 3 from the lower halves, 4 to 7 from the upper.
+    for (int j = 0; j < 4; ++j)
+    {
+        out[j] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x20);
+        out[j + 4] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x31);
+    }
 }
 
 // Per row of eight values (one sample's eight lines) the sum with alternating signs, added in
-// line order from zero as the single-line form adds it: eight rows at a time, transposed so that
-// each register holds one line of eight samples.
-void alternatingSums (const float* rows, int32_t n, float* out) noexcept
+// line order from zero as the single-line form adds it; eight rows as one transposed register
+// set, so that each register holds one line of the eight samples.
+void alternatingSums (const __m256 (&rows)[8], int32_t n, float* out) noexcept
 {
-    int32_t t = 0;
-    for (; t + 8 <= n; t += 8)
+    if (n == 8)
     {
-        const float* at = rows + 8 * t;
-        __m256 r[8];
-        for (int i = 0; i < 8; ++i)
-            r[i] = _mm256_load_ps (at + 8 * i);
-        __m256 u[8];
-        for (int h = 0; h < 2; ++h)
-        {
-            const __m256 t0 = _mm256_unpacklo_ps (r[4 * h], r[4 * h + 1]), t1 = _mm256_unpackhi_ps (r[4 * h], r[4 * h + 1]);
-            const __m256 t2 = _mm256_unpacklo_ps (r[4 * h + 2], r[4 * h + 3]), t3 = _mm256_unpackhi_ps (r[4 * h + 2], r[4 * h + 3]);
-            u[4 * h] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
-            u[4 * h + 1] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
-            u[4 * h + 2] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
-            u[4 * h + 3] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
-        }
-        // Line j of the eight samples: lines 0 to 3 from the lower halves, 4 to 7 from the upper.
-        const __m256 lines[8] = { _mm256_permute2f128_ps (u[0], u[4], 0x20), _mm256_permute2f128_ps (u[1], u[5], 0x20),
-                                  _mm256_permute2f128_ps (u[2], u[6], 0x20), _mm256_permute2f128_ps (u[3], u[7], 0x20),
-                                  _mm256_permute2f128_ps (u[0], u[4], 0x31), _mm256_permute2f128_ps (u[1], u[5], 0x31),
-                                  _mm256_permute2f128_ps (u[2], u[6], 0x31), _mm256_permute2f128_ps (u[3], u[7], 0x31) };
+        __m256 lines[8];
+        transpose (rows, lines);
         __m256 sum = _mm256_setzero_ps();
         for (int j = 0; j < 8; j += 2)
             sum = _mm256_sub_ps (_mm256_add_ps (sum, lines[j]), lines[j + 1]);
-        _mm256_storeu_ps (out + t, sum);
+        _mm256_storeu_ps (out, sum);
+        return;
     }
-    for (; t < n; ++t)
+    for (int32_t t = 0; t < n; ++t)
     {
+        alignas (32) float row[8];
+        _mm256_store_ps (row, rows[t]);
         float sum = 0.0f;
         for (int i = 0; i < 8; i += 2)
         {
-            sum += rows[8 * t + i];
-            sum -= rows[8 * t + i + 1];
+            sum += row[i];
+            sum -= row[i + 1];
         }
         out[t] = sum;
+    }
+}
+
+// Per sample j < n of a run, the eight lines' samples at slot + j: each line's stretch of slots
+// is read as one row and the rows transposed. A row that would pass the buffer's end wraps.
+__attribute__ ((always_inline)) inline void readRun (float* const* lines, const int32_t* sizes, const int32_t* slots,
+                                                     int32_t n, __m256 (&out)[8]) noexcept
+{
+    __m256 rows[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        const float* buffer = lines[i];
+        const int32_t size = sizes[i];
+        const int32_t k = slots[i];
+        if (n == 8 && k + 8 <= size)
+            rows[i] = _mm256_loadu_ps (buffer + k);
+        else
+        {
+            alignas (32) float row[8] {};
+            for (int32_t j = 0, at = k; j < n; ++j, at = at + 1 == size ? 0 : at + 1)
+                row[j] = buffer[at];
+            rows[i] = _mm256_load_ps (row);
+        }
+    }
+    transpose (rows, out);
+}
+
+// The eight lines' samples at the slots.
+__attribute__ ((always_inline)) inline __m256 readAt (float* const* lines, const int32_t* slots) noexcept
+{
+    return _mm256_setr_ps (lines[0][slots[0]], lines[1][slots[1]], lines[2][slots[2]], lines[3][slots[3]],
+                           lines[4][slots[4]], lines[5][slots[5]], lines[6][slots[6]], lines[7][slots[7]]);
+}
+
+// Per line the slot the delay lies behind the write index (plus ahead, -1 to 1), wrapped into the
+// buffer.
+__attribute__ ((always_inline)) inline void slotsBehind (const int32_t* written, const int32_t* delays, int32_t ahead,
+                                                         const int32_t* sizes, int32_t* out) noexcept
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        int32_t k = written[i] + ahead - delays[i];
+        out[i] = k < 0 ? k + sizes[i] : k;
     }
 }
 
@@ -251,14 +262,6 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
 {
     float* const* lines = state.lines;
     const int32_t* sizes = state.sizes;
-    __m128i written[2], readDelays[2], tapDelays[2], sizeLanes[2];
-    for (int h = 0; h < 2; ++h)
-    {
-        written[h] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (state.writeIndices + 4 * h));
-        readDelays[h] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (state.readDelays + 4 * h));
-        tapDelays[h] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (state.tapDelays + 4 * h));
-        sizeLanes[h] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sizes + 4 * h));
-    }
     __m256d lengths[2], delayValues[2], sines[2], cosines[2];
     for (int h = 0; h < 2; ++h)
     {
@@ -277,66 +280,103 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
     __m256 dampingMemories = _mm256_loadu_ps (state.dampingStates);
     __m256 tapMemories = _mm256_loadu_ps (state.tapStates);
 
-    alignas (32) int32_t writeSlots[8], slots[8];
-    alignas (32) float toWrite[8];
-    // Each sample's reads and taps, kept for the output sums of a run.
-    constexpr int32_t kRun = 64;
-    alignas (32) float readRows[kRun * 8], tapRows[kRun * 8];
-    for (int32_t t = 0; t < n; ++t)
+    // A read at sample t lies one slot on from the read at t - 1, so the sample behind it is the
+    // one read at t - 1: the all-pass reads and the taps take their samples behind from the
+    // sample before. The taps read after the sample's write, one slot further on.
+    alignas (32) int32_t written[8], slots[8];
+    std::memcpy (written, state.writeIndices, sizeof written);
+    slotsBehind (written, state.readDelays, -1, sizes, slots);
+    __m256 readBefore = readAt (lines, slots);
+    slotsBehind (written, state.tapDelays, 0, sizes, slots);
+    __m256 tapBefore = readAt (lines, slots);
+
+    // Runs of eight samples: every read and tap of a run lies at least a run behind its write
+    // (readDelays of 8 or more, tapDelays of 9 or more), so a run's samples are read before and
+    // written after its work, eight to a row.
+    for (int32_t t0 = 0; t0 < n; t0 += 8)
     {
-        const int32_t row = t % kRun;
-        // Interpolator coefficients of the modulated reads, in double precision.
-        const __m256d c = _mm256_set1_pd (cosTheta[t]), s = _mm256_set1_pd (sinTheta[t]);
-        __m128 etaHalves[2];
-        for (int h = 0; h < 2; ++h)
+        const int32_t m = n - t0 < 8 ? n - t0 : 8;
+        __m256 readNow[8], tapNow[8];
+        slotsBehind (written, state.readDelays, 0, sizes, slots);
+        readRun (lines, sizes, slots, m, readNow);
+        slotsBehind (written, state.tapDelays, 1, sizes, slots);
+        readRun (lines, sizes, slots, m, tapNow);
+
+        // First the reads and taps, whose memories chain from sample to sample, beside the
+        // interpolator coefficients, which need nothing of the samples before; then the mix of
+        // every sample and the damping, whose memories chain likewise. Each loop has little to
+        // wait for between its chains' steps.
+        __m256 reads[8], taps[8], toWrite[8];
+        for (int32_t j = 0; j < m; ++j)
         {
-            const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, sines[h]), _mm256_mul_pd (s, cosines[h]));
-            const __m256d delay = _mm256_add_pd (lengths[h], _mm256_mul_pd (swing, mod));
-            const __m256d fraction = _mm256_max_pd (_mm256_sub_pd (delay, delayValues[h]), quarter);
-            etaHalves[h] = _mm256_cvtpd_ps (_mm256_div_pd (_mm256_sub_pd (oneD, fraction), _mm256_add_pd (oneD, fraction)));
+            // Interpolator coefficients of the modulated reads, in double precision.
+            const __m256d c = _mm256_set1_pd (cosTheta[t0 + j]), s = _mm256_set1_pd (sinTheta[t0 + j]);
+            __m128 etaHalves[2];
+            for (int h = 0; h < 2; ++h)
+            {
+                const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, sines[h]), _mm256_mul_pd (s, cosines[h]));
+                const __m256d delay = _mm256_add_pd (lengths[h], _mm256_mul_pd (swing, mod));
+                const __m256d fraction = _mm256_max_pd (_mm256_sub_pd (delay, delayValues[h]), quarter);
+                etaHalves[h] = _mm256_cvtpd_ps (_mm256_div_pd (_mm256_sub_pd (oneD, fraction), _mm256_add_pd (oneD, fraction)));
+            }
+            const __m256 eta = joined (etaHalves[0], etaHalves[1]);
+
+            readMemories = _mm256_sub_ps (_mm256_add_ps (_mm256_mul_ps (eta, readNow[j]), readBefore),
+                                          _mm256_mul_ps (eta, readMemories));
+            readBefore = readNow[j];
+            reads[j] = readMemories;
+
+            tapMemories = _mm256_sub_ps (_mm256_add_ps (_mm256_mul_ps (tapEtas, tapNow[j]), tapBefore),
+                                         _mm256_mul_ps (tapEtas, tapMemories));
+            tapBefore = tapNow[j];
+            taps[j] = tapMemories;
         }
-        const __m256 eta = joined (etaHalves[0], etaHalves[1]);
-
-        __m256 at, behind;
-        slotsBehind (written, readDelays, sizeLanes, slots);
-        readPairs (lines, sizes, slots, at, behind);
-        const __m256 o = _mm256_sub_ps (_mm256_add_ps (_mm256_mul_ps (eta, at), behind), _mm256_mul_ps (eta, readMemories));
-        readMemories = o;
-        _mm256_store_ps (readRows + 8 * row, o);
-
-        // The Hadamard mix: butterflies of strides 1, 2 and 4.
-        __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
-        y = butterfly<0xCC> (y, _mm256_permute_ps (y, _MM_SHUFFLE (1, 0, 3, 2)));
-        y = butterfly<0xF0> (y, _mm256_permute2f128_ps (y, y, 1));
-
-        dampingMemories = _mm256_add_ps (_mm256_mul_ps (passes, _mm256_mul_ps (_mm256_mul_ps (gains, y), scale)),
-                                         _mm256_mul_ps (poles, dampingMemories));
-        _mm256_store_ps (toWrite, _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories));
-        for (int h = 0; h < 2; ++h)
+        for (int32_t j = 0; j < m; ++j)
         {
-            _mm_store_si128 (reinterpret_cast<__m128i*> (writeSlots + 4 * h), written[h]);
-            const __m128i next = _mm_add_epi32 (written[h], _mm_set1_epi32 (1));
-            written[h] = _mm_andnot_si128 (_mm_cmpeq_epi32 (next, sizeLanes[h]), next);
+            // The Hadamard mix: butterflies of strides 1, 2 and 4.
+            const __m256 o = reads[j];
+            __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
+            y = butterfly<0xCC> (y, _mm256_permute_ps (y, _MM_SHUFFLE (1, 0, 3, 2)));
+            y = butterfly<0xF0> (y, _mm256_permute2f128_ps (y, y, 1));
+
+            dampingMemories = _mm256_add_ps (_mm256_mul_ps (passes, _mm256_mul_ps (_mm256_mul_ps (gains, y), scale)),
+                                             _mm256_mul_ps (poles, dampingMemories));
+            toWrite[j] = _mm256_add_ps (_mm256_set1_ps (diffused[t0 + j]), dampingMemories);
         }
+        alternatingSums (reads, m, wetL + t0);
+        alternatingSums (taps, m, wetR + t0);
+
+        // The run's writes, one row per line.
+        for (int32_t j = m; j < 8; ++j)
+            toWrite[j] = _mm256_setzero_ps();
+        __m256 rows[8];
+        transpose (toWrite, rows);
         for (int i = 0; i < 8; ++i)
-            lines[i][writeSlots[i]] = toWrite[i];
-
-        // The taps read after the writes.
-        slotsBehind (written, tapDelays, sizeLanes, slots);
-        readPairs (lines, sizes, slots, at, behind);
-        tapMemories = _mm256_sub_ps (_mm256_add_ps (_mm256_mul_ps (tapEtas, at), behind), _mm256_mul_ps (tapEtas, tapMemories));
-        _mm256_store_ps (tapRows + 8 * row, tapMemories);
-
-        if (row == kRun - 1 || t == n - 1)
         {
-            const int32_t first = t - row;
-            alternatingSums (readRows, row + 1, wetL + first);
-            alternatingSums (tapRows, row + 1, wetR + first);
+            float* buffer = lines[i];
+            const int32_t size = sizes[i];
+            int32_t w = written[i];
+            if (m == 8 && w + 8 <= size)
+            {
+                _mm256_storeu_ps (buffer + w, rows[i]);
+                w += 8;
+            }
+            else
+            {
+                alignas (32) float row[8];
+                _mm256_store_ps (row, rows[i]);
+                for (int32_t j = 0; j < m; ++j)
+                {
+                    buffer[w] = row[j];
+                    if (++w == size)
+                        w = 0;
+                }
+            }
+            written[i] = w == size ? 0 : w;
         }
     }
 
-    for (int h = 0; h < 2; ++h)
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (state.writeIndices + 4 * h), written[h]);
+    std::memcpy (state.writeIndices, written, sizeof written);
     _mm256_storeu_ps (state.readStates, readMemories);
     _mm256_storeu_ps (state.dampingStates, dampingMemories);
     _mm256_storeu_ps (state.tapStates, tapMemories);

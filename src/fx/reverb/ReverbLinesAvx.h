@@ -50,6 +50,7 @@ struct ReverbLinesAvxState
 // n diffused samples through the eight lines with all-pass reads (no cubic share), the LFO's
 // cosine and sine given per sample: the modulated reads, the Hadamard mix, damping and writes,
 // then the taps. wetL[i] and wetR[i] get the unscaled output sums (alternating signs over the
-// reads and over the taps, added in line order).
+// reads and over the taps, added in line order). Every read delay must be 8 or more and every
+// tap delay 9 or more: the samples run eight at a time, read before and written after.
 void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const double* cosTheta,
                   const double* sinTheta, int32_t n, float* wetL, float* wetR) noexcept;

@@ -176,6 +176,7 @@ void ReverbNetwork::placeAllPassReads() noexcept
         _mm_storel_pi (reinterpret_cast<__m64*> (tapCoefficients + i),
                        _mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (one, fraction), _mm_add_pd (one, fraction))));
     }
+    readsFitRuns = *std::min_element (readDelays, readDelays + kLines) >= 8 && *std::min_element (tapDelays, tapDelays + kLines) >= 9;
     allPassReadsDue = false;
 }
 
@@ -482,7 +483,7 @@ float ReverbNetwork::motionShare() noexcept
 void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noexcept
 {
     const float share = motionHold > 0 || motion > 0.0f ? motionShare() : 0.0f;
-    if (share == 0.0f && useAvxKernels)
+    if (share == 0.0f && readyForEightLanes())
     {
         runSteady (&diffused, 1, &wetL, &wetR);
         return;
@@ -609,17 +610,25 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
 void ReverbNetwork::processLinesBlock (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept
 {
     int32_t i = 0;
-    // Sample by sample without the eight-lane kernels, and while the cubic reads fade out.
-    for (; i < n && (! useAvxKernels || motionHold > 0 || motion > 0.0f); ++i)
+    // Sample by sample without the eight-lane kernels, while the cubic reads fade out, or with
+    // lines too short for runs.
+    for (; i < n && ! readyForEightLanes(); ++i)
         processLines (diffused[i], wetL[i], wetR[i]);
     for (; i < n; i += kSteadyRun)
         runSteady (diffused + i, std::min (kSteadyRun, n - i), wetL + i, wetR + i);
 }
 
-void ReverbNetwork::runSteady (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept
+bool ReverbNetwork::readyForEightLanes() noexcept
 {
+    if (! useAvxKernels || motionHold > 0 || motion > 0.0f)
+        return false;
     if (allPassReadsDue)
         placeAllPassReads();
+    return readsFitRuns;
+}
+
+void ReverbNetwork::runSteady (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept
+{
     alignas (32) double cosines[kSteadyRun], sines[kSteadyRun];
     for (int32_t i = 0; i < n; ++i)
     {

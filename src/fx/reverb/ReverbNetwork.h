@@ -121,6 +121,7 @@ struct ReverbNetwork
 private:
     float placedSize = -1.0f;   // the size the lengths, reads and taps were placed for
     bool allPassReadsDue = false;   // the lines were placed since the all-pass reads were
+    bool readsFitRuns = false;      // every read delay is 8 or more and every tap delay 9 or more
 
     // Lengths, read delays and taps of every line from mode, size and modulation depth; true when
     // a length moved. The all-pass reads' places are left due.
@@ -147,6 +148,10 @@ private:
     void stepLfo() noexcept;
     // The right sum through the decorrelating all-pass.
     float decorrelate (float right) noexcept;
+    // True when the next samples may run through the eight-lane lines: the eight-lane kernels are
+    // on, the reads are the all-pass ones alone (placed now if due), and every read and tap lies
+    // far enough behind its write for runs of eight.
+    bool readyForEightLanes() noexcept;
     // Up to kSteadyRun samples through the eight-lane lines with all-pass reads alone.
     static constexpr int32_t kSteadyRun = 256;
     void runSteady (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept;
