@@ -395,8 +395,11 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
     // run through the lines (steady: all of them before the mix, which uses none of their
     // state): the same steps as sample by sample, in another order that changes no result.
     // Gliding, each sample's line work and mix follow a step of the glide.
+    // The network's LFO steps beside the inputs, so that the chain of its turns from sample to
+    // sample overlaps the chain of the input's low-pass.
     constexpr int kStretch = 256;
     float input[kStretch];
+    double cosines[kStretch], sines[kStretch];
     for (int done = 0; done < n; done += kStretch)
     {
         const int m = std::min (kStretch, n - done);
@@ -406,11 +409,14 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         {
             preDelay (l[i], r[i]);
             input[i] = networkInput (l[i], r[i]);
+            network.stepLfo();
+            cosines[i] = network.lfoCos;
+            sines[i] = network.lfoSin;
         }
         network.diffuse (input, m);
         float wetL[kStretch], wetR[kStretch];
         if constexpr (! Gliding)
-            network.processLinesBlock (input, m, wetL, wetR);
+            network.processLinesBlock (input, cosines, sines, m, wetL, wetR);
         // The tail level in a local, which the stores of the samples cannot overwrite: kept in a
         // register, its chain from sample to sample does not go through memory.
         float tail = tailLevel;
@@ -421,7 +427,7 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
                 if (rampGlide.isRunning())
                     rampGlide.step();
                 network.followSize();
-                network.processLines (input[i], wetL[i], wetR[i]);
+                network.processLines (input[i], cosines[i], sines[i], wetL[i], wetR[i]);
             }
             const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i], tail);
             l[i] = out.l;

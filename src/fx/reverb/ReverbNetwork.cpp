@@ -382,7 +382,8 @@ void ReverbNetwork::process (float input, float& wetL, float& wetR) noexcept
         x = v;
         advance (diffuserIndex[j], diffuserLengths[j]);
     }
-    processLines (x, wetL, wetR);
+    stepLfo();
+    processLines (x, lfoCos, lfoSin, wetL, wetR);
 }
 
 void ReverbNetwork::readBehind (const int32_t* delays, __m128 (&at)[2], __m128 (&behind)[2]) const noexcept
@@ -445,23 +446,8 @@ void ReverbNetwork::blendCubicTaps (float* taps, float share) const noexcept
         taps[i] = share < 1.0f ? taps[i] + (cubic[i] - taps[i]) * share : cubic[i];
 }
 
-void ReverbNetwork::stepLfo() noexcept
+void ReverbNetwork::takeLfoExactly() noexcept
 {
-    lfoPhase += 0.17 / sampleRate;
-    if (lfoPhase >= 1.0)
-        lfoPhase -= 1.0;
-    turnLfo();
-}
-
-void ReverbNetwork::turnLfo() noexcept
-{
-    if (--lfoCountdown > 0)
-    {
-        const double c = lfoCos * lfoTurnCos - lfoSin * lfoTurnSin;
-        lfoSin = lfoSin * lfoTurnCos + lfoCos * lfoTurnSin;
-        lfoCos = c;
-        return;
-    }
     const double theta = 2.0 * kPi * lfoPhase;
     lfoCos = std::cos (theta);
     lfoSin = std::sin (theta);
@@ -480,12 +466,12 @@ float ReverbNetwork::motionShare() noexcept
     return motion * motion * (3.0f - 2.0f * motion);
 }
 
-void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noexcept
+void ReverbNetwork::processLines (float diffused, double cosTheta, double sinTheta, float& wetL, float& wetR) noexcept
 {
     const float share = motionHold > 0 || motion > 0.0f ? motionShare() : 0.0f;
     if (share == 0.0f && readyForEightLanes())
     {
-        runSteady (&diffused, 1, &wetL, &wetR);
+        runSteady (&diffused, &cosTheta, &sinTheta, 1, &wetL, &wetR);
         return;
     }
     // While the lengths move and the cubic reads carry the whole signal, the all-pass reads are
@@ -496,8 +482,6 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
 
     // The eight lines run side by side, four to a register; every lane does the arithmetic of
     // its line in the order the single-line form does, so the results are the same bit for bit.
-    stepLfo();
-    const double cosTheta = lfoCos, sinTheta = lfoSin;
     const double swing = modulationDepth * modulationScale;
 
     __m128 o[2] {};
@@ -607,15 +591,16 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
     wetR = decorrelate (right) * 0.35f;
 }
 
-void ReverbNetwork::processLinesBlock (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept
+void ReverbNetwork::processLinesBlock (const float* diffused, const double* cosines, const double* sines, int32_t n,
+                                       float* wetL, float* wetR) noexcept
 {
     int32_t i = 0;
     // Sample by sample without the eight-lane kernels, while the cubic reads fade out, or with
     // lines too short for runs.
     for (; i < n && ! readyForEightLanes(); ++i)
-        processLines (diffused[i], wetL[i], wetR[i]);
-    for (; i < n; i += kSteadyRun)
-        runSteady (diffused + i, std::min (kSteadyRun, n - i), wetL + i, wetR + i);
+        processLines (diffused[i], cosines[i], sines[i], wetL[i], wetR[i]);
+    if (i < n)
+        runSteady (diffused + i, cosines + i, sines + i, n - i, wetL + i, wetR + i);
 }
 
 bool ReverbNetwork::readyForEightLanes() noexcept
@@ -627,15 +612,9 @@ bool ReverbNetwork::readyForEightLanes() noexcept
     return readsFitRuns;
 }
 
-void ReverbNetwork::runSteady (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept
+void ReverbNetwork::runSteady (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
+                               float* wetR) noexcept
 {
-    alignas (32) double cosines[kSteadyRun], sines[kSteadyRun];
-    for (int32_t i = 0; i < n; ++i)
-    {
-        stepLfo();
-        cosines[i] = lfoCos;
-        sines[i] = lfoSin;
-    }
     const ReverbLinesAvxState state { lineStarts,       lineLengths,     lineIndex,           readDelays,
                                       effectiveLengths, readDelayValues, kSines,              kCosines,
                                       modulationDepth * modulationScale, feedbackGains,       dampingCoefficients,

@@ -111,11 +111,29 @@ struct ReverbNetwork
     void process (float input, float& wetL, float& wetR) noexcept;
     // The first half of process for n samples in place: the diffuser's eight all-passes.
     void diffuse (float* x, int32_t n) noexcept;
-    // The second half of process: one diffused sample through the lines.
-    void processLines (float diffused, float& wetL, float& wetR) noexcept;
+    // The LFO one sample on: its phase, and its cosine and sine in lfoCos and lfoSin. Inline, so
+    // that a loop that steps it keeps the LFO in registers.
+    void stepLfo() noexcept
+    {
+        lfoPhase += 0.17 / sampleRate;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= 1.0;
+        if (--lfoCountdown > 0)
+        {
+            const double c = lfoCos * lfoTurnCos - lfoSin * lfoTurnSin;
+            lfoSin = lfoSin * lfoTurnCos + lfoCos * lfoTurnSin;
+            lfoCos = c;
+        }
+        else
+            takeLfoExactly();
+    }
+    // The second half of process: one diffused sample through the lines, with the LFO's cosine
+    // and sine of its step for the sample.
+    void processLines (float diffused, double cosTheta, double sinTheta, float& wetL, float& wetR) noexcept;
     // processLines for n diffused samples; with the eight-lane kernels the lines run eight to a
     // register once the cubic reads have faded out.
-    void processLinesBlock (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept;
+    void processLinesBlock (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
+                            float* wetR) noexcept;
     uint64_t floatCount() const noexcept;
 
 private:
@@ -142,19 +160,17 @@ private:
     // at share 1 the cubic reads alone (the all-pass values are then not looked at).
     void blendCubicReads (__m128 (&reads)[2], float share, double cosTheta, double sinTheta) const noexcept;
     void blendCubicTaps (float* taps, float share) const noexcept;
-    // The LFO's cosine and sine at the present phase.
-    void turnLfo() noexcept;
-    // The LFO one sample on: its phase, cosine and sine.
-    void stepLfo() noexcept;
+    // The LFO's cosine and sine taken exactly at the present phase; the countdown starts again.
+    void takeLfoExactly() noexcept;
     // The right sum through the decorrelating all-pass.
     float decorrelate (float right) noexcept;
     // True when the next samples may run through the eight-lane lines: the eight-lane kernels are
     // on, the reads are the all-pass ones alone (placed now if due), and every read and tap lies
     // far enough behind its write for runs of eight.
     bool readyForEightLanes() noexcept;
-    // Up to kSteadyRun samples through the eight-lane lines with all-pass reads alone.
-    static constexpr int32_t kSteadyRun = 256;
-    void runSteady (const float* diffused, int32_t n, float* wetL, float* wetR) noexcept;
+    // n samples through the eight-lane lines with all-pass reads alone.
+    void runSteady (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
+                    float* wetR) noexcept;
     // The share of the cubic reads for this sample (0 while the lines stand still).
     float motionShare() noexcept;
 };
