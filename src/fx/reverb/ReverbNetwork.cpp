@@ -469,11 +469,6 @@ float ReverbNetwork::motionShare() noexcept
 void ReverbNetwork::processLines (float diffused, double cosTheta, double sinTheta, float& wetL, float& wetR) noexcept
 {
     const float share = motionHold > 0 || motion > 0.0f ? motionShare() : 0.0f;
-    if (share == 0.0f && readyForEightLanes())
-    {
-        runSteady (&diffused, &cosTheta, &sinTheta, 1, &wetL, &wetR);
-        return;
-    }
     // While the lengths move and the cubic reads carry the whole signal, the all-pass reads are
     // not heard: they rest, and run again from the first sample the lengths stand still. Their
     // memories then settle (by at least 0.6 a sample) long before the hold ends and they fade

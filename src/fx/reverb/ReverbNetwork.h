@@ -131,7 +131,8 @@ struct ReverbNetwork
     // and sine of its step for the sample.
     void processLines (float diffused, double cosTheta, double sinTheta, float& wetL, float& wetR) noexcept;
     // processLines for n diffused samples; with the eight-lane kernels the lines run eight to a
-    // register once the cubic reads have faded out.
+    // register, eight samples at a time, once the cubic reads have faded out. (One sample at a
+    // time, as the shimmer loop takes them, the four-lane form is the cheaper.)
     void processLinesBlock (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
                             float* wetR) noexcept;
     uint64_t floatCount() const noexcept;
