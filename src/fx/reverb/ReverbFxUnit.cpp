@@ -233,16 +233,28 @@ float ReverbFxUnit::shimmerLowpass (int channel, float x) noexcept
     return x;
 }
 
-float ReverbFxUnit::readShimmer (const std::vector<float>& buffer) const noexcept
+void ReverbFxUnit::shimmerWindows (float (&windows)[2]) const noexcept
+{
+    const double n = static_cast<double> (shimmerBuffers[0].size());
+    for (int h = 0; h < 2; ++h)
+    {
+        double e = shimmerReadPositions[h] - shimmerWriteIndex;
+        while (e < 0.0)
+            e += n;
+        windows[h] = 0.5f - 0.5f * std::cos (6.2831855f * static_cast<float> (e / n));
+    }
+}
+
+float ReverbFxUnit::readShimmer (const std::vector<float>& buffer, const float (&windows)[2]) const noexcept
 {
     const size_t size = buffer.size();
     if (size < 4)
         return 0.0f;
     const double n = static_cast<double> (size);
     float result = 0.0f;
-    for (double p : shimmerReadPositions)
+    for (int h = 0; h < 2; ++h)
     {
-        double q = p;
+        double q = shimmerReadPositions[h];
         while (q < 0.0)
             q += n;
         while (q >= n)
@@ -250,11 +262,7 @@ float ReverbFxUnit::readShimmer (const std::vector<float>& buffer) const noexcep
         const size_t k = static_cast<size_t> (q);
         const double f = q - static_cast<double> (k);
         const float v = static_cast<float> ((1.0 - f) * buffer[k] + f * buffer[(k + 1) % size]);
-        double e = p - shimmerWriteIndex;
-        while (e < 0.0)
-            e += n;
-        const float window = 0.5f - 0.5f * std::cos (6.2831855f * static_cast<float> (e / n));
-        result += window * v;
+        result += windows[h] * v;
     }
     return result;
 }
@@ -352,8 +360,11 @@ FxStereoSample ReverbFxUnit::processSample (float left, float right) noexcept
     const bool shimmerOn = shimmer > 0.001f && ! shimmerBuffers[0].empty();
     if (shimmerOn)
     {
-        const float returnL = readShimmer (shimmerBuffers[0]);
-        const float returnR = readShimmer (shimmerBuffers[1]);
+        // Both channels' heads share their places and so their windows.
+        float windows[2];
+        shimmerWindows (windows);
+        const float returnL = readShimmer (shimmerBuffers[0], windows);
+        const float returnR = readShimmer (shimmerBuffers[1], windows);
         left += 0.6f * shimmer * returnL;
         right += 0.6f * shimmer * returnR;
     }

@@ -74,7 +74,10 @@ public:
 
 private:
     void applyParams() noexcept;
-    float readShimmer (const std::vector<float>& buffer) const noexcept;
+    // The raised-cosine windows of the two shimmer read heads at their present places.
+    void shimmerWindows (float (&windows)[2]) const noexcept;
+    // The two heads' interpolated reads of a shimmer buffer, weighted by their windows.
+    float readShimmer (const std::vector<float>& buffer, const float (&windows)[2]) const noexcept;
     void designLowCut() noexcept;
     float shimmerLowpass (int channel, float x) noexcept;
     void clearLowCutStates() noexcept;
