@@ -509,6 +509,10 @@ TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
         { 44100.0, settings (1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 20.0f), 1.0f },
         { 96000.0, settings (3.0f, 0.55f, 0.3f, 1.0f, 10.0f, 400.0f), 0.3f },
         { 48000.0, settings (0.0f, 0.0f, 1.0f, 0.0f, 200.0f, 1000.0f), 0.0f },
+        // Short lines: at 16 kHz the shortest tap lies 16 samples behind its write, two runs of
+        // eight; at 4 kHz the shortest lie closer than a run, and the lines run sample by sample.
+        { 16000.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 0.3f },
+        { 4000.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 0.0f },
     };
     const auto render = [] (const Case& c, bool avx)
     {
