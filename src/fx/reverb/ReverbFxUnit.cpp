@@ -405,9 +405,9 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
     // the gliding values, so the inputs of a stretch are made first and diffused together, then
     // run through the lines (steady: all of them before the mix, which uses none of their
     // state): the same steps as sample by sample, in another order that changes no result.
-    // Gliding, each sample's line work and mix follow a step of the glide.
-    // The network's LFO steps beside the inputs, so that the chain of its turns from sample to
-    // sample overlaps the chain of the input's low-pass.
+    // Gliding, each sample's line work and mix follow a step of the glide. The network's LFO
+    // steps beside the inputs, so that the chain of its turns from sample to sample overlaps the
+    // chain of the input's low-pass.
     constexpr int kStretch = 256;
     float input[kStretch];
     double cosines[kStretch], sines[kStretch];

@@ -176,7 +176,8 @@ void ReverbNetwork::placeAllPassReads() noexcept
         _mm_storel_pi (reinterpret_cast<__m64*> (tapCoefficients + i),
                        _mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (one, fraction), _mm_add_pd (one, fraction))));
     }
-    readsFitRuns = *std::min_element (readDelays, readDelays + kLines) >= 8 && *std::min_element (tapDelays, tapDelays + kLines) >= 9;
+    readsFitRuns = *std::min_element (readDelays, readDelays + kLines) >= 8
+                   && *std::min_element (tapDelays, tapDelays + kLines) >= 9;
     allPassReadsDue = false;
 }
 
