@@ -1,8 +1,9 @@
 // Cost at 48 kHz of the effect units' variants beyond their defaults (BM_FxUnit runs those): the
 // flanger and phaser, the delay with ping-pong and wobble, distortion oversampled and its
-// Bitcrusher and Exciter types, and the filter with its sweep, each processing 256-sample stereo
-// blocks of a steady tone as the chain's block path calls it. "ms/s" is the CPU time in
-// milliseconds per second of stereo audio, to set beside BM_FxReferenceSubtractiveVoice.
+// Bitcrusher and Exciter types, the filter with its sweep, and the reverb's shimmer loop, each
+// processing 256-sample stereo blocks of a steady tone as the chain's block path calls it. "ms/s"
+// is the CPU time in milliseconds per second of stereo audio, to set beside
+// BM_FxReferenceSubtractiveVoice.
 
 #include "RateCounters.h"
 
@@ -31,6 +32,7 @@ constexpr Variant kVariants[] = {
     { "Flanger", 1, 0, 1.0f, 1 },        { "Phaser", 1, 0, 2.0f, 1 },        { "DelayPingPongWow", 2, 6, 1.0f, 1 },
     { "Tape2x", 4, 1, 0.0f, 2 },         { "Tape4x", 4, 1, 0.0f, 4 },        { "Fuzz4x", 4, 1, 2.0f, 4 },
     { "Bitcrusher", 4, 1, 3.0f, 1 },     { "Exciter", 4, 1, 4.0f, 1 },       { "FilterSweep", 8, 5, 1.0f, 1 },
+    { "ReverbShimmer", 3, 5, 0.5f, 1 },
 };
 
 void BM_FxUnitVariant (benchmark::State& state)

@@ -233,16 +233,28 @@ float ReverbFxUnit::shimmerLowpass (int channel, float x) noexcept
     return x;
 }
 
-float ReverbFxUnit::readShimmer (const std::vector<float>& buffer) const noexcept
+void ReverbFxUnit::shimmerWindows (float (&windows)[2]) const noexcept
+{
+    const double n = static_cast<double> (shimmerBuffers[0].size());
+    for (int h = 0; h < 2; ++h)
+    {
+        double e = shimmerReadPositions[h] - shimmerWriteIndex;
+        while (e < 0.0)
+            e += n;
+        windows[h] = 0.5f - 0.5f * std::cos (6.2831855f * static_cast<float> (e / n));
+    }
+}
+
+float ReverbFxUnit::readShimmer (const std::vector<float>& buffer, const float (&windows)[2]) const noexcept
 {
     const size_t size = buffer.size();
     if (size < 4)
         return 0.0f;
     const double n = static_cast<double> (size);
     float result = 0.0f;
-    for (double p : shimmerReadPositions)
+    for (int h = 0; h < 2; ++h)
     {
-        double q = p;
+        double q = shimmerReadPositions[h];
         while (q < 0.0)
             q += n;
         while (q >= n)
@@ -250,11 +262,7 @@ float ReverbFxUnit::readShimmer (const std::vector<float>& buffer) const noexcep
         const size_t k = static_cast<size_t> (q);
         const double f = q - static_cast<double> (k);
         const float v = static_cast<float> ((1.0 - f) * buffer[k] + f * buffer[(k + 1) % size]);
-        double e = p - shimmerWriteIndex;
-        while (e < 0.0)
-            e += n;
-        const float window = 0.5f - 0.5f * std::cos (6.2831855f * static_cast<float> (e / n));
-        result += window * v;
+        result += windows[h] * v;
     }
     return result;
 }
@@ -283,11 +291,11 @@ void ReverbFxUnit::preDelay (float& left, float& right) noexcept
             p += static_cast<double> (n);
         const size_t k = static_cast<size_t> (p);
         const float f = static_cast<float> (p - static_cast<double> (k));
-        const size_t k1 = (k + 1) % n;
+        const size_t k1 = k + 1 == n ? 0 : k + 1;
         left = (1.0f - f) * bufferL[k] + f * bufferL[k1];
         right = (1.0f - f) * bufferR[k] + f * bufferR[k1];
     }
-    preDelayWriteIndex = static_cast<int32_t> ((w + 1) % n);
+    preDelayWriteIndex = w + 1 == n ? 0 : static_cast<int32_t> (w + 1);
 }
 
 void ReverbFxUnit::runLowCut (float& wetL, float& wetR) noexcept
@@ -352,15 +360,18 @@ FxStereoSample ReverbFxUnit::processSample (float left, float right) noexcept
     const bool shimmerOn = shimmer > 0.001f && ! shimmerBuffers[0].empty();
     if (shimmerOn)
     {
-        const float returnL = readShimmer (shimmerBuffers[0]);
-        const float returnR = readShimmer (shimmerBuffers[1]);
+        // Both channels' heads share their places and so their windows.
+        float windows[2];
+        shimmerWindows (windows);
+        const float returnL = readShimmer (shimmerBuffers[0], windows);
+        const float returnR = readShimmer (shimmerBuffers[1], windows);
         left += 0.6f * shimmer * returnL;
         right += 0.6f * shimmer * returnR;
     }
 
     float wetL = 0.0f, wetR = 0.0f;
     network.process (networkInput (left, right), wetL, wetR);
-    const FxStereoSample out = mixOut (left, right, wetL, wetR);
+    const FxStereoSample out = mixOut (left, right, wetL, wetR, tailLevel);
     if (shimmerOn)
         feedShimmer (out.l, out.r);
     return out;
@@ -373,7 +384,7 @@ float ReverbFxUnit::networkInput (float left, float right) noexcept
     return mono - inputDcState;
 }
 
-FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float wetR) noexcept
+FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept
 {
     const float peak = std::max (std::fabs (wetL), std::fabs (wetR));
     if (lowCutActive)
@@ -383,9 +394,7 @@ FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float 
     const float side = (wetL - wetR) * 0.5f * width;
     const float dry = 1.0f - 0.5f * mix;
     const FxStereoSample out { (mid + side) * mix + dry * left, (mid - side) * mix + dry * right };
-    // The tail level last: the compiler reads the mix together with its neighbour, the tail level,
-    // and such a read straight after a store of the tail level would wait for that store.
-    tailLevel = std::max (tailLevel * tailDecay, peak);
+    tail = std::max (tail * tailDecay, peak);
     return out;
 }
 
@@ -394,10 +403,14 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
 {
     // Without the shimmer loop the network's input depends neither on the unit's output nor on
     // the gliding values, so the inputs of a stretch are made first and diffused together, then
-    // run through the lines: the same steps as sample by sample, in another order that changes
-    // no result. Gliding, each sample's line work follows a step of the glide.
+    // run through the lines (steady: all of them before the mix, which uses none of their
+    // state): the same steps as sample by sample, in another order that changes no result.
+    // Gliding, each sample's line work and mix follow a step of the glide. The network's LFO
+    // steps beside the inputs, so that the chain of its turns from sample to sample overlaps the
+    // chain of the input's low-pass.
     constexpr int kStretch = 256;
     float input[kStretch];
+    double cosines[kStretch], sines[kStretch];
     for (int done = 0; done < n; done += kStretch)
     {
         const int m = std::min (kStretch, n - done);
@@ -407,8 +420,17 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         {
             preDelay (l[i], r[i]);
             input[i] = networkInput (l[i], r[i]);
+            network.stepLfo();
+            cosines[i] = network.lfoCos;
+            sines[i] = network.lfoSin;
         }
         network.diffuse (input, m);
+        float wetL[kStretch], wetR[kStretch];
+        if constexpr (! Gliding)
+            network.processLinesBlock (input, cosines, sines, m, wetL, wetR);
+        // The tail level in a local, which the stores of the samples cannot overwrite: kept in a
+        // register, its chain from sample to sample does not go through memory.
+        float tail = tailLevel;
         for (int i = 0; i < m; ++i)
         {
             if constexpr (Gliding)
@@ -416,13 +438,13 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
                 if (rampGlide.isRunning())
                     rampGlide.step();
                 network.followSize();
+                network.processLines (input[i], cosines[i], sines[i], wetL[i], wetR[i]);
             }
-            float wetL = 0.0f, wetR = 0.0f;
-            network.processLines (input[i], wetL, wetR);
-            const FxStereoSample out = mixOut (l[i], r[i], wetL, wetR);
+            const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i], tail);
             l[i] = out.l;
             r[i] = out.r;
         }
+        tailLevel = tail;
     }
 }
 

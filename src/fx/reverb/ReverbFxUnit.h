@@ -74,7 +74,10 @@ public:
 
 private:
     void applyParams() noexcept;
-    float readShimmer (const std::vector<float>& buffer) const noexcept;
+    // The raised-cosine windows of the two shimmer read heads at their present places.
+    void shimmerWindows (float (&windows)[2]) const noexcept;
+    // The two heads' interpolated reads of a shimmer buffer, weighted by their windows.
+    float readShimmer (const std::vector<float>& buffer, const float (&windows)[2]) const noexcept;
     void designLowCut() noexcept;
     float shimmerLowpass (int channel, float x) noexcept;
     void clearLowCutStates() noexcept;
@@ -86,8 +89,9 @@ private:
     void feedShimmer (float outL, float outR) noexcept;
     // The network's input from the (pre-delayed) input pair: the mono sum less its 7 Hz low-pass.
     float networkInput (float left, float right) noexcept;
-    // The output pair from the input pair and the network's pair: tail level, low cut, width, mix.
-    FxStereoSample mixOut (float left, float right, float wetL, float wetR) noexcept;
+    // The output pair from the input pair and the network's pair: low cut, width, mix; tail is the
+    // tail level to follow.
+    FxStereoSample mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept;
     // n samples with the shimmer loop off, in stretches whose network inputs are diffused
     // together; Gliding steps the ramp glide before each sample's line work.
     template <bool Gliding>

@@ -2,6 +2,8 @@
 // shared inline function is compiled here with AVX encodings; the helpers below are internal.
 #include "fx/reverb/ReverbLinesAvx.h"
 
+#include <cstring>
+
 #include <immintrin.h>
 
 namespace
@@ -148,4 +150,234 @@ bool placeLinesAvx (double sizeFactor, double swing, const double* baseLengths, 
         _mm256_storeu_pd (tapPositions + i, _mm256_sub_pd (tap, one));
     }
     return _mm256_movemask_pd (moved) != 0;
+}
+
+namespace
+{
+// The transpose of eight rows of eight: out[j] lane i = rows[i] lane j.
+__attribute__ ((always_inline)) inline void transpose (const __m256 (&rows)[8], __m256 (&out)[8]) noexcept
+{
+    __m256 u[8];
+    for (int h = 0; h < 2; ++h)
+    {
+        const __m256* r = rows + 4 * h;
+        const __m256 t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
+        const __m256 t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
+        u[4 * h] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0));
+        u[4 * h + 1] = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        u[4 * h + 2] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0));
+        u[4 * h + 3] = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+    }
+    // Columns 0 to 3 from the lower halves, 4 to 7 from the upper.
+    for (int j = 0; j < 4; ++j)
+    {
+        out[j] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x20);
+        out[j + 4] = _mm256_permute2f128_ps (u[j], u[j + 4], 0x31);
+    }
+}
+
+// Per row of eight values (one sample's eight lines) the sum with alternating signs, added in
+// line order from zero as the single-line form adds it; eight rows as one transposed register
+// set, so that each register holds one line of the eight samples.
+void alternatingSums (const __m256 (&rows)[8], int32_t n, float* out) noexcept
+{
+    if (n == 8)
+    {
+        __m256 lines[8];
+        transpose (rows, lines);
+        __m256 sum = _mm256_setzero_ps();
+        for (int j = 0; j < 8; j += 2)
+            sum = _mm256_sub_ps (_mm256_add_ps (sum, lines[j]), lines[j + 1]);
+        _mm256_storeu_ps (out, sum);
+        return;
+    }
+    for (int32_t t = 0; t < n; ++t)
+    {
+        alignas (32) float row[8];
+        _mm256_store_ps (row, rows[t]);
+        float sum = 0.0f;
+        for (int i = 0; i < 8; i += 2)
+        {
+            sum += row[i];
+            sum -= row[i + 1];
+        }
+        out[t] = sum;
+    }
+}
+
+// Per sample j < n of a run, the eight lines' samples at slot + j: each line's stretch of slots
+// is read as one row and the rows transposed. A row that would pass the buffer's end wraps.
+__attribute__ ((always_inline)) inline void readRun (float* const* lines, const int32_t* sizes, const int32_t* slots,
+                                                     int32_t n, __m256 (&out)[8]) noexcept
+{
+    __m256 rows[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        const float* buffer = lines[i];
+        const int32_t size = sizes[i];
+        const int32_t k = slots[i];
+        if (n == 8 && k + 8 <= size)
+            rows[i] = _mm256_loadu_ps (buffer + k);
+        else
+        {
+            alignas (32) float row[8] {};
+            for (int32_t j = 0, at = k; j < n; ++j, at = at + 1 == size ? 0 : at + 1)
+                row[j] = buffer[at];
+            rows[i] = _mm256_load_ps (row);
+        }
+    }
+    transpose (rows, out);
+}
+
+// The eight lines' samples at the slots.
+__attribute__ ((always_inline)) inline __m256 readAt (float* const* lines, const int32_t* slots) noexcept
+{
+    return _mm256_setr_ps (lines[0][slots[0]], lines[1][slots[1]], lines[2][slots[2]], lines[3][slots[3]],
+                           lines[4][slots[4]], lines[5][slots[5]], lines[6][slots[6]], lines[7][slots[7]]);
+}
+
+// Per line the slot the delay lies behind the write index (plus ahead, -1 to 1), wrapped into the
+// buffer.
+__attribute__ ((always_inline)) inline void slotsBehind (const int32_t* written, const int32_t* delays, int32_t ahead,
+                                                         const int32_t* sizes, int32_t* out) noexcept
+{
+    for (int i = 0; i < 8; ++i)
+    {
+        int32_t k = written[i] + ahead - delays[i];
+        out[i] = k < 0 ? k + sizes[i] : k;
+    }
+}
+
+// One butterfly of the Hadamard mix: lanes without the stride's bit take the sum with their
+// partner, the others the partner (the lower line) less themselves.
+template <int Mask>
+__attribute__ ((always_inline)) inline __m256 butterfly (__m256 x, __m256 partner) noexcept
+{
+    return _mm256_blend_ps (_mm256_add_ps (x, partner), _mm256_sub_ps (partner, x), Mask);
+}
+} // namespace
+
+void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const double* cosTheta,
+                  const double* sinTheta, int32_t n, float* wetL, float* wetR) noexcept
+{
+    float* const* lines = state.lines;
+    const int32_t* sizes = state.sizes;
+    __m256d lengths[2], delayValues[2], sines[2], cosines[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        lengths[h] = _mm256_loadu_pd (state.lengths + 4 * h);
+        delayValues[h] = _mm256_loadu_pd (state.readDelayValues + 4 * h);
+        sines[h] = _mm256_loadu_pd (state.sines + 4 * h);
+        cosines[h] = _mm256_loadu_pd (state.cosines + 4 * h);
+    }
+    const __m256d swing = _mm256_set1_pd (state.swing), quarter = _mm256_set1_pd (0.25), oneD = _mm256_set1_pd (1.0);
+    const __m256 one = _mm256_set1_ps (1.0f), scale = _mm256_set1_ps (0.35355338f);
+    const __m256 gains = _mm256_loadu_ps (state.feedbackGains);
+    const __m256 poles = _mm256_loadu_ps (state.dampingCoefficients);
+    const __m256 passes = _mm256_sub_ps (one, poles);
+    const __m256 tapEtas = _mm256_loadu_ps (state.tapCoefficients);
+    __m256 readMemories = _mm256_loadu_ps (state.readStates);
+    __m256 dampingMemories = _mm256_loadu_ps (state.dampingStates);
+    __m256 tapMemories = _mm256_loadu_ps (state.tapStates);
+
+    // A read at sample t lies one slot on from the read at t - 1, so the sample behind it is the
+    // one read at t - 1: the all-pass reads and the taps take their samples behind from the
+    // sample before. The taps read after the sample's write, one slot further on.
+    alignas (32) int32_t written[8], slots[8];
+    std::memcpy (written, state.writeIndices, sizeof written);
+    slotsBehind (written, state.readDelays, -1, sizes, slots);
+    __m256 readBefore = readAt (lines, slots);
+    slotsBehind (written, state.tapDelays, 0, sizes, slots);
+    __m256 tapBefore = readAt (lines, slots);
+
+    // Runs of eight samples: every read and tap of a run lies at least a run behind its write
+    // (readDelays of 8 or more, tapDelays of 9 or more), so a run's samples are read before and
+    // written after its work, eight to a row.
+    for (int32_t t0 = 0; t0 < n; t0 += 8)
+    {
+        const int32_t m = n - t0 < 8 ? n - t0 : 8;
+        __m256 readNow[8], tapNow[8];
+        slotsBehind (written, state.readDelays, 0, sizes, slots);
+        readRun (lines, sizes, slots, m, readNow);
+        slotsBehind (written, state.tapDelays, 1, sizes, slots);
+        readRun (lines, sizes, slots, m, tapNow);
+
+        // First the reads and taps, whose memories chain from sample to sample, beside the
+        // interpolator coefficients, which need nothing of the samples before; then the mix of
+        // every sample and the damping, whose memories chain likewise. Each loop has little to
+        // wait for between its chains' steps.
+        __m256 reads[8], taps[8], toWrite[8];
+        for (int32_t j = 0; j < m; ++j)
+        {
+            // Interpolator coefficients of the modulated reads, in double precision.
+            const __m256d c = _mm256_set1_pd (cosTheta[t0 + j]), s = _mm256_set1_pd (sinTheta[t0 + j]);
+            __m128 etaHalves[2];
+            for (int h = 0; h < 2; ++h)
+            {
+                const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, sines[h]), _mm256_mul_pd (s, cosines[h]));
+                const __m256d delay = _mm256_add_pd (lengths[h], _mm256_mul_pd (swing, mod));
+                const __m256d fraction = _mm256_max_pd (_mm256_sub_pd (delay, delayValues[h]), quarter);
+                etaHalves[h] = _mm256_cvtpd_ps (_mm256_div_pd (_mm256_sub_pd (oneD, fraction), _mm256_add_pd (oneD, fraction)));
+            }
+            const __m256 eta = joined (etaHalves[0], etaHalves[1]);
+
+            readMemories = _mm256_sub_ps (_mm256_add_ps (_mm256_mul_ps (eta, readNow[j]), readBefore),
+                                          _mm256_mul_ps (eta, readMemories));
+            readBefore = readNow[j];
+            reads[j] = readMemories;
+
+            tapMemories = _mm256_sub_ps (_mm256_add_ps (_mm256_mul_ps (tapEtas, tapNow[j]), tapBefore),
+                                         _mm256_mul_ps (tapEtas, tapMemories));
+            tapBefore = tapNow[j];
+            taps[j] = tapMemories;
+        }
+        for (int32_t j = 0; j < m; ++j)
+        {
+            // The Hadamard mix: butterflies of strides 1, 2 and 4.
+            const __m256 o = reads[j];
+            __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
+            y = butterfly<0xCC> (y, _mm256_permute_ps (y, _MM_SHUFFLE (1, 0, 3, 2)));
+            y = butterfly<0xF0> (y, _mm256_permute2f128_ps (y, y, 1));
+
+            dampingMemories = _mm256_add_ps (_mm256_mul_ps (passes, _mm256_mul_ps (_mm256_mul_ps (gains, y), scale)),
+                                             _mm256_mul_ps (poles, dampingMemories));
+            toWrite[j] = _mm256_add_ps (_mm256_set1_ps (diffused[t0 + j]), dampingMemories);
+        }
+        alternatingSums (reads, m, wetL + t0);
+        alternatingSums (taps, m, wetR + t0);
+
+        // The run's writes, one row per line.
+        for (int32_t j = m; j < 8; ++j)
+            toWrite[j] = _mm256_setzero_ps();
+        __m256 rows[8];
+        transpose (toWrite, rows);
+        for (int i = 0; i < 8; ++i)
+        {
+            float* buffer = lines[i];
+            const int32_t size = sizes[i];
+            int32_t w = written[i];
+            if (m == 8 && w + 8 <= size)
+            {
+                _mm256_storeu_ps (buffer + w, rows[i]);
+                w += 8;
+            }
+            else
+            {
+                alignas (32) float row[8];
+                _mm256_store_ps (row, rows[i]);
+                for (int32_t j = 0; j < m; ++j)
+                {
+                    buffer[w] = row[j];
+                    if (++w == size)
+                        w = 0;
+                }
+            }
+            written[i] = w == size ? 0 : w;
+        }
+    }
+
+    std::memcpy (state.writeIndices, written, sizeof written);
+    _mm256_storeu_ps (state.readStates, readMemories);
+    _mm256_storeu_ps (state.dampingStates, dampingMemories);
+    _mm256_storeu_ps (state.tapStates, tapMemories);
 }

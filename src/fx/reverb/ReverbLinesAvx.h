@@ -25,3 +25,32 @@ void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes
 bool placeLinesAvx (double sizeFactor, double swing, const double* baseLengths, const double* lineSizes,
                     const double* tapShares, double* effectiveLengths, double* readDelayValues,
                     double* tapPositions) noexcept;
+
+// What the steady line work reads and keeps: the network's per-line arrays, eight to each.
+struct ReverbLinesAvxState
+{
+    float* const* lines;
+    const int32_t* sizes;          // buffer sizes
+    int32_t* writeIndices;         // the slot each line overwrites next; advanced per sample
+    const int32_t* readDelays;     // whole delays of the modulated all-pass reads
+    const double* lengths;         // effective lengths
+    const double* readDelayValues; // readDelays as doubles
+    const double* sines;           // the LFO's phase offsets: sin (theta + i 45 degrees) =
+    const double* cosines;         //   cos theta sines[i] + sin theta cosines[i]
+    double swing;                  // modulation depth times scale, in samples
+    const float* feedbackGains;
+    const float* dampingCoefficients;
+    float* dampingStates;
+    float* readStates;             // all-pass read interpolator memories
+    const int32_t* tapDelays;
+    const float* tapCoefficients;
+    float* tapStates;
+};
+
+// n diffused samples through the eight lines with all-pass reads (no cubic share), the LFO's
+// cosine and sine given per sample: the modulated reads, the Hadamard mix, damping and writes,
+// then the taps. wetL[i] and wetR[i] get the unscaled output sums (alternating signs over the
+// reads and over the taps, added in line order). Every read delay must be 8 or more and every
+// tap delay 9 or more: the samples run eight at a time, read before and written after.
+void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const double* cosTheta,
+                  const double* sinTheta, int32_t n, float* wetL, float* wetR) noexcept;

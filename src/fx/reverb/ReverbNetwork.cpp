@@ -176,6 +176,8 @@ void ReverbNetwork::placeAllPassReads() noexcept
         _mm_storel_pi (reinterpret_cast<__m64*> (tapCoefficients + i),
                        _mm_cvtpd_ps (_mm_div_pd (_mm_sub_pd (one, fraction), _mm_add_pd (one, fraction))));
     }
+    readsFitRuns = *std::min_element (readDelays, readDelays + kLines) >= 8
+                   && *std::min_element (tapDelays, tapDelays + kLines) >= 9;
     allPassReadsDue = false;
 }
 
@@ -337,19 +339,32 @@ void ReverbNetwork::readCubic (const double* ages, float* out) const noexcept
 void ReverbNetwork::diffuse (float* x, int32_t n) noexcept
 {
     // Stage by stage over the samples: within a stage one sample's result does not wait for the
-    // previous one's, so the loop is not one long chain of dependent steps.
+    // previous one's. Between two wraps of its index a stage reads and writes each slot once, so
+    // four samples run side by side, each with its own slot.
+    const __m128 gain = _mm_set1_ps (0.7f);
     for (int32_t j = 0; j < kLines; ++j)
     {
         float* const buffer = diffusers[j].data();
-        const int32_t size = static_cast<int32_t> (diffusers[j].size());
+        const int32_t size = diffuserLengths[j];
         int32_t w = diffuserIndex[j];
-        for (int32_t i = 0; i < n; ++i)
+        for (int32_t i = 0; i < n;)
         {
-            float& slot = buffer[w];
-            const float v = slot - 0.7f * x[i];
-            slot = 0.7f * v + x[i];
-            x[i] = v;
-            if (++w >= size)
+            const int32_t end = i + std::min (n - i, size - w);
+            for (; i + 4 <= end; i += 4, w += 4)
+            {
+                const __m128 in = _mm_loadu_ps (x + i);
+                const __m128 v = _mm_sub_ps (_mm_loadu_ps (buffer + w), _mm_mul_ps (gain, in));
+                _mm_storeu_ps (buffer + w, _mm_add_ps (_mm_mul_ps (gain, v), in));
+                _mm_storeu_ps (x + i, v);
+            }
+            for (; i < end; ++i, ++w)
+            {
+                float& slot = buffer[w];
+                const float v = slot - 0.7f * x[i];
+                slot = 0.7f * v + x[i];
+                x[i] = v;
+            }
+            if (w == size)
                 w = 0;
         }
         diffuserIndex[j] = w;
@@ -368,7 +383,8 @@ void ReverbNetwork::process (float input, float& wetL, float& wetR) noexcept
         x = v;
         advance (diffuserIndex[j], diffuserLengths[j]);
     }
-    processLines (x, wetL, wetR);
+    stepLfo();
+    processLines (x, lfoCos, lfoSin, wetL, wetR);
 }
 
 void ReverbNetwork::readBehind (const int32_t* delays, __m128 (&at)[2], __m128 (&behind)[2]) const noexcept
@@ -431,15 +447,8 @@ void ReverbNetwork::blendCubicTaps (float* taps, float share) const noexcept
         taps[i] = share < 1.0f ? taps[i] + (cubic[i] - taps[i]) * share : cubic[i];
 }
 
-void ReverbNetwork::turnLfo() noexcept
+void ReverbNetwork::takeLfoExactly() noexcept
 {
-    if (--lfoCountdown > 0)
-    {
-        const double c = lfoCos * lfoTurnCos - lfoSin * lfoTurnSin;
-        lfoSin = lfoSin * lfoTurnCos + lfoCos * lfoTurnSin;
-        lfoCos = c;
-        return;
-    }
     const double theta = 2.0 * kPi * lfoPhase;
     lfoCos = std::cos (theta);
     lfoSin = std::sin (theta);
@@ -458,7 +467,7 @@ float ReverbNetwork::motionShare() noexcept
     return motion * motion * (3.0f - 2.0f * motion);
 }
 
-void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noexcept
+void ReverbNetwork::processLines (float diffused, double cosTheta, double sinTheta, float& wetL, float& wetR) noexcept
 {
     const float share = motionHold > 0 || motion > 0.0f ? motionShare() : 0.0f;
     // While the lengths move and the cubic reads carry the whole signal, the all-pass reads are
@@ -469,11 +478,6 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
 
     // The eight lines run side by side, four to a register; every lane does the arithmetic of
     // its line in the order the single-line form does, so the results are the same bit for bit.
-    lfoPhase += 0.17 / sampleRate;
-    if (lfoPhase >= 1.0)
-        lfoPhase -= 1.0;
-    turnLfo();
-    const double cosTheta = lfoCos, sinTheta = lfoSin;
     const double swing = modulationDepth * modulationScale;
 
     __m128 o[2] {};
@@ -579,16 +583,56 @@ void ReverbNetwork::processLines (float diffused, float& wetL, float& wetR) noex
         right += taps[i];
         right -= taps[i + 1];
     }
-    if (! decorrelator.empty())
-    {
-        float& slot = decorrelator[static_cast<size_t> (decorrelatorIndex)];
-        const float v = slot - 0.6f * right;
-        slot = 0.6f * v + right;
-        right = v;
-        advance (decorrelatorIndex, static_cast<int32_t> (decorrelator.size()));
-    }
     wetL = left * 0.35f;
-    wetR = right * 0.35f;
+    wetR = decorrelate (right) * 0.35f;
+}
+
+void ReverbNetwork::processLinesBlock (const float* diffused, const double* cosines, const double* sines, int32_t n,
+                                       float* wetL, float* wetR) noexcept
+{
+    int32_t i = 0;
+    // Sample by sample without the eight-lane kernels, while the cubic reads fade out, or with
+    // lines too short for runs.
+    for (; i < n && ! readyForEightLanes(); ++i)
+        processLines (diffused[i], cosines[i], sines[i], wetL[i], wetR[i]);
+    if (i < n)
+        runSteady (diffused + i, cosines + i, sines + i, n - i, wetL + i, wetR + i);
+}
+
+bool ReverbNetwork::readyForEightLanes() noexcept
+{
+    if (! useAvxKernels || motionHold > 0 || motion > 0.0f)
+        return false;
+    if (allPassReadsDue)
+        placeAllPassReads();
+    return readsFitRuns;
+}
+
+void ReverbNetwork::runSteady (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
+                               float* wetR) noexcept
+{
+    const ReverbLinesAvxState state { lineStarts,       lineLengths,     lineIndex,           readDelays,
+                                      effectiveLengths, readDelayValues, kSines,              kCosines,
+                                      modulationDepth * modulationScale, feedbackGains,       dampingCoefficients,
+                                      dampingStates,    readStates,      tapDelays,           tapCoefficients,
+                                      tapStates };
+    runLinesAvx (state, diffused, cosines, sines, n, wetL, wetR);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        wetL[i] *= 0.35f;
+        wetR[i] = decorrelate (wetR[i]) * 0.35f;
+    }
+}
+
+float ReverbNetwork::decorrelate (float right) noexcept
+{
+    if (decorrelator.empty())
+        return right;
+    float& slot = decorrelator[static_cast<size_t> (decorrelatorIndex)];
+    const float v = slot - 0.6f * right;
+    slot = 0.6f * v + right;
+    advance (decorrelatorIndex, static_cast<int32_t> (decorrelator.size()));
+    return v;
 }
 
 uint64_t ReverbNetwork::floatCount() const noexcept

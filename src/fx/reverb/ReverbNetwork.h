@@ -36,7 +36,7 @@ struct ReverbNetwork
     float modulationDepth = 0.3f;
     int32_t mode = 1;
     std::vector<float> lines[kLines];
-    const float* lineStarts[kLines] {};   // each line buffer's first sample, set by prepare
+    float* lineStarts[kLines] {};   // each line buffer's first sample, set by prepare
     // Write indices, advanced four to a register: the eight-lane reads load them so, and a load
     // that spans several single stores would wait for them.
     alignas (16) int32_t lineIndex[kLines] {};
@@ -111,13 +111,36 @@ struct ReverbNetwork
     void process (float input, float& wetL, float& wetR) noexcept;
     // The first half of process for n samples in place: the diffuser's eight all-passes.
     void diffuse (float* x, int32_t n) noexcept;
-    // The second half of process: one diffused sample through the lines.
-    void processLines (float diffused, float& wetL, float& wetR) noexcept;
+    // The LFO one sample on: its phase, and its cosine and sine in lfoCos and lfoSin. Inline, so
+    // that a loop that steps it keeps the LFO in registers.
+    void stepLfo() noexcept
+    {
+        lfoPhase += 0.17 / sampleRate;
+        if (lfoPhase >= 1.0)
+            lfoPhase -= 1.0;
+        if (--lfoCountdown > 0)
+        {
+            const double c = lfoCos * lfoTurnCos - lfoSin * lfoTurnSin;
+            lfoSin = lfoSin * lfoTurnCos + lfoCos * lfoTurnSin;
+            lfoCos = c;
+        }
+        else
+            takeLfoExactly();
+    }
+    // The second half of process: one diffused sample through the lines, with the LFO's cosine
+    // and sine of its step for the sample.
+    void processLines (float diffused, double cosTheta, double sinTheta, float& wetL, float& wetR) noexcept;
+    // processLines for n diffused samples; with the eight-lane kernels the lines run eight to a
+    // register, eight samples at a time, once the cubic reads have faded out. (One sample at a
+    // time, as the shimmer loop takes them, the four-lane form is the cheaper.)
+    void processLinesBlock (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
+                            float* wetR) noexcept;
     uint64_t floatCount() const noexcept;
 
 private:
     float placedSize = -1.0f;   // the size the lengths, reads and taps were placed for
     bool allPassReadsDue = false;   // the lines were placed since the all-pass reads were
+    bool readsFitRuns = false;      // every read delay is 8 or more and every tap delay 9 or more
 
     // Lengths, read delays and taps of every line from mode, size and modulation depth; true when
     // a length moved. The all-pass reads' places are left due.
@@ -138,8 +161,17 @@ private:
     // at share 1 the cubic reads alone (the all-pass values are then not looked at).
     void blendCubicReads (__m128 (&reads)[2], float share, double cosTheta, double sinTheta) const noexcept;
     void blendCubicTaps (float* taps, float share) const noexcept;
-    // The LFO's cosine and sine at the present phase.
-    void turnLfo() noexcept;
+    // The LFO's cosine and sine taken exactly at the present phase; the countdown starts again.
+    void takeLfoExactly() noexcept;
+    // The right sum through the decorrelating all-pass.
+    float decorrelate (float right) noexcept;
+    // True when the next samples may run through the eight-lane lines: the eight-lane kernels are
+    // on, the reads are the all-pass ones alone (placed now if due), and every read and tap lies
+    // far enough behind its write for runs of eight.
+    bool readyForEightLanes() noexcept;
+    // n samples through the eight-lane lines with all-pass reads alone.
+    void runSteady (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
+                    float* wetR) noexcept;
     // The share of the cubic reads for this sample (0 while the lines stand still).
     float motionShare() noexcept;
 };

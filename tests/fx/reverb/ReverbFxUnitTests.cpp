@@ -476,8 +476,11 @@ TEST (ReverbUnit, TheTurnedLfoGivesTheExactLfosSound)
 }
 
 // The lines' eight-lane (AVX) kernels and their four-lane forms give the same samples bit for
-// bit, through the block path as the chain runs it: steady, and while the size ramps (cubic reads
-// and placement each sample), at several rates and modes, the shimmer loop on and off.
+// bit, through the block path as the chain runs it: steady (all eight lines in one register), and
+// while the size ramps (cubic reads and placement each sample), at several rates, modes, sizes,
+// damping, pre-delays and low cuts, the shimmer loop on and off. Bit for bit, not merely close:
+// a low cut in the low hundreds of hertz at 96 kHz lifts a last-bit difference in the wet sums
+// to about -90 dB of the output within a second.
 TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
 {
     if (! cpuSupportsAvx())
@@ -488,15 +491,29 @@ TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
         Settings start;
         float to;
     };
-    Settings shimmer;
-    shimmer.mode = 3.0f;
-    shimmer.shimmer = 0.4f;
-    shimmer.size = 1.0f;
-    Settings room;
-    room.mode = 0.0f;
-    room.preDelayMs = 30.0f;
-    room.lowCutHz = 200.0f;
-    const Case cases[] = { { 48000.0, SizeRamp::at (0.2f), 0.9f }, { 44100.0, shimmer, 0.1f }, { 96000.0, room, 0.0f } };
+    const auto settings = [] (float mode, float size, float damping, float shimmer, float preDelayMs, float lowCutHz)
+    {
+        Settings s = SizeRamp::at (size);
+        s.mode = mode;
+        s.damping = damping;
+        s.shimmer = shimmer;
+        s.preDelayMs = preDelayMs;
+        s.lowCutHz = lowCutHz;
+        return s;
+    };
+    const Case cases[] = {
+        { 48000.0, settings (1.0f, 0.2f, 0.5f, 0.0f, 0.0f, 20.0f), 0.9f },
+        { 44100.0, settings (3.0f, 1.0f, 0.5f, 0.4f, 0.0f, 20.0f), 0.1f },
+        { 96000.0, settings (0.0f, 0.55f, 0.5f, 0.0f, 30.0f, 200.0f), 0.0f },
+        { 48000.0, settings (2.0f, 1.0f, 0.0f, 0.0f, 120.0f, 20.0f), 0.55f },
+        { 44100.0, settings (1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 20.0f), 1.0f },
+        { 96000.0, settings (3.0f, 0.55f, 0.3f, 1.0f, 10.0f, 400.0f), 0.3f },
+        { 48000.0, settings (0.0f, 0.0f, 1.0f, 0.0f, 200.0f, 1000.0f), 0.0f },
+        // Short lines: at 16 kHz the shortest tap lies 16 samples behind its write, two runs of
+        // eight; at 4 kHz the shortest lie closer than a run, and the lines run sample by sample.
+        { 16000.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 0.3f },
+        { 4000.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 0.0f },
+    };
     const auto render = [] (const Case& c, bool avx)
     {
         const bool saved = useAvxKernels;
@@ -527,7 +544,7 @@ TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.rate << " Hz, mode " << c.start.mode);
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, mode " << c.start.mode << ", size " << c.start.size);
         const std::vector<float> eight = render (c, true), four = render (c, false);
         ASSERT_EQ (eight.size(), four.size());
         size_t differing = 0;
