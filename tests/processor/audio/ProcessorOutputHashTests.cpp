@@ -1,8 +1,8 @@
-// The processor's exact main output, as a hash of its samples, for the default sound played as
-// chords: with and without its effects, one note and several, the master-volume and bypass
-// ramps, MIDI volume and expression, part pan and level, stereo width, a mono bus and uneven
-// block sizes. The hashes were recorded from the per-sample output stages; a faster stage must
-// give the same samples bit for bit, on both kernel sets.
+// The processor's exact main output, as a hash of its samples and of the part and output peak
+// meters, for the default sound played as chords: with and without its effects, one note and
+// several, the master-volume and bypass ramps, MIDI volume and expression, part pan and level,
+// stereo width, a mono bus and uneven block sizes. The hashes were recorded from the per-sample
+// output stages; a faster stage must give the same samples bit for bit, on both kernel sets.
 
 #include "processor/support/ProcessorFixture.h"
 #include "params/ParamCatalogue.h"
@@ -74,16 +74,18 @@ uint64_t renderCase (const HashCase& c)
         p.processBlock (buffer, midi);
         for (int ch = 0; ch < c.channels; ++ch)
             addToHash (h, buffer.getReadPointer (ch), (size_t) n);
+        const float peaks[2] = { p.takePartPeak (0), p.getPublishedOutputPeak() };
+        addToHash (h, peaks, 2);
     }
     p.releaseResources();
     return h;
 }
 
 const HashCase kCases[] = {
-    { "OneNoteDry", 1, false, 2, nullptr, 0xdb254761631843e1ULL },
-    { "ThreeNotesDry", 3, false, 2, nullptr, 0xdc470757b0ac961dULL },
-    { "ThreeNotesWithEffects", 3, true, 2, nullptr, 0xff4f34cb71f33f15ULL },
-    { "SixteenNotesDry", 16, false, 2, nullptr, 0x9c0969c8a2b53f69ULL },
+    { "OneNoteDry", 1, false, 2, nullptr, 0x3a74dd43430dbe3eULL },
+    { "ThreeNotesDry", 3, false, 2, nullptr, 0x931e094732ea2dc3ULL },
+    { "ThreeNotesWithEffects", 3, true, 2, nullptr, 0xfba0ee5237354b62ULL },
+    { "SixteenNotesDry", 16, false, 2, nullptr, 0x1abe113726d13900ULL },
     { "VolumeAndBypassRamps", 2, false, 2,
       [] (OrvexSynthAudioProcessor& p, int block)
       {
@@ -94,7 +96,7 @@ const HashCase kCases[] = {
           if (block == 20)
               setHostParam (p, "hostBypass", 0.0f);
       },
-      0x41180ac7b43a0cd1ULL },
+      0x95e66e284c26951eULL },
     { "MidiVolumeExpressionPanWidth", 3, false, 2,
       [] (OrvexSynthAudioProcessor& p, int block)
       {
@@ -113,14 +115,14 @@ const HashCase kCases[] = {
               p.processBlock (unused, midi);
           }
       },
-      0x959686c211baf86fULL },
+      0xf3b0f6e4b93775afULL },
     { "MonoBusLoud", 8, false, 1,
       [] (OrvexSynthAudioProcessor& p, int block)
       {
           if (block == 0)
               setHostParam (p, "masterVolume", 1.0f);
       },
-      0xcc032ce75d6bc53eULL },
+      0xcde34ab2e46c0ce0ULL },
 };
 
 TEST (ProcessorOutputHash, EveryCaseGivesItsRecordedSamples)
