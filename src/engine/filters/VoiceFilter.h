@@ -617,6 +617,57 @@ private:
     FilterCoeffs current, increment, endValues;
 };
 
+// processFilterJobScalar for one family. At 1x the stage states live in locals for the whole
+// call, so the per-sample chain does not pass through memory; the 2x re-sampling runs sample by
+// sample through processFamilySample.
+template <class Family>
+inline void processFamilyJobScalar (VoiceFilter& filter, const float* input, const FilterEventList& events,
+                                    const uint8_t* flags, float* output, int32_t count) noexcept
+{
+    FilterEventReader reader (events);
+    if (filter.runsOversampled())
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const FilterCoeffs& c = reader.at (i);
+            if (flags != nullptr)
+            {
+                if ((flags[i] & kFilterFlagUnprime) != 0)
+                    filter.primed = false;
+                if ((flags[i] & kFilterFlagProcess) == 0)
+                    continue;
+            }
+            output[i] = processFamilySample<Family> (filter, c, input[i]);
+        }
+        return;
+    }
+
+    constexpr int32_t slots = kFamilySlotCount<Family>;
+    const float gain = kFilterTypeGain[Family::kType];
+    float* states = Family::states (filter);
+    float s[Family::kStateCount];
+    for (int32_t k = 0; k < Family::kStateCount; ++k)
+        s[k] = states[k];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const FilterCoeffs& coeffs = reader.at (i);
+        if (flags != nullptr && (flags[i] & kFilterFlagProcess) == 0)
+        {
+            if ((flags[i] & kFilterFlagUnprime) != 0)
+                filter.primed = false;
+            continue;
+        }
+        // A filter that runs at 1x has no valid 2x history.
+        filter.primed = false;
+        float c[slots];
+        for (int32_t k = 0; k < slots; ++k)
+            c[k] = coeffs.*kFilterCoeffSlots[Family::kSlots[k]];
+        output[i] = Family::step (input[i], c, s) * gain;
+    }
+    for (int32_t k = 0; k < Family::kStateCount; ++k)
+        states[k] = s[k];
+}
+
 // Filters count samples of input into output with the coefficients recorded in events,
 // honouring the per-sample flags (none = process every sample). A skipped sample leaves the
 // filter and output[i] untouched while the coefficient ramp still advances.
@@ -624,17 +675,7 @@ inline void processFilterJobScalar (VoiceFilter& filter, const float* input, con
                                     const uint8_t* flags, float* output, int32_t count) noexcept
 {
     count = std::min (count, kFilterMaxSamples);
-    FilterEventReader reader (events);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const FilterCoeffs& c = reader.at (i);
-        if (flags != nullptr)
-        {
-            if ((flags[i] & kFilterFlagUnprime) != 0)
-                filter.primed = false;
-            if ((flags[i] & kFilterFlagProcess) == 0)
-                continue;
-        }
-        output[i] = processVoiceFilterSample (filter, c, input[i]);
-    }
+    visitFilterFamily (filter.clampedType(), [&] (auto family) {
+        processFamilyJobScalar<decltype (family)> (filter, input, events, flags, output, count);
+    });
 }
