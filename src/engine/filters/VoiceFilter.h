@@ -617,16 +617,34 @@ private:
     FilterCoeffs current, increment, endValues;
 };
 
+// One 1x sample of processFilterJobScalar with the family's coefficients c and stage states s.
+template <class Family>
+inline void filterFamilySampleAt1x (VoiceFilter& filter, const float* input, const uint8_t* flags, float* output,
+                                    int32_t i, const float* c, float* s, float gain) noexcept
+{
+    if (flags != nullptr && (flags[i] & kFilterFlagProcess) == 0)
+    {
+        if ((flags[i] & kFilterFlagUnprime) != 0)
+            filter.primed = false;
+        return;
+    }
+    // A filter that runs at 1x has no valid 2x history.
+    filter.primed = false;
+    output[i] = Family::step (input[i], c, s) * gain;
+}
+
 // processFilterJobScalar for one family. At 1x the stage states live in locals for the whole
-// call, so the per-sample chain does not pass through memory; the 2x re-sampling runs sample by
-// sample through processFamilySample.
+// call, so the per-sample chain does not pass through memory, and the event list is walked in
+// runs (a ramp, or rows up to the next event) that step only the coefficients the family reads,
+// in FilterEventReader's order; the 2x re-sampling runs sample by sample through
+// processFamilySample.
 template <class Family>
 inline void processFamilyJobScalar (VoiceFilter& filter, const float* input, const FilterEventList& events,
                                     const uint8_t* flags, float* output, int32_t count) noexcept
 {
-    FilterEventReader reader (events);
     if (filter.runsOversampled())
     {
+        FilterEventReader reader (events);
         for (int32_t i = 0; i < count; ++i)
         {
             const FilterCoeffs& c = reader.at (i);
@@ -648,21 +666,47 @@ inline void processFamilyJobScalar (VoiceFilter& filter, const float* input, con
     float s[Family::kStateCount];
     for (int32_t k = 0; k < Family::kStateCount; ++k)
         s[k] = states[k];
-    for (int32_t i = 0; i < count; ++i)
+
+    const int32_t eventCount = std::min (std::max (events.count, 0), kFilterMaxEvents);
+    int32_t cursor = 0;
+    float c[slots];
+    for (int32_t i = 0; i < count;)
     {
-        const FilterCoeffs& coeffs = reader.at (i);
-        if (flags != nullptr && (flags[i] & kFilterFlagProcess) == 0)
+        if (cursor < eventCount && events.events[cursor].start == i)
         {
-            if ((flags[i] & kFilterFlagUnprime) != 0)
-                filter.primed = false;
+            // A ramp: one increment per sample, exactly the end values on its last sample (an
+            // event of length 0 or less covers its first sample with the end values).
+            const FilterEvent& e = events.events[cursor++];
+            float increment[slots], endValues[slots];
+            for (int32_t k = 0; k < slots; ++k)
+            {
+                c[k] = e.startValues.*kFilterCoeffSlots[Family::kSlots[k]];
+                increment[k] = e.increment.*kFilterCoeffSlots[Family::kSlots[k]];
+                endValues[k] = e.endValues.*kFilterCoeffSlots[Family::kSlots[k]];
+            }
+            const int32_t length = std::max (e.length, 1);
+            const int32_t end = std::min (count, i + length);
+            for (int32_t remaining = e.length; i < end; ++i)
+            {
+                if (--remaining <= 0)
+                    std::copy (endValues, endValues + slots, c);
+                else
+                    for (int32_t k = 0; k < slots; ++k)
+                        c[k] += increment[k];
+                filterFamilySampleAt1x<Family> (filter, input, flags, output, i, c, s, gain);
+            }
             continue;
         }
-        // A filter that runs at 1x has no valid 2x history.
-        filter.primed = false;
-        float c[slots];
-        for (int32_t k = 0; k < slots; ++k)
-            c[k] = coeffs.*kFilterCoeffSlots[Family::kSlots[k]];
-        output[i] = Family::step (input[i], c, s) * gain;
+        // Rows up to the next event's start; an event that starts before i is never reached.
+        const int32_t next = cursor < eventCount ? events.events[cursor].start : count;
+        const int32_t end = next > i ? std::min (next, count) : count;
+        for (; i < end; ++i)
+        {
+            const FilterCoeffs& row = events.rows[i];
+            for (int32_t k = 0; k < slots; ++k)
+                c[k] = row.*kFilterCoeffSlots[Family::kSlots[k]];
+            filterFamilySampleAt1x<Family> (filter, input, flags, output, i, c, s, gain);
+        }
     }
     for (int32_t k = 0; k < Family::kStateCount; ++k)
         states[k] = s[k];
