@@ -208,26 +208,6 @@ bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double te
     job.engine = &engine;
     job.partIndex = part;
 
-    // Mixer gains.
-    const auto& mixer = partMixerValues[(size_t) part];
-    const float level = juce::jlimit (-36.0f, 12.0f, rawValue (mixer[0], 0.0f));
-    const float g = std::pow (10.0f, level * 0.05f);
-    const float pan = juce::jlimit (-1.0f, 1.0f, rawValue (mixer[1], 0.0f));
-    float panL = 1.0f, panR = 1.0f;
-    if (pan != 0.0f)
-    {
-        const float angle = (pan + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
-        panL = std::cos (angle) * juce::MathConstants<float>::sqrt2;
-        panR = std::sin (angle) * juce::MathConstants<float>::sqrt2;
-    }
-    float m = 1.0f;
-    if (rawValue (mixer[2], 0.0f) > 0.5f)
-        m = 0.0f;
-    else if (anySolo)
-        m = rawValue (mixer[3], 0.0f) > 0.5f ? 1.0f : 0.0f;
-    job.leftGain = m * panL * g;
-    job.rightGain = m * panR * g;
-
     // The audio side of a preset swap: fade out, wait for the store to apply it, fade in.
     auto& fade = engine.fade;
     fade.setSampleRate (rate);
@@ -276,6 +256,26 @@ bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double te
         soundedLastBlock[(size_t) part].store (false, std::memory_order_relaxed);
         return false;
     }
+
+    // Mixer gains, needed only by a part that may render.
+    const auto& mixer = partMixerValues[(size_t) part];
+    const float level = juce::jlimit (-36.0f, 12.0f, rawValue (mixer[0], 0.0f));
+    const float g = std::pow (10.0f, level * 0.05f);
+    const float pan = juce::jlimit (-1.0f, 1.0f, rawValue (mixer[1], 0.0f));
+    float panL = 1.0f, panR = 1.0f;
+    if (pan != 0.0f)
+    {
+        const float angle = (pan + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
+        panL = std::cos (angle) * juce::MathConstants<float>::sqrt2;
+        panR = std::sin (angle) * juce::MathConstants<float>::sqrt2;
+    }
+    float m = 1.0f;
+    if (rawValue (mixer[2], 0.0f) > 0.5f)
+        m = 0.0f;
+    else if (anySolo)
+        m = rawValue (mixer[3], 0.0f) > 0.5f ? 1.0f : 0.0f;
+    job.leftGain = m * panL * g;
+    job.rightGain = m * panR * g;
 
     // The effects frame of the block: units that match their slot's kind take their values, the
     // others are marked for the message thread to rebuild.

@@ -5,17 +5,60 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/TanhSpan.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-bool isFinite (float x) noexcept
+constexpr uint32_t kExponentBits = 0x7f800000u;
+
+uint32_t bitsOf (float x) noexcept
 {
     uint32_t bits;
     std::memcpy (&bits, &x, sizeof (bits));
-    return (bits & 0x7f800000u) != 0x7f800000u;
+    return bits;
+}
+
+bool isFinite (float x) noexcept { return (bitsOf (x) & kExponentBits) != kExponentBits; }
+
+// Whether every sample of both channels is finite, in one pass without a branch per sample.
+bool allFinite (const float* left, const float* right, int n) noexcept
+{
+    uint32_t nonFinite = 0;
+    for (int i = 0; i < n; ++i)
+        nonFinite |= static_cast<uint32_t> ((bitsOf (left[i]) & kExponentBits) == kExponentBits)
+                     | static_cast<uint32_t> ((bitsOf (right[i]) & kExponentBits) == kExponentBits);
+    return nonFinite == 0;
+}
+
+// The largest of peak and every |left[i] x leftGain| and |right[i] x rightGain|. Every value is
+// positive or +0, and a NaN never wins (as with juce::jmax over peak and the two levels, which a
+// NaN does not replace), so the order of the comparisons does not change the result: four lanes
+// of running maxima, folded at the end.
+float raisedPeak (float peak, const float* left, const float* right, float leftGain, float rightGain, int n) noexcept
+{
+    float lanes[4] = { peak, peak, peak, peak };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            const float a = std::fabs (left[i + k] * leftGain);
+            const float b = std::fabs (right[i + k] * rightGain);
+            lanes[k] = a > lanes[k] ? a : lanes[k];
+            lanes[k] = b > lanes[k] ? b : lanes[k];
+        }
+    for (; i < n; ++i)
+    {
+        const float a = std::fabs (left[i] * leftGain);
+        const float b = std::fabs (right[i] * rightGain);
+        lanes[0] = a > lanes[0] ? a : lanes[0];
+        lanes[0] = b > lanes[0] ? b : lanes[0];
+    }
+    for (int k = 1; k < 4; ++k)
+        lanes[0] = lanes[k] > lanes[0] ? lanes[k] : lanes[0];
+    return lanes[0];
 }
 } // namespace
 
@@ -27,22 +70,21 @@ void OrvexSynthAudioProcessor::renderPartOutput (PartRenderJob& job) noexcept
     float* right = job.voiceMix[1];
 
     engine.pool.mixVoices (c, left, right);
-    for (int i = 0; i < c; ++i)
+    if (! allFinite (left, right, c))
     {
-        if (! isFinite (left[i]) || ! isFinite (right[i]))
+        for (int i = 0; i < c; ++i)
         {
             left[i] = isFinite (left[i]) ? left[i] : 0.0f;
             right[i] = isFinite (right[i]) ? right[i] : 0.0f;
-            engine.requests |= kPartRequestResetVoices;
         }
-        left[i] = softClip (left[i]);
-        right[i] = softClip (right[i]);
+        engine.requests |= kPartRequestResetVoices;
     }
+    softClipSpan (left, c);
+    softClipSpan (right, c);
     engine.followLevel (left, right, c);
 
     runPartEffects (job, left, right, c);
 
-    float peak = job.peak;
     const float width = job.width;
     const float gain = job.outputGain;
     for (int i = 0; i < c; ++i)
@@ -51,9 +93,8 @@ void OrvexSynthAudioProcessor::renderPartOutput (PartRenderJob& job) noexcept
         const float mid = (left[i] + right[i]) * 0.5f;
         left[i] = (mid + side) * gain;
         right[i] = (mid - side) * gain;
-        peak = juce::jmax (peak, std::fabs (left[i] * job.leftGain), std::fabs (right[i] * job.rightGain));
     }
-    job.peak = peak;
+    job.peak = raisedPeak (job.peak, left, right, job.leftGain, job.rightGain, c);
 
     auto& fade = engine.fade;
     for (int i = 0; i < c && fade.phase != 0; ++i)

@@ -617,6 +617,101 @@ private:
     FilterCoeffs current, increment, endValues;
 };
 
+// One 1x sample of processFilterJobScalar with the family's coefficients c and stage states s.
+template <class Family>
+inline void filterFamilySampleAt1x (VoiceFilter& filter, const float* input, const uint8_t* flags, float* output,
+                                    int32_t i, const float* c, float* s, float gain) noexcept
+{
+    if (flags != nullptr && (flags[i] & kFilterFlagProcess) == 0)
+    {
+        if ((flags[i] & kFilterFlagUnprime) != 0)
+            filter.primed = false;
+        return;
+    }
+    // A filter that runs at 1x has no valid 2x history.
+    filter.primed = false;
+    output[i] = Family::step (input[i], c, s) * gain;
+}
+
+// processFilterJobScalar for one family. At 1x the stage states live in locals for the whole
+// call, so the per-sample chain does not pass through memory, and the event list is walked in
+// runs (a ramp, or rows up to the next event) that step only the coefficients the family reads,
+// in FilterEventReader's order; the 2x re-sampling runs sample by sample through
+// processFamilySample.
+template <class Family>
+inline void processFamilyJobScalar (VoiceFilter& filter, const float* input, const FilterEventList& events,
+                                    const uint8_t* flags, float* output, int32_t count) noexcept
+{
+    if (filter.runsOversampled())
+    {
+        FilterEventReader reader (events);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const FilterCoeffs& c = reader.at (i);
+            if (flags != nullptr)
+            {
+                if ((flags[i] & kFilterFlagUnprime) != 0)
+                    filter.primed = false;
+                if ((flags[i] & kFilterFlagProcess) == 0)
+                    continue;
+            }
+            output[i] = processFamilySample<Family> (filter, c, input[i]);
+        }
+        return;
+    }
+
+    constexpr int32_t slots = kFamilySlotCount<Family>;
+    const float gain = kFilterTypeGain[Family::kType];
+    float* states = Family::states (filter);
+    float s[Family::kStateCount];
+    for (int32_t k = 0; k < Family::kStateCount; ++k)
+        s[k] = states[k];
+
+    const int32_t eventCount = std::min (std::max (events.count, 0), kFilterMaxEvents);
+    int32_t cursor = 0;
+    float c[slots];
+    for (int32_t i = 0; i < count;)
+    {
+        if (cursor < eventCount && events.events[cursor].start == i)
+        {
+            // A ramp: one increment per sample, exactly the end values on its last sample (an
+            // event of length 0 or less covers its first sample with the end values).
+            const FilterEvent& e = events.events[cursor++];
+            float increment[slots], endValues[slots];
+            for (int32_t k = 0; k < slots; ++k)
+            {
+                c[k] = e.startValues.*kFilterCoeffSlots[Family::kSlots[k]];
+                increment[k] = e.increment.*kFilterCoeffSlots[Family::kSlots[k]];
+                endValues[k] = e.endValues.*kFilterCoeffSlots[Family::kSlots[k]];
+            }
+            const int32_t length = std::max (e.length, 1);
+            const int32_t end = std::min (count, i + length);
+            for (int32_t remaining = e.length; i < end; ++i)
+            {
+                if (--remaining <= 0)
+                    std::copy (endValues, endValues + slots, c);
+                else
+                    for (int32_t k = 0; k < slots; ++k)
+                        c[k] += increment[k];
+                filterFamilySampleAt1x<Family> (filter, input, flags, output, i, c, s, gain);
+            }
+            continue;
+        }
+        // Rows up to the next event's start; an event that starts before i is never reached.
+        const int32_t next = cursor < eventCount ? events.events[cursor].start : count;
+        const int32_t end = next > i ? std::min (next, count) : count;
+        for (; i < end; ++i)
+        {
+            const FilterCoeffs& row = events.rows[i];
+            for (int32_t k = 0; k < slots; ++k)
+                c[k] = row.*kFilterCoeffSlots[Family::kSlots[k]];
+            filterFamilySampleAt1x<Family> (filter, input, flags, output, i, c, s, gain);
+        }
+    }
+    for (int32_t k = 0; k < Family::kStateCount; ++k)
+        states[k] = s[k];
+}
+
 // Filters count samples of input into output with the coefficients recorded in events,
 // honouring the per-sample flags (none = process every sample). A skipped sample leaves the
 // filter and output[i] untouched while the coefficient ramp still advances.
@@ -624,17 +719,7 @@ inline void processFilterJobScalar (VoiceFilter& filter, const float* input, con
                                     const uint8_t* flags, float* output, int32_t count) noexcept
 {
     count = std::min (count, kFilterMaxSamples);
-    FilterEventReader reader (events);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const FilterCoeffs& c = reader.at (i);
-        if (flags != nullptr)
-        {
-            if ((flags[i] & kFilterFlagUnprime) != 0)
-                filter.primed = false;
-            if ((flags[i] & kFilterFlagProcess) == 0)
-                continue;
-        }
-        output[i] = processVoiceFilterSample (filter, c, input[i]);
-    }
+    visitFilterFamily (filter.clampedType(), [&] (auto family) {
+        processFamilyJobScalar<decltype (family)> (filter, input, events, flags, output, count);
+    });
 }

@@ -1,7 +1,9 @@
 #include "processor/audio/MasterStage.h"
 
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/TanhSpan.h"
 
+#include <algorithm>
 #include <cmath>
 
 float MasterStage::gainOfVolume (float dB) noexcept
@@ -17,12 +19,13 @@ namespace
 {
 // The soft clip of the output buses, kept below full scale: in single precision the clip's
 // curve reaches exactly 1.0 for large inputs, and the output must never touch full scale.
-float clipOutput (float x) noexcept
+float limitBelowFullScale (float y) noexcept
 {
     constexpr float belowFullScale = 0.99999994f;
-    const float y = softClip (x);
     return y > belowFullScale ? belowFullScale : (y < -belowFullScale ? -belowFullScale : y);
 }
+
+float clipOutput (float x) noexcept { return limitBelowFullScale (softClip (x)); }
 
 float rampToward (float value, float target, float step) noexcept
 {
@@ -41,6 +44,18 @@ void MasterStage::process (const float* mixLeft, const float* mixRight, float* g
     const float masterStep = (float) (1.0 / (r * 0.02));
     const float bypassStep = (float) (1.0 / (r * 0.005));
     const float bypassTarget = bypassed ? 0.0f : 1.0f;
+
+    // Both ramps at rest (the usual block): the gains are constants, so the samples go through in
+    // runs of independent lanes; only the peak follower stays sample by sample.
+    if (masterGain == masterGainTarget && bypassGain == bypassTarget)
+    {
+        for (int done = 0; done < n; done += kSteadyRun)
+        {
+            const int count = juce::jmin (kSteadyRun, n - done);
+            processSteady (mixLeft + done, mixRight + done, gainCurve + done, out, done, outChannels, count, ccGain);
+        }
+        return;
+    }
 
     for (int i = 0; i < n; ++i)
     {
@@ -69,6 +84,49 @@ void MasterStage::process (const float* mixLeft, const float* mixRight, float* g
         const float p = juce::jmax (std::fabs (l), std::fabs (r2));
         outputPeak = p > outputPeak ? p : outputPeak * 0.9995f;
     }
+}
+
+void MasterStage::processSteady (const float* mixLeft, const float* mixRight, float* gainCurve, float* const* out,
+                                 int offset, int outChannels, int n, float ccGain) noexcept
+{
+    // The per-sample loop's operations in its order, with masterGain and bypassGain fixed.
+    float left[kSteadyRun], right[kSteadyRun];
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = ccGain * mixLeft[i];
+        right[i] = ccGain * mixRight[i];
+    }
+    if (masterGain != 1.0f)
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] *= masterGain;
+            right[i] *= masterGain;
+        }
+    softClipSpan (left, n);
+    softClipSpan (right, n);
+    const float curve = ccGain * masterGain * bypassGain;
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = limitBelowFullScale (left[i]) * bypassGain;
+        right[i] = limitBelowFullScale (right[i]) * bypassGain;
+        gainCurve[i] = curve;
+    }
+    if (outChannels >= 2)
+    {
+        std::copy (left, left + n, out[0] + offset);
+        std::copy (right, right + n, out[1] + offset);
+    }
+    else
+        for (int i = 0; i < n; ++i)
+            out[0][offset + i] = (left[i] + right[i]) * 0.5f;
+
+    float peak = outputPeak;
+    for (int i = 0; i < n; ++i)
+    {
+        const float p = juce::jmax (std::fabs (left[i]), std::fabs (right[i]));
+        peak = p > peak ? p : peak * 0.9995f;
+    }
+    outputPeak = peak;
 }
 
 void MasterStage::finishPartBus (float* channel, const float* gainCurve, int n) noexcept

@@ -23,4 +23,11 @@ struct MasterStage
 
     // A part bus: each sample times the gain curve, then soft-clipped.
     static void finishPartBus (float* channel, const float* gainCurve, int n) noexcept;
+
+private:
+    static constexpr int kSteadyRun = 256;
+
+    // process for at most kSteadyRun samples while neither ramp moves, into out[c] + offset.
+    void processSteady (const float* mixLeft, const float* mixRight, float* gainCurve, float* const* out, int offset,
+                        int outChannels, int n, float ccGain) noexcept;
 };
