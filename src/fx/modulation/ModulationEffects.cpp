@@ -12,10 +12,10 @@ std::vector<float> zeroLine (double seconds, double sampleRate)
     return std::vector<float> (static_cast<size_t> (std::ceil (seconds * sampleRate)), 0.0f);
 }
 
-// The phase advanced by one sample of a sine at rate Hz, kept in 0..2 pi.
-double advancePhase (double phase, float rate, double sampleRate) noexcept
+// The phase advanced by one sample's increment (2 pi rate / sample rate), kept in 0..2 pi.
+double advancePhase (double phase, double increment) noexcept
 {
-    phase += kTwoPi * rate / sampleRate;
+    phase += increment;
     if (phase > kTwoPi)
         phase -= kTwoPi;
     return phase;
@@ -54,15 +54,22 @@ double ChorusFx::targetSwing() const noexcept
     return std::min (0.0204 / (kTwoPi * rate), 0.006) * sampleRate * depth;
 }
 
-FxStereoSample ChorusFx::process (float inL, float inR) noexcept
+ChorusFx::Settled ChorusFx::settle() const noexcept
+{
+    const bool gate = feedback > 0.0f;
+    return { targetSwing(), 0.012 * sampleRate, kTwoPi * rate / sampleRate, kPi * stereo,
+             gate ? GatedDcBlocker::holdFor (guardCoef) : 0, gate };
+}
+
+// Inlined into the block loop, so that the settled values stay in registers.
+[[gnu::always_inline]] inline FxStereoSample ChorusFx::step (float inL, float inR, const Settled& settled) noexcept
 {
     const int size = static_cast<int> (left.size());
     const uint64_t w = writeIndex;
-    const bool gate = feedback > 0.0f;
-    left[w] = inL + feedback * guardLeft.process (feedbackLeft, gate, guardCoef);
-    right[w] = inR + feedback * guardRight.process (feedbackRight, gate, guardCoef);
+    left[w] = inL + feedback * guardLeft.process (feedbackLeft, settled.gate, guardCoef, settled.hold);
+    right[w] = inR + feedback * guardRight.process (feedbackRight, settled.gate, guardCoef, settled.hold);
 
-    const double target = targetSwing();
+    const double target = settled.target;
     if (! swingSet)
     {
         smoothedSwing = target;
@@ -75,20 +82,36 @@ FxStereoSample ChorusFx::process (float inL, float inR) noexcept
             smoothedSwing = target;
     }
 
-    const double base = 0.012 * sampleRate;
     const double position = static_cast<double> (w);
-    const float yR = readLinear (right.data(), size, position - (modulationSine (phase + kPi * stereo) * smoothedSwing + base));
-    const float yL = readLinear (left.data(), size, position - (modulationSine (phase) * smoothedSwing + base));
-    writeIndex = (w + 1) % static_cast<uint64_t> (size);
+    const float yR = readLinear (right.data(), size, position - (modulationSine (phase + settled.stereoOffset) * smoothedSwing + settled.base));
+    const float yL = readLinear (left.data(), size, position - (modulationSine (phase) * smoothedSwing + settled.base));
+    // The next index without a division: it stays below the line's size.
+    writeIndex = w + 1 < static_cast<uint64_t> (size) ? w + 1 : 0;
 
     lowLeft1 += (yL - lowLeft1) * lowCoef;
     lowLeft2 += (lowLeft1 - lowLeft2) * lowCoef;
     lowRight1 += (yR - lowRight1) * lowCoef;
     lowRight2 += (lowRight1 - lowRight2) * lowCoef;
-    phase = advancePhase (phase, rate, sampleRate);
+    phase = advancePhase (phase, settled.increment);
     feedbackLeft = lowLeft2;
     feedbackRight = lowRight2;
     return { inL + (lowLeft2 - inL) * mix, inR + (lowRight2 - inR) * mix };
+}
+
+FxStereoSample ChorusFx::process (float inL, float inR) noexcept
+{
+    return step (inL, inR, settle());
+}
+
+void ChorusFx::processBlock (float* inOutL, float* inOutR, int n) noexcept
+{
+    const Settled settled = settle();
+    for (int i = 0; i < n; ++i)
+    {
+        const FxStereoSample y = step (inOutL[i], inOutR[i], settled);
+        inOutL[i] = y.l;
+        inOutR[i] = y.r;
+    }
 }
 
 void FlangerFx::prepare (double newRate)
@@ -138,7 +161,7 @@ FxStereoSample FlangerFx::process (float inL, float inR) noexcept
     left[writeIndex] = inL + feedback * guardLeft.process (yL, gate, guardCoef);
     right[writeIndex] = inR + feedback * guardRight.process (yR, gate, guardCoef);
     writeIndex = (writeIndex + 1) % size;
-    phase = advancePhase (phase, rate, sampleRate);
+    phase = advancePhase (phase, kTwoPi * rate / sampleRate);
     peak = std::max ({ peak * peakRelease, std::fabs (yL), std::fabs (yR) });
     return { inL + (yL - inL) * mix, inR + (yR - inR) * mix };
 }

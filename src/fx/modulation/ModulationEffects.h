@@ -45,6 +45,19 @@ struct ChorusFx
     // times 2 pi rate stays 0.0204 s per second.
     double targetSwing() const noexcept;
     FxStereoSample process (float inL, float inR) noexcept;
+    // n samples in place while the settings hold: what process gives sample by sample.
+    void processBlock (float* inOutL, float* inOutR, int n) noexcept;
+
+private:
+    // What one sample derives from the settings alone, worked out once for a block.
+    struct Settled
+    {
+        double target, base, increment, stereoOffset;
+        int32_t hold;
+        bool gate;
+    };
+    Settled settle() const noexcept;
+    FxStereoSample step (float inL, float inR, const Settled& settled) noexcept;
 };
 
 // Two 20 ms lines read with the sinc reader around 3 ms, feedback of the delayed signal and a
