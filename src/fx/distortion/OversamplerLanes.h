@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/HalfbandOversampler.h"
+#include "fx/distortion/DistortionStages.h"
 
 #include <cstdint>
 
@@ -10,7 +11,8 @@
 // distortion's wet left, wet right, dry left and dry right. Every lane does its channel's float
 // operations in the order HalfbandOversampler::process does them, so the samples are the same bit
 // for bit. Only primed channels run here (the priming stays with the channels' own process);
-// load takes their states, store gives them back.
+// load takes their states, store gives them back. process is inline, so that a block loop keeps
+// the states in registers.
 struct OversamplerLanes
 {
     __m128 upsampler[4];     // A1, A2, B1, B2
@@ -25,5 +27,96 @@ struct OversamplerLanes
     // One base-rate sample per lane at factor 4 (else 2). The wet lanes' (0 and 1) high-rate
     // samples pass DistortionShaper::shapeFast of the given curve settings; the dry lanes' pass
     // unchanged.
-    __m128 process (__m128 x, int32_t factor, int32_t curve, float asymmetry, float gain) noexcept;
+    [[gnu::always_inline]] __m128 process (__m128 x, int32_t factor, int32_t curve, float asymmetry, float gain) noexcept
+    {
+        const __m128 wetLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
+        const auto shape = [=] (__m128 u) { return select (wetLanes, shapeFast (u, curve, asymmetry, gain), u); };
+
+        const __m128 u0 = allpass (_mm_set1_ps (kHalfbandA2), allpass (_mm_set1_ps (kHalfbandA1), x, upsampler[0]), upsampler[1]);
+        const __m128 u1 = allpass (_mm_set1_ps (kHalfbandB2), allpass (_mm_set1_ps (kHalfbandB1), x, upsampler[2]), upsampler[3]);
+
+        __m128 v0, v1;
+        if (factor == 4)
+        {
+            const __m128 kA = _mm_set1_ps (HalfbandOversampler::k4xA), kB = _mm_set1_ps (HalfbandOversampler::k4xB);
+            const __m128 a0 = allpass (kA, u0, upsampler4x[0]);
+            const __m128 b0 = allpass (kB, u0, upsampler4x[1]);
+            const __m128 a1 = allpass (kA, u1, upsampler4x[0]);
+            const __m128 b1 = allpass (kB, u1, upsampler4x[1]);
+            const auto decimate4x = [&] (__m128 a, __m128 b) {
+                const __m128 r = allpass (kA, a, decimator4x[0]);
+                const __m128 out = _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (r, decimator4x[2]));
+                decimator4x[2] = allpass (kB, b, decimator4x[1]);
+                return out;
+            };
+            const __m128 p0 = shape (a0), q0 = shape (b0), p1 = shape (a1), q1 = shape (b1);
+            v0 = decimate4x (p0, q0);
+            v1 = decimate4x (p1, q1);
+        }
+        else
+        {
+            v0 = shape (u0);
+            v1 = shape (u1);
+        }
+
+        const __m128 yA = allpass (_mm_set1_ps (kHalfbandA2), allpass (_mm_set1_ps (kHalfbandA1), v0, decimator[0]), decimator[1]);
+        const __m128 yB = allpass (_mm_set1_ps (kHalfbandB2), allpass (_mm_set1_ps (kHalfbandB1), v1, decimator[2]), decimator[3]);
+        const __m128 out = _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (yA, decimator[4]));
+        decimator[4] = yB;
+        return out;
+    }
+
+private:
+    // allpassSection of every lane: y = k u + s, s = u - k y.
+    static __m128 allpass (__m128 k, __m128 u, __m128& s) noexcept
+    {
+        const __m128 y = _mm_add_ps (_mm_mul_ps (k, u), s);
+        s = _mm_sub_ps (u, _mm_mul_ps (k, y));
+        return y;
+    }
+
+    // mask ? a : b, lane by lane.
+    static __m128 select (__m128 mask, __m128 a, __m128 b) noexcept
+    {
+        return _mm_or_ps (_mm_and_ps (mask, a), _mm_andnot_ps (mask, b));
+    }
+
+    // std::min (std::max (x, low), high) of every lane, NaN passing as std::max and std::min pass it.
+    static __m128 clamp (__m128 x, float low, float high) noexcept
+    {
+        return _mm_min_ps (_mm_set1_ps (high), _mm_max_ps (_mm_set1_ps (low), x));
+    }
+
+    // fastTanh of every lane.
+    static __m128 fastTanh (__m128 x) noexcept
+    {
+        const __m128 a = clamp (x, -4.97f, 4.97f);
+        const __m128 b = _mm_mul_ps (a, a);
+        const auto term = [b] (__m128 inner, float c) { return _mm_add_ps (_mm_mul_ps (inner, b), _mm_set1_ps (c)); };
+        const __m128 numerator = term (term (_mm_add_ps (b, _mm_set1_ps (378.0f)), 17325.0f), 135135.0f);
+        const __m128 denominator = term (term (_mm_add_ps (_mm_mul_ps (_mm_set1_ps (28.0f), b), _mm_set1_ps (3150.0f)), 62370.0f), 135135.0f);
+        return clamp (_mm_div_ps (_mm_mul_ps (a, numerator), denominator), -1.0f, 1.0f);
+    }
+
+    // DistortionShaper::shapeFast of every lane.
+    static __m128 shapeFast (__m128 u, int32_t curve, float asymmetry, float gain) noexcept
+    {
+        u = _mm_mul_ps (u, _mm_set1_ps (gain));
+        if (asymmetry > 0.0f)
+            u = select (_mm_cmplt_ps (u, _mm_setzero_ps()), _mm_mul_ps (u, _mm_set1_ps (1.0f - 0.7f * asymmetry)), u);
+        else if (asymmetry < 0.0f)
+            u = select (_mm_cmpge_ps (u, _mm_setzero_ps()), _mm_mul_ps (u, _mm_set1_ps (1.0f + 0.7f * asymmetry)), u);
+        switch (curve)
+        {
+            case DistortionShaper::Tape:
+            {
+                const __m128 t = fastTanh (u);
+                const __m128 cubic = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (0.08f), t), t), t);
+                return _mm_add_ps (cubic, _mm_mul_ps (_mm_set1_ps (0.92f), t));
+            }
+            case DistortionShaper::Tube:
+                return fastTanh (select (_mm_cmpge_ps (u, _mm_setzero_ps()), u, _mm_mul_ps (_mm_set1_ps (0.7f), u)));
+            default: return _mm_mul_ps (_mm_set1_ps (0.85f), fastTanh (_mm_mul_ps (_mm_set1_ps (3.5f), u)));
+        }
+    }
 };
