@@ -57,61 +57,103 @@ double ChorusFx::targetSwing() const noexcept
 ChorusFx::Settled ChorusFx::settle() const noexcept
 {
     const bool gate = feedback > 0.0f;
-    return { targetSwing(), 0.012 * sampleRate, kTwoPi * rate / sampleRate, kPi * stereo,
-             gate ? GatedDcBlocker::holdFor (guardCoef) : 0, gate };
+    return { targetSwing(), 0.012 * sampleRate, kTwoPi * rate / sampleRate, kPi * stereo, swingCoef,
+             feedback, mix, lowCoef, guardCoef, gate ? GatedDcBlocker::holdFor (guardCoef) : 0, gate };
 }
 
-// Inlined into the block loop, so that the settled values stay in registers.
-[[gnu::always_inline]] inline FxStereoSample ChorusFx::step (float inL, float inR, const Settled& settled) noexcept
+ChorusFx::Running ChorusFx::begin() noexcept
 {
-    const int size = static_cast<int> (left.size());
-    const uint64_t w = writeIndex;
-    left[w] = inL + feedback * guardLeft.process (feedbackLeft, settled.gate, guardCoef, settled.hold);
-    right[w] = inR + feedback * guardRight.process (feedbackRight, settled.gate, guardCoef, settled.hold);
+    return { left.data(), right.data(), static_cast<int> (left.size()), writeIndex, phase, smoothedSwing, swingSet,
+             feedbackLeft, feedbackRight, guardLeft, guardRight, lowLeft1, lowLeft2, lowRight1, lowRight2 };
+}
+
+void ChorusFx::end (const Running& running) noexcept
+{
+    writeIndex = running.writeIndex;
+    phase = running.phase;
+    smoothedSwing = running.smoothedSwing;
+    swingSet = running.swingSet;
+    feedbackLeft = running.feedbackLeft;
+    feedbackRight = running.feedbackRight;
+    guardLeft = running.guardLeft;
+    guardRight = running.guardRight;
+    lowLeft1 = running.lowLeft1;
+    lowLeft2 = running.lowLeft2;
+    lowRight1 = running.lowRight1;
+    lowRight2 = running.lowRight2;
+}
+
+// Inlined into the block loops, so that the state and the settled values stay in registers.
+[[gnu::always_inline]] inline FxStereoSample ChorusFx::step (Running& s, float inL, float inR, const Settled& settled) noexcept
+{
+    const uint64_t w = s.writeIndex;
+    s.left[w] = inL + settled.feedback * s.guardLeft.process (s.feedbackLeft, settled.gate, settled.guardCoef, settled.hold);
+    s.right[w] = inR + settled.feedback * s.guardRight.process (s.feedbackRight, settled.gate, settled.guardCoef, settled.hold);
 
     const double target = settled.target;
-    if (! swingSet)
+    if (! s.swingSet)
     {
-        smoothedSwing = target;
-        swingSet = true;
+        s.smoothedSwing = target;
+        s.swingSet = true;
     }
-    else if (smoothedSwing != target)
+    else if (s.smoothedSwing != target)
     {
-        smoothedSwing += (target - smoothedSwing) * swingCoef;
-        if (std::fabs (target - smoothedSwing) < 1e-6)
-            smoothedSwing = target;
+        s.smoothedSwing += (target - s.smoothedSwing) * settled.swingCoef;
+        if (std::fabs (target - s.smoothedSwing) < 1e-6)
+            s.smoothedSwing = target;
     }
 
     const double position = static_cast<double> (w);
-    const float yR = readLinear (right.data(), size, position - (modulationSine (phase + settled.stereoOffset) * smoothedSwing + settled.base));
-    const float yL = readLinear (left.data(), size, position - (modulationSine (phase) * smoothedSwing + settled.base));
+    const float yR = readLinear (s.right, s.size, position - (modulationSine (s.phase + settled.stereoOffset) * s.smoothedSwing + settled.base));
+    const float yL = readLinear (s.left, s.size, position - (modulationSine (s.phase) * s.smoothedSwing + settled.base));
     // The next index without a division: it stays below the line's size.
-    writeIndex = w + 1 < static_cast<uint64_t> (size) ? w + 1 : 0;
+    s.writeIndex = w + 1 < static_cast<uint64_t> (s.size) ? w + 1 : 0;
 
-    lowLeft1 += (yL - lowLeft1) * lowCoef;
-    lowLeft2 += (lowLeft1 - lowLeft2) * lowCoef;
-    lowRight1 += (yR - lowRight1) * lowCoef;
-    lowRight2 += (lowRight1 - lowRight2) * lowCoef;
-    phase = advancePhase (phase, settled.increment);
-    feedbackLeft = lowLeft2;
-    feedbackRight = lowRight2;
-    return { inL + (lowLeft2 - inL) * mix, inR + (lowRight2 - inR) * mix };
+    const float c = settled.lowCoef;
+    s.lowLeft1 += (yL - s.lowLeft1) * c;
+    s.lowLeft2 += (s.lowLeft1 - s.lowLeft2) * c;
+    s.lowRight1 += (yR - s.lowRight1) * c;
+    s.lowRight2 += (s.lowRight1 - s.lowRight2) * c;
+    s.phase = advancePhase (s.phase, settled.increment);
+    s.feedbackLeft = s.lowLeft2;
+    s.feedbackRight = s.lowRight2;
+    return { inL + (s.lowLeft2 - inL) * settled.mix, inR + (s.lowRight2 - inR) * settled.mix };
 }
 
 FxStereoSample ChorusFx::process (float inL, float inR) noexcept
 {
-    return step (inL, inR, settle());
+    Running running = begin();
+    const FxStereoSample y = step (running, inL, inR, settle());
+    end (running);
+    return y;
+}
+
+template <bool Glides>
+void ChorusFx::run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept
+{
+    Running running = begin();
+    const auto sample = [&running, inOutL, inOutR] (int i, const Settled& settled) {
+        const FxStereoSample y = step (running, inOutL[i], inOutR[i], settled);
+        inOutL[i] = y.l;
+        inOutR[i] = y.r;
+    };
+    int i = 0;
+    if constexpr (Glides)
+        i = glide->run (n, [this, &sample] (int j) { sample (j, settle()); });
+    const Settled settled = settle();
+    for (; i < n; ++i)
+        sample (i, settled);
+    end (running);
 }
 
 void ChorusFx::processBlock (float* inOutL, float* inOutR, int n) noexcept
 {
-    const Settled settled = settle();
-    for (int i = 0; i < n; ++i)
-    {
-        const FxStereoSample y = step (inOutL[i], inOutR[i], settled);
-        inOutL[i] = y.l;
-        inOutR[i] = y.r;
-    }
+    run<false> (nullptr, inOutL, inOutR, n);
+}
+
+void ChorusFx::processGliding (FxRampGlide& glide, float* inOutL, float* inOutR, int n) noexcept
+{
+    run<true> (&glide, inOutL, inOutR, n);
 }
 
 void FlangerFx::prepare (double newRate)

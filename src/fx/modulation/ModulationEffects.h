@@ -47,17 +47,39 @@ struct ChorusFx
     FxStereoSample process (float inL, float inR) noexcept;
     // n samples in place while the settings hold: what process gives sample by sample.
     void processBlock (float* inOutL, float* inOutR, int n) noexcept;
+    // n samples in place, each one after a step of glide while that runs: what process gives
+    // after each step.
+    void processGliding (FxRampGlide& glide, float* inOutL, float* inOutR, int n) noexcept;
 
 private:
     // What one sample derives from the settings alone, worked out once for a block.
     struct Settled
     {
-        double target, base, increment, stereoOffset;
+        double target, base, increment, stereoOffset, swingCoef;
+        float feedback, mix, lowCoef, guardCoef;
         int32_t hold;
         bool gate;
     };
+    // The state one sample moves, in locals through a block, so that the writes to the samples
+    // and the lines cannot be taken to change it.
+    struct Running
+    {
+        float* left;
+        float* right;
+        int size;
+        uint64_t writeIndex;
+        double phase, smoothedSwing;
+        bool swingSet;
+        float feedbackLeft, feedbackRight;
+        GatedDcBlocker guardLeft, guardRight;
+        float lowLeft1, lowLeft2, lowRight1, lowRight2;
+    };
     Settled settle() const noexcept;
-    FxStereoSample step (float inL, float inR, const Settled& settled) noexcept;
+    Running begin() noexcept;
+    void end (const Running& running) noexcept;
+    static FxStereoSample step (Running& running, float inL, float inR, const Settled& settled) noexcept;
+    template <bool Glides>
+    void run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept;
 };
 
 // Two 20 ms lines read with the sinc reader around 3 ms, feedback of the delayed signal and a

@@ -126,5 +126,8 @@ void ModulationFxUnit::processBlock (float* left, float* right, int n) noexcept
 
 void ModulationFxUnit::processGliding (float* left, float* right, int n) noexcept
 {
-    processEachSampleGliding (*this, left, right, n);
+    if (type == Chorus)
+        chorus.processGliding (rampGlide, left, right, n);
+    else
+        processEachSampleGliding (*this, left, right, n);
 }
