@@ -240,6 +240,21 @@ bool DistortionFxUnit::oversamplersInStep() const noexcept
 
 void DistortionFxUnit::saturateLanes (float* left, float* right, int n) noexcept
 {
+    const bool fourTimes = oversampling == 4;
+    switch (shaper.curve)
+    {
+        case DistortionShaper::Tape: fourTimes ? saturateLanesAt<4, DistortionShaper::Tape> (left, right, n)
+                                               : saturateLanesAt<2, DistortionShaper::Tape> (left, right, n); break;
+        case DistortionShaper::Tube: fourTimes ? saturateLanesAt<4, DistortionShaper::Tube> (left, right, n)
+                                               : saturateLanesAt<2, DistortionShaper::Tube> (left, right, n); break;
+        default: fourTimes ? saturateLanesAt<4, DistortionShaper::Fuzz> (left, right, n)
+                           : saturateLanesAt<2, DistortionShaper::Fuzz> (left, right, n); break;
+    }
+}
+
+template <int32_t factor, int32_t curve>
+void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexcept
+{
     // The four oversamplers, the tone stages and DC trackers in registers through the block; the
     // settings copied, so that the writes to left and right cannot be taken to change them.
     HalfbandOversampler* const channels[4] = { &wetLeft, &wetRight, &dryLeft, &dryRight };
@@ -247,9 +262,9 @@ void DistortionFxUnit::saturateLanes (float* left, float* right, int n) noexcept
     lanes.load (channels);
     ShaperLanes clip;
     clip.load (shaper, kClipScale);
-    const int32_t factor = oversampling, curve = shaper.curve;
-    const float asymmetry = shaper.asymmetry, decay = meterDecay;
+    const float decay = meterDecay;
     const float g = 1.0f + 11.0f * shaper.drive;
+    const OversamplerLanes::Shaping shaping (shaper.asymmetry, g);
     const __m128 m = _mm_set1_ps (1.0f / std::sqrt (g));
     float envelope = meterEnvelope;
     bool audible = false;
@@ -259,12 +274,12 @@ void DistortionFxUnit::saturateLanes (float* left, float* right, int n) noexcept
         audible = followInputPeak (envelope, l, r, decay);
         applyFocus (l, r);
         // wet left, wet right, dry left, dry right
-        const __m128 out = lanes.process (_mm_setr_ps (l, r, l, r), factor, curve, asymmetry, g);
+        const __m128 out = lanes.process<factor, curve> (_mm_setr_ps (l, r, l, r), shaping);
         const __m128 y = clip.toClip (_mm_mul_ps (m, out), _mm_movehl_ps (out, out));
         left[i] = _mm_cvtss_f32 (y);
         right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, 1));
     }
-    lanes.store (channels, oversampling);
+    lanes.store (channels, factor);
     clip.store (shaper);
     meterEnvelope = envelope;
     if (n > 0)

@@ -88,6 +88,8 @@ private:
     // side by side.
     bool oversamplersInStep() const noexcept;
     void saturateLanes (float* left, float* right, int n) noexcept;
+    template <int32_t factor, int32_t curve>
+    void saturateLanesAt (float* left, float* right, int n) noexcept;
     // Tape, Tube and Fuzz at the base rate up to the soft clip, over a block.
     void saturateBaseRateBlock (float* left, float* right, int n) noexcept;
     void saturateBlock (float* left, float* right, int n) noexcept;

@@ -15,6 +15,22 @@
 // the states in registers.
 struct OversamplerLanes
 {
+    // The curve settings of DistortionShaper::shapeFast in register form, worked out once for a
+    // block: the gain, and the asymmetry's scale of the side it scales (negative samples for a
+    // positive asymmetry, the others for a negative one, none at 0).
+    struct Shaping
+    {
+        __m128 gain, scale;
+        int32_t side = 0;   // 1: scale u < 0, -1: scale u >= 0, 0: none
+
+        Shaping (float asymmetry, float g) noexcept
+            : gain (_mm_set1_ps (g)),
+              scale (_mm_set1_ps (asymmetry > 0.0f ? 1.0f - 0.7f * asymmetry : 1.0f + 0.7f * asymmetry)),
+              side (asymmetry > 0.0f ? 1 : (asymmetry < 0.0f ? -1 : 0))
+        {
+        }
+    };
+
     __m128 upsampler[4];     // A1, A2, B1, B2
     __m128 decimator[5];     // A1, A2, B1, B2, delayed B
     __m128 upsampler4x[2];
@@ -26,17 +42,19 @@ struct OversamplerLanes
 
     // One base-rate sample per lane at factor 4 (else 2). The wet lanes' (0 and 1) high-rate
     // samples pass DistortionShaper::shapeFast of the given curve settings; the dry lanes' pass
-    // unchanged.
-    [[gnu::always_inline]] __m128 process (__m128 x, int32_t factor, int32_t curve, float asymmetry, float gain) noexcept
+    // unchanged. Factor and curve are template arguments, so that a block loop runs without
+    // their tests.
+    template <int32_t factor, int32_t curve>
+    [[gnu::always_inline]] __m128 process (__m128 x, const Shaping& shaping) noexcept
     {
         const __m128 wetLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
-        const auto shape = [=] (__m128 u) { return select (wetLanes, shapeFast (u, curve, asymmetry, gain), u); };
+        const auto shape = [=] (__m128 u) { return select (wetLanes, shapeFast<curve> (u, shaping), u); };
 
         const __m128 u0 = allpass (_mm_set1_ps (kHalfbandA2), allpass (_mm_set1_ps (kHalfbandA1), x, upsampler[0]), upsampler[1]);
         const __m128 u1 = allpass (_mm_set1_ps (kHalfbandB2), allpass (_mm_set1_ps (kHalfbandB1), x, upsampler[2]), upsampler[3]);
 
         __m128 v0, v1;
-        if (factor == 4)
+        if constexpr (factor == 4)
         {
             const __m128 kA = _mm_set1_ps (HalfbandOversampler::k4xA), kB = _mm_set1_ps (HalfbandOversampler::k4xB);
             const __m128 a0 = allpass (kA, u0, upsampler4x[0]);
@@ -99,24 +117,23 @@ private:
     }
 
     // DistortionShaper::shapeFast of every lane.
-    static __m128 shapeFast (__m128 u, int32_t curve, float asymmetry, float gain) noexcept
+    template <int32_t curve>
+    static __m128 shapeFast (__m128 u, const Shaping& shaping) noexcept
     {
-        u = _mm_mul_ps (u, _mm_set1_ps (gain));
-        if (asymmetry > 0.0f)
-            u = select (_mm_cmplt_ps (u, _mm_setzero_ps()), _mm_mul_ps (u, _mm_set1_ps (1.0f - 0.7f * asymmetry)), u);
-        else if (asymmetry < 0.0f)
-            u = select (_mm_cmpge_ps (u, _mm_setzero_ps()), _mm_mul_ps (u, _mm_set1_ps (1.0f + 0.7f * asymmetry)), u);
-        switch (curve)
+        u = _mm_mul_ps (u, shaping.gain);
+        if (shaping.side > 0)
+            u = select (_mm_cmplt_ps (u, _mm_setzero_ps()), _mm_mul_ps (u, shaping.scale), u);
+        else if (shaping.side < 0)
+            u = select (_mm_cmpge_ps (u, _mm_setzero_ps()), _mm_mul_ps (u, shaping.scale), u);
+        if constexpr (curve == DistortionShaper::Tape)
         {
-            case DistortionShaper::Tape:
-            {
-                const __m128 t = fastTanh (u);
-                const __m128 cubic = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (0.08f), t), t), t);
-                return _mm_add_ps (cubic, _mm_mul_ps (_mm_set1_ps (0.92f), t));
-            }
-            case DistortionShaper::Tube:
-                return fastTanh (select (_mm_cmpge_ps (u, _mm_setzero_ps()), u, _mm_mul_ps (_mm_set1_ps (0.7f), u)));
-            default: return _mm_mul_ps (_mm_set1_ps (0.85f), fastTanh (_mm_mul_ps (_mm_set1_ps (3.5f), u)));
+            const __m128 t = fastTanh (u);
+            const __m128 cubic = _mm_mul_ps (_mm_mul_ps (_mm_mul_ps (_mm_set1_ps (0.08f), t), t), t);
+            return _mm_add_ps (cubic, _mm_mul_ps (_mm_set1_ps (0.92f), t));
         }
+        else if constexpr (curve == DistortionShaper::Tube)
+            return fastTanh (select (_mm_cmpge_ps (u, _mm_setzero_ps()), u, _mm_mul_ps (_mm_set1_ps (0.7f), u)));
+        else
+            return _mm_mul_ps (_mm_set1_ps (0.85f), fastTanh (_mm_mul_ps (_mm_set1_ps (3.5f), u)));
     }
 };
