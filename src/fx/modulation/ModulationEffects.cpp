@@ -1,6 +1,8 @@
 #include "fx/modulation/ModulationEffects.h"
 
 #include "engine/core/Pi.h"
+#include "engine/core/SseLanes.h"
+#include "engine/synthesis/AdditivePartialKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,35 @@ namespace
 std::vector<float> zeroLine (double seconds, double sampleRate)
 {
     return std::vector<float> (static_cast<size_t> (std::ceil (seconds * sampleRate)), 0.0f);
+}
+
+// readLinear of two lines of one size at the positions in lanes 0 and 1 (first and second line),
+// in lanes 0 and 1: each lane does the scalar read's operations. A position that one step of the
+// wrap leaves outside the line takes the scalar wrap's loops.
+[[gnu::always_inline]] inline __m128 readLinearPair (const float* first, const float* second, int size, __m128d position) noexcept
+{
+    const __m128d n = _mm_set1_pd (static_cast<double> (size));
+    __m128d p = _mm_add_pd (position, _mm_and_pd (_mm_cmplt_pd (position, _mm_setzero_pd()), n));
+    p = _mm_sub_pd (p, _mm_and_pd (_mm_cmpge_pd (p, n), n));
+    alignas (16) double wrapped[2];
+    _mm_store_pd (wrapped, p);
+    if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (p, _mm_setzero_pd()), _mm_cmplt_pd (p, n))) != 3)
+    {
+        alignas (16) double unwrapped[2];
+        _mm_store_pd (unwrapped, position);
+        wrapped[0] = wrapDelayPosition (unwrapped[0], size);
+        wrapped[1] = wrapDelayPosition (unwrapped[1], size);
+        p = _mm_load_pd (wrapped);
+    }
+    const __m128i index = _mm_cvttpd_epi32 (p);
+    const __m128 f = _mm_cvtpd_ps (_mm_sub_pd (p, _mm_cvtepi32_pd (index)));
+    const int32_t i0 = _mm_cvtsi128_si32 (index);
+    const int32_t i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+    const int32_t next0 = i0 + 1 < size ? i0 + 1 : 0;
+    const int32_t next1 = i1 + 1 < size ? i1 + 1 : 0;
+    const __m128 a = _mm_setr_ps (first[i0], second[i1], 0.0f, 0.0f);
+    const __m128 b = _mm_setr_ps (first[next0], second[next1], 0.0f, 0.0f);
+    return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), a), _mm_mul_ps (f, b));
 }
 
 // The phase advanced by one sample's increment (2 pi rate / sample rate), kept in 0..2 pi.
@@ -64,7 +95,7 @@ ChorusFx::Settled ChorusFx::settle() const noexcept
 ChorusFx::Running ChorusFx::begin() noexcept
 {
     return { left.data(), right.data(), static_cast<int> (left.size()), writeIndex, phase, smoothedSwing, swingSet,
-             feedbackLeft, feedbackRight, guardLeft, guardRight, lowLeft1, lowLeft2, lowRight1, lowRight2 };
+             feedbackLeft, feedbackRight, guardLeft, guardRight, _mm_setr_ps (lowRight1, lowLeft1, 0.0f, 0.0f), _mm_setr_ps (lowRight2, lowLeft2, 0.0f, 0.0f) };
 }
 
 void ChorusFx::end (const Running& running) noexcept
@@ -77,13 +108,18 @@ void ChorusFx::end (const Running& running) noexcept
     feedbackRight = running.feedbackRight;
     guardLeft = running.guardLeft;
     guardRight = running.guardRight;
-    lowLeft1 = running.lowLeft1;
-    lowLeft2 = running.lowLeft2;
-    lowRight1 = running.lowRight1;
-    lowRight2 = running.lowRight2;
+    alignas (16) float low[2][4];
+    _mm_store_ps (low[0], running.low1);
+    _mm_store_ps (low[1], running.low2);
+    lowRight1 = low[0][0];
+    lowLeft1 = low[0][1];
+    lowRight2 = low[1][0];
+    lowLeft2 = low[1][1];
 }
 
 // Inlined into the block loops, so that the state and the settled values stay in registers.
+// Right in lane 0 and left in lane 1: each lane does the operations of one channel's scalar
+// read, one-poles and mix in their order.
 [[gnu::always_inline]] inline FxStereoSample ChorusFx::step (Running& s, float inL, float inR, const Settled& settled) noexcept
 {
     const uint64_t w = s.writeIndex;
@@ -103,21 +139,24 @@ void ChorusFx::end (const Running& running) noexcept
             s.smoothedSwing = target;
     }
 
-    const double position = static_cast<double> (w);
-    const float yR = readLinear (s.right, s.size, position - (modulationSine (s.phase + settled.stereoOffset) * s.smoothedSwing + settled.base));
-    const float yL = readLinear (s.left, s.size, position - (modulationSine (s.phase) * s.smoothedSwing + settled.base));
+    // modulationSine of both angles, then the read positions w - (sine swing + base).
+    const __m128 turns = _mm_mul_ps (_mm_cvtpd_ps (_mm_setr_pd (s.phase + settled.stereoOffset, s.phase)), _mm_set1_ps (0.15915494f));
+    const __m128d sine = _mm_cvtps_pd (additiveFastSin2Pi<SseLanes> (turns));
+    const __m128d delay = _mm_add_pd (_mm_mul_pd (sine, _mm_set1_pd (s.smoothedSwing)), _mm_set1_pd (settled.base));
+    const __m128d position = _mm_sub_pd (_mm_set1_pd (static_cast<double> (w)), delay);
+    const __m128 read = readLinearPair (s.right, s.left, s.size, position);
     // The next index without a division: it stays below the line's size.
     s.writeIndex = w + 1 < static_cast<uint64_t> (s.size) ? w + 1 : 0;
 
-    const float c = settled.lowCoef;
-    s.lowLeft1 += (yL - s.lowLeft1) * c;
-    s.lowLeft2 += (s.lowLeft1 - s.lowLeft2) * c;
-    s.lowRight1 += (yR - s.lowRight1) * c;
-    s.lowRight2 += (s.lowRight1 - s.lowRight2) * c;
+    const __m128 c = _mm_set1_ps (settled.lowCoef);
+    s.low1 = _mm_add_ps (s.low1, _mm_mul_ps (_mm_sub_ps (read, s.low1), c));
+    s.low2 = _mm_add_ps (s.low2, _mm_mul_ps (_mm_sub_ps (s.low1, s.low2), c));
     s.phase = advancePhase (s.phase, settled.increment);
-    s.feedbackLeft = s.lowLeft2;
-    s.feedbackRight = s.lowRight2;
-    return { inL + (s.lowLeft2 - inL) * settled.mix, inR + (s.lowRight2 - inR) * settled.mix };
+    s.feedbackRight = _mm_cvtss_f32 (s.low2);
+    s.feedbackLeft = _mm_cvtss_f32 (_mm_shuffle_ps (s.low2, s.low2, 1));
+    const __m128 in = _mm_setr_ps (inR, inL, 0.0f, 0.0f);
+    const __m128 out = _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (s.low2, in), _mm_set1_ps (settled.mix)));
+    return { _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1)), _mm_cvtss_f32 (out) };
 }
 
 FxStereoSample ChorusFx::process (float inL, float inR) noexcept

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <emmintrin.h>
+
 // The three effects of the modulation unit. Each keeps its own settings, so that the effects not
 // selected keep theirs; the unit writes the settings of the selected one and runs only that one.
 // Angles are radians; the right channel's sine runs pi x stereo ahead of the left one.
@@ -61,7 +63,8 @@ private:
         bool gate;
     };
     // The state one sample moves, in locals through a block, so that the writes to the samples
-    // and the lines cannot be taken to change it.
+    // and the lines cannot be taken to change it. The two channels' one-poles run side by side,
+    // right in lane 0 and left in lane 1, as the reads of the lines do.
     struct Running
     {
         float* left;
@@ -72,7 +75,7 @@ private:
         bool swingSet;
         float feedbackLeft, feedbackRight;
         GatedDcBlocker guardLeft, guardRight;
-        float lowLeft1, lowLeft2, lowRight1, lowRight2;
+        __m128 low1, low2;
     };
     Settled settle() const noexcept;
     Running begin() noexcept;
