@@ -256,7 +256,9 @@ template <int32_t factor, int32_t curve>
 void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexcept
 {
     // The four oversamplers, the tone stages and DC trackers in registers through the block; the
-    // settings copied, so that the writes to left and right cannot be taken to change them.
+    // settings copied, so that the writes to left and right cannot be taken to change them. Over
+    // stretches of samples: meter, focus and up-sampling, then the curve on every high-rate
+    // sample, then down-sampling, tone, DC tracker and mix.
     HalfbandOversampler* const channels[4] = { &wetLeft, &wetRight, &dryLeft, &dryRight };
     OversamplerLanes lanes;
     lanes.load (channels);
@@ -268,16 +270,29 @@ void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexce
     const __m128 m = _mm_set1_ps (1.0f / std::sqrt (g));
     float envelope = meterEnvelope;
     bool audible = false;
-    for (int i = 0; i < n; ++i)
+    constexpr int kStretch = 64;
+    __m128 high[kStretch * factor];   // wet left, wet right, dry left, dry right
+    for (int done = 0; done < n; done += kStretch)
     {
-        float l = left[i], r = right[i];
-        audible = followInputPeak (envelope, l, r, decay);
-        applyFocus (l, r);
-        // wet left, wet right, dry left, dry right
-        const __m128 out = lanes.process<factor, curve> (_mm_setr_ps (l, r, l, r), shaping);
-        const __m128 y = clip.toClip (_mm_mul_ps (m, out), _mm_movehl_ps (out, out));
-        left[i] = _mm_cvtss_f32 (y);
-        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, 1));
+        const int count = std::min (kStretch, n - done);
+        float* const l = left + done;
+        float* const r = right + done;
+        for (int i = 0; i < count; ++i)
+        {
+            float x = l[i], y = r[i];
+            audible = followInputPeak (envelope, x, y, decay);
+            applyFocus (x, y);
+            lanes.upsample<factor> (_mm_setr_ps (x, y, x, y), high + i * factor);
+        }
+        for (int j = 0; j < count * factor; ++j)
+            high[j] = OversamplerLanes::shapeWet<curve> (high[j], shaping);
+        for (int i = 0; i < count; ++i)
+        {
+            const __m128 out = lanes.downsample<factor> (high + i * factor);
+            const __m128 y = clip.toClip (_mm_mul_ps (m, out), _mm_movehl_ps (out, out));
+            l[i] = _mm_cvtss_f32 (y);
+            r[i] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, 1));
+        }
     }
     lanes.store (channels, factor);
     clip.store (shaper);

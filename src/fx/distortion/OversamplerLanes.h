@@ -40,43 +40,63 @@ struct OversamplerLanes
     // At factor 2 each channel's second stage is left unprimed, as its own 2x call leaves it.
     void store (HalfbandOversampler* const (&channels)[4], int32_t factor) const noexcept;
 
-    // One base-rate sample per lane at factor 4 (else 2). The wet lanes' (0 and 1) high-rate
-    // samples pass DistortionShaper::shapeFast of the given curve settings; the dry lanes' pass
-    // unchanged. Factor and curve are template arguments, so that a block loop runs without
-    // their tests.
-    template <int32_t factor, int32_t curve>
-    [[gnu::always_inline]] __m128 process (__m128 x, const Shaping& shaping) noexcept
-    {
-        const __m128 wetLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
-        const auto shape = [=] (__m128 u) { return select (wetLanes, shapeFast<curve> (u, shaping), u); };
+    // The path of one base-rate sample per lane at factor 4 (else 2) runs in three steps, so that
+    // a block can take each step over a stretch of samples: the curve, which carries no state
+    // from sample to sample, then runs its samples side by side in time. Factor and curve are
+    // template arguments, so that a block loop runs without their tests.
 
+    // Up-sampling: the factor high-rate samples of x into high, in the order downsample takes them.
+    template <int32_t factor>
+    [[gnu::always_inline]] void upsample (__m128 x, __m128* high) noexcept
+    {
         const __m128 u0 = allpass (_mm_set1_ps (kHalfbandA2), allpass (_mm_set1_ps (kHalfbandA1), x, upsampler[0]), upsampler[1]);
         const __m128 u1 = allpass (_mm_set1_ps (kHalfbandB2), allpass (_mm_set1_ps (kHalfbandB1), x, upsampler[2]), upsampler[3]);
+        if constexpr (factor == 4)
+        {
+            const __m128 kA = _mm_set1_ps (HalfbandOversampler::k4xA), kB = _mm_set1_ps (HalfbandOversampler::k4xB);
+            high[0] = allpass (kA, u0, upsampler4x[0]);
+            high[1] = allpass (kB, u0, upsampler4x[1]);
+            high[2] = allpass (kA, u1, upsampler4x[0]);
+            high[3] = allpass (kB, u1, upsampler4x[1]);
+        }
+        else
+        {
+            high[0] = u0;
+            high[1] = u1;
+        }
+    }
 
+    // The curve: DistortionShaper::shapeFast of the given settings on the wet lanes (0 and 1) of
+    // a high-rate sample; the dry lanes pass unchanged.
+    template <int32_t curve>
+    [[gnu::always_inline]] static __m128 shapeWet (__m128 u, const Shaping& shaping) noexcept
+    {
+        const __m128 wetLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
+        return select (wetLanes, shapeFast<curve> (u, shaping), u);
+    }
+
+    // Down-sampling of the factor shaped high-rate samples of one base-rate sample.
+    template <int32_t factor>
+    [[gnu::always_inline]] __m128 downsample (const __m128* high) noexcept
+    {
         __m128 v0, v1;
         if constexpr (factor == 4)
         {
             const __m128 kA = _mm_set1_ps (HalfbandOversampler::k4xA), kB = _mm_set1_ps (HalfbandOversampler::k4xB);
-            const __m128 a0 = allpass (kA, u0, upsampler4x[0]);
-            const __m128 b0 = allpass (kB, u0, upsampler4x[1]);
-            const __m128 a1 = allpass (kA, u1, upsampler4x[0]);
-            const __m128 b1 = allpass (kB, u1, upsampler4x[1]);
             const auto decimate4x = [&] (__m128 a, __m128 b) {
                 const __m128 r = allpass (kA, a, decimator4x[0]);
                 const __m128 out = _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (r, decimator4x[2]));
                 decimator4x[2] = allpass (kB, b, decimator4x[1]);
                 return out;
             };
-            const __m128 p0 = shape (a0), q0 = shape (b0), p1 = shape (a1), q1 = shape (b1);
-            v0 = decimate4x (p0, q0);
-            v1 = decimate4x (p1, q1);
+            v0 = decimate4x (high[0], high[1]);
+            v1 = decimate4x (high[2], high[3]);
         }
         else
         {
-            v0 = shape (u0);
-            v1 = shape (u1);
+            v0 = high[0];
+            v1 = high[1];
         }
-
         const __m128 yA = allpass (_mm_set1_ps (kHalfbandA2), allpass (_mm_set1_ps (kHalfbandA1), v0, decimator[0]), decimator[1]);
         const __m128 yB = allpass (_mm_set1_ps (kHalfbandB2), allpass (_mm_set1_ps (kHalfbandB1), v1, decimator[2]), decimator[3]);
         const __m128 out = _mm_mul_ps (_mm_set1_ps (0.5f), _mm_add_ps (yA, decimator[4]));
