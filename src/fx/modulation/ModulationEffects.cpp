@@ -120,12 +120,8 @@ void ChorusFx::end (const Running& running) noexcept
 // Inlined into the block loops, so that the state and the settled values stay in registers.
 // Right in lane 0 and left in lane 1: each lane does the operations of one channel's scalar
 // read, one-poles and mix in their order.
-[[gnu::always_inline]] inline FxStereoSample ChorusFx::step (Running& s, float inL, float inR, const Settled& settled) noexcept
+[[gnu::always_inline]] inline __m128 ChorusFx::readLines (Running& s, uint64_t w, const Settled& settled) noexcept
 {
-    const uint64_t w = s.writeIndex;
-    s.left[w] = inL + settled.feedback * s.guardLeft.process (s.feedbackLeft, settled.gate, settled.guardCoef, settled.hold);
-    s.right[w] = inR + settled.feedback * s.guardRight.process (s.feedbackRight, settled.gate, settled.guardCoef, settled.hold);
-
     const double target = settled.target;
     if (! s.swingSet)
     {
@@ -144,19 +140,31 @@ void ChorusFx::end (const Running& running) noexcept
     const __m128d sine = _mm_cvtps_pd (additiveFastSin2Pi<SseLanes> (turns));
     const __m128d delay = _mm_add_pd (_mm_mul_pd (sine, _mm_set1_pd (s.smoothedSwing)), _mm_set1_pd (settled.base));
     const __m128d position = _mm_sub_pd (_mm_set1_pd (static_cast<double> (w)), delay);
-    const __m128 read = readLinearPair (s.right, s.left, s.size, position);
+    s.phase = advancePhase (s.phase, settled.increment);
+    return readLinearPair (s.right, s.left, s.size, position);
+}
+
+[[gnu::always_inline]] inline FxStereoSample ChorusFx::writeLines (Running& s, float inL, float inR, __m128 read, const Settled& settled) noexcept
+{
+    const uint64_t w = s.writeIndex;
+    s.left[w] = inL + settled.feedback * s.guardLeft.process (s.feedbackLeft, settled.gate, settled.guardCoef, settled.hold);
+    s.right[w] = inR + settled.feedback * s.guardRight.process (s.feedbackRight, settled.gate, settled.guardCoef, settled.hold);
     // The next index without a division: it stays below the line's size.
     s.writeIndex = w + 1 < static_cast<uint64_t> (s.size) ? w + 1 : 0;
 
     const __m128 c = _mm_set1_ps (settled.lowCoef);
     s.low1 = _mm_add_ps (s.low1, _mm_mul_ps (_mm_sub_ps (read, s.low1), c));
     s.low2 = _mm_add_ps (s.low2, _mm_mul_ps (_mm_sub_ps (s.low1, s.low2), c));
-    s.phase = advancePhase (s.phase, settled.increment);
     s.feedbackRight = _mm_cvtss_f32 (s.low2);
     s.feedbackLeft = _mm_cvtss_f32 (_mm_shuffle_ps (s.low2, s.low2, 1));
     const __m128 in = _mm_setr_ps (inR, inL, 0.0f, 0.0f);
     const __m128 out = _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (s.low2, in), _mm_set1_ps (settled.mix)));
     return { _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1)), _mm_cvtss_f32 (out) };
+}
+
+[[gnu::always_inline]] inline FxStereoSample ChorusFx::step (Running& s, float inL, float inR, const Settled& settled) noexcept
+{
+    return writeLines (s, inL, inR, readLines (s, s.writeIndex, settled), settled);
 }
 
 FxStereoSample ChorusFx::process (float inL, float inR) noexcept
@@ -167,21 +175,57 @@ FxStereoSample ChorusFx::process (float inL, float inR) noexcept
     return y;
 }
 
+void ChorusFx::runSettled (Running& running, float* inOutL, float* inOutR, int n) const noexcept
+{
+    const Settled settled = settle();
+    constexpr int kStretch = 32;
+    // The swing moves from where it is towards the target, so every read of the block lies
+    // between base less and base plus the larger of the two behind the write; a stretch's reads
+    // then miss the samples its writes will fill.
+    const double swing = std::max (std::fabs (running.smoothedSwing), std::fabs (settled.target));
+    const bool behind = settled.base - swing > kStretch + 2.0 && settled.base + swing < running.size - kStretch - 2.0;
+    int i = 0;
+    if (running.swingSet && behind)
+    {
+        __m128 reads[kStretch];
+        for (; i < n; i += kStretch)
+        {
+            const int count = std::min (kStretch, n - i);
+            uint64_t w = running.writeIndex;
+            for (int k = 0; k < count; ++k)
+            {
+                reads[k] = readLines (running, w, settled);
+                w = w + 1 < static_cast<uint64_t> (running.size) ? w + 1 : 0;
+            }
+            for (int k = 0; k < count; ++k)
+            {
+                const FxStereoSample y = writeLines (running, inOutL[i + k], inOutR[i + k], reads[k], settled);
+                inOutL[i + k] = y.l;
+                inOutR[i + k] = y.r;
+            }
+        }
+        return;
+    }
+    for (; i < n; ++i)
+    {
+        const FxStereoSample y = step (running, inOutL[i], inOutR[i], settled);
+        inOutL[i] = y.l;
+        inOutR[i] = y.r;
+    }
+}
+
 template <bool Glides>
 void ChorusFx::run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept
 {
     Running running = begin();
-    const auto sample = [&running, inOutL, inOutR] (int i, const Settled& settled) {
-        const FxStereoSample y = step (running, inOutL[i], inOutR[i], settled);
-        inOutL[i] = y.l;
-        inOutR[i] = y.r;
-    };
     int i = 0;
     if constexpr (Glides)
-        i = glide->run (n, [this, &sample] (int j) { sample (j, settle()); });
-    const Settled settled = settle();
-    for (; i < n; ++i)
-        sample (i, settled);
+        i = glide->run (n, [this, &running, inOutL, inOutR] (int j) {
+            const FxStereoSample y = step (running, inOutL[j], inOutR[j], settle());
+            inOutL[j] = y.l;
+            inOutR[j] = y.r;
+        });
+    runSettled (running, inOutL + i, inOutR + i, n - i);
     end (running);
 }
 

@@ -80,7 +80,15 @@ private:
     Settled settle() const noexcept;
     Running begin() noexcept;
     void end (const Running& running) noexcept;
+    // One sample in two halves: the reads of both lines for the write index w (which moves the
+    // swing and the phase), then the writes into the lines, the one-poles and the mix (which
+    // move the write index). The reads lie more than a sample behind the write, so a stretch's
+    // reads can run before its writes where they lie further behind than the stretch is long.
+    static __m128 readLines (Running& running, uint64_t w, const Settled& settled) noexcept;
+    static FxStereoSample writeLines (Running& running, float inL, float inR, __m128 read, const Settled& settled) noexcept;
     static FxStereoSample step (Running& running, float inL, float inR, const Settled& settled) noexcept;
+    // n samples with held settings, in stretches of reads then writes where the delay allows.
+    void runSettled (Running& running, float* inOutL, float* inOutR, int n) const noexcept;
     template <bool Glides>
     void run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept;
 };

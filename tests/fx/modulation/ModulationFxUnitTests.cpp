@@ -236,10 +236,11 @@ TEST (ModulationMemory, FourLinesOfFortyAndTwentyMilliseconds)
 
 TEST (ChorusBlock, GivesTheSamplesOfSampleBySampleBitForBit)
 {
-    // The block path keeps the chorus's state in registers and reads both lines side by side: it
-    // must give exactly the samples of processSample, with and without feedback, at fast and
-    // slow rates, through a swing that is still settling, after prepare kept the feedback, and
-    // at a rate whose line is not 48 kHz's.
+    // The block path keeps the chorus's state in registers, reads both lines side by side and
+    // runs a stretch's reads before its writes where the reads lie far enough behind: it must
+    // give exactly the samples of processSample, with and without feedback, at fast and slow
+    // rates, through a swing that is still settling, after prepare kept the feedback, at a rate
+    // whose line is not 48 kHz's, and at one so low that the reads lie too near for stretches.
     const struct
     {
         const char* name;
@@ -251,6 +252,7 @@ TEST (ChorusBlock, GivesTheSamplesOfSampleBySampleBitForBit)
         { "feedback, half stereo", 48000.0, 0.3f, 1.0f, 0.6f, 0.7f, 0.5f, false },
         { "fast, settling", 48000.0, 6.5f, 0.8f, 0.2f, 1.0f, 0.0f, true },
         { "44.1 kHz, settling", 44100.0, 1.7f, 0.4f, 0.7f, 0.5f, 1.0f, true },
+        { "4 kHz, reads near the write", 4000.0, 0.6f, 1.0f, 0.5f, 0.8f, 1.0f, false },
     };
     const int blockSizes[] = { 256, 1, 7, 100, 3, 64 };
     StereoBuffer in = sine (6000, 310.0, 48000.0, 0.9f);
