@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace
 {
 constexpr int32_t kSleepTestInterval = 256;
@@ -18,6 +20,25 @@ float levelOf (float l, float r) noexcept
 bool finite (float l, float r) noexcept
 {
     return std::isfinite (l) && std::isfinite (r);
+}
+
+// True when every sample of the block is finite: its exponent bits are not all set, as they are
+// in NaN and the infinities. Four samples at a time on their bits, without an early exit.
+bool allFinite (const float* l, const float* r, int32_t n) noexcept
+{
+    const __m128i exponent = _mm_set1_epi32 (0x7f800000);
+    __m128i outside = _mm_setzero_si128();
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i a = _mm_and_si128 (_mm_castps_si128 (_mm_loadu_ps (l + i)), exponent);
+        const __m128i b = _mm_and_si128 (_mm_castps_si128 (_mm_loadu_ps (r + i)), exponent);
+        outside = _mm_or_si128 (outside, _mm_or_si128 (_mm_cmpeq_epi32 (a, exponent), _mm_cmpeq_epi32 (b, exponent)));
+    }
+    bool tail = false;
+    for (; i < n; ++i)
+        tail = tail || ! finite (l[i], r[i]);
+    return _mm_movemask_epi8 (outside) == 0 && ! tail;
 }
 
 // Moves a slot fade one step towards its switch.
@@ -190,18 +211,19 @@ void processBlockPath (PartEngine& part, float* l, float* r, int32_t n, const fl
             unit->processedSinceUpdate = true;
             unit->processBlock (l, r, n);
         }
-        for (int32_t i = 0; i < n; ++i)
-            if (! finite (l[i], r[i]))
-            {
-                part.requests |= kPartRequestResetEffects;
-                break;
-            }
+        if (! allFinite (l, r, n))
+            part.requests |= kPartRequestResetEffects;
     }
+    const bool guarded = ! allFinite (l, r, n);
     for (int32_t i = 0; i < n; ++i)
     {
         const float outLevel = levelOf (l[i], r[i]);
         trackQuiet (chain, ctx, inLevel[i], outLevel);
         countSilence (chain, ctx, inLevel[i], outLevel);
+    }
+    // Only a block with a sample that is not finite has one to replace.
+    for (int32_t i = 0; guarded && i < n; ++i)
+    {
         guard (part.requests, l[i]);
         guard (part.requests, r[i]);
     }
@@ -276,7 +298,7 @@ void processFxChainChunk (PartEngine& part, float* l, float* r, int32_t n, const
             for (int32_t i = 0; i < n; ++i)
             {
                 inLevel[i] = levelOf (l[i], r[i]);
-                signal = signal || inLevel[i] >= ctx.wakeThreshold;
+                signal |= inLevel[i] >= ctx.wakeThreshold;
             }
             perSample = (ctx.idleSamples >= 0 && signal && (chain.quiet || chain.quietCount + n >= ctx.idleSamples))
                         || sleepTestDue (chain, ctx, n);

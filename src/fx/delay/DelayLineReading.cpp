@@ -89,12 +89,3 @@ float readSinc (const SincTable* table, const float* buffer, int size, double po
     }
     return sum;
 }
-
-float readLinear (const float* buffer, int size, double position) noexcept
-{
-    position = wrapDelayPosition (position, size);
-    const int32_t i = static_cast<int32_t> (position);
-    const float f = static_cast<float> (position - i);
-    const int32_t next = i + 1 < size ? i + 1 : 0;
-    return (1.0f - f) * buffer[i] + f * buffer[next];
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Reads of the effects' circular delay lines at fractional positions: the shared windowed-sinc
 // table with its 16-tap band-limited read, the two-point linear read and the wrapping of read
 // positions. A position is the write index minus the delay in samples, so before wrapping it
@@ -38,5 +40,13 @@ inline double wrapDelayPosition (double position, int size) noexcept
 // already lie in [0, size).
 float readSinc (const SincTable* table, const float* buffer, int size, double position) noexcept;
 
-// The two-point linear read; wraps the position itself.
-float readLinear (const float* buffer, int size, double position) noexcept;
+// The two-point linear read; wraps the position itself. Inline, as the chorus reads two lines
+// with it on every sample.
+inline float readLinear (const float* buffer, int size, double position) noexcept
+{
+    position = wrapDelayPosition (position, size);
+    const int32_t i = static_cast<int32_t> (position);
+    const float f = static_cast<float> (position - i);
+    const int32_t next = i + 1 < size ? i + 1 : 0;
+    return (1.0f - f) * buffer[i] + f * buffer[next];
+}

@@ -7,6 +7,7 @@
 #include "engine/core/SafeClamp.h"
 #include "engine/core/TanhSpan.h"
 #include "fx/distortion/OversamplerLanes.h"
+#include "fx/distortion/ShaperLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,10 +139,19 @@ void DistortionFxUnit::setParams (const float* values, double, double sampleRate
     }
 }
 
+bool DistortionFxUnit::followInputPeak (float& envelope, float left, float right, float decay) noexcept
+{
+    return followMeterPeak (envelope, std::max (std::fabs (left), std::fabs (right)), decay);
+}
+
+void DistortionFxUnit::publishMeter (bool audible) noexcept
+{
+    meterValue.store (audible ? meterEnvelope : -1e9f, std::memory_order_relaxed);
+}
+
 void DistortionFxUnit::followMeter (float left, float right) noexcept
 {
-    const bool audible = followMeterPeak (meterEnvelope, std::max (std::fabs (left), std::fabs (right)), meterDecay);
-    meterValue.store (audible ? meterEnvelope : -1e9f, std::memory_order_relaxed);
+    publishMeter (followInputPeak (meterEnvelope, left, right, meterDecay));
 }
 
 FxStereoSample DistortionFxUnit::processSample (float left, float right) noexcept
@@ -230,22 +240,65 @@ bool DistortionFxUnit::oversamplersInStep() const noexcept
 
 void DistortionFxUnit::saturateLanes (float* left, float* right, int n) noexcept
 {
+    const bool fourTimes = oversampling == 4;
+    switch (shaper.curve)
+    {
+        case DistortionShaper::Tape: fourTimes ? saturateLanesAt<4, DistortionShaper::Tape> (left, right, n)
+                                               : saturateLanesAt<2, DistortionShaper::Tape> (left, right, n); break;
+        case DistortionShaper::Tube: fourTimes ? saturateLanesAt<4, DistortionShaper::Tube> (left, right, n)
+                                               : saturateLanesAt<2, DistortionShaper::Tube> (left, right, n); break;
+        default: fourTimes ? saturateLanesAt<4, DistortionShaper::Fuzz> (left, right, n)
+                           : saturateLanesAt<2, DistortionShaper::Fuzz> (left, right, n); break;
+    }
+}
+
+template <int32_t factor, int32_t curve>
+void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexcept
+{
+    // The four oversamplers, the tone stages and DC trackers in registers through the block; the
+    // settings copied, so that the writes to left and right cannot be taken to change them. Over
+    // stretches of samples: meter, focus and up-sampling, then the curve on every high-rate
+    // sample, then down-sampling, tone, DC tracker and mix.
     HalfbandOversampler* const channels[4] = { &wetLeft, &wetRight, &dryLeft, &dryRight };
     OversamplerLanes lanes;
     lanes.load (channels);
+    ShaperLanes clip;
+    clip.load (shaper, kClipScale);
+    const float decay = meterDecay;
     const float g = 1.0f + 11.0f * shaper.drive;
-    const float m = 1.0f / std::sqrt (g);
-    for (int i = 0; i < n; ++i)
+    const OversamplerLanes::Shaping shaping (shaper.asymmetry, g);
+    const __m128 m = _mm_set1_ps (1.0f / std::sqrt (g));
+    float envelope = meterEnvelope;
+    bool audible = false;
+    constexpr int kStretch = 64;
+    __m128 high[kStretch * factor];   // wet left, wet right, dry left, dry right
+    for (int done = 0; done < n; done += kStretch)
     {
-        followMeter (left[i], right[i]);
-        float l = left[i], r = right[i];
-        applyFocus (l, r);
-        alignas (16) float out[4];   // wet left, wet right, dry left, dry right
-        _mm_store_ps (out, lanes.process (_mm_setr_ps (l, r, l, r), oversampling, shaper.curve, shaper.asymmetry, g));
-        left[i] = toClip (m * out[0], out[2], shaper.toneLeft, shaper.dcLeft);
-        right[i] = toClip (m * out[1], out[3], shaper.toneRight, shaper.dcRight);
+        const int count = std::min (kStretch, n - done);
+        float* const l = left + done;
+        float* const r = right + done;
+        for (int i = 0; i < count; ++i)
+        {
+            float x = l[i], y = r[i];
+            audible = followInputPeak (envelope, x, y, decay);
+            applyFocus (x, y);
+            lanes.upsample<factor> (_mm_setr_ps (x, y, x, y), high + i * factor);
+        }
+        for (int j = 0; j < count * factor; ++j)
+            high[j] = OversamplerLanes::shapeWet<curve> (high[j], shaping);
+        for (int i = 0; i < count; ++i)
+        {
+            const __m128 out = lanes.downsample<factor> (high + i * factor);
+            const __m128 y = clip.toClip (_mm_mul_ps (m, out), _mm_movehl_ps (out, out));
+            l[i] = _mm_cvtss_f32 (y);
+            r[i] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, 1));
+        }
     }
-    lanes.store (channels, oversampling);
+    lanes.store (channels, factor);
+    clip.store (shaper);
+    meterEnvelope = envelope;
+    if (n > 0)
+        publishMeter (audible);
 }
 
 void DistortionFxUnit::saturateBaseRateBlock (float* left, float* right, int n) noexcept

@@ -75,6 +75,10 @@ private:
     static constexpr float kClipScale = 0.95f;
 
     void followMeter (float left, float right) noexcept;
+    // The meter's peak follower on one stereo sample; true while the peak is audible.
+    static bool followInputPeak (float& envelope, float left, float right, float decay) noexcept;
+    // The meter reading of the present envelope, as the last followed sample left it audible.
+    void publishMeter (bool audible) noexcept;
     void applyFocus (float& left, float& right) noexcept;
     // Tone and DC tracker on one wet channel, then the mix with the dry: the soft clip's argument.
     float toClip (float wet, float dry, float& toneState, double& dc) noexcept;
@@ -84,6 +88,8 @@ private:
     // side by side.
     bool oversamplersInStep() const noexcept;
     void saturateLanes (float* left, float* right, int n) noexcept;
+    template <int32_t factor, int32_t curve>
+    void saturateLanesAt (float* left, float* right, int n) noexcept;
     // Tape, Tube and Fuzz at the base rate up to the soft clip, over a block.
     void saturateBaseRateBlock (float* left, float* right, int n) noexcept;
     void saturateBlock (float* left, float* right, int n) noexcept;

@@ -26,7 +26,15 @@ struct DistortionShaper
     // The curve for oversampled samples: u times the gain, through the rational tanh.
     float shapeFast (float u, float gain) const noexcept;
     // Below tone 0.5 a blend toward the 2 kHz low-pass, above it a lift of the band above 2 kHz.
-    float applyTone (float x, float& state) const noexcept;
+    float applyTone (float x, float& state) const noexcept
+    {
+        state += (x - state) * toneCoef;
+        const float h = x - state;
+        if (tone < 0.5f)
+            return state + 2.0f * (tone * h);
+        const float b = x + 0.6f * h;
+        return x + 2.0f * ((b - x) * (tone - 0.5f));
+    }
 
     // The curve's tanh argument for u: the asymmetry, then the curve's scaling.
     float curveArgument (float u) const noexcept

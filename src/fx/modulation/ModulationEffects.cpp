@@ -1,6 +1,8 @@
 #include "fx/modulation/ModulationEffects.h"
 
 #include "engine/core/Pi.h"
+#include "engine/core/SseLanes.h"
+#include "engine/synthesis/AdditivePartialKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +14,39 @@ std::vector<float> zeroLine (double seconds, double sampleRate)
     return std::vector<float> (static_cast<size_t> (std::ceil (seconds * sampleRate)), 0.0f);
 }
 
-// The phase advanced by one sample of a sine at rate Hz, kept in 0..2 pi.
-double advancePhase (double phase, float rate, double sampleRate) noexcept
+// readLinear of two lines of one size at the positions in lanes 0 and 1 (first and second line),
+// in lanes 0 and 1: each lane does the scalar read's operations. A position that one step of the
+// wrap leaves outside the line takes the scalar wrap's loops.
+[[gnu::always_inline]] inline __m128 readLinearPair (const float* first, const float* second, int size, __m128d position) noexcept
 {
-    phase += kTwoPi * rate / sampleRate;
+    const __m128d n = _mm_set1_pd (static_cast<double> (size));
+    __m128d p = _mm_add_pd (position, _mm_and_pd (_mm_cmplt_pd (position, _mm_setzero_pd()), n));
+    p = _mm_sub_pd (p, _mm_and_pd (_mm_cmpge_pd (p, n), n));
+    alignas (16) double wrapped[2];
+    _mm_store_pd (wrapped, p);
+    if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (p, _mm_setzero_pd()), _mm_cmplt_pd (p, n))) != 3)
+    {
+        alignas (16) double unwrapped[2];
+        _mm_store_pd (unwrapped, position);
+        wrapped[0] = wrapDelayPosition (unwrapped[0], size);
+        wrapped[1] = wrapDelayPosition (unwrapped[1], size);
+        p = _mm_load_pd (wrapped);
+    }
+    const __m128i index = _mm_cvttpd_epi32 (p);
+    const __m128 f = _mm_cvtpd_ps (_mm_sub_pd (p, _mm_cvtepi32_pd (index)));
+    const int32_t i0 = _mm_cvtsi128_si32 (index);
+    const int32_t i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+    const int32_t next0 = i0 + 1 < size ? i0 + 1 : 0;
+    const int32_t next1 = i1 + 1 < size ? i1 + 1 : 0;
+    const __m128 a = _mm_setr_ps (first[i0], second[i1], 0.0f, 0.0f);
+    const __m128 b = _mm_setr_ps (first[next0], second[next1], 0.0f, 0.0f);
+    return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), a), _mm_mul_ps (f, b));
+}
+
+// The phase advanced by one sample's increment (2 pi rate / sample rate), kept in 0..2 pi.
+double advancePhase (double phase, double increment) noexcept
+{
+    phase += increment;
     if (phase > kTwoPi)
         phase -= kTwoPi;
     return phase;
@@ -54,41 +85,158 @@ double ChorusFx::targetSwing() const noexcept
     return std::min (0.0204 / (kTwoPi * rate), 0.006) * sampleRate * depth;
 }
 
+ChorusFx::Settled ChorusFx::settle() const noexcept
+{
+    const bool gate = feedback > 0.0f;
+    return { targetSwing(), 0.012 * sampleRate, kTwoPi * rate / sampleRate, kPi * stereo, swingCoef,
+             feedback, mix, lowCoef, guardCoef, gate ? GatedDcBlocker::holdFor (guardCoef) : 0, gate };
+}
+
+ChorusFx::Running ChorusFx::begin() noexcept
+{
+    return { left.data(), right.data(), static_cast<int> (left.size()), writeIndex, phase, smoothedSwing, swingSet,
+             feedbackLeft, feedbackRight, guardLeft, guardRight, _mm_setr_ps (lowRight1, lowLeft1, 0.0f, 0.0f), _mm_setr_ps (lowRight2, lowLeft2, 0.0f, 0.0f) };
+}
+
+void ChorusFx::end (const Running& running) noexcept
+{
+    writeIndex = running.writeIndex;
+    phase = running.phase;
+    smoothedSwing = running.smoothedSwing;
+    swingSet = running.swingSet;
+    feedbackLeft = running.feedbackLeft;
+    feedbackRight = running.feedbackRight;
+    guardLeft = running.guardLeft;
+    guardRight = running.guardRight;
+    alignas (16) float low[2][4];
+    _mm_store_ps (low[0], running.low1);
+    _mm_store_ps (low[1], running.low2);
+    lowRight1 = low[0][0];
+    lowLeft1 = low[0][1];
+    lowRight2 = low[1][0];
+    lowLeft2 = low[1][1];
+}
+
+// Inlined into the block loops, so that the state and the settled values stay in registers.
+// Right in lane 0 and left in lane 1: each lane does the operations of one channel's scalar
+// read, one-poles and mix in their order.
+[[gnu::always_inline]] inline __m128 ChorusFx::readLines (Running& s, uint64_t w, const Settled& settled) noexcept
+{
+    const double target = settled.target;
+    if (! s.swingSet)
+    {
+        s.smoothedSwing = target;
+        s.swingSet = true;
+    }
+    else if (s.smoothedSwing != target)
+    {
+        s.smoothedSwing += (target - s.smoothedSwing) * settled.swingCoef;
+        if (std::fabs (target - s.smoothedSwing) < 1e-6)
+            s.smoothedSwing = target;
+    }
+
+    // modulationSine of both angles, then the read positions w - (sine swing + base).
+    const __m128 turns = _mm_mul_ps (_mm_cvtpd_ps (_mm_setr_pd (s.phase + settled.stereoOffset, s.phase)), _mm_set1_ps (0.15915494f));
+    const __m128d sine = _mm_cvtps_pd (additiveFastSin2Pi<SseLanes> (turns));
+    const __m128d delay = _mm_add_pd (_mm_mul_pd (sine, _mm_set1_pd (s.smoothedSwing)), _mm_set1_pd (settled.base));
+    const __m128d position = _mm_sub_pd (_mm_set1_pd (static_cast<double> (w)), delay);
+    s.phase = advancePhase (s.phase, settled.increment);
+    return readLinearPair (s.right, s.left, s.size, position);
+}
+
+[[gnu::always_inline]] inline FxStereoSample ChorusFx::writeLines (Running& s, float inL, float inR, __m128 read, const Settled& settled) noexcept
+{
+    const uint64_t w = s.writeIndex;
+    s.left[w] = inL + settled.feedback * s.guardLeft.process (s.feedbackLeft, settled.gate, settled.guardCoef, settled.hold);
+    s.right[w] = inR + settled.feedback * s.guardRight.process (s.feedbackRight, settled.gate, settled.guardCoef, settled.hold);
+    // The next index without a division: it stays below the line's size.
+    s.writeIndex = w + 1 < static_cast<uint64_t> (s.size) ? w + 1 : 0;
+
+    const __m128 c = _mm_set1_ps (settled.lowCoef);
+    s.low1 = _mm_add_ps (s.low1, _mm_mul_ps (_mm_sub_ps (read, s.low1), c));
+    s.low2 = _mm_add_ps (s.low2, _mm_mul_ps (_mm_sub_ps (s.low1, s.low2), c));
+    s.feedbackRight = _mm_cvtss_f32 (s.low2);
+    s.feedbackLeft = _mm_cvtss_f32 (_mm_shuffle_ps (s.low2, s.low2, 1));
+    const __m128 in = _mm_setr_ps (inR, inL, 0.0f, 0.0f);
+    const __m128 out = _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (s.low2, in), _mm_set1_ps (settled.mix)));
+    return { _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1)), _mm_cvtss_f32 (out) };
+}
+
+[[gnu::always_inline]] inline FxStereoSample ChorusFx::step (Running& s, float inL, float inR, const Settled& settled) noexcept
+{
+    return writeLines (s, inL, inR, readLines (s, s.writeIndex, settled), settled);
+}
+
 FxStereoSample ChorusFx::process (float inL, float inR) noexcept
 {
-    const int size = static_cast<int> (left.size());
-    const uint64_t w = writeIndex;
-    const bool gate = feedback > 0.0f;
-    left[w] = inL + feedback * guardLeft.process (feedbackLeft, gate, guardCoef);
-    right[w] = inR + feedback * guardRight.process (feedbackRight, gate, guardCoef);
+    Running running = begin();
+    const FxStereoSample y = step (running, inL, inR, settle());
+    end (running);
+    return y;
+}
 
-    const double target = targetSwing();
-    if (! swingSet)
+void ChorusFx::runSettled (Running& running, float* inOutL, float* inOutR, int n) const noexcept
+{
+    const Settled settled = settle();
+    constexpr int kStretch = 32;
+    // The swing moves from where it is towards the target, so every read of the block lies
+    // between base less and base plus the larger of the two behind the write; a stretch's reads
+    // then miss the samples its writes will fill.
+    const double swing = std::max (std::fabs (running.smoothedSwing), std::fabs (settled.target));
+    const bool behind = settled.base - swing > kStretch + 2.0 && settled.base + swing < running.size - kStretch - 2.0;
+    int i = 0;
+    if (running.swingSet && behind)
     {
-        smoothedSwing = target;
-        swingSet = true;
+        __m128 reads[kStretch];
+        for (; i < n; i += kStretch)
+        {
+            const int count = std::min (kStretch, n - i);
+            uint64_t w = running.writeIndex;
+            for (int k = 0; k < count; ++k)
+            {
+                reads[k] = readLines (running, w, settled);
+                w = w + 1 < static_cast<uint64_t> (running.size) ? w + 1 : 0;
+            }
+            for (int k = 0; k < count; ++k)
+            {
+                const FxStereoSample y = writeLines (running, inOutL[i + k], inOutR[i + k], reads[k], settled);
+                inOutL[i + k] = y.l;
+                inOutR[i + k] = y.r;
+            }
+        }
+        return;
     }
-    else if (smoothedSwing != target)
+    for (; i < n; ++i)
     {
-        smoothedSwing += (target - smoothedSwing) * swingCoef;
-        if (std::fabs (target - smoothedSwing) < 1e-6)
-            smoothedSwing = target;
+        const FxStereoSample y = step (running, inOutL[i], inOutR[i], settled);
+        inOutL[i] = y.l;
+        inOutR[i] = y.r;
     }
+}
 
-    const double base = 0.012 * sampleRate;
-    const double position = static_cast<double> (w);
-    const float yR = readLinear (right.data(), size, position - (modulationSine (phase + kPi * stereo) * smoothedSwing + base));
-    const float yL = readLinear (left.data(), size, position - (modulationSine (phase) * smoothedSwing + base));
-    writeIndex = (w + 1) % static_cast<uint64_t> (size);
+template <bool Glides>
+void ChorusFx::run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept
+{
+    Running running = begin();
+    int i = 0;
+    if constexpr (Glides)
+        i = glide->run (n, [this, &running, inOutL, inOutR] (int j) {
+            const FxStereoSample y = step (running, inOutL[j], inOutR[j], settle());
+            inOutL[j] = y.l;
+            inOutR[j] = y.r;
+        });
+    runSettled (running, inOutL + i, inOutR + i, n - i);
+    end (running);
+}
 
-    lowLeft1 += (yL - lowLeft1) * lowCoef;
-    lowLeft2 += (lowLeft1 - lowLeft2) * lowCoef;
-    lowRight1 += (yR - lowRight1) * lowCoef;
-    lowRight2 += (lowRight1 - lowRight2) * lowCoef;
-    phase = advancePhase (phase, rate, sampleRate);
-    feedbackLeft = lowLeft2;
-    feedbackRight = lowRight2;
-    return { inL + (lowLeft2 - inL) * mix, inR + (lowRight2 - inR) * mix };
+void ChorusFx::processBlock (float* inOutL, float* inOutR, int n) noexcept
+{
+    run<false> (nullptr, inOutL, inOutR, n);
+}
+
+void ChorusFx::processGliding (FxRampGlide& glide, float* inOutL, float* inOutR, int n) noexcept
+{
+    run<true> (&glide, inOutL, inOutR, n);
 }
 
 void FlangerFx::prepare (double newRate)
@@ -138,7 +286,7 @@ FxStereoSample FlangerFx::process (float inL, float inR) noexcept
     left[writeIndex] = inL + feedback * guardLeft.process (yL, gate, guardCoef);
     right[writeIndex] = inR + feedback * guardRight.process (yR, gate, guardCoef);
     writeIndex = (writeIndex + 1) % size;
-    phase = advancePhase (phase, rate, sampleRate);
+    phase = advancePhase (phase, kTwoPi * rate / sampleRate);
     peak = std::max ({ peak * peakRelease, std::fabs (yL), std::fabs (yR) });
     return { inL + (yL - inL) * mix, inR + (yR - inR) * mix };
 }

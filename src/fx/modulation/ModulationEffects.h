@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <emmintrin.h>
+
 // The three effects of the modulation unit. Each keeps its own settings, so that the effects not
 // selected keep theirs; the unit writes the settings of the selected one and runs only that one.
 // Angles are radians; the right channel's sine runs pi x stereo ahead of the left one.
@@ -45,6 +47,50 @@ struct ChorusFx
     // times 2 pi rate stays 0.0204 s per second.
     double targetSwing() const noexcept;
     FxStereoSample process (float inL, float inR) noexcept;
+    // n samples in place while the settings hold: what process gives sample by sample.
+    void processBlock (float* inOutL, float* inOutR, int n) noexcept;
+    // n samples in place, each one after a step of glide while that runs: what process gives
+    // after each step.
+    void processGliding (FxRampGlide& glide, float* inOutL, float* inOutR, int n) noexcept;
+
+private:
+    // What one sample derives from the settings alone, worked out once for a block.
+    struct Settled
+    {
+        double target, base, increment, stereoOffset, swingCoef;
+        float feedback, mix, lowCoef, guardCoef;
+        int32_t hold;
+        bool gate;
+    };
+    // The state one sample moves, in locals through a block, so that the writes to the samples
+    // and the lines cannot be taken to change it. The two channels' one-poles run side by side,
+    // right in lane 0 and left in lane 1, as the reads of the lines do.
+    struct Running
+    {
+        float* left;
+        float* right;
+        int size;
+        uint64_t writeIndex;
+        double phase, smoothedSwing;
+        bool swingSet;
+        float feedbackLeft, feedbackRight;
+        GatedDcBlocker guardLeft, guardRight;
+        __m128 low1, low2;
+    };
+    Settled settle() const noexcept;
+    Running begin() noexcept;
+    void end (const Running& running) noexcept;
+    // One sample in two halves: the reads of both lines for the write index w (which moves the
+    // swing and the phase), then the writes into the lines, the one-poles and the mix (which
+    // move the write index). The reads lie more than a sample behind the write, so a stretch's
+    // reads can run before its writes where they lie further behind than the stretch is long.
+    static __m128 readLines (Running& running, uint64_t w, const Settled& settled) noexcept;
+    static FxStereoSample writeLines (Running& running, float inL, float inR, __m128 read, const Settled& settled) noexcept;
+    static FxStereoSample step (Running& running, float inL, float inR, const Settled& settled) noexcept;
+    // n samples with held settings, in stretches of reads then writes where the delay allows.
+    void runSettled (Running& running, float* inOutL, float* inOutR, int n) const noexcept;
+    template <bool Glides>
+    void run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept;
 };
 
 // Two 20 ms lines read with the sinc reader around 3 ms, feedback of the delayed signal and a

@@ -118,10 +118,16 @@ void ModulationFxUnit::updateParams (const FxParamView& view, double tempo, doub
 
 void ModulationFxUnit::processBlock (float* left, float* right, int n) noexcept
 {
-    processEachSample (*this, left, right, n);
+    if (type == Chorus)
+        chorus.processBlock (left, right, n);
+    else
+        processEachSample (*this, left, right, n);
 }
 
 void ModulationFxUnit::processGliding (float* left, float* right, int n) noexcept
 {
-    processEachSampleGliding (*this, left, right, n);
+    if (type == Chorus)
+        chorus.processGliding (rampGlide, left, right, n);
+    else
+        processEachSampleGliding (*this, left, right, n);
 }

@@ -340,13 +340,7 @@ TEST (DistortionBlock, GivesTheSamplesOfSampleBySampleBitForBit)
                 }
             }
             const StereoBuffer expected = runSamples (bySample.unit, in);
-            StereoBuffer actual = in;
-            for (size_t done = 0, b = 0; done < in.size(); ++b)
-            {
-                const int n = std::min (blockSizes[b % std::size (blockSizes)], static_cast<int> (in.size() - done));
-                byBlock.unit.processBlock (actual.left.data() + done, actual.right.data() + done, n);
-                done += static_cast<size_t> (n);
-            }
+            const StereoBuffer actual = runBlocks (byBlock.unit, in, blockSizes);
             for (size_t i = 0; i < in.size(); ++i)
             {
                 ASSERT_EQ (expected.left[i], actual.left[i]) << c.name << " left, sample " << i << (avx ? " (AVX)" : "");

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -231,3 +233,55 @@ TEST (ModulationMemory, FourLinesOfFortyAndTwentyMilliseconds)
     EXPECT_EQ (rig.unit.getMemoryBytes(), 23040u);
 }
 } // namespace
+
+TEST (ChorusBlock, GivesTheSamplesOfSampleBySampleBitForBit)
+{
+    // The block path keeps the chorus's state in registers, reads both lines side by side and
+    // runs a stretch's reads before its writes where the reads lie far enough behind: it must
+    // give exactly the samples of processSample, with and without feedback, at fast and slow
+    // rates, through a swing that is still settling, after prepare kept the feedback, at a rate
+    // whose line is not 48 kHz's, and at one so low that the reads lie too near for stretches.
+    const struct
+    {
+        const char* name;
+        double sampleRate;
+        float rate, depth, feedback, mix, stereo;
+        bool settling;   // the swing glides from another depth's target during the run
+    } cases[] = {
+        { "default", 48000.0, 0.8f, 0.5f, 0.0f, 0.35f, 1.0f, false },
+        { "feedback, half stereo", 48000.0, 0.3f, 1.0f, 0.6f, 0.7f, 0.5f, false },
+        { "fast, settling", 48000.0, 6.5f, 0.8f, 0.2f, 1.0f, 0.0f, true },
+        { "44.1 kHz, settling", 44100.0, 1.7f, 0.4f, 0.7f, 0.5f, 1.0f, true },
+        { "4 kHz, reads near the write", 4000.0, 0.6f, 1.0f, 0.5f, 0.8f, 1.0f, false },
+    };
+    const int blockSizes[] = { 256, 1, 7, 100, 3, 64 };
+    StereoBuffer in = sine (6000, 310.0, 48000.0, 0.9f);
+    for (size_t i = 0; i < in.size(); ++i)
+        in.right[i] = 0.7f * in.left[(i * 7) % in.size()] - 0.2f;
+    for (const auto& c : cases)
+    {
+        ModulationRig bySample (ModulationFxUnit::Chorus, c.sampleRate), byBlock (ModulationFxUnit::Chorus, c.sampleRate);
+        for (ModulationRig* rig : { &bySample, &byBlock })
+        {
+            rig->values[1] = c.rate;
+            rig->values[2] = c.settling ? 0.1f : c.depth;
+            rig->values[3] = c.feedback;
+            rig->values[4] = c.mix;
+            rig->values[5] = c.stereo;
+            rig->apply();
+            rig->unit.processSample (0.3f, -0.2f);
+            rig->unit.chorus.prepare (c.sampleRate);   // keeps the feedback values
+            rig->values[2] = c.depth;
+            rig->apply();
+        }
+        const StereoBuffer expected = runSamples (bySample.unit, in);
+        const StereoBuffer actual = runBlocks (byBlock.unit, in, blockSizes);
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_EQ (expected.left[i], actual.left[i]) << c.name << " left, sample " << i;
+            ASSERT_EQ (expected.right[i], actual.right[i]) << c.name << " right, sample " << i;
+        }
+        EXPECT_EQ (bySample.unit.chorus.phase, byBlock.unit.chorus.phase) << c.name;
+        EXPECT_EQ (bySample.unit.chorus.smoothedSwing, byBlock.unit.chorus.smoothedSwing) << c.name;
+    }
+}

@@ -1,9 +1,11 @@
 #pragma once
 
-// Signals and loops shared by the effect-unit tests: a unit driven sample by sample over given
-// inputs, and the usual test inputs.
+// Signals and loops shared by the effect-unit tests: a unit driven sample by sample or block by
+// block over given inputs, and the usual test inputs.
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,21 @@ StereoBuffer runSamples (Unit& unit, const StereoBuffer& in)
         const auto y = unit.processSample (in.left[i], in.right[i]);
         out.left[i] = y.l;
         out.right[i] = y.r;
+    }
+    return out;
+}
+
+// The input run through unit.processBlock in blocks whose sizes cycle through blockSizes (the
+// uneven sizes a block path must join without a seam).
+template <typename Unit, size_t Sizes>
+StereoBuffer runBlocks (Unit& unit, const StereoBuffer& in, const int (&blockSizes)[Sizes])
+{
+    StereoBuffer out = in;
+    for (size_t done = 0, b = 0; done < in.size(); ++b)
+    {
+        const int n = std::min (blockSizes[b % Sizes], static_cast<int> (in.size() - done));
+        unit.processBlock (out.left.data() + done, out.right.data() + done, n);
+        done += static_cast<size_t> (n);
     }
     return out;
 }
