@@ -18,23 +18,25 @@ function(ox4_glob_sources out_var)
     set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
-# A sanitizer build compiles a library's sources eight to a file: parsing JUCE's headers takes
-# most of a source's compile time, and these builds start from nothing on every CI run. A batch
-# file includes its sources by their path below src/, so that ccache finds it again from a clone
-# at another path. Names local to one source file (anonymous namespace, static) must therefore
-# differ from those of the library's other sources. The *Avx.cpp kernels keep their own objects.
-function(ox4_batch_sources name out_var)
+# Compiles sources <size> to a file: parsing JUCE's, GoogleTest's and the engine's headers takes
+# most of a source's compile time. A batch file includes its sources by their path below <base>
+# (which must be on the include path), so that ccache finds it again from a clone at another
+# path. Names local to one source file (anonymous namespace, static) must therefore differ from
+# those of the other sources batched with it. The *Avx.cpp kernels keep their own objects, and a
+# list of one source is left as it is.
+function(ox4_batch_sources name out_var base size)
     set(result)
     set(batch)
     set(count 0)
+    list(LENGTH ARGN total)
     foreach(file IN LISTS ARGN)
-        if(file MATCHES "\\.cpp$" AND NOT file MATCHES "Avx\\.cpp$")
-            file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/src" "${file}")
+        if(total GREATER 1 AND file MATCHES "\\.cpp$" AND NOT file MATCHES "Avx\\.cpp$")
+            file(RELATIVE_PATH relative "${base}" "${file}")
             string(APPEND batch "#include \"${relative}\"\n")
             math(EXPR count "${count} + 1")
-            math(EXPR remainder "${count} % 8")
+            math(EXPR remainder "${count} % ${size}")
             if(remainder EQUAL 0)
-                math(EXPR index "${count} / 8")
+                math(EXPR index "${count} / ${size}")
                 set(batch_file "${CMAKE_CURRENT_BINARY_DIR}/batches/${name}_${index}.cpp")
                 file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${batch}")
                 list(APPEND result "${batch_file}")
@@ -45,7 +47,7 @@ function(ox4_batch_sources name out_var)
         endif()
     endforeach()
     if(batch)
-        math(EXPR index "${count} / 8 + 1")
+        math(EXPR index "${count} / ${size} + 1")
         set(batch_file "${CMAKE_CURRENT_BINARY_DIR}/batches/${name}_${index}.cpp")
         file(CONFIGURE OUTPUT "${batch_file}" CONTENT "${batch}")
         list(APPEND result "${batch_file}")
@@ -62,7 +64,8 @@ function(ox4_library name)
     list(TRANSFORM ARG_FILES PREPEND "${PROJECT_SOURCE_DIR}/src/")
     list(APPEND sources ${ARG_FILES})
     if(OX4_SANITIZER)
-        ox4_batch_sources(${name} sources ${sources})
+        # These builds start from nothing on every CI run.
+        ox4_batch_sources(${name} sources "${PROJECT_SOURCE_DIR}/src" 8 ${sources})
     endif()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")

@@ -9,7 +9,7 @@ namespace
 {
 using OX4AccountClient::CreditsStatusResult;
 
-const OX4Net::ServiceEndpoint kService { "cloud.example.com", 443, {}, {} };
+const OX4Net::ServiceEndpoint kStateService { "cloud.example.com", 443, {}, {} };
 
 CreditsStatusResult okStatus()
 {
@@ -43,7 +43,7 @@ protected:
 
 TEST_F (AccountStateTest, StartsSignedOutWithDefaultsAndResetKeepsTheRefreshTime)
 {
-    AccountState state (kService);
+    AccountState state (kStateService);
     EXPECT_FALSE (state.isSignedIn());
     EXPECT_EQ (state.topUpUrl, "https://cloud.example.com/plans");
     EXPECT_EQ (state.balance, -1);
@@ -64,7 +64,7 @@ TEST_F (AccountStateTest, StartsSignedOutWithDefaultsAndResetKeepsTheRefreshTime
 
 TEST_F (AccountStateTest, AcceptedStatusForTheCurrentTokenIsAppliedAndSaved)
 {
-    AccountState state (kService);
+    AccountState state (kStateService);
     signIn (state, "tok");
     state.applyCreditsStatus ("tok", okStatus());
     EXPECT_EQ (state.balance, 30);
@@ -77,7 +77,7 @@ TEST_F (AccountStateTest, AcceptedStatusForTheCurrentTokenIsAppliedAndSaved)
     EXPECT_EQ (state.plan, 3);
     EXPECT_TRUE (state.refreshed);
 
-    AccountState reloaded (kService);
+    AccountState reloaded (kStateService);
     reloaded.load();
     EXPECT_EQ (reloaded.token, "tok");
     EXPECT_EQ (reloaded.balance, 30);
@@ -86,7 +86,7 @@ TEST_F (AccountStateTest, AcceptedStatusForTheCurrentTokenIsAppliedAndSaved)
 
 TEST_F (AccountStateTest, StatusThatIsNotOkOrForAnotherTokenChangesNothing)
 {
-    AccountState state (kService);
+    AccountState state (kStateService);
     state.token = "current";
     auto notOk = okStatus();
     notOk.ok = false;
@@ -99,7 +99,7 @@ TEST_F (AccountStateTest, StatusThatIsNotOkOrForAnotherTokenChangesNothing)
 
 TEST_F (AccountStateTest, ZeroCostsAndForeignLinksKeepTheOldValues)
 {
-    AccountState state (kService);
+    AccountState state (kStateService);
     state.token = "tok";
     auto status = okStatus();
     status.generateCost = 0;
@@ -113,7 +113,7 @@ TEST_F (AccountStateTest, ZeroCostsAndForeignLinksKeepTheOldValues)
 
 TEST_F (AccountStateTest, UnknownUsageLeavesTheStoredUsageButItsBonusStillReplacesTheBalance)
 {
-    AccountState state (kService);
+    AccountState state (kStateService);
     state.usedPct = 55.0;
     state.plan = 2;
     state.balance = 3;
@@ -132,7 +132,7 @@ TEST_F (AccountStateTest, RefusalSignsOutOnlyWhenTheRefusedTokenIsStillTheCurren
     refused.authFailure = true;
 
     // A late refusal of the token used before the user signed in again changes nothing.
-    AccountState state (kService);
+    AccountState state (kStateService);
     signIn (state, "new-token");
     state.applyCreditsStatus ("old-token", refused);
     EXPECT_EQ (state.token, "new-token");
@@ -147,7 +147,7 @@ TEST_F (AccountStateTest, RefusalSignsOutOnlyWhenTheRefusedTokenIsStillTheCurren
 
 TEST_F (AccountStateTest, RefreshIsDueOncePerDayWhileSignedIn)
 {
-    AccountState state (kService);
+    AccountState state (kStateService);
     const juce::int64 now = 1'800'000'000'000;
     EXPECT_FALSE (OX4AccountRecheck::isRefreshDue (state, now)) << "signed out";
 

@@ -17,7 +17,7 @@
 namespace
 {
 using Outcome = OrvexSynthAudioProcessor::GenerationOutcome;
-const juce::String kGenerate = AICloudClient::kGeneratePath;
+const juce::String kRequestGeneratePath = AICloudClient::kGeneratePath;
 
 juce::var soundReply (const char* name, double cutoff, int balance)
 {
@@ -105,7 +105,7 @@ TEST_F (AiRequestTest, GenerateAppliesTheSoundToThePartThatAsked)
     {
         SCOPED_TRACE (switchPart ? "edited part changed while the request ran" : "edited part unchanged");
         SetUp();
-        service.routeJson (kGenerate, soundReply ("Glass Pad", 900.0, 7));
+        service.routeJson (kRequestGeneratePath, soundReply ("Glass Pad", 900.0, 7));
         processor->selectEditedPart (3);
         processor->startAiGenerate ("glassy pad", recorder());
         EXPECT_TRUE (processor->isAiBusy());
@@ -138,7 +138,7 @@ TEST_F (AiRequestTest, RefineMorphsThePartThatAskedOver500Milliseconds)
     processor->selectEditedPart (2);
     processor->setPartParam (2, "filterCutoff", 3000.0f);
     processor->setPartParam (4, "filterCutoff", 500.0f);
-    service.routeJson (kGenerate, soundReply ("Darker", 1000.0, 5));
+    service.routeJson (kRequestGeneratePath, soundReply ("Darker", 1000.0, 5));
 
     processor->startAiRefine ("darker", recorder());
     processor->selectEditedPart (4);
@@ -177,7 +177,7 @@ TEST_F (AiRequestTest, AnInfiniteValueTakesTheDefaultOnGenerateAndOnRefineAlike)
         {
             SCOPED_TRACE (juce::String (refine ? "REFINE, " : "GENERATE, ") + value);
             processor->setPartParam (1, "filterCutoff", start);
-            service.route (kGenerate, jsonObject ({ { "raw", R"({"status":"success","parameters":{"filter":{"cutoff":)" + value
+            service.route (kRequestGeneratePath, jsonObject ({ { "raw", R"({"status":"success","parameters":{"filter":{"cutoff":)" + value
                                                                   + R"(,"reso":0.5}}})" } }));
             EXPECT_TRUE (request ("pad", refine).success);
             now += 1000.0;
@@ -192,11 +192,11 @@ TEST_F (AiRequestTest, SupersededResultIsDroppedButItsAccountUpdateApplies)
 {
     std::vector<Outcome> first;
     const float cutoffBefore = cutoff (0);
-    service.routeJson (kGenerate, soundReply ("Old", 900.0, 11));
+    service.routeJson (kRequestGeneratePath, soundReply ("Old", 900.0, 11));
     processor->startAiGenerate ("first", [&] (Outcome o) { first.push_back (o); });
     waitForPostedResult();
 
-    service.routeJson (kGenerate, jsonObject ({ { "status", "error" }, { "error_code", "rate_limited" }, { "message", "Slow down" } }));
+    service.routeJson (kRequestGeneratePath, jsonObject ({ { "status", "error" }, { "error_code", "rate_limited" }, { "message", "Slow down" } }));
     processor->startAiGenerate ("second", recorder());
     EXPECT_EQ (processor->getAiGenerationId(), 2);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! outcomes.empty(); }, 15000));
@@ -244,7 +244,7 @@ TEST_F (AiRequestTest, EveryResultCodeReachesTheCaller)
     {
         SCOPED_TRACE (c.name);
         const auto historyBefore = processor->conversationHistoryToVar().size();
-        service.route (kGenerate, c.config);
+        service.route (kRequestGeneratePath, c.config);
         const auto outcome = request (juce::String ("prompt for ") + c.name);
         EXPECT_EQ (outcome.success, c.success);
         EXPECT_EQ (outcome.errorCode, c.errorCode);
@@ -266,7 +266,7 @@ TEST_F (AiRequestTest, EveryResultCodeReachesTheCaller)
 
 TEST_F (AiRequestTest, RefusedTokenSignsOutAndStillReachesTheCaller)
 {
-    service.routeJson (kGenerate, jsonObject ({ { "status", "error" }, { "token_fp", tokenFingerprintFor ("tok") } }), 401);
+    service.routeJson (kRequestGeneratePath, jsonObject ({ { "status", "error" }, { "token_fp", tokenFingerprintFor ("tok") } }), 401);
     const auto outcome = request ("pad");
     EXPECT_EQ (outcome.errorCode, "invalid_token");
     EXPECT_FALSE (processor->getAccountState().isSignedIn());
@@ -274,7 +274,7 @@ TEST_F (AiRequestTest, RefusedTokenSignsOutAndStillReachesTheCaller)
 
 TEST_F (AiRequestTest, HistoryKeepsTheLastFivePromptsOldestFirst)
 {
-    service.routeJson (kGenerate, soundReply ("Pad", 800.0, 1));
+    service.routeJson (kRequestGeneratePath, soundReply ("Pad", 800.0, 1));
     for (int i = 1; i <= 6; ++i)
         EXPECT_TRUE (request ("p" + juce::String (i)).success);
     service.takeRequests();
@@ -291,7 +291,7 @@ TEST_F (AiRequestTest, HistoryKeepsTheLastFivePromptsOldestFirst)
 TEST_F (AiRequestTest, ReleasingResourcesKeepsTheRunningRequest)
 {
     processor->prepareToPlay (48000.0, 256);
-    service.routeJson (kGenerate, soundReply ("Bass", 700.0, 4));
+    service.routeJson (kRequestGeneratePath, soundReply ("Bass", 700.0, 4));
     processor->startAiGenerate ("bass", recorder());
     processor->releaseResources();
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! outcomes.empty(); }, 15000));
@@ -321,7 +321,7 @@ TEST_F (AiRequestTest, StartingTheAccountLoadsTheRecordAndRefreshesTheCredits)
 TEST_F (AiRequestTest, ProcessorDestroyedWhileARequestRuns)
 {
     // The exchange is still waiting for the service: nothing arrives, and the thread ends.
-    service.route (kGenerate, jsonObject ({ { "fault", "stall" }, { "seconds", 3 } }));
+    service.route (kRequestGeneratePath, jsonObject ({ { "fault", "stall" }, { "seconds", 3 } }));
     processor->startAiGenerate ("pad", recorder());
     for (int i = 0; i < 1000 && service.takeRequests().isEmpty(); ++i)
         juce::Thread::sleep (5);
@@ -332,7 +332,7 @@ TEST_F (AiRequestTest, ProcessorDestroyedWhileARequestRuns)
 
     // The result was already posted: it reaches the caller as the reply gave it, nothing applied.
     SetUp();
-    service.routeJson (kGenerate, soundReply ("Late", 900.0, 8));
+    service.routeJson (kRequestGeneratePath, soundReply ("Late", 900.0, 8));
     processor->startAiGenerate ("late", recorder());
     waitForPostedResult();
     processor.reset();

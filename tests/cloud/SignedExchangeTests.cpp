@@ -11,7 +11,7 @@ namespace
 {
 using namespace OX4Net;
 
-const juce::String kPath = "/v1/test/exchange";
+const juce::String kExchangePath = "/v1/test/exchange";
 const juce::String kOk = "\"status\":\"ok\"";
 
 // The threads of this process that carry the name.
@@ -26,7 +26,7 @@ int threadsNamed (const juce::String& name)
     return count;
 }
 
-Request requestTo (const ServiceEndpoint& service, const juce::String& path = kPath)
+Request requestTo (const ServiceEndpoint& service, const juce::String& path = kExchangePath)
 {
     Request request;
     request.url = service.baseUrl() + path;
@@ -48,8 +48,8 @@ TEST_F (SignedExchangeTest, SignedReplyIsAcceptedWithItsJsonAndTheRequestCarries
 {
     // The service escapes characters beyond the Basic Multilingual Plane as surrogate pairs.
     const auto name = "Keys " + juce::String::charToString (0x1f3b9);
-    service.routeJson (kPath, jsonObject ({ { "status", "ok" }, { "balance", 42 }, { "name", name } }));
-    auto request = requestTo (service.endpoint(), kPath + "?q=1");
+    service.routeJson (kExchangePath, jsonObject ({ { "status", "ok" }, { "balance", 42 }, { "name", name } }));
+    auto request = requestTo (service.endpoint(), kExchangePath + "?q=1");
     request.isPost = true;
     request.body = R"({"hello":"wörld"})";
     request.bearerToken = "tok-123";
@@ -74,7 +74,7 @@ TEST_F (SignedExchangeTest, SignedReplyIsAcceptedWithItsJsonAndTheRequestCarries
 
 TEST_F (SignedExchangeTest, EachExchangeDrawsAFreshNonceAndAGetCarriesNoTokenWhenNoneIsGiven)
 {
-    service.routeJson (kPath, jsonObject ({ { "status", "ok" } }));
+    service.routeJson (kExchangePath, jsonObject ({ { "status", "ok" } }));
     EXPECT_EQ (send (requestTo (service.endpoint())).failed, 0);
     EXPECT_EQ (send (requestTo (service.endpoint())).failed, 0);
     const auto received = service.takeRequests();
@@ -116,7 +116,7 @@ TEST_F (SignedExchangeTest, MisbehavingRepliesAreRefusedWithTheirCodes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        service.route (kPath, c.config);
+        service.route (kExchangePath, c.config);
         const auto reply = send (requestTo (service.endpoint()));
         EXPECT_EQ (reply.failed, 1);
         EXPECT_EQ (reply.error, c.error);
@@ -134,7 +134,7 @@ TEST_F (SignedExchangeTest, ReplyOfExactlyTheLimitIsAcceptedWithOrWithoutAnnounc
     for (const auto* fault : { "", "chunked" })
     {
         SCOPED_TRACE (fault);
-        service.route (kPath, jsonObject ({ { "size", 65536 }, { "fault", fault } }));
+        service.route (kExchangePath, jsonObject ({ { "size", 65536 }, { "fault", fault } }));
         const auto reply = send (requestTo (service.endpoint()));
         EXPECT_EQ (reply.failed, 0) << reply.error;
     }
@@ -142,7 +142,7 @@ TEST_F (SignedExchangeTest, ReplyOfExactlyTheLimitIsAcceptedWithOrWithoutAnnounc
 
 TEST_F (SignedExchangeTest, ReplyNestedToTheLimitFollowedByWhiteSpaceIsAccepted)
 {
-    service.route (kPath, jsonObject ({ { "raw", nestedReplyText (kOk, OX4Platform::kMaxForeignJsonDepth) + "\r\n" } }));
+    service.route (kExchangePath, jsonObject ({ { "raw", nestedReplyText (kOk, OX4Platform::kMaxForeignJsonDepth) + "\r\n" } }));
     const auto reply = send (requestTo (service.endpoint()));
     EXPECT_EQ (reply.failed, 0) << reply.error;
     EXPECT_EQ (reply.json["status"].toString(), "ok");
@@ -150,7 +150,7 @@ TEST_F (SignedExchangeTest, ReplyNestedToTheLimitFollowedByWhiteSpaceIsAccepted)
 
 TEST_F (SignedExchangeTest, LoneSurrogatesInTheReplyBecomeTheReplacementCharacter)
 {
-    service.route (kPath, jsonObject ({ { "raw", R"({"status":"ok","user_email":"a\ud800b","list":["\udc00"]})" } }));
+    service.route (kExchangePath, jsonObject ({ { "raw", R"({"status":"ok","user_email":"a\ud800b","list":["\udc00"]})" } }));
     const auto reply = send (requestTo (service.endpoint()));
     ASSERT_EQ (reply.failed, 0) << reply.error;
     EXPECT_EQ (reply.json["user_email"].toString(), "a" + juce::String::charToString (0xfffd) + "b");
@@ -159,7 +159,7 @@ TEST_F (SignedExchangeTest, LoneSurrogatesInTheReplyBecomeTheReplacementCharacte
 
 TEST_F (SignedExchangeTest, HeaderValueWithAControlCharacterIsNotSent)
 {
-    service.routeJson (kPath, jsonObject ({ { "status", "ok" } }));
+    service.routeJson (kExchangePath, jsonObject ({ { "status", "ok" } }));
 
     for (const auto* token : { "tok\r\nX-Injected: 1", "tok\nX-Injected: 1", "tok\rX", "tok\x01", "tok\x7f", "tok\tx" })
     {
@@ -177,13 +177,13 @@ TEST_F (SignedExchangeTest, HeaderValueWithAControlCharacterIsNotSent)
 
 TEST_F (SignedExchangeTest, SignatureHeaderIsFoundIgnoringCase)
 {
-    service.route (kPath, jsonObject ({ { "sigHeader", "x-korr-SIG2" }, { "body", jsonObject ({ { "status", "ok" } }) } }));
+    service.route (kExchangePath, jsonObject ({ { "sigHeader", "x-korr-SIG2" }, { "body", jsonObject ({ { "status", "ok" } }) } }));
     EXPECT_EQ (send (requestTo (service.endpoint())).failed, 0);
 }
 
 TEST_F (SignedExchangeTest, HttpErrorStatusIsReadAndVerifiedLikeAnyOtherReply)
 {
-    service.routeJson (kPath, jsonObject ({ { "status", "error" }, { "detail", "nope" } }), 500);
+    service.routeJson (kExchangePath, jsonObject ({ { "status", "error" }, { "detail", "nope" } }), 500);
     const auto reply = send (requestTo (service.endpoint()));
     EXPECT_EQ (reply.failed, 0);
     EXPECT_EQ (reply.status, 500);
@@ -192,7 +192,7 @@ TEST_F (SignedExchangeTest, HttpErrorStatusIsReadAndVerifiedLikeAnyOtherReply)
 
 TEST_F (SignedExchangeTest, StalledReplyTimesOutWithinItsDeadline)
 {
-    service.route (kPath, jsonObject ({ { "fault", "stall" }, { "seconds", 5 } }));
+    service.route (kExchangePath, jsonObject ({ { "fault", "stall" }, { "seconds", 5 } }));
     auto request = requestTo (service.endpoint());
     request.timeoutMs = 600;
     const auto start = juce::Time::getMillisecondCounter();
@@ -208,7 +208,7 @@ TEST_F (SignedExchangeTest, StalledReplyTimesOutWithinItsDeadline)
 
 TEST_F (SignedExchangeTest, AbortWhileWaitingEndsTheExchangePromptly)
 {
-    service.route (kPath, jsonObject ({ { "fault", "stall" }, { "seconds", 5 } }));
+    service.route (kExchangePath, jsonObject ({ { "fault", "stall" }, { "seconds", 5 } }));
     std::atomic<bool> stop { false };
     std::atomic<int> watchdogsWhileWaiting { -1 };
     std::atomic<juce::uint32> stoppedAt { 0 };
@@ -233,7 +233,7 @@ TEST_F (SignedExchangeTest, AbortWhileWaitingEndsTheExchangePromptly)
 
 TEST_F (SignedExchangeTest, PredicateAlreadyTrueSendsNothing)
 {
-    service.routeJson (kPath, jsonObject ({ { "status", "ok" } }));
+    service.routeJson (kExchangePath, jsonObject ({ { "status", "ok" } }));
     const auto reply = send (requestTo (service.endpoint()), [] { return true; });
     EXPECT_EQ (reply.error, "aborted");
     EXPECT_EQ (reply.status, 0);
@@ -242,7 +242,7 @@ TEST_F (SignedExchangeTest, PredicateAlreadyTrueSendsNothing)
 
 TEST_F (SignedExchangeTest, ServerWithACertificateOfAnotherAuthorityFailsToConnect)
 {
-    service.routeJson (kPath, jsonObject ({ { "status", "ok" } }));
+    service.routeJson (kExchangePath, jsonObject ({ { "status", "ok" } }));
     const auto reply = send (requestTo (service.rogueEndpoint()));
     EXPECT_EQ (reply.error, "connect_failed");
     EXPECT_TRUE (reply.transient);
@@ -252,7 +252,7 @@ TEST_F (SignedExchangeTest, ServerWithACertificateOfAnotherAuthorityFailsToConne
 
 TEST_F (SignedExchangeTest, ProxySettingsOfTheEnvironmentAreNotUsed)
 {
-    service.routeJson (kPath, jsonObject ({ { "status", "ok" } }));
+    service.routeJson (kExchangePath, jsonObject ({ { "status", "ok" } }));
     const char* names[] = { "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" };
 
     for (const auto* name : names)
@@ -302,7 +302,7 @@ TEST_F (SignedExchangeTest, InvalidTokenRepliesAreCheckedAgainstTheTokenFingerpr
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        service.routeJson (kPath, c.body, c.status);
+        service.routeJson (kExchangePath, c.body, c.status);
         auto request = requestTo (service.endpoint());
         request.bearerToken = c.sentToken;
         const auto reply = send (request);

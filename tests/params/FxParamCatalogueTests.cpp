@@ -27,7 +27,7 @@ const FxParamSpec& specNamed (const std::string& id)
 
 enum class DefKind { Float, Choice, Switch };
 
-DefKind kindOf (const FxParamSpec& spec)
+DefKind kindOfSpec (const FxParamSpec& spec)
 {
     if (dynamic_cast<const OX4FloatParameter*> (spec.definition) != nullptr)
         return DefKind::Float;
@@ -150,7 +150,7 @@ TEST (FxParamCatalogue, HoldsEveryKindsSpecsInSlotParameterOrder)
         EXPECT_STREQ (spec.id, row.id);
         EXPECT_STREQ (spec.shortLabel, row.shortLabel);
         EXPECT_STREQ (spec.key, row.key);
-        EXPECT_EQ (kindOf (spec), row.type);
+        EXPECT_EQ (kindOfSpec (spec), row.type);
         EXPECT_EQ (spec.definition->getName (100), juce::String (row.name));
         EXPECT_EQ (spec.definition->getLabel(), juce::String (row.label));
 
@@ -180,7 +180,7 @@ TEST (FxParamCatalogue, DefinitionsAreSixtyOneDistinctObjectsWithTheirOwnIdentif
             EXPECT_TRUE (ids.insert (spec.id).second) << spec.id;
             EXPECT_EQ (spec.definition->getParameterID(), juce::String (spec.id));
             EXPECT_EQ (spec.definition->getVersionHint(), 1) << spec.id;
-            const auto type = kindOf (spec);
+            const auto type = kindOfSpec (spec);
             floats += type == DefKind::Float;
             choices += type == DefKind::Choice;
             switches += type == DefKind::Switch;
@@ -213,7 +213,7 @@ TEST (FxParamCatalogue, SmoothingContinuityAndToggleLabels)
         {
             const std::string id = spec.id;
             EXPECT_EQ (spec.smoothMs, id == "fxReverbSize" ? 200.0f : 50.0f) << id;
-            EXPECT_EQ (spec.continuous, kindOf (spec) == DefKind::Float) << id;
+            EXPECT_EQ (spec.continuous, kindOfSpec (spec) == DefKind::Float) << id;
             const char* expectedToggle = id == "fxDelayPingPong" ? "Ping-Pong"
                                        : id == "fxPeqHpLpEn"     ? "HP/LP On"
                                        : id == "fxParaEqEn"      ? "Mid On"
@@ -280,8 +280,8 @@ TEST_P (ToNormalised, MapsRealValueToSlotValue)
     EXPECT_NEAR (specNamed (c.id).toNormalised (c.input), c.expected, c.tolerance) << c.id << " " << c.input;
 }
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
+const float kFloatNaN = std::numeric_limits<float>::quiet_NaN();
+const float kFloatInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P (WorkedValues, ToRealValue, ::testing::Values (
     ConversionCase { "fxCompRatio", 1.0f, 21.0f, 0.0f },
@@ -298,9 +298,9 @@ INSTANTIATE_TEST_SUITE_P (WorkedValues, ToRealValue, ::testing::Values (
     ConversionCase { "fxDistAsymmetry", 0.2537f, -0.49f, 1e-5f },   // snapped to the 0.01 grid
     ConversionCase { "fxModFb", -0.5f, 0.0f, 0.0f },                // clamped below
     ConversionCase { "fxModFb", 7.0f, 0.9f, 0.0f },                 // clamped above
-    ConversionCase { "fxWahMin", kInf, 2000.0f, 0.0f },
-    ConversionCase { "fxWahMin", -kInf, 80.0f, 0.0f },
-    ConversionCase { "fxWahMin", kNaN, 80.0f, 0.0f }));             // a NaN slot value reads as the start
+    ConversionCase { "fxWahMin", kFloatInf, 2000.0f, 0.0f },
+    ConversionCase { "fxWahMin", -kFloatInf, 80.0f, 0.0f },
+    ConversionCase { "fxWahMin", kFloatNaN, 80.0f, 0.0f }));             // a NaN slot value reads as the start
 
 INSTANTIATE_TEST_SUITE_P (WorkedValues, ToNormalised, ::testing::Values (
     ConversionCase { "fxCompRatio", 4.0f, 0.387298f, 1e-5f },       // ((4 - 1) / 20)^0.5
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P (WorkedValues, ToNormalised, ::testing::Values (
     ConversionCase { "fxDelayPingPong", 0.3f, 0.3f, 0.0f },         // a switch is not rounded
     ConversionCase { "fxPeqHpLpEn", 2.0f, 1.0f, 0.0f },
     ConversionCase { "fxParaEqEn", -1.0f, 0.0f, 0.0f },
-    ConversionCase { "fxModDepth", kNaN, 0.0f, 0.0f }));
+    ConversionCase { "fxModDepth", kFloatNaN, 0.0f, 0.0f }));
 
 TEST (FxParamSpecConversion, PreDelayAlwaysLandsOnItsTenthOfAMillisecondGrid)
 {

@@ -1,4 +1,5 @@
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/Pi.h"
 
 #include "engine/support/BitCompare.h"
 
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-
 // Mean power in dB (relative to a full-scale sine) of the decimator's output for a sine of f
 // cycles per high-rate sample, after the start-up transient.
 double decimatedSineGainDb (double f)

@@ -1,4 +1,5 @@
 #include "engine/filters/DriveStage.h"
+#include "engine/core/Pi.h"
 
 #include "engine/support/BitCompare.h"
 #include "engine/support/SpectrumAnalysis.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-
 VoiceDrive preparedDrive (int32_t type, int32_t factor, float amount, float tone = 0.5f)
 {
     VoiceDrive d;

@@ -1,4 +1,5 @@
 #include "engine/filters/VoiceFilter.h"
+#include "engine/core/Pi.h"
 
 #include "engine/support/BitCompare.h"
 
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr double kPi = 3.141592653589793;
-
 bool sameCoeffs (const FilterCoeffs& a, const FilterCoeffs& b) { return std::memcmp (&a, &b, sizeof a) == 0; }
 
 VoiceFilter makeFilter (int32_t type, int32_t partFactor, double sampleRate = 48000.0)

@@ -1,4 +1,5 @@
 #include "engine/synthesis/ModalEngine.h"
+#include "engine/core/Pi.h"
 
 #include "engine/support/BitCompare.h"
 #include "engine/support/SampleRender.h"
@@ -101,7 +102,6 @@ double poleAngle (const ModalEngine& e, int j)
     return std::acos (modeFeedback1 (e, j) / (2.0 * modeRadius (e, j)));
 }
 
-constexpr double kTwoPi = 6.283185307179586;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

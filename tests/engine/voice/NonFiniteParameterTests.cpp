@@ -38,7 +38,7 @@ std::vector<const char*> withVoicePrefixes (std::vector<const char*> own)
     return own;
 }
 
-const EngineParameters kEngines[] = {
+const EngineParameters kEngineParameters[] = {
     { "Subtractive", subtractive, withVoicePrefixes ({ "osc", "sub", "noise", "mix", "engine" }) },
     { "SubtractiveOscillator2", subtractive, { "osc", "mix" }, true },
     { "FM", fm, withVoicePrefixes ({ "fm", "engine" }) },
@@ -158,6 +158,6 @@ TEST_P (NonFiniteParameter, OneBlockOfNonFiniteValuesRecovers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Part, NonFiniteParameter, ::testing::ValuesIn (kEngines),
+INSTANTIATE_TEST_SUITE_P (Part, NonFiniteParameter, ::testing::ValuesIn (kEngineParameters),
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

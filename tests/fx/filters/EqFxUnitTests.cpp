@@ -1,4 +1,5 @@
 #include "fx/support/FxTestSupport.h"
+#include "engine/core/Pi.h"
 
 #include "fx/filters/EqFxUnit.h"
 
@@ -8,8 +9,6 @@
 
 namespace
 {
-constexpr double kPi = 3.141592653589793;
-
 // Real settings of the twelve equaliser parameters, in slot order.
 struct Settings
 {

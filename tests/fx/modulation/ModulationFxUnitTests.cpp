@@ -1,4 +1,5 @@
 #include "fx/modulation/ModulationFxUnit.h"
+#include "engine/core/Pi.h"
 
 #include "fx/support/CatalogueValues.h"
 #include "fx/support/UnitSignals.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-constexpr double kPi = 3.141592653589793;
-
 // k: type, rate, depth, feedback, mix, stereo, sync.
 struct ModulationRig
 {

@@ -6,9 +6,9 @@ using fxtest::ProbeUnit;
 
 namespace
 {
-constexpr int kReverb = 3;
-constexpr int kEq = 7;
-constexpr int kFilter = 8;
+constexpr int kReverbKind = 3;
+constexpr int kEqKind = 7;
+constexpr int kFilterKind = 8;
 
 float smoothstep (float p) { return p * p * (3.0f - 2.0f * p); }
 
@@ -50,8 +50,8 @@ struct Running
 
 TEST (FxUnitSmoothing, FirstUpdateTakesEveryValueAtOnce)
 {
-    ProbeUnit unit (kReverb);
-    std::vector<float> values = fxtest::defaultSlotValues (kReverb);
+    ProbeUnit unit (kReverbKind);
+    std::vector<float> values = fxtest::defaultSlotValues (kReverbKind);
     values[1] = 0.9f;
     unit.beginBlock (values.data(), false, 133.0, 44100.0, 2);
     EXPECT_FALSE (unit.firstUpdate);
@@ -72,10 +72,10 @@ TEST (FxUnitSmoothing, ContinuousRampsFollowTheSmoothstepOverTheSpecTime)
         int steps;
     };
     const Case cases[] = {
-        { kReverb, 2, 48000.0, 2400 },   // mix, 50 ms
-        { kReverb, 1, 48000.0, 9600 },   // size, 200 ms
-        { kEq, 1, 96000.0, 4800 },
-        { kFilter, 2, 22050.0, 1103 },   // 50 ms of 22.05 kHz, rounded up by the float steps
+        { kReverbKind, 2, 48000.0, 2400 },   // mix, 50 ms
+        { kReverbKind, 1, 48000.0, 9600 },   // size, 200 ms
+        { kEqKind, 1, 96000.0, 4800 },
+        { kFilterKind, 2, 22050.0, 1103 },   // 50 ms of 22.05 kHz, rounded up by the float steps
     };
     for (const Case& c : cases)
     {
@@ -106,7 +106,7 @@ TEST (FxUnitSmoothing, ContinuousRampsFollowTheSmoothstepOverTheSpecTime)
 
 TEST (FxUnitSmoothing, ARampMovedAgainContinuesFromWhereItIs)
 {
-    Running r (kReverb);
+    Running r (kReverbKind);
     r.values[2] = 0.2f;
     r.snap();
     r.values[2] = 0.8f;
@@ -130,8 +130,8 @@ TEST (FxUnitSmoothing, ARampMovedAgainContinuesFromWhereItIs)
 
 TEST (FxUnitSmoothing, AChoiceMovedWithinItsStepIsTakenSilently)
 {
-    Running r (kReverb);
-    r.values[0] = fxtest::normalised (kReverb, 0, 1.0f);
+    Running r (kReverbKind);
+    r.values[0] = fxtest::normalised (kReverbKind, 0, 1.0f);
     r.snap();
     r.values[0] += 0.02f;   // still "Hall"
     r.update();
@@ -148,7 +148,7 @@ TEST (FxUnitDeclick, DiscreteChangeFadesToDryTakesTheValueAndFadesBack)
         float to;
         int resets;   // only the reverb clears its state at the bottom of the fade
     };
-    for (const Case& c : { Case { kReverb, 0, 3.0f, 1 }, Case { kEq, 0, 0.0f, 0 } })
+    for (const Case& c : { Case { kReverbKind, 0, 3.0f, 1 }, Case { kEqKind, 0, 0.0f, 0 } })
     {
         SCOPED_TRACE (c.kind);
         Running r (c.kind);
@@ -179,15 +179,15 @@ TEST (FxUnitDeclick, DiscreteChangeFadesToDryTakesTheValueAndFadesBack)
 
 TEST (FxUnitDeclick, AChangeDuringTheFadeInTurnsItIntoAFadeOutFromThePresentGain)
 {
-    Running r (kReverb);
-    r.values[0] = fxtest::normalised (kReverb, 0, 2.0f);
+    Running r (kReverbKind);
+    r.values[0] = fxtest::normalised (kReverbKind, 0, 2.0f);
     r.update();
     while (r.unit.declickState != FxUnit::DeclickState::FadingIn)
         r.unit.processSmoothedSample (0.0f, 0.0f);
     for (int i = 0; i < 100; ++i)
         r.unit.processSmoothedSample (0.0f, 0.0f);
     const float gain = r.unit.declickGain;
-    r.values[0] = fxtest::normalised (kReverb, 0, 0.0f);
+    r.values[0] = fxtest::normalised (kReverbKind, 0, 0.0f);
     r.update();
     EXPECT_EQ (r.unit.declickState, FxUnit::DeclickState::FadingOut);
     EXPECT_EQ (r.unit.declickGain, gain);
@@ -195,10 +195,10 @@ TEST (FxUnitDeclick, AChangeDuringTheFadeInTurnsItIntoAFadeOutFromThePresentGain
 
 TEST (FxUnitSmoothing, AUnitThatDidNotRunTakesItsValuesAtOnce)
 {
-    Running r (kReverb);
+    Running r (kReverbKind);
     r.update();   // a block without processing
     r.values[2] = 0.9f;
-    r.values[0] = fxtest::normalised (kReverb, 0, 3.0f);
+    r.values[0] = fxtest::normalised (kReverbKind, 0, 3.0f);
     r.update();
     EXPECT_FALSE (r.unit.isRampingOrDeclicking());
     EXPECT_EQ (r.unit.paramValue[2], 0.9f);
@@ -207,7 +207,7 @@ TEST (FxUnitSmoothing, AUnitThatDidNotRunTakesItsValuesAtOnce)
 
 TEST (FxUnitDeclick, AnInactiveUnitSwitchedOnWhileIdleFadesIn)
 {
-    Running r (kEq);
+    Running r (kEqKind);
     r.values[0] = r.values[5] = 0.0f;
     r.update (true);
     r.unit.active = false;
@@ -221,8 +221,8 @@ TEST (FxUnitDeclick, AnInactiveUnitSwitchedOnWhileIdleFadesIn)
 
 TEST (FxUnitDeclick, AtOneHundredHertzTheFadeLastsOneSample)
 {
-    Running r (kReverb, 100.0);
-    r.values[0] = fxtest::normalised (kReverb, 0, 0.0f);
+    Running r (kReverbKind, 100.0);
+    r.values[0] = fxtest::normalised (kReverbKind, 0, 0.0f);
     r.update();
     EXPECT_EQ (r.unit.declickStep, 1.0f);
     r.unit.processSmoothedSample (0.0f, 0.0f);
@@ -233,7 +233,7 @@ TEST (FxUnitDeclick, AtOneHundredHertzTheFadeLastsOneSample)
 
 TEST (FxUnitSmoothing, ParametersBeyondTheKindsCountAreNeverTouched)
 {
-    ProbeUnit unit (kFilter);   // six specs
+    ProbeUnit unit (kFilterKind);   // six specs
     std::vector<float> values (12, 0.9f);
     unit.beginBlock (values.data(), false, 120.0, 48000.0, 1);
     unit.processSmoothedSample (0.0f, 0.0f);
@@ -250,9 +250,9 @@ TEST (FxUnitSmoothing, ParametersBeyondTheKindsCountAreNeverTouched)
 
 TEST (FxUnitSmoothing, SnapAndHardResetTakeEverythingAtOnce)
 {
-    Running r (kReverb);
+    Running r (kReverbKind);
     r.values[2] = 0.7f;
-    r.values[0] = fxtest::normalised (kReverb, 0, 0.0f);
+    r.values[0] = fxtest::normalised (kReverbKind, 0, 0.0f);
     r.update (true);
     EXPECT_FALSE (r.unit.isRampingOrDeclicking());
     EXPECT_EQ (r.unit.paramValue[2], 0.7f);
@@ -269,7 +269,7 @@ TEST (FxUnitSmoothing, SnapAndHardResetTakeEverythingAtOnce)
 
 TEST (FxUnitInterface, PrepareMayThrowTheRestDoesNot)
 {
-    ProbeUnit unit (kEq);
+    ProbeUnit unit (kEqKind);
     EXPECT_FALSE (noexcept (unit.prepare (48000.0, 256)));
     EXPECT_TRUE (noexcept (unit.processBlock (nullptr, nullptr, 0)));
     EXPECT_TRUE (noexcept (unit.beginBlock (nullptr, false, 120.0, 48000.0, 1)));

@@ -8,7 +8,7 @@
 
 namespace
 {
-const OX4Net::ServiceEndpoint kService { "cloud.example.com", 443, {}, {} };
+const OX4Net::ServiceEndpoint kTextService { "cloud.example.com", 443, {}, {} };
 const juce::String kAccountTopUp = "https://cloud.example.com/plans";
 
 struct OutcomeCase
@@ -60,7 +60,7 @@ TEST (GenerationOutcomeBanner, EveryCodeGetsItsTextKindTimeAndButtons)
         outcome.message = c.message;
         outcome.promptIssue = c.promptIssue;
         outcome.upgradeUrl = c.upgradeUrl;
-        const auto plan = planOutcomeBanner (outcome, kService, kAccountTopUp);
+        const auto plan = planOutcomeBanner (outcome, kTextService, kAccountTopUp);
         SCOPED_TRACE (juce::String (c.code) + (c.promptIssue ? " (prompt issue)" : ""));
         EXPECT_EQ (plan.text, juce::String (c.text));
         EXPECT_EQ (plan.kind, c.kind);
@@ -78,11 +78,11 @@ TEST (GenerationOutcomeBanner, TopUpOpensOnlyAServiceLinkElseTheAccountsOwn)
     AiGenerationOutcome outcome;
     outcome.errorCode = "no_credits";
     outcome.topUpUrl = "https://www.cloud.example.com/topup";
-    EXPECT_EQ (planOutcomeBanner (outcome, kService, kAccountTopUp).link, outcome.topUpUrl);
+    EXPECT_EQ (planOutcomeBanner (outcome, kTextService, kAccountTopUp).link, outcome.topUpUrl);
     outcome.topUpUrl = "https://evil.example.net/topup";
-    EXPECT_EQ (planOutcomeBanner (outcome, kService, kAccountTopUp).link, kAccountTopUp);
+    EXPECT_EQ (planOutcomeBanner (outcome, kTextService, kAccountTopUp).link, kAccountTopUp);
     outcome.topUpUrl = {};
-    EXPECT_EQ (planOutcomeBanner (outcome, kService, kAccountTopUp).link, kAccountTopUp);
+    EXPECT_EQ (planOutcomeBanner (outcome, kTextService, kAccountTopUp).link, kAccountTopUp);
 }
 
 TEST (GenerationOutcomeBanner, SendLogSaysWhatLeavesTheComputer)

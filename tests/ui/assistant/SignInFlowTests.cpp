@@ -12,7 +12,7 @@ namespace
 {
 using namespace OX4AccountClient;
 
-const OX4Net::ServiceEndpoint kService { "cloud.example.com", 443, {}, {} };
+const OX4Net::ServiceEndpoint kSignInService { "cloud.example.com", 443, {}, {} };
 
 // A service the test answers by hand: every request waits in a queue until the test replies.
 struct FakeService
@@ -123,7 +123,7 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI gui;
     TemporaryHome home;
-    AccountState account { kService };
+    AccountState account { kSignInService };
     FakeService service;
     std::unique_ptr<SignInFlow> flow;
     int signedIn = 0, signedOut = 0, closed = 0, accountChanged = 0;
@@ -163,7 +163,7 @@ TEST_F (SignInFlowTest, BrowserConfirmsThenTheTokenIsVerifiedBeforeItIsStored)
     EXPECT_EQ (signedIn, 1);
     EXPECT_TRUE (flow->view().signedInPage);
 
-    AccountState reloaded { kService };
+    AccountState reloaded { kSignInService };
     reloaded.load();
     EXPECT_EQ (reloaded.token, "new-token") << "the sign-in was saved";
 }
@@ -359,7 +359,7 @@ TEST_F (SignInFlowTest, SignOutClearsTheSavedSignInWhateverTheServerSays)
     EXPECT_EQ (accountChanged, 1);
     EXPECT_EQ (signedOut, 1);
 
-    AccountState reloaded { kService };
+    AccountState reloaded { kSignInService };
     reloaded.load();
     EXPECT_FALSE (reloaded.isSignedIn());
 }

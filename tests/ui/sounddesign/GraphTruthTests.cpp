@@ -2,6 +2,7 @@
 // filter graph against the voice filter, each measured with sines at 48 kHz.
 
 #include "ui/sounddesign/graphs/EqGraph.h"
+#include "engine/core/Pi.h"
 #include "ui/sounddesign/graphs/SynthGraphs.h"
 
 #include "engine/filters/VoiceFilter.h"
@@ -16,7 +17,6 @@
 namespace
 {
 constexpr double kRate = 48000.0;
-constexpr double kPi = 3.141592653589793;
 
 // Gain of a process at a frequency from the first harmonic of its settled output over one
 // second (a whole number of cycles for whole frequencies).
