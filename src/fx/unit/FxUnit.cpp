@@ -29,11 +29,24 @@ int32_t usedParams (const std::vector<FxParamSpec>& specs) noexcept
     return std::min (FxUnit::kParams, static_cast<int32_t> (specs.size()));
 }
 
-// The value of ramp k of a unit at progress p (below 1): the ramp law.
+// The ramp law of ramp k of a unit, its terms worked out once for a run of values.
+struct RampLaw
+{
+    float start, distance, offset, span;
+
+    RampLaw (const FxUnit& unit, int k) noexcept
+        : start (unit.rampStart[k]), distance (unit.paramTarget[k] - unit.rampStart[k]), offset (unit.rampCurveOffset[k]),
+          span (1.0f - offset)
+    {
+    }
+    // The value at progress p (below 1).
+    float at (float p) const noexcept { return start + distance * (smoothstep (p) - offset) / span; }
+};
+
+// The value of ramp k of a unit at progress p (below 1).
 float rampValue (const FxUnit& unit, int k, float p) noexcept
 {
-    const float c = unit.rampCurveOffset[k];
-    return unit.rampStart[k] + (unit.paramTarget[k] - unit.rampStart[k]) * (smoothstep (p) - c) / (1.0f - c);
+    return RampLaw (unit, k).at (p);
 }
 
 // Every running ramp's value at its present progress.
@@ -42,6 +55,17 @@ void refreshRampValues (FxUnit& unit) noexcept
     for (int k = 0; k < FxUnit::kParams; ++k)
         if (unit.rampActive[k])
             unit.paramValue[k] = rampValue (unit, k, unit.rampProgress[k]);
+}
+
+// updateParams with the given normalised values, whose real values realValue holds.
+void updateWithReals (FxUnit& unit, const float* values, const std::vector<FxParamSpec>& specs) noexcept
+{
+    FxParamView view;
+    view.values = values;
+    view.reals = unit.realValue;
+    view.specs = specs.data();
+    view.specCount = static_cast<int32_t> (specs.size());
+    unit.updateParams (view, unit.tempo, unit.sampleRate);
 }
 
 // True for a parameter whose range snaps its values to steps; built once from the catalogue.
@@ -151,13 +175,9 @@ void FxUnit::applyParams (const float* values) noexcept
 {
     const auto& specs = specsOfKind (typeId());
     convertReals (values, specs);
-    FxParamView view;
-    view.values = values;
-    view.reals = realValue;
-    view.specs = specs.data();
-    view.specCount = static_cast<int32_t> (specs.size());
-    updateParams (view, tempo, sampleRate);
+    updateWithReals (*this, values, specs);
 }
+
 
 void FxUnit::startRamp (int k, float progress) noexcept
 {
@@ -269,15 +289,17 @@ int32_t FxUnit::samplesOnSameSteps (int32_t limit) noexcept
         stepInterior (spec, realValue[k], inside, stepEdges[k]);
         // The ramp's values sample by sample, as advanceRamps and refreshRampValues make them:
         // inside the step's interior they keep the step; near its edges the conversion tells.
+        const RampLaw law (*this, k);
+        const float step = rampStep[k], lo = inside[0], hi = inside[1];
         float p = rampProgress[k];
         int32_t j = 1;
         for (; j < samples; ++j)
         {
-            p += rampStep[k];
+            p += step;
             if (p >= 1.0f)
                 break;
-            const float v = rampValueAt (k, p);
-            if (v > inside[0] && v < inside[1])
+            const float v = law.at (p);
+            if (v > lo && v < hi)
                 continue;
             const float real = spec.toRealValue (v);
             if (real != realValue[k])
@@ -312,8 +334,9 @@ void FxUnit::updateAlongRamp() noexcept
         // sample the unit keeps the design it has.
         rampGlide.finish();
         refreshRampValues (*this);
-        if (convertReals (paramValue))
-            applyParams (paramValue);
+        const auto& specs = specsOfKind (typeId());
+        if (convertReals (paramValue, specs))
+            updateWithReals (*this, paramValue, specs);
         updateCountdown = samplesOnSameSteps (interval);
         return;
     }
