@@ -29,11 +29,24 @@ int32_t usedParams (const std::vector<FxParamSpec>& specs) noexcept
     return std::min (FxUnit::kParams, static_cast<int32_t> (specs.size()));
 }
 
-// The value of ramp k of a unit at progress p (below 1): the ramp law.
+// The ramp law of ramp k of a unit, its terms worked out once for a run of values.
+struct RampLaw
+{
+    float start, distance, offset, span;
+
+    RampLaw (const FxUnit& unit, int k) noexcept
+        : start (unit.rampStart[k]), distance (unit.paramTarget[k] - unit.rampStart[k]), offset (unit.rampCurveOffset[k]),
+          span (1.0f - offset)
+    {
+    }
+    // The value at progress p (below 1).
+    float at (float p) const noexcept { return start + distance * (smoothstep (p) - offset) / span; }
+};
+
+// The value of ramp k of a unit at progress p (below 1).
 float rampValue (const FxUnit& unit, int k, float p) noexcept
 {
-    const float c = unit.rampCurveOffset[k];
-    return unit.rampStart[k] + (unit.paramTarget[k] - unit.rampStart[k]) * (smoothstep (p) - c) / (1.0f - c);
+    return RampLaw (unit, k).at (p);
 }
 
 // Every running ramp's value at its present progress.
@@ -42,6 +55,17 @@ void refreshRampValues (FxUnit& unit) noexcept
     for (int k = 0; k < FxUnit::kParams; ++k)
         if (unit.rampActive[k])
             unit.paramValue[k] = rampValue (unit, k, unit.rampProgress[k]);
+}
+
+// updateParams with the given normalised values, whose real values realValue holds.
+void updateWithReals (FxUnit& unit, const float* values, const std::vector<FxParamSpec>& specs) noexcept
+{
+    FxParamView view;
+    view.values = values;
+    view.reals = unit.realValue;
+    view.specs = specs.data();
+    view.specCount = static_cast<int32_t> (specs.size());
+    unit.updateParams (view, unit.tempo, unit.sampleRate);
 }
 
 // True for a parameter whose range snaps its values to steps; built once from the catalogue.
@@ -64,14 +88,34 @@ bool snapsToSteps (int32_t kind, int k)
 // The normalised values that surely convert to the step real, which a spec that snaps to
 // steps gives: those of its step's span in the range, less 1% of the span's width at either
 // edge, where the conversion's rounding could tell otherwise. A step at an end of the range has
-// no interior past that end.
-void stepInterior (const FxParamSpec& spec, float real, float* inside) noexcept
+// no interior past that end. edges holds the last two edges converted, one of which the next
+// step along a ramp shares; it keeps this call's two.
+void stepInterior (const FxParamSpec& spec, float real, float* inside, FxUnit::StepEdges& edges) noexcept
 {
     const auto& range = spec.definition->getNormalisableRange();
     const float steps = std::floor ((real - range.start) / range.interval + 0.5f);
     const float edge[2] = { range.start + range.interval * (steps - 0.5f), range.start + range.interval * (steps + 0.5f) };
-    const float lo = edge[0] <= range.start ? 0.0f : range.convertTo0to1 (edge[0]);
-    const float hi = edge[1] >= range.end ? 1.0f : range.convertTo0to1 (edge[1]);
+    const bool inRange[2] = { edge[0] > range.start, edge[1] < range.end };
+    float normalised[2] = { 0.0f, 1.0f };
+    for (int e = 0; e < 2; ++e)
+    {
+        if (! inRange[e])
+            continue;
+        if (edge[e] == edges.real[0])
+            normalised[e] = edges.normalised[0];
+        else if (edge[e] == edges.real[1])
+            normalised[e] = edges.normalised[1];
+        else
+            normalised[e] = range.convertTo0to1 (edge[e]);
+    }
+    for (int e = 0; e < 2; ++e)
+        if (inRange[e])
+        {
+            edges.real[e] = edge[e];
+            edges.normalised[e] = normalised[e];
+        }
+    const float lo = normalised[0];
+    const float hi = normalised[1];
     const float margin = 0.01f * (hi - lo);
     inside[0] = lo + margin;
     inside[1] = hi - margin;
@@ -117,7 +161,8 @@ bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& 
     for (int k = 0; k < n; ++k)
         if (! realConverted[k] || std::memcmp (&realConvertedFrom[k], &values[k], sizeof (float)) != 0)
         {
-            const float real = specs[static_cast<size_t> (k)].toRealValue (values[k]);
+            const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
+            const float real = scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]);
             changed = changed || ! realConverted[k] || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
             realValue[k] = real;
             realConvertedFrom[k] = values[k];
@@ -130,13 +175,9 @@ void FxUnit::applyParams (const float* values) noexcept
 {
     const auto& specs = specsOfKind (typeId());
     convertReals (values, specs);
-    FxParamView view;
-    view.values = values;
-    view.reals = realValue;
-    view.specs = specs.data();
-    view.specCount = static_cast<int32_t> (specs.size());
-    updateParams (view, tempo, sampleRate);
+    updateWithReals (*this, values, specs);
 }
+
 
 void FxUnit::startRamp (int k, float progress) noexcept
 {
@@ -232,7 +273,7 @@ bool FxUnit::rampsFollowSteps() const noexcept
     return false;
 }
 
-int32_t FxUnit::samplesOnSameSteps (int32_t limit) const noexcept
+int32_t FxUnit::samplesOnSameSteps (int32_t limit) noexcept
 {
     const int32_t kind = typeId();
     const auto& specs = specsOfKind (kind);
@@ -245,19 +286,30 @@ int32_t FxUnit::samplesOnSameSteps (int32_t limit) const noexcept
             return 1;
         const FxParamSpec& spec = specs[static_cast<size_t> (k)];
         float inside[2];
-        stepInterior (spec, realValue[k], inside);
+        stepInterior (spec, realValue[k], inside, stepEdges[k]);
         // The ramp's values sample by sample, as advanceRamps and refreshRampValues make them:
         // inside the step's interior they keep the step; near its edges the conversion tells.
+        const RampLaw law (*this, k);
+        const float step = rampStep[k], lo = inside[0], hi = inside[1];
         float p = rampProgress[k];
         int32_t j = 1;
         for (; j < samples; ++j)
         {
-            p += rampStep[k];
+            p += step;
             if (p >= 1.0f)
                 break;
-            const float v = rampValueAt (k, p);
-            if (! (v > inside[0] && v < inside[1]) && spec.toRealValue (v) != realValue[k])
+            const float v = law.at (p);
+            if (v > lo && v < hi)
+                continue;
+            const float real = spec.toRealValue (v);
+            if (real != realValue[k])
+            {
+                // The update on this sample converts the same value.
+                scanConvertedFrom[k] = v;
+                scanReal[k] = real;
+                scanKnown[k] = true;
                 break;
+            }
         }
         samples = j;
     }
@@ -282,8 +334,9 @@ void FxUnit::updateAlongRamp() noexcept
         // sample the unit keeps the design it has.
         rampGlide.finish();
         refreshRampValues (*this);
-        if (convertReals (paramValue))
-            applyParams (paramValue);
+        const auto& specs = specsOfKind (typeId());
+        if (convertReals (paramValue, specs))
+            updateWithReals (*this, paramValue, specs);
         updateCountdown = samplesOnSameSteps (interval);
         return;
     }
@@ -463,10 +516,9 @@ int FxUnit::processSmoothedBlock (float* l, float* r, int n) noexcept
     int i = 0;
     while (i < n && isActive())
     {
-        if (declickState != DeclickState::Idle || (activeRampCount > 0 && updateCountdown <= 1))
+        if (declickState != DeclickState::Idle)
         {
-            // A sample of the fade, or one that updates along a ramp, as the single-sample form
-            // takes it.
+            // A sample of the fade, as the single-sample form takes it.
             const FxStereoSample y = processSmoothedSample (l[i], r[i]);
             l[i] = y.l;
             r[i] = y.r;
@@ -479,9 +531,25 @@ int FxUnit::processSmoothedBlock (float* l, float* r, int n) noexcept
         int32_t run = n - i;
         if (activeRampCount > 0)
         {
-            run = std::min (run, updateCountdown - 1);
-            updateCountdown -= run;
-            advanceRamps (run);
+            int32_t first = 0;
+            if (updateCountdown <= 1)
+            {
+                // A sample that updates along a ramp: the update as processSmoothedSample makes
+                // it, then the sample leads the run, its glide step before it as there.
+                --updateCountdown;
+                advanceRamps();
+                updateAlongRamp();
+                first = 1;
+                if (! isActive())
+                    run = 1;
+            }
+            if (activeRampCount > 0)
+            {
+                const int32_t rest = std::min (run - first, updateCountdown - 1);
+                updateCountdown -= rest;
+                advanceRamps (rest);
+                run = first + rest;
+            }
         }
         processGliding (l + i, r + i, run);
         i += run;

@@ -2,6 +2,7 @@
 
 #include "fx/unit/FxRampGlide.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -166,6 +167,19 @@ public:
     float realValue[kParams] {};
     float realConvertedFrom[kParams] {};
     bool realConverted[kParams] {};
+    // The conversion samplesOnSameSteps made where a value leaves its step, which the update on
+    // that sample reuses (scanKnown: made once at least).
+    float scanConvertedFrom[kParams] {};
+    float scanReal[kParams] {};
+    bool scanKnown[kParams] {};
+    // The last two step edges samplesOnSameSteps converted for a parameter, one of which the next
+    // step along its ramp shares; NaN matches no edge.
+    struct StepEdges
+    {
+        float real[2] = { NAN, NAN };
+        float normalised[2] = { 0.0f, 0.0f };
+    };
+    StepEdges stepEdges[kParams];
 
     // Samples between two parameter updates while a ramp runs; 1 (the base's choice) updates on
     // every sample. A unit whose update is costly sets more in its constructor and lists the
@@ -189,7 +203,7 @@ private:
     bool rampsFollowSteps() const noexcept;
     // Samples, from 1 up to limit, to the first on which a running ramp ends or moves a value
     // snapped to steps off its present step; 1 while a ramp runs on a value not snapped to steps.
-    int32_t samplesOnSameSteps (int32_t limit) const noexcept;
+    int32_t samplesOnSameSteps (int32_t limit) noexcept;
     // The present values with every running ramp stepped ahead by the given number of steps.
     void valuesAhead (int32_t steps, float* values) const noexcept;
     // The update while ramps run: designs for the middle and the end of the next interval and
