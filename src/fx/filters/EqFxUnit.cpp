@@ -2,6 +2,8 @@
 
 #include "engine/core/Pi.h"
 
+#include "fx/unit/FxUnitHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -141,65 +143,17 @@ FxStereoSample EqFxUnit::processSample (float l, float r) noexcept
 
 void EqFxUnit::processBlock (float* l, float* r, int n) noexcept
 {
-    runBandsOn<false> (l, r, n);
-}
-
-void EqFxUnit::processGliding (float* l, float* r, int n) noexcept
-{
-    runBandsOn<true> (l, r, n);
-}
-
-template <bool Glides>
-void EqFxUnit::runBandsOn (float* l, float* r, int n) noexcept
-{
-    int32_t bands[kBands] = {};
-    int32_t count = 0;
-    for (int32_t band = 0; band < kBands; ++band)
-        if (stageOn[band])
-            bands[count++] = band;
-    switch (count)
+    for (int i = 0; i < n; ++i)
     {
-        case 0: runBands<0, Glides> (bands, l, r, n); break;
-        case 1: runBands<1, Glides> (bands, l, r, n); break;
-        case 2: runBands<2, Glides> (bands, l, r, n); break;
-        case 3: runBands<3, Glides> (bands, l, r, n); break;
-        default: runBands<4, Glides> (bands, l, r, n); break;
+        const FxStereoSample out = processSample (l[i], r[i]);
+        l[i] = out.l;
+        r[i] = out.r;
     }
 }
 
-template <int32_t Count, bool Glides>
-void EqFxUnit::runBands (const int32_t (&bands)[kBands], float* l, float* r, int n) noexcept
+// Flattened so that the glide's step and the per-sample work compile into one tight loop; the
+// steady path keeps its own form.
+[[gnu::flatten]] void EqFxUnit::processGliding (float* l, float* r, int n) noexcept
 {
-    // The sections in registers through the block, left channel in lane 0 and right in lane 1,
-    // each lane doing processSample's double operations in its order.
-    EqSectionLanes sections[Count > 0 ? Count : 1];
-    const auto loadCoefficients = [&] {
-        for (int32_t k = 0; k < Count; ++k)
-            sections[k].loadCoefficients (left[bands[k]]);
-    };
-    for (int32_t k = 0; k < Count; ++k)
-        sections[k].loadStates (left[bands[k]], right[bands[k]]);
-    loadCoefficients();
-    const auto runSample = [&] (int i) {
-        __m128d x = _mm_cvtps_pd (_mm_setr_ps (l[i], r[i], 0.0f, 0.0f));
-        for (int32_t k = 0; k < Count; ++k)
-            x = sections[k].process (x);
-        const __m128 y = _mm_cvtpd_ps (x);
-        l[i] = _mm_cvtss_f32 (y);
-        r[i] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, 1));
-    };
-    int i = 0;
-    if constexpr (Glides)
-    {
-        // Each glide step moves the left sections' coefficients, which both channels run on.
-        i = rampGlide.run (n, [&] (int j) {
-            loadCoefficients();
-            runSample (j);
-        });
-        loadCoefficients();
-    }
-    for (; i < n; ++i)
-        runSample (i);
-    for (int32_t k = 0; k < Count; ++k)
-        sections[k].storeStates (left[bands[k]], right[bands[k]]);
+    processEachSampleGliding (*this, l, r, n);
 }

@@ -2,8 +2,6 @@
 
 #include "fx/unit/FxUnit.h"
 
-#include <emmintrin.h>
-
 // One second-order section in transposed direct form II, in double precision.
 struct EqBiquad
 {
@@ -15,41 +13,6 @@ struct EqBiquad
         const double y = b0 * x + z1;
         z1 = b1 * x - a1 * y + z2;
         z2 = b2 * x - a2 * y;
-        return y;
-    }
-};
-
-// One section of both channels side by side, left in lane 0 and right in lane 1 of double
-// registers: every lane does EqBiquad::process's operations in their order.
-struct EqSectionLanes
-{
-    __m128d b0, b1, b2, a1, a2, z1, z2;
-
-    void loadCoefficients (const EqBiquad& c) noexcept
-    {
-        b0 = _mm_set1_pd (c.b0);
-        b1 = _mm_set1_pd (c.b1);
-        b2 = _mm_set1_pd (c.b2);
-        a1 = _mm_set1_pd (c.a1);
-        a2 = _mm_set1_pd (c.a2);
-    }
-    void loadStates (const EqBiquad& l, const EqBiquad& r) noexcept
-    {
-        z1 = _mm_setr_pd (l.z1, r.z1);
-        z2 = _mm_setr_pd (l.z2, r.z2);
-    }
-    void storeStates (EqBiquad& l, EqBiquad& r) const noexcept
-    {
-        _mm_storel_pd (&l.z1, z1);
-        _mm_storeh_pd (&r.z1, z1);
-        _mm_storel_pd (&l.z2, z2);
-        _mm_storeh_pd (&r.z2, z2);
-    }
-    __m128d process (__m128d x) noexcept
-    {
-        const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
-        z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
-        z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
         return y;
     }
 };
@@ -97,12 +60,4 @@ public:
         double w = -1.0, sine = 0.0, cosine = 0.0;
     };
     PeakAngle peakAngles[2];
-
-private:
-    // The bands that are on, over n samples, the coefficients gliding along a running glide
-    // (Glides) or held.
-    template <bool Glides>
-    void runBandsOn (float* l, float* r, int n) noexcept;
-    template <int32_t Count, bool Glides>
-    void runBands (const int32_t (&bands)[kBands], float* l, float* r, int n) noexcept;
 };
