@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "engine/core/FastSinLanes.h"
+
 // The sixteen sine oscillators of the additive engine, advanced one sample at a time in SIMD
 // lanes: four at a time with SSE (AdditiveEngine.cpp) or eight at a time with AVX
 // (AdditiveEngineAvx.cpp). Both forms run the one lane-generic body below, so every partial
 // sees the same single-precision operations in the same order and the two give the same
-// samples bit for bit. This header includes nothing but <cstdint>, so that the AVX translation
+// samples bit for bit. This header includes nothing but <cstdint> and FastSinLanes.h, so that the AVX translation
 // unit compiles no shared inline code with AVX encodings.
 
 constexpr int kAdditivePartials = 16;
@@ -71,25 +73,8 @@ void additivePartialOutputsFourAvx (float* phases, float* driftStates, const flo
                                     const float* shimmerOffsets, float (*outputs)[kAdditivePartials]) noexcept;
 
 // The lane-generic body. Lanes (SseLanes.h, AvxLanes.h) supplies the register type and the operations:
-//   Reg, kWidth, load, store, splat, add, sub, mul, truncate (toward zero, via int32),
-//   greater (a > b as a lane mask), select (mask ? a : b), abs, halfWithSignOf (+-0.5 with r's sign).
-template <typename Lanes>
-inline typename Lanes::Reg additiveFastSin2Pi (typename Lanes::Reg x) noexcept
-{
-    using L = Lanes;
-    const auto magic = L::splat (12582912.0f);
-    const auto n = L::sub (L::add (x, magic), magic);
-    auto r = L::sub (x, n);
-    const auto folded = L::sub (L::halfWithSignOf (r), r);
-    r = L::select (L::greater (L::abs (r), L::splat (0.25f)), folded, r);
-    const auto s = L::mul (r, r);
-    auto p = L::add (L::splat (-76.54978f), L::mul (s, L::splat (39.536694f)));
-    p = L::add (L::splat (81.601006f), L::mul (s, p));
-    p = L::add (L::splat (-41.341656f), L::mul (s, p));
-    p = L::add (L::splat (6.283185f), L::mul (s, p));
-    return L::mul (r, p);
-}
-
+//   Reg, kWidth, load, store, splat, add, sub, mul, truncate (toward zero, via int32) and those of
+//   fastSin2PiLanes.
 template <typename Lanes>
 inline void additivePartialOutputLanes (float* phases, float* driftStates, const float* ratios,
                                         const float* levels, const float* shimmerWeights,
@@ -114,7 +99,7 @@ inline void additivePartialOutputLanes (float* phases, float* driftStates, const
         L::store (phases + k, phase);
 
         const auto shifted = L::add (phase, L::mul (shimmer, L::load (shimmerWeights + k)));
-        L::store (outputs + k, L::mul (additiveFastSin2Pi<L> (shifted), L::load (levels + k)));
+        L::store (outputs + k, L::mul (fastSin2PiLanes<L> (shifted), L::load (levels + k)));
 
         const auto advanced = L::add (drift, L::load (driftIncrements + k));
         const auto wrapped = L::sub (advanced, two);
@@ -166,7 +151,7 @@ inline void additivePartialOutputFourLanes (float* phases, float* driftStates, c
             phase = L::sub (p, L::truncate (p));
 
             const auto shifted = L::add (phase, L::mul (L::splat (shimmerOffsets[s]), weight));
-            L::store (outputs[s] + k, L::mul (additiveFastSin2Pi<L> (shifted), level));
+            L::store (outputs[s] + k, L::mul (fastSin2PiLanes<L> (shifted), level));
 
             const auto advanced = L::add (drift, increment);
             drift = L::select (L::greater (advanced, one), L::sub (advanced, two), advanced);

@@ -3,28 +3,11 @@
 #include <emmintrin.h>
 
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/FastSinLanes.h"
+#include "engine/core/SseLanes.h"
 
 namespace
 {
-// fastSin2Pi on four lanes, with the scalar form's operations in the same order.
-inline __m128 fastSin2Pi4 (__m128 x) noexcept
-{
-    const __m128 magic = _mm_set1_ps (12582912.0f);
-    const __m128 signBit = _mm_set1_ps (-0.0f);
-    const __m128 n = _mm_sub_ps (_mm_add_ps (x, magic), magic);
-    __m128 r = _mm_sub_ps (x, n);
-    // Beyond a quarter cycle, fold: r := +-0.5 - r (the sign of r picks the half).
-    const __m128 fold = _mm_cmpgt_ps (_mm_andnot_ps (signBit, r), _mm_set1_ps (0.25f));
-    const __m128 half = _mm_or_ps (_mm_and_ps (r, signBit), _mm_set1_ps (0.5f));
-    r = _mm_or_ps (_mm_and_ps (fold, _mm_sub_ps (half, r)), _mm_andnot_ps (fold, r));
-    const __m128 s = _mm_mul_ps (r, r);
-    __m128 p = _mm_add_ps (_mm_set1_ps (-76.54978f), _mm_mul_ps (s, _mm_set1_ps (39.536694f)));
-    p = _mm_add_ps (_mm_set1_ps (81.601006f), _mm_mul_ps (s, p));
-    p = _mm_add_ps (_mm_set1_ps (-41.341656f), _mm_mul_ps (s, p));
-    p = _mm_add_ps (_mm_set1_ps (6.283185f), _mm_mul_ps (s, p));
-    return _mm_mul_ps (r, p);
-}
-
 inline float windowValue (int32_t shape, float phase) noexcept
 {
     const float c = std::min (std::max (phase, 0.0f), 1.0f);
@@ -51,12 +34,12 @@ inline __m128 windowValue4 (int32_t shape, __m128 phase) noexcept
     const __m128 c = _mm_min_ps (_mm_max_ps (phase, _mm_setzero_ps()), one);
     if (shape == GranularEngine::Hann)
     {
-        const __m128 s = fastSin2Pi4 (_mm_mul_ps (c, _mm_set1_ps (0.5f)));
+        const __m128 s = fastSin2PiLanes<SseLanes> (_mm_mul_ps (c, _mm_set1_ps (0.5f)));
         return _mm_mul_ps (s, s);
     }
     if (shape == GranularEngine::Tukey)
     {
-        const __m128 s = fastSin2Pi4 (c);
+        const __m128 s = fastSin2PiLanes<SseLanes> (c);
         const __m128 edge = _mm_or_ps (_mm_cmplt_ps (c, _mm_set1_ps (0.25f)), _mm_cmpgt_ps (c, _mm_set1_ps (0.75f)));
         return _mm_or_ps (_mm_and_ps (edge, _mm_mul_ps (s, s)), _mm_andnot_ps (edge, one));
     }

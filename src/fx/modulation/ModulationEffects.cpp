@@ -1,8 +1,8 @@
 #include "fx/modulation/ModulationEffects.h"
 
+#include "engine/core/FastSinLanes.h"
 #include "engine/core/Pi.h"
 #include "engine/core/SseLanes.h"
-#include "engine/synthesis/AdditivePartialKernel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +137,7 @@ void ChorusFx::end (const Running& running) noexcept
 
     // modulationSine of both angles, then the read positions w - (sine swing + base).
     const __m128 turns = _mm_mul_ps (_mm_cvtpd_ps (_mm_setr_pd (s.phase + settled.stereoOffset, s.phase)), _mm_set1_ps (0.15915494f));
-    const __m128d sine = _mm_cvtps_pd (additiveFastSin2Pi<SseLanes> (turns));
+    const __m128d sine = _mm_cvtps_pd (fastSin2PiLanes<SseLanes> (turns));
     const __m128d delay = _mm_add_pd (_mm_mul_pd (sine, _mm_set1_pd (s.smoothedSwing)), _mm_set1_pd (settled.base));
     const __m128d position = _mm_sub_pd (_mm_set1_pd (static_cast<double> (w)), delay);
     s.phase = advancePhase (s.phase, settled.increment);
