@@ -1,6 +1,5 @@
 #include "cloud/AICloudClient.h"
 
-#include "cloud/DetachedThread.h"
 #include "cloud/DeviceId.h"
 #include "processor/persistence/PresetFiles.h"
 
@@ -84,10 +83,12 @@ bool AICloudClient::startThread()
     if (started)
         return true;
 
-    started = runDetachedNamed ("OX4_AICloudClient", [running = job] {
-        running->run();
-        running->finished.signal();
-    });
+    started = OX4Net::runExchangeThread (
+        [running = job] {
+            running->run();
+            running->finished.signal();
+        },
+        "OX4_AICloudClient");
 
     if (! started)
     {

@@ -1,6 +1,5 @@
 #include "cloud/BackgroundRequest.h"
 
-#include "cloud/DetachedThread.h"
 
 namespace OX4AccountClient
 {
@@ -39,7 +38,7 @@ void startBackgroundRequest (CloudCancelFlag cancelFlag, bool isPost, const juce
 {
     auto job = std::make_shared<RequestJob> (RequestJob { cancelFlag, isPost, url, body, bearerToken, service, handler });
 
-    if (runDetached ([job] { runRequestJob (*job); }))
+    if (OX4Net::runExchangeThread ([job] { runRequestJob (*job); }))
         return;
 
     if (! isRequestCancelled (cancelFlag) && handler)

@@ -66,8 +66,3 @@ bool runDetachedNamed (const char* threadName, std::function<void()> job)
 
     return true;
 }
-
-bool runDetached (std::function<void()> job)
-{
-    return runDetachedNamed ("OX4_Request", std::move (job));
-}

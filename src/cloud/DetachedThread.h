@@ -7,7 +7,5 @@
 // this code), so the thread's code stays mapped even when the host unloads the plug-in before
 // the thread ends. Exceptions escaping the function are swallowed. False, with the function
 // destroyed unrun, when the module could not be pinned or the thread could not start.
-bool runDetached (std::function<void()> job);
-
-// As runDetached, with the thread's name (at most 15 characters).
+// The thread is named threadName (at most 15 characters).
 bool runDetachedNamed (const char* threadName, std::function<void()> job);

@@ -1,6 +1,5 @@
 #include "cloud/FeedbackClient.h"
 
-#include "cloud/DetachedThread.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -62,7 +61,7 @@ void send (int kind, juce::String body, juce::String token, CloudCancelFlag canc
 {
     auto job = std::make_shared<FeedbackJob> (FeedbackJob { kind, std::move (body), std::move (token), cancelFlag, service, onResult });
 
-    if (! runDetached ([job] { runFeedbackJob (*job); }) && ! isRequestCancelled (cancelFlag))
+    if (! OX4Net::runExchangeThread ([job] { runFeedbackJob (*job); }) && ! isRequestCancelled (cancelFlag))
         postResult (onResult, unreachable());
 }
 

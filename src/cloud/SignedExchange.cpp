@@ -2,6 +2,8 @@
 // redirects and https only, run under a deadline watchdog.
 #include "cloud/SignedExchange.h"
 
+#include "cloud/DetachedThread.h"
+
 #include "platform/SecureRandom.h"
 
 #include <curl/curl.h>
@@ -17,15 +19,15 @@ namespace OX4Net
 {
 namespace
 {
-bool deadlinePassed (juce::uint32 deadline) noexcept
-{
-    return static_cast<juce::int32> (juce::Time::getMillisecondCounter() - deadline) >= 0;
-}
-
-bool ensureCurl()
+bool prepareExchanges()
 {
     static const bool ready = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return ready;
+}
+
+bool deadlinePassed (juce::uint32 deadline) noexcept
+{
+    return static_cast<juce::int32> (juce::Time::getMillisecondCounter() - deadline) >= 0;
 }
 
 // Watches one exchange from its own thread "OX4_NetWatchdog": when the deadline passes or the
@@ -274,6 +276,11 @@ bool configure (CURL* easy, const Request& request, const std::string& body, cur
 }
 } // namespace
 
+bool runExchangeThread (std::function<void()> job, const char* threadName)
+{
+    return prepareExchanges() && runDetachedNamed (threadName, std::move (job));
+}
+
 Reply sendSignedRequest (const Request& request, const AbortPredicate& shouldAbort)
 {
     bool haveNonce = false;
@@ -295,9 +302,12 @@ Reply sendSignedRequest (const Request& request, const AbortPredicate& shouldAbo
         if (hasControlCharacter (line))
             return makeErrorReply ("bad_header", 0);
 
+    if (! prepareExchanges())
+        return makeErrorReply ("connect_failed", 0);
+
     CurlHandles curl;
 
-    if (! ensureCurl() || curl.easy == nullptr || curl.multi == nullptr)
+    if (curl.easy == nullptr || curl.multi == nullptr)
         return makeErrorReply ("connect_failed", 0);
 
     for (const auto& line : headerLines)

@@ -36,6 +36,13 @@ struct Reply
 using AbortPredicate = std::function<bool()>;
 using HeaderList = std::vector<std::pair<juce::String, juce::String>>;
 
+// Starts a detached thread (runDetachedNamed) for a job that performs exchanges, after setting up
+// the HTTPS libraries once for the process on the calling thread. Set up on the request thread
+// instead, the libraries would tie per-thread state to that thread, whose clean-up as it ends can
+// race the libraries' own clean-up at process exit (a host quitting while a request finishes).
+// False, with the job destroyed unrun, when the libraries or the thread could not start.
+bool runExchangeThread (std::function<void()> job, const char* threadName = "OX4_Request");
+
 // Performs the exchange on the calling thread and returns once its watchdog thread has ended.
 // The predicate (may be empty) is called on this thread and on the watchdog's. A header value
 // holding a control character (a token with a line break, say) fails at once with "bad_header",

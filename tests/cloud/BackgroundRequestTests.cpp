@@ -115,7 +115,7 @@ TEST (DetachedThread, RunsTheJobOnANamedThreadAndDestroysItsCaptureThere)
     };
     auto marker = std::make_shared<OnDestroy> (OnDestroy { &sameThread, caller });
 
-    ASSERT_TRUE (runDetached ([&, m = std::move (marker)] {
+    ASSERT_TRUE (runDetachedNamed ("OX4_Request", [&, m = std::move (marker)] {
         pthread_getname_np (pthread_self(), name, sizeof (name));
         done = true;
     }));
@@ -132,8 +132,8 @@ TEST (DetachedThread, RunsTheJobOnANamedThreadAndDestroysItsCaptureThere)
 TEST (DetachedThread, AnExceptionEscapingTheJobIsSwallowed)
 {
     std::atomic<bool> after { false };
-    ASSERT_TRUE (runDetached ([] { throw std::runtime_error ("job failed"); }));
-    ASSERT_TRUE (runDetached ([&] { after = true; }));
+    ASSERT_TRUE (runDetachedNamed ("OX4_Request", [] { throw std::runtime_error ("job failed"); }));
+    ASSERT_TRUE (runDetachedNamed ("OX4_Request", [&] { after = true; }));
 
     for (int i = 0; i < 500 && ! after; ++i)
         juce::Thread::sleep (5);
