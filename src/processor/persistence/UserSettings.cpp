@@ -90,11 +90,22 @@ void UserSettingsStore::load()
 
 void UserSettingsStore::write (const juce::String& key, const juce::String& value)
 {
+    pending.set (key, value);
+    const auto failure = writePending();
+    if (failure.isEmpty())
+        pending.clear();
+    else
+        juce::Logger::writeToLog ("OX4 user settings " + file.getFullPathName() + " not written: " + failure
+                                  + " -- the change is kept and written with the next one");
+}
+
+juce::String UserSettingsStore::writePending()
+{
     OX4Platform::ScopedNamedLock named (kLockName, kLockTimeoutMs);
     if (! named.isLocked())
-        return;
+        return "the settings lock was not free within 2000 ms";
     if (! file.getParentDirectory().createDirectory())
-        return;
+        return "its folder cannot be created";
 
     std::unique_ptr<juce::XmlElement> xml;
     if (file.existsAsFile())
@@ -113,11 +124,13 @@ void UserSettingsStore::write (const juce::String& key, const juce::String& valu
     if (xml == nullptr)
         xml = std::make_unique<juce::XmlElement> (kSettingsRootTag);
 
-    xml->setAttribute (key, value);
+    for (const auto& key : pending.getAllKeys())
+        xml->setAttribute (key, pending[key]);
 
     juce::TemporaryFile temporary (file);
-    if (xml->writeTo (temporary.getFile()))
-        temporary.overwriteTargetFileWithTemporary();
+    if (! xml->writeTo (temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
+        return "the file cannot be written";
+    return {};
 }
 
 bool UserSettingsStore::getShowKeyboard()

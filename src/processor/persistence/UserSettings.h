@@ -33,12 +33,17 @@ public:
 private:
     // Fills the cache from the file once; the caller holds the lock.
     void load();
-    // Rewrites the file with key set to value, keeping every other attribute.
+    // Rewrites the file with key set to value, keeping every other attribute. A change that could
+    // not be written (the lock stayed busy, the folder or file could not be written) is logged
+    // and kept, and goes into the file with the next change that can be written.
     void write (const juce::String& key, const juce::String& value);
+    // The file rewritten with every kept change; empty when it was, else why not.
+    juce::String writePending();
 
     const juce::File file;
     juce::CriticalSection lock;
     bool loaded = false;
+    juce::StringPairArray pending; // changes not yet in the file, by key
     bool showKeyboard = true;
     bool multicore = true;
     int uiScale = 100;

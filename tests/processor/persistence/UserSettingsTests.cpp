@@ -204,4 +204,30 @@ TEST_F (UserSettingsTest, OnlyThisUsersLockBlocksTheSettings)
     EXPECT_FALSE (later.getMulticore());
     EXPECT_EQ (readBack()->getStringAttribute ("Multicore"), "0");
 }
+TEST_F (UserSettingsTest, AChangeThatFoundTheLockBusyIsWrittenWithTheNextChange)
+{
+    UserSettingsStore store (file());
+    EXPECT_EQ (store.getUiScale(), 100); // loaded while the lock is free
+    {
+        // Another instance holds the lock past the timeout: the scale cannot be written now.
+        OX4Platform::ScopedNamedLock busy ("OX4UserSettingsLock", 0);
+        ASSERT_TRUE (busy.isLocked());
+        store.setUiScale (150);
+        EXPECT_EQ (store.getUiScale(), 150);
+        EXPECT_FALSE (file().exists());
+    }
+    store.setShowKeyboard (false);
+    auto xml = readBack();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("UiScale"), "150") << "the change that found the lock busy was lost";
+    EXPECT_EQ (xml->getStringAttribute ("ShowKeyboard"), "0");
+
+    // Once written, a kept change is not written again over a later change of another process.
+    writeFile ("<?xml version=\"1.0\"?>\n<OX4USER UiScale=\"120\" ShowKeyboard=\"0\"/>");
+    store.setMulticore (false);
+    xml = readBack();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("UiScale"), "120");
+    EXPECT_EQ (xml->getStringAttribute ("Multicore"), "0");
+}
 } // namespace
