@@ -196,7 +196,10 @@ TEST_F (HostedFxTab, AddingReverbShowsItsBoxAndGraphAndOneUndoRemovesIt)
 
     // ADD FX opens the list of the eight effects right below the box; "Reverb" is the third.
     const auto add = fxArea (fx().getLayout().addBounds + juce::Point<int> (12, 10));
+    const auto below = hosted->x.topWindow();
     click (add.getCentre());
+    // On a loaded machine the menu's window may map well after the click.
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return hosted->x.topWindow() != below; }, 10000)) << "no menu opened";
     auto& lookAndFeel = hosted->referenceEditor->getLookAndFeel();
     const juce::PopupMenu::Options options;
     int itemWidth = 0, itemHeight = 0;
