@@ -36,6 +36,13 @@ target_link_libraries(ox4_juce
 if(NOT OX4_SANITIZER)
     target_link_libraries(ox4_juce PUBLIC juce::juce_recommended_config_flags)
 endif()
+# The address and undefined-behaviour build checks our code, not the framework's: its modules are
+# compiled without that instrumentation (about a third of that build's compile time), while the
+# checks still see every allocation, since the runtime replaces malloc for the whole program. The
+# thread build keeps them instrumented, so that it sees the framework's own synchronisation.
+if(OX4_SANITIZER MATCHES "address")
+    target_compile_options(ox4_juce PRIVATE -fno-sanitize=all)
+endif()
 
 # Debian's JUCE decodes images with the system libpng and libjpeg; web streams use libcurl.
 target_link_libraries(ox4_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
