@@ -53,6 +53,14 @@ F fromHigherLanes (F x) noexcept
     }
 }
 
+// mask ? a : b, lane by lane, for masks of all-ones or zero words. Written with bitwise
+// operations rather than a variable blend: the compiler turns such a blend into a sign test of
+// integer lanes, which 256-bit AVX lacks, and then splits it into one branch per lane.
+D selectD (D mask, D a, D b) noexcept
+{
+    return _mm256_or_pd (_mm256_and_pd (mask, a), _mm256_andnot_pd (mask, b));
+}
+
 F loadMaskBits (int bits) noexcept
 {
     alignas (32) uint32_t words[8];
@@ -252,7 +260,7 @@ struct VoiceLanes : OperatorLanes
             const F sine = M::sin2Pi (arg);
 
             for (int h = 0; h < 2; ++h)
-                phase[h] = masked ? _mm256_blendv_pd (phase[h], nextPhase (h), activeD[h]) : nextPhase (h);
+                phase[h] = masked ? selectD (activeD[h], nextPhase (h), phase[h]) : nextPhase (h);
 
             F e;
             if constexpr (masked)
@@ -260,9 +268,9 @@ struct VoiceLanes : OperatorLanes
                 F level = envLevel;
                 F stages[4] = { stage[0], stage[1], stage[2], stage[3] };
                 e = M::envelopeStep (level, stages, settings, 0xFF);
-                envLevel = _mm256_blendv_ps (envLevel, level, active);
+                envLevel = M::select (active, level, envLevel);
                 for (int k = 0; k < 4; ++k)
-                    stage[k] = _mm256_blendv_ps (stage[k], stages[k], active);
+                    stage[k] = M::select (active, stages[k], stage[k]);
             }
             else
             {
@@ -270,7 +278,7 @@ struct VoiceLanes : OperatorLanes
             }
 
             const F y = V::bitAndNot (quiet, V::mul (V::mul (sine, levels), e));
-            ring[r] = masked ? _mm256_blendv_ps (ring[r], y, active) : y;
+            ring[r] = masked ? M::select (active, y, ring[r]) : y;
             V::store (rows[t & 7][s], y);
         }
     }
@@ -419,7 +427,7 @@ struct HeldStages
                                                             V::cmpEq (next, now)));
             const F releaseDone = V::bitAnd (release, V::cmpLt (next, V::set1 (0.00001f)));
             changes = V::bitOr (changes, V::bitOr (V::bitOr (attackDone, decayDone), releaseDone));
-            now = _mm256_blendv_ps (held, next, moving);
+            now = M::select (moving, next, held);
             values[s] = now;
         }
         if (V::moveMask (changes) != 0)
@@ -612,7 +620,7 @@ struct VoiceSteps : OperatorLanes
                 const int q = heardRegister[h];
                 const F g1 = lastNow[h];
                 const F g2 = V::mul (V::add (g1, beforeNow[h]), V::set1 (0.5f));
-                const F g = _mm256_blendv_ps (g1, g2, averageTwo[q]);
+                const F g = M::select (averageTwo[q], g2, g1);
                 const F amount = q < 2 ? amounts[q] : feedbackRest[q];
                 // No heard modulator: the modulation sum is +0.
                 const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
