@@ -386,12 +386,21 @@ struct VoiceLanes : OperatorLanes
 // coefficient, as Envelope::next computes it; sustain: the sustain level; idle: 0): a chain of
 // three operations per step, where the four rules and their transitions take three times as
 // long, and none at all while every lane holds.
+//
+// Where every level lies in 0..2, every coefficient in 0..1 and every sustain level in 0..1, each
+// rule only moves a level towards its target, never past it by more than a rounding, so a
+// transition test that passes at one step passes at every later step of the same rule: the
+// attack's level >= 1 stays so, the decay's distance to the sustain level only shrinks (and a
+// level that stopped moving stays put), the release's level < 1e-5 stays so. Then testing the
+// last of a sample's steps finds every transition that any of them would take, and the levels
+// stay within those bounds.
 struct HeldStages
 {
     F attack, decay, release, moving, held, target, coefficient, sustainLevel;
     bool anyMoving = false;
+    bool lastStepTells = false;
 
-    void set (const F (&stage)[4], const OperatorLanes& lanes) noexcept
+    void set (const F (&stage)[4], F level, const OperatorLanes& lanes) noexcept
     {
         attack = stage[0];
         decay = stage[1];
@@ -403,6 +412,22 @@ struct HeldStages
         moving = V::bitOr (V::bitOr (attack, decay), release);
         anyMoving = V::moveMask (moving) != 0;
         held = V::bitAnd (stage[2], sustainLevel); // sustain lanes hold it, idle lanes hold 0
+        auto within = [] (F x, float low, float high) {
+            return V::bitAnd (V::cmpGe (x, V::set1 (low)), V::cmpGe (V::set1 (high), x));
+        };
+        const F bounded = V::bitAnd (V::bitAnd (within (level, 0.0f, 2.0f), within (sustainLevel, 0.0f, 1.0f)),
+                                     within (coefficient, 0.0f, 1.0f));
+        lastStepTells = V::moveMask (bounded) == 0xFF;
+    }
+
+    // Whether some lane's rule takes its transition at the step from now to next.
+    F transitions (F now, F next) const noexcept
+    {
+        const F attackDone = V::bitAnd (attack, V::cmpGe (next, V::set1 (1.0f)));
+        const F decayDone = V::bitAnd (decay, V::bitOr (V::cmpLt (M::absValue (V::sub (next, sustainLevel)), V::set1 (0.0001f)),
+                                                        V::cmpEq (next, now)));
+        const F releaseDone = V::bitAnd (release, V::cmpLt (next, V::set1 (0.00001f)));
+        return V::bitOr (V::bitOr (attackDone, decayDone), releaseDone);
     }
 
     // count steps of every lane into values. Returns false, with level untouched, where some lane
@@ -422,12 +447,10 @@ struct HeldStages
         for (int s = 0; s < count; ++s)
         {
             const F next = V::add (now, V::mul (V::sub (target, now), coefficient));
-            const F attackDone = V::bitAnd (attack, V::cmpGe (next, V::set1 (1.0f)));
-            const F decayDone = V::bitAnd (decay, V::bitOr (V::cmpLt (M::absValue (V::sub (next, sustainLevel)), V::set1 (0.0001f)),
-                                                            V::cmpEq (next, now)));
-            const F releaseDone = V::bitAnd (release, V::cmpLt (next, V::set1 (0.00001f)));
-            changes = V::bitOr (changes, V::bitOr (V::bitOr (attackDone, decayDone), releaseDone));
-            now = M::select (moving, next, held);
+            if (! lastStepTells || s == count - 1)
+                changes = V::bitOr (changes, transitions (now, next));
+            // held is zero in the moving lanes.
+            now = V::bitOr (V::bitAnd (moving, next), held);
             values[s] = now;
         }
         if (V::moveMask (changes) != 0)
@@ -479,7 +502,9 @@ struct VoiceSteps : OperatorLanes
     F beforeLast[kRegisters];     // and of the sample before: the second taps
     int heardCount = 0;               // how many registers hold a heard operator
     int heardRegister[kRegisters] {}; // which, in order
-    int carrierSlot[kOps] {};         // a heard carrier's register's place among them
+    // Per heard register, in order: all-ones where its low (operator q + 1) or high (operator
+    // q + 5) half holds a heard carrier.
+    __m128 carrierLow[kRegisters], carrierHigh[kRegisters];
 
     VoiceSteps (FMVoice& voice, const FmJob& j, const FmJobPlan& p, int first, int count) noexcept
         : OperatorLanes (voice, p), v (voice), job (j), plan (p), begin (first), n (count)
@@ -514,10 +539,13 @@ struct VoiceSteps : OperatorLanes
             if (heard)
                 heardRegister[heardCount++] = q;
         }
-        for (int k = 0; k < kOps; ++k)
-            for (int h = 0; h < heardCount; ++h)
-                if (heardRegister[h] == (k & 3))
-                    carrierSlot[k] = h;
+        for (int h = 0; h < heardCount; ++h)
+        {
+            const int q = heardRegister[h];
+            const bool high = q + 4 < kOps && plan.carrier[q + 4];
+            carrierLow[h] = _mm_castsi128_ps (_mm_set1_epi32 (plan.carrier[q] ? -1 : 0));
+            carrierHigh[h] = _mm_castsi128_ps (_mm_set1_epi32 (high ? -1 : 0));
+        }
     }
 
     // The voice's decimator fields, copied so that the block loop keeps them in registers.
@@ -556,7 +584,7 @@ struct VoiceSteps : OperatorLanes
         float* const outputs = job.out + begin;
 
         HeldStages rules;
-        rules.set (stages, *this);
+        rules.set (stages, envelope, *this);
         // The phases and envelope values of a sample, by operator.
         auto chainSample = [&] (int i, F (&phaseOf)[H + 1], F (&envelopeOf)[H + 1]) noexcept {
             if (job.frequencyChanged[begin + i] != 0)
@@ -579,7 +607,7 @@ struct VoiceSteps : OperatorLanes
             {
                 for (int s = 0; s < 4; ++s)
                     envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
-                rules.set (stages, *this);
+                rules.set (stages, envelope, *this);
             }
             F phaseAll[kRegisters], envelopeAll[kRegisters];
             byOperator (phases, phaseAll);
@@ -629,13 +657,14 @@ struct VoiceSteps : OperatorLanes
                 lastNow[h] = V::bitAndNot (quiet[q], V::mul (V::mul (M::sin2Pi (arg), levels[q]), envelopeOf[h]));
             }
 
-            // The carriers of each step, from operator 6 down to 1, scaled.
+            // The carriers of each step, from operator 6 down to 1, scaled: the high halves of
+            // the heard registers from the last, then their low halves. The sum starts at +0, so
+            // it never holds -0, and adding the +0 of a masked-off half leaves it unchanged.
             __m128 sum = _mm_setzero_ps();
-            for (int k = kOps - 1; k >= 0; --k)
-                for (int h = 0; h < H; ++h)
-                    if (plan.carrier[k] && carrierSlot[k] == h)
-                        sum = _mm_add_ps (sum, k < 4 ? _mm256_castps256_ps128 (lastNow[h])
-                                                     : _mm256_extractf128_ps (lastNow[h], 1));
+            for (int h = H - 1; h >= 0; --h)
+                sum = _mm_add_ps (sum, _mm_and_ps (_mm256_extractf128_ps (lastNow[h], 1), carrierHigh[h]));
+            for (int h = H - 1; h >= 0; --h)
+                sum = _mm_add_ps (sum, _mm_and_ps (_mm256_castps256_ps128 (lastNow[h]), carrierLow[h]));
             if (i > 0)
                 decimate (i - 1);
             sums = _mm_mul_ps (sum, _mm_set1_ps (plan.scale));
