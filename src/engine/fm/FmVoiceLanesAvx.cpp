@@ -89,7 +89,10 @@ struct OperatorLanes
     D phase[2];
     D increment[2];
 
-    OperatorLanes (const FMVoice& v, const FmJobPlan& plan) noexcept
+    OperatorLanes() noexcept = default;
+    OperatorLanes (const FMVoice& v, const FmJobPlan& plan) noexcept { load (v, plan); }
+
+    void load (const FMVoice& v, const FmJobPlan& plan) noexcept
     {
         alignas (32) float envStart[8] {};
         alignas (32) uint32_t stageWords[4][8] {};
@@ -474,6 +477,69 @@ void byOperator (const F (&rows)[4], F (&out)[4]) noexcept
     out[3] = _mm256_shuffle_ps (high01, high23, 0xEE);
 }
 
+// A voice's phases and envelopes at 4x: the four operator steps of each sample, side by side by
+// operator as OperatorLanes holds them, handed out regrouped by operator (byOperator). A local
+// of the render loop, so that its running state stays in registers; storeBack hands it back.
+struct StepChains
+{
+    OperatorLanes& lanes;
+    const FmJob& job;
+    const int begin;
+    const typename M::EnvelopeSettings settings;
+    D phaseNow[2];
+    D step[2];
+    F envelope;
+    F stages[4];
+    HeldStages rules;
+
+    StepChains (OperatorLanes& l, const FmJob& j, int first) noexcept
+        : lanes (l), job (j), begin (first), settings (l.envelopeSettings()), phaseNow { l.phase[0], l.phase[1] },
+          step { l.increment[0], l.increment[1] }, envelope (l.envLevel),
+          stages { l.stage[0], l.stage[1], l.stage[2], l.stage[3] }
+    {
+        rules.set (stages, envelope, lanes);
+    }
+
+    // Sample i of the block: its new pitch if flagged, then its phases and envelope values.
+    // Inlined into the render loop, so that the state stays in registers there.
+    __attribute__ ((always_inline)) void sample (int i, F (&phaseAll)[4], F (&envelopeAll)[4]) noexcept
+    {
+        if (job.frequencyChanged[begin + i] != 0)
+        {
+            for (int k = 0; k < kOps; ++k)
+                lanes.noteFreq[k] = job.frequency[begin + i];
+            lanes.updateIncrements();
+            step[0] = lanes.increment[0];
+            step[1] = lanes.increment[1];
+        }
+        F phases[4], envelopes[4];
+        for (int s = 0; s < 4; ++s)
+        {
+            phases[s] = V::narrow (phaseNow[0], phaseNow[1]);
+            for (int h = 0; h < 2; ++h)
+                phaseNow[h] = OperatorLanes::nextPhase (phaseNow[h], step[h]);
+        }
+        // Where some lane changes its stage, the sample's steps are taken by all the rules.
+        if (! rules.steps (envelope, envelopes))
+        {
+            for (int s = 0; s < 4; ++s)
+                envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
+            rules.set (stages, envelope, lanes);
+        }
+        byOperator (phases, phaseAll);
+        byOperator (envelopes, envelopeAll);
+    }
+
+    void storeBack() noexcept
+    {
+        lanes.phase[0] = phaseNow[0];
+        lanes.phase[1] = phaseNow[1];
+        lanes.envLevel = envelope;
+        for (int k = 0; k < 4; ++k)
+            lanes.stage[k] = stages[k];
+    }
+};
+
 // One voice at 4x whose heard operators modulate no other heard operator (their modulators, if
 // any, are at level 0), as the three-pairs routings with silent modulators have it. The four
 // steps of one output sample do not depend on each other (the feedback taps reach back one and
@@ -567,13 +633,8 @@ struct VoiceSteps : OperatorLanes
     template <int H>
     void runHeard (const float (&feedback)[2][kFmVoiceChunk]) noexcept
     {
-        const typename M::EnvelopeSettings settings = envelopeSettings();
         const F zero = V::set1 (0.0f);
         const F twoPi = V::set1 (kFmTwoPi);
-        D phaseNow[2] = { phase[0], phase[1] };
-        D step[2] = { increment[0], increment[1] };
-        F envelope = envLevel;
-        F stages[4] = { stage[0], stage[1], stage[2], stage[3] };
         F lastNow[H + 1], beforeNow[H + 1];
         for (int h = 0; h < H; ++h)
         {
@@ -583,35 +644,11 @@ struct VoiceSteps : OperatorLanes
         Decimators d { v.secondStage, v.firstStageA, v.firstStageB, v.firstStageDelay };
         float* const outputs = job.out + begin;
 
-        HeldStages rules;
-        rules.set (stages, envelope, *this);
-        // The phases and envelope values of a sample, by operator.
+        StepChains chains (*this, job, begin);
+        // The phases and envelope values of a sample, by heard register.
         auto chainSample = [&] (int i, F (&phaseOf)[H + 1], F (&envelopeOf)[H + 1]) noexcept {
-            if (job.frequencyChanged[begin + i] != 0)
-            {
-                for (int k = 0; k < kOps; ++k)
-                    noteFreq[k] = job.frequency[begin + i];
-                updateIncrements();
-                step[0] = increment[0];
-                step[1] = increment[1];
-            }
-            F phases[4], envelopes[4];
-            for (int s = 0; s < 4; ++s)
-            {
-                phases[s] = V::narrow (phaseNow[0], phaseNow[1]);
-                for (int h = 0; h < 2; ++h)
-                    phaseNow[h] = nextPhase (phaseNow[h], step[h]);
-            }
-            // Where some lane changes its stage, the sample's steps are taken by all the rules.
-            if (! rules.steps (envelope, envelopes))
-            {
-                for (int s = 0; s < 4; ++s)
-                    envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
-                rules.set (stages, envelope, *this);
-            }
             F phaseAll[kRegisters], envelopeAll[kRegisters];
-            byOperator (phases, phaseAll);
-            byOperator (envelopes, envelopeAll);
+            chains.sample (i, phaseAll, envelopeAll);
             for (int h = 0; h < H; ++h)
             {
                 phaseOf[h] = phaseAll[heardRegister[h]];
@@ -671,11 +708,7 @@ struct VoiceSteps : OperatorLanes
         }
         decimate (n - 1);
 
-        phase[0] = phaseNow[0];
-        phase[1] = phaseNow[1];
-        envLevel = envelope;
-        for (int k = 0; k < 4; ++k)
-            stage[k] = stages[k];
+        chains.storeBack();
         // The registers without a heard operator put out +0 at every step.
         for (int q = 0; q < kRegisters; ++q)
         {
