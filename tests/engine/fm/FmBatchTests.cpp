@@ -84,10 +84,35 @@ void fillInputs (JobBuffers& b, int seed, int block)
     }
 }
 
-// Renders `blocks` blocks of every voice twice, once voice by voice through renderJob and once
-// through processFmJobs, and checks outputs and end states bit for bit after each block.
-// Returns the voices as the batches left them.
-std::vector<FMVoice> expectBatchMatchesSingle (std::vector<FMVoice> voices, const std::vector<int>& counts)
+// The reference of a block: count samples of the voice through nextSample, each after its
+// sample's pitch and feedback offset, as renderJob is specified.
+void stepJob (FMVoice& v, JobBuffers& b, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (b.changed[i] != 0)
+            for (FmOperator& op : v.ops)
+                op.noteFreq = b.frequency[i];
+        if (! (b.feedbackMod[i] == v.feedbackMod))
+        {
+            v.feedbackMod = b.feedbackMod[i];
+            v.updateFeedback();
+        }
+        b.out[i] = v.nextSample();
+    }
+}
+
+enum class Reference
+{
+    RenderJob,  // each voice alone through renderJob
+    NextSample, // each voice stepped sample by sample (stepJob)
+};
+
+// Renders three blocks of every voice twice, once voice by voice (through renderJob, or
+// sample by sample) and once through processFmJobs, and checks outputs and end states bit for
+// bit after each block. Returns the voices as the batches left them.
+std::vector<FMVoice> expectBatchMatchesSingle (std::vector<FMVoice> voices, const std::vector<int>& counts,
+                                               Reference reference = Reference::RenderJob)
 {
     const int n = static_cast<int> (voices.size());
     std::vector<FMVoice> single = voices;
@@ -101,7 +126,10 @@ std::vector<FMVoice> expectBatchMatchesSingle (std::vector<FMVoice> voices, cons
             fillInputs (batchBuf[j], j, block);
             fillInputs (singleBuf[j], j, block);
             jobs[j] = batchBuf[j].job (&voices[j], counts[j]);
-            single[j].renderJob (singleBuf[j].job (&single[j], counts[j]));
+            if (reference == Reference::NextSample)
+                stepJob (single[j], singleBuf[j], counts[j]);
+            else
+                single[j].renderJob (singleBuf[j].job (&single[j], counts[j]));
         }
         processFmJobs (jobs.data(), n, order.data());
         for (int j = 0; j < n; ++j)
@@ -211,7 +239,7 @@ TEST_P (FmBatchRender, PaddedPassesMatchSingleVoiceRendering)
 // and threes, each voice packed with the others' operators; six and seven share a padded pass.
 // Routings with their modulators at level 0 (of either sign), heard operators from one voice to
 // the next at different places, an envelope level beyond the usual bounds, block lengths of 256,
-// 1 and 37; each voice equal to itself rendered alone.
+// 1 and 37; each voice equal to itself stepped sample by sample.
 TEST_P (FmBatchRender, VoicesRenderedTogetherMatchSingleVoiceRendering)
 {
     ScopedAvxFlag choice (avxFlag());
@@ -243,7 +271,7 @@ TEST_P (FmBatchRender, VoicesRenderedTogetherMatchSingleVoiceRendering)
                 if (j % 5 == 4)
                     voices.back().ops[0].env.level = 2.5f; // each step's transitions tested
             }
-            expectBatchMatchesSingle (voices, std::vector<int> (n, count));
+            expectBatchMatchesSingle (voices, std::vector<int> (n, count), Reference::NextSample);
         }
 }
 
@@ -367,8 +395,9 @@ INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
 // feedback off and on: outputs and end states bit for bit. Operators at level 0 of either sign:
 // operators 1, 3 and 5; operators 2, 4 and 6 (the modulators of the three pairs, as the default
 // sound has them, which leaves the heard operators unmodulated in several algorithms); all six.
-// Both renderers: the 128-bit one and, where AVX may run, the AVX one, which at 4x with no heard
-// operator modulating another gives each heard operator four lanes for its steps.
+// Envelope levels and coefficients beyond their usual bounds. Both renderers: the 128-bit one and, where AVX
+// may run, the AVX one, which at 4x with no heard operator modulating another gives each heard
+// operator four lanes for its steps.
 TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
 {
     for (const bool avx : { false, true })
@@ -387,6 +416,16 @@ TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
                     for (int op = 0; op < 6; ++op)
                         if ((zeroed >> op) & 1)
                             block.ops[op].level = op == 2 || op == 3 ? -0.0f : 0.0f;
+                    // An envelope level beyond 0..2, and an attack coefficient beyond 1 whose level
+                    // swings about 1 from step to step: every step's transitions are tested.
+                    if (seed == 5)
+                        block.ops[0].env.level = 2.5f;
+                    if (seed == 2)
+                    {
+                        block.ops[0].env.state = Envelope::Attack;
+                        block.ops[0].env.level = 0.5f;
+                        block.ops[0].env.attackCoef = 1.9f;
+                    }
                     FMVoice stepped = block;
                     JobBuffers buf, ref;
                     for (int part = 0; part < 4; ++part)
@@ -395,18 +434,7 @@ TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
                         ref = buf;
                         const int count = (part * 97 + seed * 13) % JobBuffers::kSize + 1;
                         block.renderJob (buf.job (&block, count));
-                        for (int i = 0; i < count; ++i)
-                        {
-                            if (ref.changed[i] != 0)
-                                for (FmOperator& op : stepped.ops)
-                                    op.noteFreq = ref.frequency[i];
-                            if (! (ref.feedbackMod[i] == stepped.feedbackMod))
-                            {
-                                stepped.feedbackMod = ref.feedbackMod[i];
-                                stepped.updateFeedback();
-                            }
-                            ref.out[i] = stepped.nextSample();
-                        }
+                        stepJob (stepped, ref, count);
                         for (int i = 0; i < JobBuffers::kSize; ++i)
                             ASSERT_EQ (bitsOf (buf.out[i]), bitsOf (ref.out[i])) << "block " << part << " sample " << i;
                         ASSERT_TRUE (sameRenderState (block, stepped)) << "block " << part;
