@@ -359,7 +359,7 @@ struct VoiceSteps : OperatorLanes
 
         StepChains chains (*this, job, begin);
         // The phases and envelope values of a sample, by heard register.
-        auto chainSample = [&] (int i, F (&phaseOf)[H + 1], F (&envelopeOf)[H + 1]) noexcept {
+        auto chainSample = [&] (int i, F (&phaseOf)[H + 1], F (&envelopeOf)[H + 1]) noexcept __attribute__ ((always_inline)) {
             F phaseAll[kRegisters], envelopeAll[kRegisters];
             chains.sample (i, phaseAll, envelopeAll);
             for (int h = 0; h < H; ++h)
