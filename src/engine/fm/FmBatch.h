@@ -87,9 +87,11 @@ struct FmJobGroup
 constexpr int kMaxPaddedFmSamples = 256;
 
 // Orders the jobs (order receives job indices) and cuts them into groups: runs of equal count
-// and factor, split into eights when avx is set, else into fours; a remainder of five jobs or
-// more (with avx) or three or more (without) shares one padded pass of those lanes, which costs
-// less than rendering them one by one, and a smaller one goes to single jobs. Returns the number of groups written (at
+// and factor, split into eights when avx is set, else into fours. With avx, a remainder of two
+// to five jobs that all satisfy fmStepsTogether renders together in threes and twos. Otherwise a
+// remainder of five jobs or more (with avx) or three or more (without) shares one padded pass of
+// those lanes, which costs less than rendering them one by one (fewer where few operators are
+// heard at 1x), and a smaller one goes to single jobs. Returns the number of groups written (at
 // most kMaxFmJobs); jobCount is limited to 0..kMaxFmJobs.
 int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJobGroup* groups) noexcept;
 
