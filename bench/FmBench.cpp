@@ -1,6 +1,7 @@
 // Sixteen FM voices of one part at 48 kHz, one 256-sample block per iteration, at each quality
-// factor: every voice through FMVoice::renderJob, or the part's jobs through processFmJobs with
-// the four-lane or (where the processor has AVX) the eight-lane kernels. Then 1 to 16 of those
+// factor: every voice through FMVoice::renderJob (on its 128-bit path, or on its AVX path where
+// the processor has AVX), or the part's jobs through processFmJobs with the four-lane or (where
+// the processor has AVX) the eight-lane kernels. Then 1 to 16 of those
 // voices through processFmJobs as the part renders them (eight lanes where the processor has
 // AVX), so that the cost per voice can be read along the voice count: "us/voice" is the CPU
 // time per block divided by the voice count; with pairs:1 the voices have the default sound's
@@ -25,6 +26,7 @@ enum Path
     SingleVoice = 0,
     FourLane = 1,
     EightLane = 2,
+    SingleVoiceAvx = 3,
 };
 
 struct FmPart
@@ -88,19 +90,20 @@ void BM_FmPart (benchmark::State& state)
 {
     const int quality = static_cast<int> (state.range (0));
     const int path = static_cast<int> (state.range (1));
-    if (path == EightLane && ! cpuSupportsAvx())
+    const bool avx = path == EightLane || path == SingleVoiceAvx;
+    if (avx && ! cpuSupportsAvx())
     {
         state.SkipWithError ("no AVX on this processor");
         return;
     }
     const bool savedFlag = useAvxKernels;
-    useAvxKernels = path == EightLane;
+    useAvxKernels = avx;
 
     FmPart part (quality);
     const CpuStopwatch cpu;
     for (auto _ : state)
     {
-        if (path == SingleVoice)
+        if (path == SingleVoice || path == SingleVoiceAvx)
             for (FmJob& job : part.jobs)
                 job.voice->renderJob (job);
         else
@@ -134,7 +137,7 @@ void BM_FmVoices (benchmark::State& state)
 
 BENCHMARK (BM_FmPart)
     ->ArgNames ({ "quality", "path" })
-    ->ArgsProduct ({ { 1, 2, 4 }, { SingleVoice, FourLane, EightLane } });
+    ->ArgsProduct ({ { 1, 2, 4 }, { SingleVoice, FourLane, EightLane, SingleVoiceAvx } });
 BENCHMARK (BM_FmVoices)
     ->ArgNames ({ "quality", "voices", "pairs" })
     ->ArgsProduct ({ { 1, 2 }, benchmark::CreateDenseRange (1, kBenchVoices, 1), { 0, 1 } });

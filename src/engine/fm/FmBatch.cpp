@@ -129,6 +129,13 @@ constexpr int kFewOperators = 3;
 constexpr int kPadFewOperatorsFrom = 2;
 constexpr int kPadEightFewOperatorsFrom = 3;
 
+// With AVX, jobs that may be rendered together (fmStepsTogether) go in twos and threes through
+// the single-voice renderer up to five of them, and from six on share a padded eight-lane pass.
+// Measured with the FM benchmark on the default sound's three pairs at 4x: two together cost
+// about 1.4 times one alone, three together 2.1 times, an eight-lane pass 4.3 times (so five are
+// cheaper as three and two, six as a padded pass than as two threes).
+constexpr int kPadEightFromTogether = 6;
+
 // The operators heard in any of the jobs order[first, end) (see fmOperatorSounds).
 int soundingOperators (const FmJob* jobs, const int* order, int first, int end) noexcept
 {
@@ -141,6 +148,15 @@ int soundingOperators (const FmJob* jobs, const int* order, int first, int end) 
         count += sounds ? 1 : 0;
     }
     return count;
+}
+
+// Whether every job of order[first, end) may be rendered together with others (fmStepsTogether).
+bool allStepTogether (const FmJob* jobs, const int* order, int first, int end) noexcept
+{
+    for (int i = first; i < end; ++i)
+        if (! fmStepsTogether (jobs[order[i]]))
+            return false;
+    return true;
 }
 
 // size jobs in a pass of L lanes; the lanes beyond size render the first job again into a
@@ -214,7 +230,17 @@ int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJo
         if (lead.voice->oversampling == 1 && rest >= padFewFrom
             && soundingOperators (jobs, order, pos, runEnd) <= kFewOperators)
             padFrom = padFewFrom;
-        if (padding && rest >= padFrom)
+        if (avx && rest >= 2 && rest < kPadEightFromTogether && allStepTogether (jobs, order, pos, runEnd))
+        {
+            // Threes, and a last four or two as twos.
+            while (pos < runEnd)
+            {
+                const int size = runEnd - pos == 2 || runEnd - pos == 4 ? 2 : 3;
+                groups[groupCount++] = { pos, size, 1 };
+                pos += size;
+            }
+        }
+        else if (padding && rest >= padFrom)
         {
             groups[groupCount++] = { pos, rest, lanes };
             pos = runEnd;
@@ -241,7 +267,9 @@ void processFmJobs (FmJob* jobs, int jobCount, int* order) noexcept
                 renderGroup<4> (jobs, lanes, groups[g].size);
                 break;
             default:
-                if (jobs[lanes[0]].count > 0)
+                if (groups[g].size > 1)
+                    renderFmJobsTogether (jobs, lanes, groups[g].size);
+                else if (jobs[lanes[0]].count > 0)
                     jobs[lanes[0]].voice->renderJob (jobs[lanes[0]]);
                 break;
         }

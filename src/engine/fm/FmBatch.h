@@ -57,12 +57,25 @@ struct alignas (32) FmLaneBlock
 void renderFmLanes4 (FmLaneBlock<4>& block, int count, int factor) noexcept;
 void renderFmLanes8 (FmLaneBlock<8>& block, int count, int factor) noexcept;
 
+// The most heard operators of a voice rendered together with others (see fmStepsTogether).
+constexpr int kFmStepsTogetherHeard = 3;
+
+// Whether a job may be rendered together with others of its count on the single-voice AVX path
+// (renderFmJobsTogether): its voice runs at 4x, at most kFmStepsTogetherHeard of its operators
+// are heard and none of those is modulated by another heard one, and its count is 1..256.
+bool fmStepsTogether (const FmJob& job) noexcept;
+
+// Renders size (2 or 3) jobs order[0..size) of one count, each satisfying fmStepsTogether,
+// together in one pass of the single-voice AVX renderer. May only be called when useAvxKernels
+// is set.
+void renderFmJobsTogether (FmJob* jobs, const int* order, int size) noexcept;
+
 // Whether job a sorts before job b: lower count first, then lower FM factor, then lower index.
 bool fmJobLess (const FmJob* jobs, int a, int b) noexcept;
 
 // A stretch of the order array rendered together: size jobs in a pass of lanes = 8 or 4 lanes
-// (the lanes beyond size repeat the first job and their output is discarded), or 1 job on the
-// single-voice path (lanes = 1).
+// (the lanes beyond size repeat the first job and their output is discarded), or on the
+// single-voice path (lanes = 1): one job alone, or two or three together.
 struct FmJobGroup
 {
     int first = 0; // position in the order array
@@ -74,9 +87,11 @@ struct FmJobGroup
 constexpr int kMaxPaddedFmSamples = 256;
 
 // Orders the jobs (order receives job indices) and cuts them into groups: runs of equal count
-// and factor, split into eights when avx is set, else into fours; a remainder of five jobs or
-// more (with avx) or three or more (without) shares one padded pass of those lanes, which costs
-// less than rendering them one by one, and a smaller one goes to single jobs. Returns the number of groups written (at
+// and factor, split into eights when avx is set, else into fours. With avx, a remainder of two
+// to five jobs that all satisfy fmStepsTogether renders together in threes and twos. Otherwise a
+// remainder of five jobs or more (with avx) or three or more (without) shares one padded pass of
+// those lanes, which costs less than rendering them one by one (fewer where few operators are
+// heard at 1x), and a smaller one goes to single jobs. Returns the number of groups written (at
 // most kMaxFmJobs); jobCount is limited to 0..kMaxFmJobs.
 int planFmJobGroups (const FmJob* jobs, int jobCount, int* order, bool avx, FmJobGroup* groups) noexcept;
 

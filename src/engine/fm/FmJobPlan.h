@@ -14,6 +14,8 @@ struct FmJobPlan
     bool silent[kFmOperatorCount];
     double increment[kFmOperatorCount];
     float scale;
+    int heardCount = 0;          // operators not at level 0
+    bool heardIndependent = true; // no heard operator is modulated by a heard operator
 
     explicit FmJobPlan (const FMVoice& v) noexcept
     {
@@ -30,6 +32,8 @@ struct FmJobPlan
             const bool heard = row[kFmOperatorCount + j] != 0;
             carriers += heard ? 1 : 0;
             carrier[j] = heard && ! silent[j];
+            heardCount += silent[j] ? 0 : 1;
+            heardIndependent = heardIndependent && (silent[j] || modulatorCount[j] == 0);
         }
         scale = kFmCarrierScale[carriers];
         updateIncrements (v);

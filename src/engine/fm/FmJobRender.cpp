@@ -211,6 +211,30 @@ void renderSteps (FMVoice& v, const FmJob& job, FmJobPlan& plan, float (&history
 }
 } // namespace
 
+bool fmStepsTogether (const FmJob& job) noexcept
+{
+    if (job.voice->oversampling != 4 || job.count <= 0 || job.count > kFmVoiceChunk)
+        return false;
+    const FmJobPlan plan (*job.voice);
+    return plan.heardIndependent && plan.heardCount <= kFmStepsTogetherHeard;
+}
+
+void renderFmJobsTogether (FmJob* jobs, const int* order, int size) noexcept
+{
+    const FmJob* group[3];
+    for (int v = 0; v < size; ++v)
+    {
+        group[v] = &jobs[order[v]];
+        group[v]->voice->primeDecimators(); // nextSample primes before every oversampled sample
+    }
+    const FmJobPlan plans[3] = { FmJobPlan (*group[0]->voice), FmJobPlan (*group[1]->voice),
+                                 FmJobPlan (*group[size - 1]->voice) };
+    float feedback[3][2][kChunk];
+    for (int v = 0; v < size; ++v)
+        recordFeedback (*group[v]->voice, *group[v], 0, group[v]->count, feedback[v]);
+    renderFmVoiceGroup8 (group, size, plans, feedback);
+}
+
 void FMVoice::renderJob (const FmJob& job) noexcept
 {
     if (job.count <= 0)

@@ -87,6 +87,30 @@ struct Math
         return y;
     }
 
+    // The 4x -> 2x stage of fmFirstStage on one pair of steps in every lane; state holds A, B and
+    // the delay.
+    static F firstStageStep (F s0, F s1, F (&state)[3]) noexcept
+    {
+        const F ka = V::set1 (kFmFirstStageA), kb = V::set1 (kFmFirstStageB);
+        const F a = V::add (V::mul (s0, ka), state[0]);
+        state[0] = V::sub (s0, V::mul (a, ka));
+        const F c = V::add (V::mul (s1, kb), state[1]);
+        state[1] = V::sub (s1, V::mul (c, kb));
+        const F y = V::mul (V::add (a, state[2]), V::set1 (0.5f));
+        state[2] = c;
+        return y;
+    }
+
+    // HalfbandDecimator::process in every lane; state holds its five fields in order.
+    static F secondStageStep (F first, F second, F (&state)[5]) noexcept
+    {
+        const F ya = allpass (kHalfbandA2, allpass (kHalfbandA1, first, state[0]), state[1]);
+        const F yb = allpass (kHalfbandB2, allpass (kHalfbandB1, second, state[2]), state[3]);
+        const F out = V::mul (V::set1 (0.5f), V::add (ya, state[4]));
+        state[4] = yb;
+        return out;
+    }
+
     // Where an envelope's settings are read from, one float per lane each.
     struct EnvelopeSettings
     {
@@ -438,26 +462,9 @@ struct Kernel : Math<V>
             sub[s] = V::mul (sum[s], scale);
     }
 
-    F firstStageStep (F s0, F s1) noexcept
-    {
-        const F ka = V::set1 (kFmFirstStageA), kb = V::set1 (kFmFirstStageB);
-        const F a = V::add (V::mul (s0, ka), firstStage[0]);
-        firstStage[0] = V::sub (s0, V::mul (a, ka));
-        const F c = V::add (V::mul (s1, kb), firstStage[1]);
-        firstStage[1] = V::sub (s1, V::mul (c, kb));
-        const F y = V::mul (V::add (a, firstStage[2]), V::set1 (0.5f));
-        firstStage[2] = c;
-        return y;
-    }
+    F firstStageStep (F s0, F s1) noexcept { return M::firstStageStep (s0, s1, firstStage); }
 
-    F secondStageStep (F first, F second) noexcept
-    {
-        const F ya = allpass (kHalfbandA2, allpass (kHalfbandA1, first, secondStage[0]), secondStage[1]);
-        const F yb = allpass (kHalfbandB2, allpass (kHalfbandB1, second, secondStage[2]), secondStage[3]);
-        const F out = V::mul (V::set1 (0.5f), V::add (ya, secondStage[4]));
-        secondStage[4] = yb;
-        return out;
-    }
+    F secondStageStep (F first, F second) noexcept { return M::secondStageStep (first, second, secondStage); }
 
     template <int factor>
     void runAt (int count) noexcept

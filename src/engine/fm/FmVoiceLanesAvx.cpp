@@ -13,20 +13,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/fm/FMVoice.h"
-#include "engine/fm/FmAvxOps.h"
-#include "engine/fm/FmJobPlan.h"
-#include "engine/fm/FmLaneKernel.h"
+#include "engine/fm/FmOperatorLanesAvx.h"
 #include "engine/fm/FmVoiceLanes.h"
 
 namespace
 {
-using V = fmlanes::AvxOps;
-using M = fmlanes::Math<V>;
-using F = V::F;
-using D = V::D;
-
-constexpr int kOps = kFmOperatorCount;
 constexpr int kLag = kOps - 1; // operator j + 1 (lane j) runs kLag - j samples behind operator 6
 constexpr int kDistances = kOps; // modulator distances 1..5 in lanes
 
@@ -52,117 +43,6 @@ F fromHigherLanes (F x) noexcept
         }
     }
 }
-
-F loadMaskBits (int bits) noexcept
-{
-    alignas (32) uint32_t words[8];
-    for (int l = 0; l < 8; ++l)
-        words[l] = ((bits >> l) & 1) != 0 ? 0xFFFFFFFFu : 0u;
-    return V::loadMask (words);
-}
-
-// The six operators' settings and their chains that do not depend on the audio (phase and
-// envelope), side by side in lanes 0..5 (lanes 6 and 7: level 0, held at sustain 0).
-struct OperatorLanes
-{
-    alignas (32) float level[8] {};
-    alignas (32) float sustain[8] {};
-    alignas (32) float attackCoef[8] {};
-    alignas (32) float decayCoef[8] {};
-    alignas (32) float releaseCoef[8] {};
-    alignas (32) float fixedHz[8] {};
-    alignas (32) float ratio[8] {};
-    alignas (32) float noteFreq[8] {};
-    alignas (32) double sampleRate[8] { 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0 };
-    alignas (32) uint32_t fixedMask[8] {};
-
-    F envLevel;
-    F stage[4];
-    D phase[2];
-    D increment[2];
-
-    OperatorLanes (const FMVoice& v, const FmJobPlan& plan) noexcept
-    {
-        alignas (32) float envStart[8] {};
-        alignas (32) uint32_t stageWords[4][8] {};
-        alignas (32) double phaseStart[8] {};
-        alignas (32) double incrementStart[8] {};
-        stageWords[2][6] = stageWords[2][7] = 0xFFFFFFFFu; // the idle lanes held at sustain
-        for (int j = 0; j < kOps; ++j)
-        {
-            const FmOperator& op = v.ops[j];
-            level[j] = op.level;
-            sustain[j] = op.env.sustain;
-            attackCoef[j] = op.env.attackCoef;
-            decayCoef[j] = op.env.decayCoef;
-            releaseCoef[j] = op.env.releaseCoef;
-            fixedHz[j] = op.fixedHz;
-            ratio[j] = op.ratio;
-            noteFreq[j] = op.noteFreq;
-            sampleRate[j] = op.sampleRate;
-            fixedMask[j] = op.fixed ? 0xFFFFFFFFu : 0u;
-            envStart[j] = op.env.level;
-            for (int s = 0; s < 4; ++s)
-                stageWords[s][j] = op.env.state == s + 1 ? 0xFFFFFFFFu : 0u;
-            phaseStart[j] = op.phase;
-            incrementStart[j] = plan.increment[j];
-        }
-        envLevel = V::load (envStart);
-        for (int s = 0; s < 4; ++s)
-            stage[s] = V::loadMask (stageWords[s]);
-        for (int h = 0; h < 2; ++h)
-        {
-            phase[h] = V::loadD (phaseStart + 4 * h);
-            increment[h] = V::loadD (incrementStart + 4 * h);
-        }
-    }
-
-    // Every lane's increment from its noteFreq, ratio or fixed frequency.
-    void updateIncrements() noexcept
-    {
-        const F f = M::select (V::loadMask (fixedMask), V::load (fixedHz), V::mul (V::load (ratio), V::load (noteFreq)));
-        M::phaseIncrements (f, sampleRate, increment);
-    }
-
-    // One step of a phase with the single wrap at 1.
-    static D nextPhase (D phase, D increment) noexcept
-    {
-        const D next = V::addD (phase, increment);
-        return V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
-    }
-
-    D nextPhase (int h) const noexcept { return nextPhase (phase[h], increment[h]); }
-
-    typename M::EnvelopeSettings envelopeSettings() const noexcept
-    {
-        return { sustain, attackCoef, decayCoef, releaseCoef };
-    }
-
-    // Phases, pitches and envelopes back into the voice's operators.
-    void storeBack (FMVoice& v) const noexcept
-    {
-        alignas (32) float envEnd[8];
-        alignas (32) double phaseEnd[8];
-        V::store (envEnd, envLevel);
-        int stageBits[4];
-        for (int s = 0; s < 4; ++s)
-            stageBits[s] = V::moveMask (stage[s]);
-        for (int h = 0; h < 2; ++h)
-            V::storeD (phaseEnd + 4 * h, phase[h]);
-        for (int j = 0; j < kOps; ++j)
-        {
-            FmOperator& op = v.ops[j];
-            op.phase = phaseEnd[j];
-            op.noteFreq = noteFreq[j];
-            op.env.level = envEnd[j];
-            int state = Envelope::Idle;
-            for (int s = 3; s >= 0; --s)
-                if ((stageBits[s] >> j) & 1)
-                    state = s + 1;
-            op.env.state = state;
-        }
-    }
-};
 
 template <int P>
 struct VoiceLanes : OperatorLanes
@@ -252,7 +132,7 @@ struct VoiceLanes : OperatorLanes
             const F sine = M::sin2Pi (arg);
 
             for (int h = 0; h < 2; ++h)
-                phase[h] = masked ? _mm256_blendv_pd (phase[h], nextPhase (h), activeD[h]) : nextPhase (h);
+                phase[h] = masked ? selectD (activeD[h], nextPhase (h), phase[h]) : nextPhase (h);
 
             F e;
             if constexpr (masked)
@@ -260,9 +140,9 @@ struct VoiceLanes : OperatorLanes
                 F level = envLevel;
                 F stages[4] = { stage[0], stage[1], stage[2], stage[3] };
                 e = M::envelopeStep (level, stages, settings, 0xFF);
-                envLevel = _mm256_blendv_ps (envLevel, level, active);
+                envLevel = M::select (active, level, envLevel);
                 for (int k = 0; k < 4; ++k)
-                    stage[k] = _mm256_blendv_ps (stage[k], stages[k], active);
+                    stage[k] = M::select (active, stages[k], stage[k]);
             }
             else
             {
@@ -270,7 +150,7 @@ struct VoiceLanes : OperatorLanes
             }
 
             const F y = V::bitAndNot (quiet, V::mul (V::mul (sine, levels), e));
-            ring[r] = masked ? _mm256_blendv_ps (ring[r], y, active) : y;
+            ring[r] = masked ? M::select (active, y, ring[r]) : y;
             V::store (rows[t & 7][s], y);
         }
     }
@@ -373,76 +253,6 @@ struct VoiceLanes : OperatorLanes
     }
 };
 
-// The envelope rules of lanes that keep their stage. While no lane changes its stage, each lane's
-// level follows its own stage's rule alone (attack, decay, release: level + (target - level) x
-// coefficient, as Envelope::next computes it; sustain: the sustain level; idle: 0): a chain of
-// three operations per step, where the four rules and their transitions take three times as
-// long, and none at all while every lane holds.
-struct HeldStages
-{
-    F attack, decay, release, moving, held, target, coefficient, sustainLevel;
-    bool anyMoving = false;
-
-    void set (const F (&stage)[4], const OperatorLanes& lanes) noexcept
-    {
-        attack = stage[0];
-        decay = stage[1];
-        release = stage[3];
-        sustainLevel = V::load (lanes.sustain);
-        target = M::select (attack, V::set1 (1.2f), V::bitAnd (decay, sustainLevel));
-        coefficient = V::bitOr (V::bitOr (V::bitAnd (attack, V::load (lanes.attackCoef)), V::bitAnd (decay, V::load (lanes.decayCoef))),
-                                V::bitAnd (release, V::load (lanes.releaseCoef)));
-        moving = V::bitOr (V::bitOr (attack, decay), release);
-        anyMoving = V::moveMask (moving) != 0;
-        held = V::bitAnd (stage[2], sustainLevel); // sustain lanes hold it, idle lanes hold 0
-    }
-
-    // count steps of every lane into values. Returns false, with level untouched, where some lane
-    // would change its stage during them (its rule's transition test passes).
-    template <int count>
-    bool steps (F& level, F (&values)[count]) const noexcept
-    {
-        if (! anyMoving)
-        {
-            for (int s = 0; s < count; ++s)
-                values[s] = held;
-            level = held;
-            return true;
-        }
-        F now = level;
-        F changes = V::set1 (0.0f);
-        for (int s = 0; s < count; ++s)
-        {
-            const F next = V::add (now, V::mul (V::sub (target, now), coefficient));
-            const F attackDone = V::bitAnd (attack, V::cmpGe (next, V::set1 (1.0f)));
-            const F decayDone = V::bitAnd (decay, V::bitOr (V::cmpLt (M::absValue (V::sub (next, sustainLevel)), V::set1 (0.0001f)),
-                                                            V::cmpEq (next, now)));
-            const F releaseDone = V::bitAnd (release, V::cmpLt (next, V::set1 (0.00001f)));
-            changes = V::bitOr (changes, V::bitOr (V::bitOr (attackDone, decayDone), releaseDone));
-            now = _mm256_blendv_ps (held, next, moving);
-            values[s] = now;
-        }
-        if (V::moveMask (changes) != 0)
-            return false;
-        level = now;
-        return true;
-    }
-};
-
-// Steps s of the eight operator lanes in rows[s], regrouped by operator: lanes 0..3 of out[q]
-// hold the four steps of operator q + 1, lanes 4..7 those of operator q + 5 (or an idle lane).
-void byOperator (const F (&rows)[4], F (&out)[4]) noexcept
-{
-    const F low01 = _mm256_unpacklo_ps (rows[0], rows[1]);
-    const F high01 = _mm256_unpackhi_ps (rows[0], rows[1]);
-    const F low23 = _mm256_unpacklo_ps (rows[2], rows[3]);
-    const F high23 = _mm256_unpackhi_ps (rows[2], rows[3]);
-    out[0] = _mm256_shuffle_ps (low01, low23, 0x44);
-    out[1] = _mm256_shuffle_ps (low01, low23, 0xEE);
-    out[2] = _mm256_shuffle_ps (high01, high23, 0x44);
-    out[3] = _mm256_shuffle_ps (high01, high23, 0xEE);
-}
-
 // One voice at 4x whose heard operators modulate no other heard operator (their modulators, if
 // any, are at level 0), as the three-pairs routings with silent modulators have it. The four
 // steps of one output sample do not depend on each other (the feedback taps reach back one and
@@ -455,7 +265,7 @@ void byOperator (const F (&rows)[4], F (&out)[4]) noexcept
 // down to 1.
 struct VoiceSteps : OperatorLanes
 {
-    static constexpr int kRegisters = 4;
+    static constexpr int kRegisters = kStepRegisters;
 
     FMVoice& v;
     const FmJob& job;
@@ -471,7 +281,9 @@ struct VoiceSteps : OperatorLanes
     F beforeLast[kRegisters];     // and of the sample before: the second taps
     int heardCount = 0;               // how many registers hold a heard operator
     int heardRegister[kRegisters] {}; // which, in order
-    int carrierSlot[kOps] {};         // a heard carrier's register's place among them
+    // Per heard register, in order: all-ones where its low (operator q + 1) or high (operator
+    // q + 5) half holds a heard carrier.
+    __m128 carrierLow[kRegisters], carrierHigh[kRegisters];
 
     VoiceSteps (FMVoice& voice, const FmJob& j, const FmJobPlan& p, int first, int count) noexcept
         : OperatorLanes (voice, p), v (voice), job (j), plan (p), begin (first), n (count)
@@ -506,10 +318,13 @@ struct VoiceSteps : OperatorLanes
             if (heard)
                 heardRegister[heardCount++] = q;
         }
-        for (int k = 0; k < kOps; ++k)
-            for (int h = 0; h < heardCount; ++h)
-                if (heardRegister[h] == (k & 3))
-                    carrierSlot[k] = h;
+        for (int h = 0; h < heardCount; ++h)
+        {
+            const int q = heardRegister[h];
+            const bool high = q + 4 < kOps && plan.carrier[q + 4];
+            carrierLow[h] = _mm_castsi128_ps (_mm_set1_epi32 (plan.carrier[q] ? -1 : 0));
+            carrierHigh[h] = _mm_castsi128_ps (_mm_set1_epi32 (high ? -1 : 0));
+        }
     }
 
     // The voice's decimator fields, copied so that the block loop keeps them in registers.
@@ -531,13 +346,8 @@ struct VoiceSteps : OperatorLanes
     template <int H>
     void runHeard (const float (&feedback)[2][kFmVoiceChunk]) noexcept
     {
-        const typename M::EnvelopeSettings settings = envelopeSettings();
         const F zero = V::set1 (0.0f);
         const F twoPi = V::set1 (kFmTwoPi);
-        D phaseNow[2] = { phase[0], phase[1] };
-        D step[2] = { increment[0], increment[1] };
-        F envelope = envLevel;
-        F stages[4] = { stage[0], stage[1], stage[2], stage[3] };
         F lastNow[H + 1], beforeNow[H + 1];
         for (int h = 0; h < H; ++h)
         {
@@ -547,35 +357,11 @@ struct VoiceSteps : OperatorLanes
         Decimators d { v.secondStage, v.firstStageA, v.firstStageB, v.firstStageDelay };
         float* const outputs = job.out + begin;
 
-        HeldStages rules;
-        rules.set (stages, *this);
-        // The phases and envelope values of a sample, by operator.
-        auto chainSample = [&] (int i, F (&phaseOf)[H + 1], F (&envelopeOf)[H + 1]) noexcept {
-            if (job.frequencyChanged[begin + i] != 0)
-            {
-                for (int k = 0; k < kOps; ++k)
-                    noteFreq[k] = job.frequency[begin + i];
-                updateIncrements();
-                step[0] = increment[0];
-                step[1] = increment[1];
-            }
-            F phases[4], envelopes[4];
-            for (int s = 0; s < 4; ++s)
-            {
-                phases[s] = V::narrow (phaseNow[0], phaseNow[1]);
-                for (int h = 0; h < 2; ++h)
-                    phaseNow[h] = nextPhase (phaseNow[h], step[h]);
-            }
-            // Where some lane changes its stage, the sample's steps are taken by all the rules.
-            if (! rules.steps (envelope, envelopes))
-            {
-                for (int s = 0; s < 4; ++s)
-                    envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
-                rules.set (stages, *this);
-            }
+        StepChains chains (*this, job, begin);
+        // The phases and envelope values of a sample, by heard register.
+        auto chainSample = [&] (int i, F (&phaseOf)[H + 1], F (&envelopeOf)[H + 1]) noexcept __attribute__ ((always_inline)) {
             F phaseAll[kRegisters], envelopeAll[kRegisters];
-            byOperator (phases, phaseAll);
-            byOperator (envelopes, envelopeAll);
+            chains.sample (i, phaseAll, envelopeAll);
             for (int h = 0; h < H; ++h)
             {
                 phaseOf[h] = phaseAll[heardRegister[h]];
@@ -612,7 +398,7 @@ struct VoiceSteps : OperatorLanes
                 const int q = heardRegister[h];
                 const F g1 = lastNow[h];
                 const F g2 = V::mul (V::add (g1, beforeNow[h]), V::set1 (0.5f));
-                const F g = _mm256_blendv_ps (g1, g2, averageTwo[q]);
+                const F g = M::select (averageTwo[q], g2, g1);
                 const F amount = q < 2 ? amounts[q] : feedbackRest[q];
                 // No heard modulator: the modulation sum is +0.
                 const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
@@ -621,24 +407,21 @@ struct VoiceSteps : OperatorLanes
                 lastNow[h] = V::bitAndNot (quiet[q], V::mul (V::mul (M::sin2Pi (arg), levels[q]), envelopeOf[h]));
             }
 
-            // The carriers of each step, from operator 6 down to 1, scaled.
+            // The carriers of each step, from operator 6 down to 1, scaled: the high halves of
+            // the heard registers from the last, then their low halves. The sum starts at +0, so
+            // it never holds -0, and adding the +0 of a masked-off half leaves it unchanged.
             __m128 sum = _mm_setzero_ps();
-            for (int k = kOps - 1; k >= 0; --k)
-                for (int h = 0; h < H; ++h)
-                    if (plan.carrier[k] && carrierSlot[k] == h)
-                        sum = _mm_add_ps (sum, k < 4 ? _mm256_castps256_ps128 (lastNow[h])
-                                                     : _mm256_extractf128_ps (lastNow[h], 1));
+            for (int h = H - 1; h >= 0; --h)
+                sum = _mm_add_ps (sum, _mm_and_ps (_mm256_extractf128_ps (lastNow[h], 1), carrierHigh[h]));
+            for (int h = H - 1; h >= 0; --h)
+                sum = _mm_add_ps (sum, _mm_and_ps (_mm256_castps256_ps128 (lastNow[h]), carrierLow[h]));
             if (i > 0)
                 decimate (i - 1);
             sums = _mm_mul_ps (sum, _mm_set1_ps (plan.scale));
         }
         decimate (n - 1);
 
-        phase[0] = phaseNow[0];
-        phase[1] = phaseNow[1];
-        envLevel = envelope;
-        for (int k = 0; k < 4; ++k)
-            stage[k] = stages[k];
+        chains.storeBack();
         // The registers without a heard operator put out +0 at every step.
         for (int q = 0; q < kRegisters; ++q)
         {
@@ -695,15 +478,6 @@ struct VoiceSteps : OperatorLanes
     }
 };
 
-// Whether no heard operator is modulated by a heard one.
-bool heardOperatorsIndependent (const FmJobPlan& plan) noexcept
-{
-    for (int j = 0; j < kOps; ++j)
-        if (! plan.silent[j] && plan.modulatorCount[j] != 0)
-            return false;
-    return true;
-}
-
 template <int P>
 void renderAt (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPlan& plan,
                const float (&feedback)[2][kFmVoiceChunk]) noexcept
@@ -716,7 +490,7 @@ void renderAt (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPl
 void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPlan& plan,
                           const float (&feedback)[2][kFmVoiceChunk]) noexcept
 {
-    if (v.oversampling == 4 && heardOperatorsIndependent (plan))
+    if (v.oversampling == 4 && plan.heardIndependent)
     {
         VoiceSteps steps (v, job, plan, begin, count);
         steps.run (feedback);

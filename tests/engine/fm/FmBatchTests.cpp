@@ -84,10 +84,35 @@ void fillInputs (JobBuffers& b, int seed, int block)
     }
 }
 
-// Renders `blocks` blocks of every voice twice, once voice by voice through renderJob and once
-// through processFmJobs, and checks outputs and end states bit for bit after each block.
-// Returns the voices as the batches left them.
-std::vector<FMVoice> expectBatchMatchesSingle (std::vector<FMVoice> voices, const std::vector<int>& counts)
+// The reference of a block: count samples of the voice through nextSample, each after its
+// sample's pitch and feedback offset, as renderJob is specified.
+void stepJob (FMVoice& v, JobBuffers& b, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (b.changed[i] != 0)
+            for (FmOperator& op : v.ops)
+                op.noteFreq = b.frequency[i];
+        if (! (b.feedbackMod[i] == v.feedbackMod))
+        {
+            v.feedbackMod = b.feedbackMod[i];
+            v.updateFeedback();
+        }
+        b.out[i] = v.nextSample();
+    }
+}
+
+enum class Reference
+{
+    RenderJob,  // each voice alone through renderJob
+    NextSample, // each voice stepped sample by sample (stepJob)
+};
+
+// Renders three blocks of every voice twice, once voice by voice (through renderJob, or
+// sample by sample) and once through processFmJobs, and checks outputs and end states bit for
+// bit after each block. Returns the voices as the batches left them.
+std::vector<FMVoice> expectBatchMatchesSingle (std::vector<FMVoice> voices, const std::vector<int>& counts,
+                                               Reference reference = Reference::RenderJob)
 {
     const int n = static_cast<int> (voices.size());
     std::vector<FMVoice> single = voices;
@@ -101,7 +126,10 @@ std::vector<FMVoice> expectBatchMatchesSingle (std::vector<FMVoice> voices, cons
             fillInputs (batchBuf[j], j, block);
             fillInputs (singleBuf[j], j, block);
             jobs[j] = batchBuf[j].job (&voices[j], counts[j]);
-            single[j].renderJob (singleBuf[j].job (&single[j], counts[j]));
+            if (reference == Reference::NextSample)
+                stepJob (single[j], singleBuf[j], counts[j]);
+            else
+                single[j].renderJob (singleBuf[j].job (&single[j], counts[j]));
         }
         processFmJobs (jobs.data(), n, order.data());
         for (int j = 0; j < n; ++j)
@@ -204,6 +232,47 @@ TEST_P (FmBatchRender, PaddedPassesMatchSingleVoiceRendering)
             voices.push_back (variedVoice (j + n, (j + n) % kFmAlgorithmCount, GetParam().setting, rate()));
         expectBatchMatchesSingle (voices, std::vector<int> (n, 200));
     }
+}
+
+// Two to seven voices whose heard operators (one to three, or none) modulate no heard operator,
+// as the default sound's three pairs have it: at 4x with AVX, up to five render together in twos
+// and threes, each voice packed with the others' operators; six and seven share a padded pass.
+// Routings with their modulators at level 0 (of either sign), heard operators from one voice to
+// the next at different places, an envelope level beyond the usual bounds, block lengths of 256,
+// 1 and 37; each voice equal to itself stepped sample by sample.
+TEST_P (FmBatchRender, VoicesRenderedTogetherMatchSingleVoiceRendering)
+{
+    ScopedAvxFlag choice (avxFlag());
+    struct Layout
+    {
+        int algorithm;
+        int silent; // operators at level 0, by bit
+    };
+    const Layout layouts[] = {
+        { 2, 0x2A }, // 2>1, 4>3, 6>5 with the modulators silent: 1, 3 and 5 heard
+        { 6, 0x36 }, // all parallel: 1 and 4 heard
+        { 7, 0x34 }, // 1 alone, 3>2, 6>5>4 with 3, 5 and 6 silent: 1, 2 and 4 heard
+        { 4, 0x32 }, // 5>2>1, 6>3, 6>4 with 2, 5 and 6 silent: 1, 3 and 4 heard
+        { 6, 0x3E }, // operator 1 alone
+        { 0, 0x3F }, // nothing heard
+    };
+    for (const int count : { 256, 1, 37 })
+        for (int n = 2; n <= 7; ++n)
+        {
+            SCOPED_TRACE (std::to_string (n) + " jobs of " + std::to_string (count));
+            std::vector<FMVoice> voices;
+            for (int j = 0; j < n; ++j)
+            {
+                const Layout& layout = layouts[(j + n + count) % 6];
+                voices.push_back (variedVoice (j + 3 * n, layout.algorithm, GetParam().setting, rate()));
+                for (int op = 0; op < 6; ++op)
+                    if ((layout.silent >> op) & 1)
+                        voices.back().ops[op].level = (op + j) % 2 == 0 ? 0.0f : -0.0f;
+                if (j % 5 == 4)
+                    voices.back().ops[0].env.level = 2.5f; // each step's transitions tested
+            }
+            expectBatchMatchesSingle (voices, std::vector<int> (n, count), Reference::NextSample);
+        }
 }
 
 // Different lengths and factors: runs of their own, leftovers on the scalar path, empty and
@@ -326,8 +395,9 @@ INSTANTIATE_TEST_SUITE_P (Kernels, FmBatchRender,
 // feedback off and on: outputs and end states bit for bit. Operators at level 0 of either sign:
 // operators 1, 3 and 5; operators 2, 4 and 6 (the modulators of the three pairs, as the default
 // sound has them, which leaves the heard operators unmodulated in several algorithms); all six.
-// Both renderers: the 128-bit one and, where AVX may run, the AVX one, which at 4x with no heard
-// operator modulating another gives each heard operator four lanes for its steps.
+// Envelope levels and coefficients beyond their usual bounds. Both renderers: the 128-bit one and, where AVX
+// may run, the AVX one, which at 4x with no heard operator modulating another gives each heard
+// operator four lanes for its steps.
 TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
 {
     for (const bool avx : { false, true })
@@ -346,6 +416,16 @@ TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
                     for (int op = 0; op < 6; ++op)
                         if ((zeroed >> op) & 1)
                             block.ops[op].level = op == 2 || op == 3 ? -0.0f : 0.0f;
+                    // An envelope level beyond 0..2, and an attack coefficient beyond 1 whose level
+                    // swings about 1 from step to step: every step's transitions are tested.
+                    if (seed == 5)
+                        block.ops[0].env.level = 2.5f;
+                    if (seed == 2)
+                    {
+                        block.ops[0].env.state = Envelope::Attack;
+                        block.ops[0].env.level = 0.5f;
+                        block.ops[0].env.attackCoef = 1.9f;
+                    }
                     FMVoice stepped = block;
                     JobBuffers buf, ref;
                     for (int part = 0; part < 4; ++part)
@@ -354,18 +434,7 @@ TEST (FmJobRender, BlockRenderMatchesSampleBySampleStepping)
                         ref = buf;
                         const int count = (part * 97 + seed * 13) % JobBuffers::kSize + 1;
                         block.renderJob (buf.job (&block, count));
-                        for (int i = 0; i < count; ++i)
-                        {
-                            if (ref.changed[i] != 0)
-                                for (FmOperator& op : stepped.ops)
-                                    op.noteFreq = ref.frequency[i];
-                            if (! (ref.feedbackMod[i] == stepped.feedbackMod))
-                            {
-                                stepped.feedbackMod = ref.feedbackMod[i];
-                                stepped.updateFeedback();
-                            }
-                            ref.out[i] = stepped.nextSample();
-                        }
+                        stepJob (stepped, ref, count);
                         for (int i = 0; i < JobBuffers::kSize; ++i)
                             ASSERT_EQ (bitsOf (buf.out[i]), bitsOf (ref.out[i])) << "block " << part << " sample " << i;
                         ASSERT_TRUE (sameRenderState (block, stepped)) << "block " << part;
@@ -454,6 +523,7 @@ struct PlanCase
     std::vector<int> order;   // empty means 0..n-1
     std::vector<std::string> groups; // jobs per group, "n in L" for a pass of L lanes padded
     int silentOperators = 0;  // operators 6, 5, ... at level 0 in every job
+    int louderLast = 0;       // of them, heard again in the last job
 };
 
 TEST (FmBatchPlan, OrderAndGroups)
@@ -488,7 +558,16 @@ TEST (FmBatchPlan, OrderAndGroups)
         { "2 equal at 1x without AVX, two operators heard: one padded four-lane pass", two, { 1 }, false, {}, { "2 in 4" }, 4 },
         { "9 equal at 1x with AVX, three operators heard: the remainder stays single", { 256, 256, 256, 256, 256, 256, 256, 256, 256 }, { 1 }, true, {}, { "8", "1" }, 3 },
         { "3 equal at 1x with AVX, four operators heard: single jobs", three, { 1 }, true, {}, { "1", "1", "1" }, 2 },
-        { "3 equal at 4x with AVX, three operators heard: single jobs", three, { 4 }, true, {}, { "1", "1", "1" }, 3 },
+        { "2 equal at 4x with AVX, three operators heard: together", two, { 4 }, true, {}, { "2 together" }, 3 },
+        { "3 equal at 4x with AVX, three operators heard: together", three, { 4 }, true, {}, { "3 together" }, 3 },
+        { "4 equal at 4x with AVX, three operators heard: two and two", four, { 4 }, true, {}, { "2 together", "2 together" }, 3 },
+        { "5 equal at 4x with AVX, three operators heard: three and two", five, { 4 }, true, {}, { "3 together", "2 together" }, 3 },
+        { "6 equal at 4x with AVX, three operators heard: one padded eight-lane pass", { 256, 256, 256, 256, 256, 256 }, { 4 }, true, {}, { "6 in 8" }, 3 },
+        { "7 equal at 4x with AVX, three operators heard: one padded eight-lane pass", seven, { 4 }, true, {}, { "7 in 8" }, 3 },
+        { "10 equal at 4x with AVX, three operators heard: the remainder together", { 256, 256, 256, 256, 256, 256, 256, 256, 256, 256 }, { 4 }, true, {}, { "8", "2 together" }, 3 },
+        { "3 equal at 4x with AVX, four operators heard: single jobs", three, { 4 }, true, {}, { "1", "1", "1" }, 2 },
+        { "3 equal at 2x with AVX, three operators heard: single jobs", three, { 2 }, true, {}, { "1", "1", "1" }, 3 },
+        { "2 equal at 4x with AVX, one of them with four operators heard: single jobs", two, { 4 }, true, {}, { "1", "1" }, 3, 1 },
         { "2 equal at 4x without AVX, three operators heard: single jobs", two, { 4 }, false, {}, { "1", "1" }, 3 },
         { "3 empty jobs at 1x, three operators heard: not padded", { 0, 0, 0 }, { 1 }, true, {}, { "1", "1", "1" }, 3 },
     };
@@ -503,7 +582,8 @@ TEST (FmBatchPlan, OrderAndGroups)
             voices[j].setOversampling (c.factors.size() == 1 ? c.factors[0] : c.factors[j]);
             jobs[j].voice = &voices[j];
             jobs[j].count = c.counts[j];
-            for (int k = 0; k < c.silentOperators; ++k)
+            const int silent = c.silentOperators - (j == n - 1 ? c.louderLast : 0);
+            for (int k = 0; k < silent; ++k)
                 voices[j].ops[kFmOperatorCount - 1 - k].level = 0.0f;
         }
         std::vector<int> order (n, -1);
@@ -523,7 +603,8 @@ TEST (FmBatchPlan, OrderAndGroups)
             EXPECT_EQ (groups[g].first, next);
             next += groups[g].size;
             const int size = groups[g].size, lanes = groups[g].lanes;
-            sizes.push_back (std::to_string (size) + (lanes != size ? " in " + std::to_string (lanes) : ""));
+            sizes.push_back (std::to_string (size)
+                             + (lanes == 1 && size > 1 ? " together" : (lanes != size ? " in " + std::to_string (lanes) : "")));
         }
         EXPECT_EQ (next, n);
         EXPECT_EQ (sizes, c.groups);

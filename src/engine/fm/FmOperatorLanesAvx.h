@@ -1,0 +1,307 @@
+#pragma once
+
+// The pieces shared by the AVX single-voice renderers (FmVoiceLanesAvx.cpp for one voice,
+// FmVoiceGroupAvx.cpp for two or three together): a voice's six operators side by side in the
+// lanes of one register, their envelope rules, and their phase and envelope chains at 4x.
+// Include from *Avx.cpp files alone: everything here has internal linkage, so each of those
+// files keeps its own AVX copy and no other code can pick one up.
+
+#include <cstdint>
+
+#include "engine/fm/FMVoice.h"
+#include "engine/fm/FmAvxOps.h"
+#include "engine/fm/FmJobPlan.h"
+#include "engine/fm/FmLaneKernel.h"
+
+namespace
+{
+using V = fmlanes::AvxOps;
+using M = fmlanes::Math<V>;
+using F = V::F;
+using D = V::D;
+
+constexpr int kOps = kFmOperatorCount;
+
+// The registers of a voice's operators regrouped by operator (byOperator): operators q + 1 and
+// q + 5 share register q.
+constexpr int kStepRegisters = 4;
+
+// mask ? a : b, lane by lane, for masks of all-ones or zero words. Written with bitwise
+// operations rather than a variable blend: the compiler turns such a blend into a sign test of
+// integer lanes, which 256-bit AVX lacks, and then splits it into one branch per lane.
+inline D selectD (D mask, D a, D b) noexcept
+{
+    return _mm256_or_pd (_mm256_and_pd (mask, a), _mm256_andnot_pd (mask, b));
+}
+
+inline F loadMaskBits (int bits) noexcept
+{
+    alignas (32) uint32_t words[8];
+    for (int l = 0; l < 8; ++l)
+        words[l] = ((bits >> l) & 1) != 0 ? 0xFFFFFFFFu : 0u;
+    return V::loadMask (words);
+}
+
+// The six operators' settings and their chains that do not depend on the audio (phase and
+// envelope), side by side in lanes 0..5 (lanes 6 and 7: level 0, held at sustain 0).
+struct OperatorLanes
+{
+    alignas (32) float level[8] {};
+    alignas (32) float sustain[8] {};
+    alignas (32) float attackCoef[8] {};
+    alignas (32) float decayCoef[8] {};
+    alignas (32) float releaseCoef[8] {};
+    alignas (32) float fixedHz[8] {};
+    alignas (32) float ratio[8] {};
+    alignas (32) float noteFreq[8] {};
+    alignas (32) double sampleRate[8] { 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0 };
+    alignas (32) uint32_t fixedMask[8] {};
+
+    F envLevel;
+    F stage[4];
+    D phase[2];
+    D increment[2];
+
+    OperatorLanes() noexcept = default;
+    OperatorLanes (const FMVoice& v, const FmJobPlan& plan) noexcept { load (v, plan); }
+
+    void load (const FMVoice& v, const FmJobPlan& plan) noexcept
+    {
+        alignas (32) float envStart[8] {};
+        alignas (32) uint32_t stageWords[4][8] {};
+        alignas (32) double phaseStart[8] {};
+        alignas (32) double incrementStart[8] {};
+        stageWords[2][6] = stageWords[2][7] = 0xFFFFFFFFu; // the idle lanes held at sustain
+        for (int j = 0; j < kOps; ++j)
+        {
+            const FmOperator& op = v.ops[j];
+            level[j] = op.level;
+            sustain[j] = op.env.sustain;
+            attackCoef[j] = op.env.attackCoef;
+            decayCoef[j] = op.env.decayCoef;
+            releaseCoef[j] = op.env.releaseCoef;
+            fixedHz[j] = op.fixedHz;
+            ratio[j] = op.ratio;
+            noteFreq[j] = op.noteFreq;
+            sampleRate[j] = op.sampleRate;
+            fixedMask[j] = op.fixed ? 0xFFFFFFFFu : 0u;
+            envStart[j] = op.env.level;
+            for (int s = 0; s < 4; ++s)
+                stageWords[s][j] = op.env.state == s + 1 ? 0xFFFFFFFFu : 0u;
+            phaseStart[j] = op.phase;
+            incrementStart[j] = plan.increment[j];
+        }
+        envLevel = V::load (envStart);
+        for (int s = 0; s < 4; ++s)
+            stage[s] = V::loadMask (stageWords[s]);
+        for (int h = 0; h < 2; ++h)
+        {
+            phase[h] = V::loadD (phaseStart + 4 * h);
+            increment[h] = V::loadD (incrementStart + 4 * h);
+        }
+    }
+
+    // Every lane's increment from its noteFreq, ratio or fixed frequency.
+    void updateIncrements() noexcept
+    {
+        const F f = M::select (V::loadMask (fixedMask), V::load (fixedHz), V::mul (V::load (ratio), V::load (noteFreq)));
+        M::phaseIncrements (f, sampleRate, increment);
+    }
+
+    // One step of a phase with the single wrap at 1.
+    static D nextPhase (D phase, D increment) noexcept
+    {
+        const D next = V::addD (phase, increment);
+        return V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
+    }
+
+    D nextPhase (int h) const noexcept { return nextPhase (phase[h], increment[h]); }
+
+    typename M::EnvelopeSettings envelopeSettings() const noexcept
+    {
+        return { sustain, attackCoef, decayCoef, releaseCoef };
+    }
+
+    // Phases, pitches and envelopes back into the voice's operators.
+    void storeBack (FMVoice& v) const noexcept
+    {
+        alignas (32) float envEnd[8];
+        alignas (32) double phaseEnd[8];
+        V::store (envEnd, envLevel);
+        int stageBits[4];
+        for (int s = 0; s < 4; ++s)
+            stageBits[s] = V::moveMask (stage[s]);
+        for (int h = 0; h < 2; ++h)
+            V::storeD (phaseEnd + 4 * h, phase[h]);
+        for (int j = 0; j < kOps; ++j)
+        {
+            FmOperator& op = v.ops[j];
+            op.phase = phaseEnd[j];
+            op.noteFreq = noteFreq[j];
+            op.env.level = envEnd[j];
+            int state = Envelope::Idle;
+            for (int s = 3; s >= 0; --s)
+                if ((stageBits[s] >> j) & 1)
+                    state = s + 1;
+            op.env.state = state;
+        }
+    }
+};
+
+// The envelope rules of lanes that keep their stage. While no lane changes its stage, each lane's
+// level follows its own stage's rule alone (attack, decay, release: level + (target - level) x
+// coefficient, as Envelope::next computes it; sustain: the sustain level; idle: 0): a chain of
+// three operations per step, where the four rules and their transitions take three times as
+// long, and none at all while every lane holds.
+//
+// Where every level lies in 0..2, every coefficient in 0..1 and every sustain level in 0..1, each
+// rule only moves a level towards its target, never past it by more than a rounding, so a
+// transition test that passes at one step passes at every later step of the same rule: the
+// attack's level >= 1 stays so, the decay's distance to the sustain level only shrinks (and a
+// level that stopped moving stays put), the release's level < 1e-5 stays so. Then testing the
+// last of a sample's steps finds every transition that any of them would take, and the levels
+// stay within those bounds.
+struct HeldStages
+{
+    F attack, decay, release, moving, held, target, coefficient, sustainLevel;
+    bool anyMoving = false;
+    bool lastStepTells = false;
+
+    void set (const F (&stage)[4], F level, const OperatorLanes& lanes) noexcept
+    {
+        attack = stage[0];
+        decay = stage[1];
+        release = stage[3];
+        sustainLevel = V::load (lanes.sustain);
+        target = M::select (attack, V::set1 (1.2f), V::bitAnd (decay, sustainLevel));
+        coefficient = V::bitOr (V::bitOr (V::bitAnd (attack, V::load (lanes.attackCoef)), V::bitAnd (decay, V::load (lanes.decayCoef))),
+                                V::bitAnd (release, V::load (lanes.releaseCoef)));
+        moving = V::bitOr (V::bitOr (attack, decay), release);
+        anyMoving = V::moveMask (moving) != 0;
+        held = V::bitAnd (stage[2], sustainLevel); // sustain lanes hold it, idle lanes hold 0
+        auto within = [] (F x, float low, float high) {
+            return V::bitAnd (V::cmpGe (x, V::set1 (low)), V::cmpGe (V::set1 (high), x));
+        };
+        const F bounded = V::bitAnd (V::bitAnd (within (level, 0.0f, 2.0f), within (sustainLevel, 0.0f, 1.0f)),
+                                     within (coefficient, 0.0f, 1.0f));
+        lastStepTells = V::moveMask (bounded) == 0xFF;
+    }
+
+    // Whether some lane's rule takes its transition at the step from now to next.
+    F transitions (F now, F next) const noexcept
+    {
+        const F attackDone = V::bitAnd (attack, V::cmpGe (next, V::set1 (1.0f)));
+        const F decayDone = V::bitAnd (decay, V::bitOr (V::cmpLt (M::absValue (V::sub (next, sustainLevel)), V::set1 (0.0001f)),
+                                                        V::cmpEq (next, now)));
+        const F releaseDone = V::bitAnd (release, V::cmpLt (next, V::set1 (0.00001f)));
+        return V::bitOr (V::bitOr (attackDone, decayDone), releaseDone);
+    }
+
+    // count steps of every lane into values. Returns false, with level untouched, where some lane
+    // would change its stage during them (its rule's transition test passes).
+    template <int count>
+    bool steps (F& level, F (&values)[count]) const noexcept
+    {
+        if (! anyMoving)
+        {
+            for (int s = 0; s < count; ++s)
+                values[s] = held;
+            level = held;
+            return true;
+        }
+        F now = level;
+        F changes = V::set1 (0.0f);
+        for (int s = 0; s < count; ++s)
+        {
+            const F next = V::add (now, V::mul (V::sub (target, now), coefficient));
+            if (! lastStepTells || s == count - 1)
+                changes = V::bitOr (changes, transitions (now, next));
+            // held is zero in the moving lanes.
+            now = V::bitOr (V::bitAnd (moving, next), held);
+            values[s] = now;
+        }
+        if (V::moveMask (changes) != 0)
+            return false;
+        level = now;
+        return true;
+    }
+};
+
+// Steps s of the eight operator lanes in rows[s], regrouped by operator: lanes 0..3 of out[q]
+// hold the four steps of operator q + 1, lanes 4..7 those of operator q + 5 (or an idle lane).
+inline void byOperator (const F (&rows)[4], F (&out)[4]) noexcept
+{
+    const F low01 = _mm256_unpacklo_ps (rows[0], rows[1]);
+    const F high01 = _mm256_unpackhi_ps (rows[0], rows[1]);
+    const F low23 = _mm256_unpacklo_ps (rows[2], rows[3]);
+    const F high23 = _mm256_unpackhi_ps (rows[2], rows[3]);
+    out[0] = _mm256_shuffle_ps (low01, low23, 0x44);
+    out[1] = _mm256_shuffle_ps (low01, low23, 0xEE);
+    out[2] = _mm256_shuffle_ps (high01, high23, 0x44);
+    out[3] = _mm256_shuffle_ps (high01, high23, 0xEE);
+}
+
+// A voice's phases and envelopes at 4x: the four operator steps of each sample, side by side by
+// operator as OperatorLanes holds them, handed out regrouped by operator (byOperator). A local
+// of the render loop, so that its running state stays in registers; storeBack hands it back.
+struct StepChains
+{
+    OperatorLanes& lanes;
+    const FmJob& job;
+    const int begin;
+    const typename M::EnvelopeSettings settings;
+    D phaseNow[2];
+    D step[2];
+    F envelope;
+    F stages[4];
+    HeldStages rules;
+
+    StepChains (OperatorLanes& l, const FmJob& j, int first) noexcept
+        : lanes (l), job (j), begin (first), settings (l.envelopeSettings()), phaseNow { l.phase[0], l.phase[1] },
+          step { l.increment[0], l.increment[1] }, envelope (l.envLevel),
+          stages { l.stage[0], l.stage[1], l.stage[2], l.stage[3] }
+    {
+        rules.set (stages, envelope, lanes);
+    }
+
+    // Sample i of the block: its new pitch if flagged, then its phases and envelope values.
+    // Inlined into the render loop, so that the state stays in registers there.
+    __attribute__ ((always_inline)) void sample (int i, F (&phaseAll)[4], F (&envelopeAll)[4]) noexcept
+    {
+        if (job.frequencyChanged[begin + i] != 0)
+        {
+            for (int k = 0; k < kOps; ++k)
+                lanes.noteFreq[k] = job.frequency[begin + i];
+            lanes.updateIncrements();
+            step[0] = lanes.increment[0];
+            step[1] = lanes.increment[1];
+        }
+        F phases[4], envelopes[4];
+        for (int s = 0; s < 4; ++s)
+        {
+            phases[s] = V::narrow (phaseNow[0], phaseNow[1]);
+            for (int h = 0; h < 2; ++h)
+                phaseNow[h] = OperatorLanes::nextPhase (phaseNow[h], step[h]);
+        }
+        // Where some lane changes its stage, the sample's steps are taken by all the rules.
+        if (! rules.steps (envelope, envelopes))
+        {
+            for (int s = 0; s < 4; ++s)
+                envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
+            rules.set (stages, envelope, lanes);
+        }
+        byOperator (phases, phaseAll);
+        byOperator (envelopes, envelopeAll);
+    }
+
+    void storeBack() noexcept
+    {
+        lanes.phase[0] = phaseNow[0];
+        lanes.phase[1] = phaseNow[1];
+        lanes.envLevel = envelope;
+        for (int k = 0; k < 4; ++k)
+            lanes.stage[k] = stages[k];
+    }
+};
+
+} // namespace
