@@ -941,38 +941,49 @@ void mixTransparentSpan (const SynthVoice& v, int32_t from, int32_t end, float e
     }
 }
 
-// The level followers of up to four voices at a time, side by side so that the processor
-// overlaps their chains from sample to sample: at each of a voice's samples its peak decays and
-// takes the sample's level where that is higher.
+// The level followers of Lanes voices side by side, so that the processor overlaps their chains
+// from sample to sample: at each of a voice's samples its peak decays and takes the sample's level
+// where that is higher. The samples all the voices have run together, the rest voice by voice.
+template <int32_t Lanes>
+void followPeakLanes (SynthVoice* const* voices, const float (*levels)[kVoiceMaxSamples], const int32_t* lengths) noexcept
+{
+    float peak[Lanes], decay[Lanes];
+    int32_t shortest = kVoiceMaxSamples;
+    for (int32_t l = 0; l < Lanes; ++l)
+    {
+        peak[l] = voices[l]->outputPeak;
+        decay[l] = voices[l]->peakDecay;
+        shortest = std::min (shortest, lengths[l]);
+    }
+    const auto step = [&] (int32_t l, int32_t i)
+    {
+        const float decayed = peak[l] * decay[l];
+        const float level = levels[l][i];
+        peak[l] = decayed > level ? decayed : level;
+    };
+    for (int32_t i = 0; i < shortest; ++i)
+        for (int32_t l = 0; l < Lanes; ++l)
+            step (l, i);
+    for (int32_t l = 0; l < Lanes; ++l)
+        for (int32_t i = shortest; i < lengths[l]; ++i)
+            step (l, i);
+    for (int32_t l = 0; l < Lanes; ++l)
+        voices[l]->outputPeak = peak[l];
+}
+
 void followVoicePeaks (SynthVoice* const* voices, const float (*levels)[kVoiceMaxSamples], const int32_t* lengths,
                        int32_t count) noexcept
 {
     constexpr int32_t kLanes = 4;
     for (int32_t first = 0; first < count; first += kLanes)
     {
-        float peak[kLanes] {}, decay[kLanes] {};
-        int32_t length[kLanes] {};
-        int32_t longest = 0;
-        for (int32_t l = 0; l < kLanes && first + l < count; ++l)
+        switch (std::min (kLanes, count - first))
         {
-            peak[l] = voices[first + l]->outputPeak;
-            decay[l] = voices[first + l]->peakDecay;
-            length[l] = lengths[first + l];
-            longest = std::max (longest, length[l]);
+            case 1:  followPeakLanes<1> (voices + first, levels + first, lengths + first); break;
+            case 2:  followPeakLanes<2> (voices + first, levels + first, lengths + first); break;
+            case 3:  followPeakLanes<3> (voices + first, levels + first, lengths + first); break;
+            default: followPeakLanes<4> (voices + first, levels + first, lengths + first); break;
         }
-        for (int32_t i = 0; i < longest; ++i)
-        {
-            for (int32_t l = 0; l < kLanes; ++l)
-            {
-                if (i >= length[l])
-                    continue;
-                const float decayed = peak[l] * decay[l];
-                const float level = levels[first + l][i];
-                peak[l] = decayed > level ? decayed : level;
-            }
-        }
-        for (int32_t l = 0; l < kLanes && first + l < count; ++l)
-            voices[first + l]->outputPeak = peak[l];
     }
 }
 } // namespace
