@@ -445,6 +445,7 @@ void VoicePool::reset (double newSampleRate) noexcept
     }
     ownAgeCounter.store (0, std::memory_order_relaxed);
     sampleClock = 0;
+    segmentVoiceCount = 0;
     envFollow = 0.0f;
     if (newSampleRate > 0.0)
         sampleRate = newSampleRate;
@@ -641,7 +642,7 @@ void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t count) noexcept
         v.fmJobState = (v.fmSpanBegin == 0 && v.fmSpanEnd == sum && sum == count) ? kFmJobBatchable : kFmJobRenderNow;
 }
 
-void VoicePool::advanceWholeSpanControls (int32_t count) noexcept
+void VoicePool::advanceWholeSpanControls (const int8_t* awake, int32_t awakeCount, int32_t count) noexcept
 {
     if (params == nullptr || count <= 0)
         return;
@@ -650,8 +651,9 @@ void VoicePool::advanceWholeSpanControls (int32_t count) noexcept
     float* levels[kPoolVoices] {};
     int32_t rendered[kPoolVoices] {};
     int32_t n = 0;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < awakeCount; ++k)
     {
+        SynthVoice& v = voices[awake[k]];
         if (ampIdle (v) || v.silent != 0 || v.params == nullptr || rendersSingleSamples (v))
             continue;
         whole[n] = &v;
@@ -674,14 +676,25 @@ void VoicePool::render (int32_t count, float* out) noexcept
         sideMix[i] = 0.0f;
     }
 
-    advanceWholeSpanControls (count);
-    for (SynthVoice& v : voices)
+    // The voices with something to do, found in one pass over the pool: the control advance
+    // changes none of the others. A voice whose amp envelope ended inside the advanced span still
+    // renders that span.
+    int8_t awake[kPoolVoices];
+    int32_t awakeCount = 0;
+    for (int32_t i = 0; i < kPoolVoices; ++i)
+        if (! (ampIdle (voices[i]) && voices[i].advancedSpan < 0))
+            awake[awakeCount++] = static_cast<int8_t> (i);
+
+    advanceWholeSpanControls (awake, awakeCount, count);
+    segmentVoiceCount = 0;
+    for (int32_t k = 0; k < awakeCount; ++k)
     {
-        // A voice whose amp envelope ended inside the advanced span still renders that span.
-        if (ampIdle (v) && v.advancedSpan < 0)
-            continue;
+        SynthVoice& v = voices[awake[k]];
         if (v.silent == 0)
+        {
             renderVoiceSegment (v, count);
+            segmentVoices[segmentVoiceCount++] = awake[k];
+        }
         else if (params != nullptr)
         {
             advanceAmpEnvelope (v, count);
@@ -693,8 +706,9 @@ void VoicePool::render (int32_t count, float* out) noexcept
 void VoicePool::collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept
 {
     jobCount = 0;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.fmJobState == kFmJobBatchable)
         {
             FmJob& job = jobs[jobCount++];
@@ -720,8 +734,9 @@ void VoicePool::finishFmJobs() noexcept
 {
     // The queued voices' output stages two at a time (see finishFmOutputWith).
     SynthVoice* waiting = nullptr;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.fmJobState != kFmJobQueued)
             continue;
         if (waiting == nullptr)
@@ -735,8 +750,9 @@ void VoicePool::finishFmJobs() noexcept
     if (waiting != nullptr)
         waiting->finishFmOutput (0, waiting->renderedCount);
 
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.fmJobState != kFmJobQueued)
             continue;
         v.fmJobState = kFmJobNone;
@@ -778,8 +794,9 @@ float combineRouted (uint8_t routing, float first, float second) noexcept
 void VoicePool::collectFilter1Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
 {
     jobCount = 0;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.renderedCount < 1)
             continue;
         setFilterJob (jobs[jobCount++], v.filter1Mid, v.midIn, v.filter1MidEvents, v.filter1MidOut, nullptr,
@@ -792,8 +809,9 @@ void VoicePool::collectFilter1Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
 void VoicePool::collectFilter2Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
 {
     jobCount = 0;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         const int32_t n = v.renderedCount;
         if (n < 1)
             continue;
@@ -815,8 +833,9 @@ void VoicePool::collectFilter2Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
 
 void VoicePool::combineFilterOutputs() noexcept
 {
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.renderedCount < 1 || v.filter2Used == 0)
             continue;
         for (int32_t i = 0; i < v.renderedCount; ++i)
