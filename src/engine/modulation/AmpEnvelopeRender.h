@@ -41,23 +41,28 @@ void finishVoiceControls (Voice& voice, int32_t m, const float* amp, float* gain
         voice.pitchEnvLevel = next;
     }
 
+    // The smoothing usually stalls a rounding step short of its target: from the first step that
+    // leaves the velocity where it is, every further step would too, so the rest of the span
+    // takes the steady form instead of running the one-pole chain sample by sample.
     const float target = voice.velocityTarget;
     const float smoothing = voice.velocitySmoothing;
     float v = voice.velocity;
+    int32_t i = 0;
     if (v != target)
     {
-        for (int32_t i = 0; i < m; ++i)
+        for (; i < m; ++i)
         {
-            v += (target - v) * smoothing;
+            const float next = v + (target - v) * smoothing;
+            if (next == v)
+                break;
+            v = next;
             if (gainOut != nullptr)
                 gainOut[i] = (0.6f * v + 0.4f) * amp[i];
         }
     }
-    else if (gainOut != nullptr)
-    {
-        for (int32_t i = 0; i < m; ++i)
+    if (gainOut != nullptr)
+        for (; i < m; ++i)
             gainOut[i] = (0.6f * v + 0.4f) * amp[i];
-    }
     voice.velocity = v;
 }
 
