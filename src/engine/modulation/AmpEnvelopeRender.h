@@ -74,7 +74,7 @@ template <typename Voice>
 int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* levelsOut) noexcept
 {
     float amp[kMaxSpanSamples];
-    VoiceEnvelopeTrio trio { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOut != nullptr ? gainOut : amp };
+    VoiceEnvelopeTrio trio { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOut != nullptr ? gainOut : amp, 0 };
     stepVoiceEnvelopes (&trio, 1, n);
     finishVoiceControls (voice, trio.rendered, trio.ampOut, gainOut, levelsOut);
     return trio.rendered;
@@ -94,7 +94,7 @@ void renderVoiceAmpEnvelopes (Voice* const* voices, int32_t count, int32_t n, fl
         for (int32_t k = 0; k < group; ++k)
         {
             Voice& voice = *voices[first + k];
-            trios[k] = { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOuts[first + k] };
+            trios[k] = { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOuts[first + k], 0 };
         }
         stepVoiceEnvelopes (trios, group, n);
         for (int32_t k = 0; k < group; ++k)

@@ -646,10 +646,10 @@ void VoicePool::advanceWholeSpanControls (const int8_t* awake, int32_t awakeCoun
 {
     if (params == nullptr || count <= 0)
         return;
-    SynthVoice* whole[kPoolVoices] {};
-    float* gains[kPoolVoices] {};
-    float* levels[kPoolVoices] {};
-    int32_t rendered[kPoolVoices] {};
+    SynthVoice** whole = controlScratch.voices;
+    float** gains = controlScratch.gains;
+    float** levels = controlScratch.levels;
+    int32_t* rendered = controlScratch.rendered;
     int32_t n = 0;
     for (int32_t k = 0; k < awakeCount; ++k)
     {

@@ -126,6 +126,17 @@ struct VoicePool
     void mixVoices (int32_t count, float* left, float* right) noexcept;
 
 private:
+    // advanceWholeSpanControls' lists, filled up to their count on every call: kept here rather
+    // than on the stack, where clearing them would cost more than one voice's controls.
+    struct ControlScratch
+    {
+        SynthVoice* voices[kPoolVoices] {};
+        float* gains[kPoolVoices] {};
+        float* levels[kPoolVoices] {};
+        int32_t rendered[kPoolVoices] {};
+    };
+    ControlScratch controlScratch;
+
     // Empties the voice's key stack and pedal holds, releases it and starts key on it with the
     // pool fields of a new note.
     void startVoice (int32_t index, int32_t key, float velocity) noexcept;
