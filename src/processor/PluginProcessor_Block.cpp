@@ -3,6 +3,7 @@
 // stage.
 
 #include "processor/PluginProcessor.h"
+#include "processor/audio/EmptyChainPass.h"
 
 #include <cmath>
 
@@ -329,5 +330,6 @@ bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double te
 
 void OrvexSynthAudioProcessor::runPartEffects (PartRenderJob& job, float* left, float* right, int count) noexcept
 {
-    processFxChainChunk (*job.engine, left, right, count, job.fx);
+    if (! passEmptyChain (job.engine->fx, job.fx, count))
+        processFxChainChunk (*job.engine, left, right, count, job.fx);
 }

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace
 {
 constexpr uint32_t kExponentBits = 0x7f800000u;
@@ -36,19 +38,22 @@ bool allFinite (const float* left, const float* right, int n) noexcept
 // The largest of peak and every |left[i] x leftGain| and |right[i] x rightGain|. Every value is
 // positive or +0, and a NaN never wins (as with juce::jmax over peak and the two levels, which a
 // NaN does not replace), so the order of the comparisons does not change the result: four lanes
-// of running maxima, folded at the end.
+// of running maxima, folded at the end. maxps (a, m) is a > m ? a : m, the scalar step's select.
 float raisedPeak (float peak, const float* left, const float* right, float leftGain, float rightGain, int n) noexcept
 {
-    float lanes[4] = { peak, peak, peak, peak };
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 gainL = _mm_set1_ps (leftGain);
+    const __m128 gainR = _mm_set1_ps (rightGain);
+    __m128 running = _mm_set1_ps (peak);
     int i = 0;
     for (; i + 4 <= n; i += 4)
-        for (int k = 0; k < 4; ++k)
-        {
-            const float a = std::fabs (left[i + k] * leftGain);
-            const float b = std::fabs (right[i + k] * rightGain);
-            lanes[k] = a > lanes[k] ? a : lanes[k];
-            lanes[k] = b > lanes[k] ? b : lanes[k];
-        }
+    {
+        const __m128 a = _mm_and_ps (_mm_mul_ps (_mm_loadu_ps (left + i), gainL), magnitude);
+        const __m128 b = _mm_and_ps (_mm_mul_ps (_mm_loadu_ps (right + i), gainR), magnitude);
+        running = _mm_max_ps (b, _mm_max_ps (a, running));
+    }
+    float lanes[4];
+    _mm_storeu_ps (lanes, running);
     for (; i < n; ++i)
     {
         const float a = std::fabs (left[i] * leftGain);

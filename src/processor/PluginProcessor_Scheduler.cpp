@@ -75,6 +75,14 @@ void OrvexSynthAudioProcessor::runPartJobs (PartWorkers::JobFunction function, v
 
 void OrvexSynthAudioProcessor::scheduleBlock (int first, int end) noexcept
 {
+    // The parts scheduled for the block, listed once: no other part takes a segment, so the
+    // planning and render loops below visit these alone.
+    int parts[kNumParts];
+    int partCount = 0;
+    for (int p = first; p < end; ++p)
+        if (partJobs[(size_t) p].scheduled)
+            parts[partCount++] = p;
+
     for (;;)
     {
         // Planning: each segment takes the parts whose cursor is within a sub-block of the
@@ -86,9 +94,9 @@ void OrvexSynthAudioProcessor::scheduleBlock (int first, int end) noexcept
         for (;;)
         {
             int m = std::numeric_limits<int>::max();
-            for (int p = first; p < end; ++p)
+            for (int i = 0; i < partCount; ++i)
             {
-                const auto& job = partJobs[(size_t) p];
+                const auto& job = partJobs[(size_t) parts[i]];
                 if (job.scheduled && job.cursor < job.numSamples)
                     m = juce::jmin (m, job.cursor);
             }
@@ -98,9 +106,9 @@ void OrvexSynthAudioProcessor::scheduleBlock (int first, int end) noexcept
 
             examinedCount = 0;
             bool fits = e <= 255;
-            for (int p = first; p < end; ++p)
+            for (int i = 0; i < partCount; ++i)
             {
-                auto& job = partJobs[(size_t) p];
+                auto& job = partJobs[(size_t) parts[i]];
                 if (! job.scheduled || job.cursor >= job.numSamples || job.cursor >= m + job.subBlock)
                     continue;
                 examined[examinedCount++] = &job;
@@ -172,9 +180,9 @@ void OrvexSynthAudioProcessor::scheduleBlock (int first, int end) noexcept
 
             PartRenderJob* jobs[kNumParts];
             int count = 0;
-            for (int p = first; p < end; ++p)
+            for (int i = 0; i < partCount; ++i)
             {
-                auto& job = partJobs[(size_t) p];
+                auto& job = partJobs[(size_t) parts[i]];
                 if (job.currentSegment < job.segmentCount && job.segments[job.currentSegment].blockSegment < next)
                     jobs[count++] = &job;
             }
@@ -183,9 +191,9 @@ void OrvexSynthAudioProcessor::scheduleBlock (int first, int end) noexcept
             position = next;
         }
 
-        for (int p = first; p < end; ++p)
+        for (int i = 0; i < partCount; ++i)
         {
-            auto& job = partJobs[(size_t) p];
+            auto& job = partJobs[(size_t) parts[i]];
             job.segmentCount = 0;
             job.currentSegment = 0;
             job.eventCount = 0;

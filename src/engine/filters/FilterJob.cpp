@@ -127,6 +127,8 @@ void processFilterJobs (FilterJob* jobs, int32_t jobCount, int32_t* indexScratch
 {
     // Counting sort of the active jobs by kernel number, keeping list order within a kernel.
     int32_t binStart[kFilterKernelCount + 1] = {};
+    int32_t activeCount = 0;
+    int32_t lastActive = -1;
     for (int32_t i = 0; i < jobCount; ++i)
     {
         FilterJob& job = jobs[i];
@@ -137,6 +139,19 @@ void processFilterJobs (FilterJob* jobs, int32_t jobCount, int32_t* indexScratch
             continue;
         }
         ++binStart[job.filter->kernelIndex() + 1];
+        ++activeCount;
+        lastActive = i;
+    }
+    // A lone active job forms no group: it runs on the scalar path, as its group of one would.
+    if (activeCount <= 1)
+    {
+        if (activeCount == 1)
+        {
+            indexScratch[0] = lastActive;
+            const FilterJob& job = jobs[lastActive];
+            processFilterJobScalar (*job.filter, job.input, *job.events, job.sampleFlags, job.output, job.count);
+        }
+        return;
     }
     for (int32_t k = 0; k < kFilterKernelCount; ++k)
         binStart[k + 1] += binStart[k];

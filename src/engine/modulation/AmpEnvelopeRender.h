@@ -41,23 +41,28 @@ void finishVoiceControls (Voice& voice, int32_t m, const float* amp, float* gain
         voice.pitchEnvLevel = next;
     }
 
+    // The smoothing usually stalls a rounding step short of its target: from the first step that
+    // leaves the velocity where it is, every further step would too, so the rest of the span
+    // takes the steady form instead of running the one-pole chain sample by sample.
     const float target = voice.velocityTarget;
     const float smoothing = voice.velocitySmoothing;
     float v = voice.velocity;
+    int32_t i = 0;
     if (v != target)
     {
-        for (int32_t i = 0; i < m; ++i)
+        for (; i < m; ++i)
         {
-            v += (target - v) * smoothing;
+            const float next = v + (target - v) * smoothing;
+            if (next == v)
+                break;
+            v = next;
             if (gainOut != nullptr)
                 gainOut[i] = (0.6f * v + 0.4f) * amp[i];
         }
     }
-    else if (gainOut != nullptr)
-    {
-        for (int32_t i = 0; i < m; ++i)
+    if (gainOut != nullptr)
+        for (; i < m; ++i)
             gainOut[i] = (0.6f * v + 0.4f) * amp[i];
-    }
     voice.velocity = v;
 }
 
@@ -69,7 +74,7 @@ template <typename Voice>
 int32_t renderVoiceAmpEnvelope (Voice& voice, int32_t n, float* gainOut, float* levelsOut) noexcept
 {
     float amp[kMaxSpanSamples];
-    VoiceEnvelopeTrio trio { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOut != nullptr ? gainOut : amp };
+    VoiceEnvelopeTrio trio { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOut != nullptr ? gainOut : amp, 0 };
     stepVoiceEnvelopes (&trio, 1, n);
     finishVoiceControls (voice, trio.rendered, trio.ampOut, gainOut, levelsOut);
     return trio.rendered;
@@ -89,7 +94,7 @@ void renderVoiceAmpEnvelopes (Voice* const* voices, int32_t count, int32_t n, fl
         for (int32_t k = 0; k < group; ++k)
         {
             Voice& voice = *voices[first + k];
-            trios[k] = { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOuts[first + k] };
+            trios[k] = { &voice.ampEnv, &voice.filterEnv, &voice.env3, gainOuts[first + k], 0 };
         }
         stepVoiceEnvelopes (trios, group, n);
         for (int32_t k = 0; k < group; ++k)

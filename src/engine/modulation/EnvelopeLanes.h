@@ -5,14 +5,15 @@
 #include <cstdint>
 
 // The three envelopes of one voice that move together over a span: the amp envelope, whose
-// values are written out, and the filter envelope and envelope 3, which only advance.
+// values are written out, and the filter envelope and envelope 3, which only advance. No member
+// initialisers, so that a scratch array of them costs nothing until it is filled.
 struct VoiceEnvelopeTrio
 {
-    Envelope* amp = nullptr;
-    Envelope* filter = nullptr;
-    Envelope* env3 = nullptr;
-    float* ampOut = nullptr;   // receives the amp envelope's value at every rendered sample
-    int32_t rendered = 0;      // out: samples rendered
+    Envelope* amp;
+    Envelope* filter;
+    Envelope* env3;
+    float* ampOut;      // receives the amp envelope's value at every rendered sample
+    int32_t rendered;   // out: samples rendered
 };
 
 // One span: the longest run of samples rendered in one call.

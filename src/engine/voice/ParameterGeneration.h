@@ -16,27 +16,44 @@ public:
     // The generation of the current state (never 0, so 0 can stand for "not read").
     uint64_t update (const ParamPointers& params, float lfo1SyncRate, float lfo2SyncRate) noexcept
     {
-        bool same = generation != 0 && std::memcmp (pointers, &params, sizeof (pointers)) == 0
-                    && sameBits (lfo1SyncRate, rates[0]) && sameBits (lfo2SyncRate, rates[1]);
-        for (int i = 0; i < ParamPointers::kCount && same; ++i)
-            same = pointers[i] == nullptr || sameBits (*pointers[i], values[i]);
-        if (same)
-            return generation;
+        if (generation != 0 && std::memcmp (pointers, &params, sizeof (pointers)) == 0
+            && sameBits (lfo1SyncRate, rates[0]) && sameBits (lfo2SyncRate, rates[1]))
+        {
+            // Every value is compared, without a branch per value: the state usually holds, and
+            // then every value has to be looked at anyway.
+            uint32_t differs = 0;
+            for (int i = 0; i < ParamPointers::kCount; ++i)
+                differs |= bitsOf (*sources[i]) ^ values[i];
+            if (differs == 0)
+                return generation;
+        }
 
         std::memcpy (pointers, &params, sizeof (pointers));
         rates[0] = lfo1SyncRate;
         rates[1] = lfo2SyncRate;
         for (int i = 0; i < ParamPointers::kCount; ++i)
-            values[i] = pointers[i] != nullptr ? *pointers[i] : 0.0f;
+        {
+            sources[i] = pointers[i] != nullptr ? pointers[i] : &kUnbound;
+            values[i] = bitsOf (*sources[i]);
+        }
         return ++generation;
     }
 
 private:
-    static bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof (float)) == 0; }
+    static constexpr float kUnbound = 0.0f;   // what an unbound pointer's value counts as
+
+    static uint32_t bitsOf (float x) noexcept
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    }
+    static bool sameBits (float a, float b) noexcept { return bitsOf (a) == bitsOf (b); }
 
     // The pointer set by position (its layout is that of kCount packed pointers).
     const float* pointers[ParamPointers::kCount] {};
-    float values[ParamPointers::kCount] {};
+    const float* sources[ParamPointers::kCount] {};   // the pointers with &kUnbound for null
+    uint32_t values[ParamPointers::kCount] {};        // the bits read from sources
     float rates[2] {};
     uint64_t generation = 0;
 };

@@ -12,6 +12,7 @@ namespace
 {
 constexpr int32_t kPolyVoiceCounts[4] = { 1, 4, 8, 16 };
 constexpr int32_t kVoiceModeLegato = 1;
+constexpr int32_t kFollowChunk = 256;
 
 // A choice value truncated and clamped to 0..last; NaN gives 0.
 int32_t choice (float value, int32_t last) noexcept { return choiceIndex (value, 0, last); }
@@ -189,11 +190,16 @@ void PartEngine::renderSegment (int32_t count, float* left) noexcept
 
 void PartEngine::followLevel (const float* left, const float* right, int32_t count) noexcept
 {
+    // The mean magnitudes first, as independent lanes; then the follower's recurrence alone.
     float l = level;
-    for (int32_t i = 0; i < count; ++i)
+    float x[kFollowChunk];
+    for (int32_t done = 0; done < count; done += kFollowChunk)
     {
-        const float x = (std::fabs (left[i]) + std::fabs (right[i])) / 2.0f;
-        l += (x - l) * (x > l ? attackCoef : releaseCoef);
+        const int32_t n = count - done < kFollowChunk ? count - done : kFollowChunk;
+        for (int32_t i = 0; i < n; ++i)
+            x[i] = (std::fabs (left[done + i]) + std::fabs (right[done + i])) / 2.0f;
+        for (int32_t i = 0; i < n; ++i)
+            l += (x[i] - l) * (x[i] > l ? attackCoef : releaseCoef);
     }
     level = l;
 }

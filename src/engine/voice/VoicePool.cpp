@@ -445,6 +445,7 @@ void VoicePool::reset (double newSampleRate) noexcept
     }
     ownAgeCounter.store (0, std::memory_order_relaxed);
     sampleClock = 0;
+    segmentVoiceCount = 0;
     envFollow = 0.0f;
     if (newSampleRate > 0.0)
         sampleRate = newSampleRate;
@@ -641,17 +642,18 @@ void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t count) noexcept
         v.fmJobState = (v.fmSpanBegin == 0 && v.fmSpanEnd == sum && sum == count) ? kFmJobBatchable : kFmJobRenderNow;
 }
 
-void VoicePool::advanceWholeSpanControls (int32_t count) noexcept
+void VoicePool::advanceWholeSpanControls (const int8_t* awake, int32_t awakeCount, int32_t count) noexcept
 {
     if (params == nullptr || count <= 0)
         return;
-    SynthVoice* whole[kPoolVoices] {};
-    float* gains[kPoolVoices] {};
-    float* levels[kPoolVoices] {};
-    int32_t rendered[kPoolVoices] {};
+    SynthVoice** whole = controlScratch.voices;
+    float** gains = controlScratch.gains;
+    float** levels = controlScratch.levels;
+    int32_t* rendered = controlScratch.rendered;
     int32_t n = 0;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < awakeCount; ++k)
     {
+        SynthVoice& v = voices[awake[k]];
         if (ampIdle (v) || v.silent != 0 || v.params == nullptr || rendersSingleSamples (v))
             continue;
         whole[n] = &v;
@@ -674,14 +676,25 @@ void VoicePool::render (int32_t count, float* out) noexcept
         sideMix[i] = 0.0f;
     }
 
-    advanceWholeSpanControls (count);
-    for (SynthVoice& v : voices)
+    // The voices with something to do, found in one pass over the pool: the control advance
+    // changes none of the others. A voice whose amp envelope ended inside the advanced span still
+    // renders that span.
+    int8_t awake[kPoolVoices];
+    int32_t awakeCount = 0;
+    for (int32_t i = 0; i < kPoolVoices; ++i)
+        if (! (ampIdle (voices[i]) && voices[i].advancedSpan < 0))
+            awake[awakeCount++] = static_cast<int8_t> (i);
+
+    advanceWholeSpanControls (awake, awakeCount, count);
+    segmentVoiceCount = 0;
+    for (int32_t k = 0; k < awakeCount; ++k)
     {
-        // A voice whose amp envelope ended inside the advanced span still renders that span.
-        if (ampIdle (v) && v.advancedSpan < 0)
-            continue;
+        SynthVoice& v = voices[awake[k]];
         if (v.silent == 0)
+        {
             renderVoiceSegment (v, count);
+            segmentVoices[segmentVoiceCount++] = awake[k];
+        }
         else if (params != nullptr)
         {
             advanceAmpEnvelope (v, count);
@@ -693,8 +706,9 @@ void VoicePool::render (int32_t count, float* out) noexcept
 void VoicePool::collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept
 {
     jobCount = 0;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.fmJobState == kFmJobBatchable)
         {
             FmJob& job = jobs[jobCount++];
@@ -720,8 +734,9 @@ void VoicePool::finishFmJobs() noexcept
 {
     // The queued voices' output stages two at a time (see finishFmOutputWith).
     SynthVoice* waiting = nullptr;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.fmJobState != kFmJobQueued)
             continue;
         if (waiting == nullptr)
@@ -735,8 +750,9 @@ void VoicePool::finishFmJobs() noexcept
     if (waiting != nullptr)
         waiting->finishFmOutput (0, waiting->renderedCount);
 
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.fmJobState != kFmJobQueued)
             continue;
         v.fmJobState = kFmJobNone;
@@ -778,8 +794,9 @@ float combineRouted (uint8_t routing, float first, float second) noexcept
 void VoicePool::collectFilter1Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
 {
     jobCount = 0;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.renderedCount < 1)
             continue;
         setFilterJob (jobs[jobCount++], v.filter1Mid, v.midIn, v.filter1MidEvents, v.filter1MidOut, nullptr,
@@ -792,8 +809,9 @@ void VoicePool::collectFilter1Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
 void VoicePool::collectFilter2Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
 {
     jobCount = 0;
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         const int32_t n = v.renderedCount;
         if (n < 1)
             continue;
@@ -815,8 +833,9 @@ void VoicePool::collectFilter2Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
 
 void VoicePool::combineFilterOutputs() noexcept
 {
-    for (SynthVoice& v : voices)
+    for (int32_t k = 0; k < segmentVoiceCount; ++k)
     {
+        SynthVoice& v = voices[segmentVoices[k]];
         if (v.renderedCount < 1 || v.filter2Used == 0)
             continue;
         for (int32_t i = 0; i < v.renderedCount; ++i)
@@ -941,38 +960,49 @@ void mixTransparentSpan (const SynthVoice& v, int32_t from, int32_t end, float e
     }
 }
 
-// The level followers of up to four voices at a time, side by side so that the processor
-// overlaps their chains from sample to sample: at each of a voice's samples its peak decays and
-// takes the sample's level where that is higher.
+// The level followers of Lanes voices side by side, so that the processor overlaps their chains
+// from sample to sample: at each of a voice's samples its peak decays and takes the sample's level
+// where that is higher. The samples all the voices have run together, the rest voice by voice.
+template <int32_t Lanes>
+void followPeakLanes (SynthVoice* const* voices, const float (*levels)[kVoiceMaxSamples], const int32_t* lengths) noexcept
+{
+    float peak[Lanes], decay[Lanes];
+    int32_t shortest = kVoiceMaxSamples;
+    for (int32_t l = 0; l < Lanes; ++l)
+    {
+        peak[l] = voices[l]->outputPeak;
+        decay[l] = voices[l]->peakDecay;
+        shortest = std::min (shortest, lengths[l]);
+    }
+    const auto step = [&] (int32_t l, int32_t i)
+    {
+        const float decayed = peak[l] * decay[l];
+        const float level = levels[l][i];
+        peak[l] = decayed > level ? decayed : level;
+    };
+    for (int32_t i = 0; i < shortest; ++i)
+        for (int32_t l = 0; l < Lanes; ++l)
+            step (l, i);
+    for (int32_t l = 0; l < Lanes; ++l)
+        for (int32_t i = shortest; i < lengths[l]; ++i)
+            step (l, i);
+    for (int32_t l = 0; l < Lanes; ++l)
+        voices[l]->outputPeak = peak[l];
+}
+
 void followVoicePeaks (SynthVoice* const* voices, const float (*levels)[kVoiceMaxSamples], const int32_t* lengths,
                        int32_t count) noexcept
 {
     constexpr int32_t kLanes = 4;
     for (int32_t first = 0; first < count; first += kLanes)
     {
-        float peak[kLanes] {}, decay[kLanes] {};
-        int32_t length[kLanes] {};
-        int32_t longest = 0;
-        for (int32_t l = 0; l < kLanes && first + l < count; ++l)
+        switch (std::min (kLanes, count - first))
         {
-            peak[l] = voices[first + l]->outputPeak;
-            decay[l] = voices[first + l]->peakDecay;
-            length[l] = lengths[first + l];
-            longest = std::max (longest, length[l]);
+            case 1:  followPeakLanes<1> (voices + first, levels + first, lengths + first); break;
+            case 2:  followPeakLanes<2> (voices + first, levels + first, lengths + first); break;
+            case 3:  followPeakLanes<3> (voices + first, levels + first, lengths + first); break;
+            default: followPeakLanes<4> (voices + first, levels + first, lengths + first); break;
         }
-        for (int32_t i = 0; i < longest; ++i)
-        {
-            for (int32_t l = 0; l < kLanes; ++l)
-            {
-                if (i >= length[l])
-                    continue;
-                const float decayed = peak[l] * decay[l];
-                const float level = levels[first + l][i];
-                peak[l] = decayed > level ? decayed : level;
-            }
-        }
-        for (int32_t l = 0; l < kLanes && first + l < count; ++l)
-            voices[first + l]->outputPeak = peak[l];
     }
 }
 } // namespace

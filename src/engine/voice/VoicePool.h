@@ -49,6 +49,10 @@ struct VoicePool
     std::atomic<uint64_t> ownAgeCounter { 0 };
     std::atomic<uint64_t>* ageCounter = &ownAgeCounter;
     uint64_t sampleClock = 0;                // samples rendered since the last reset
+    // The voices render rendered in the current segment, in pool order: the segment's later
+    // passes (FM and filter jobs, the routing combine) visit these alone.
+    int8_t segmentVoices[kPoolVoices] {};
+    int32_t segmentVoiceCount = 0;
     uint64_t retriggerWindow = 960;          // re-strike window in samples (20 ms)
 
     static constexpr float kSilenceThreshold = 1.5848933e-5f;   // -96 dB
@@ -107,7 +111,8 @@ struct VoicePool
     // ---- segment render, in this order ----
 
     // Renders the voices for a segment of count samples (at most 256); out (the part's left
-    // buffer) receives the voices' mid sum in mixVoices.
+    // buffer) receives the voices' mid sum in mixVoices. The FM and filter passes below visit
+    // the voices this rendered.
     void render (int32_t count, float* out) noexcept;
     // Batchable FM spans into jobs; any other pending FM span is rendered at once.
     void collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept;
@@ -121,6 +126,17 @@ struct VoicePool
     void mixVoices (int32_t count, float* left, float* right) noexcept;
 
 private:
+    // advanceWholeSpanControls' lists, filled up to their count on every call: kept here rather
+    // than on the stack, where clearing them would cost more than one voice's controls.
+    struct ControlScratch
+    {
+        SynthVoice* voices[kPoolVoices] {};
+        float* gains[kPoolVoices] {};
+        float* levels[kPoolVoices] {};
+        int32_t rendered[kPoolVoices] {};
+    };
+    ControlScratch controlScratch;
+
     // Empties the voice's key stack and pedal holds, releases it and starts key on it with the
     // pool fields of a new note.
     void startVoice (int32_t index, int32_t key, float velocity) noexcept;
@@ -141,7 +157,7 @@ private:
     static void advanceAmpEnvelope (SynthVoice& v, int32_t count) noexcept;
     // The control work (renderAmpEnvelope) of every voice whose segment of count samples is
     // one span, their envelopes stepped side by side; renderVoice takes the results.
-    void advanceWholeSpanControls (int32_t count) noexcept;
+    void advanceWholeSpanControls (const int8_t* awake, int32_t awakeCount, int32_t count) noexcept;
     void renderVoiceSegment (SynthVoice& v, int32_t count) noexcept;
     // Mixes the voice's rendered samples (at most count) into mid and sideMix; levels receives
     // each sample's level for the voice's peak follower.

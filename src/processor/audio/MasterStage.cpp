@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 float MasterStage::gainOfVolume (float dB) noexcept
 {
     if (dB == 0.0f)
@@ -90,7 +92,8 @@ void MasterStage::processSteady (const float* mixLeft, const float* mixRight, fl
                                  int offset, int outChannels, int n, float ccGain) noexcept
 {
     // The per-sample loop's operations in its order, with masterGain and bypassGain fixed.
-    float left[kSteadyRun], right[kSteadyRun];
+    alignas (16) float left[kSteadyRun];
+    alignas (16) float right[kSteadyRun];
     for (int i = 0; i < n; ++i)
     {
         left[i] = ccGain * mixLeft[i];
@@ -104,12 +107,36 @@ void MasterStage::processSteady (const float* mixLeft, const float* mixRight, fl
         }
     softClipSpan (left, n);
     softClipSpan (right, n);
-    const float curve = ccGain * masterGain * bypassGain;
-    for (int i = 0; i < n; ++i)
+    // The gains in locals: a member read inside the loops could change through the output
+    // pointers as far as the compiler knows, which keeps the loops from running as vectors.
+    const float bypass = bypassGain;
+    const float curve = ccGain * masterGain * bypass;
+    alignas (16) float levels[kSteadyRun];
+    int i = 0;
     {
-        left[i] = limitBelowFullScale (left[i]) * bypassGain;
-        right[i] = limitBelowFullScale (right[i]) * bypassGain;
+        // limitBelowFullScale as min then max: each returns its second operand (the sample) when
+        // that is NaN, as the selects do.
+        const __m128 upper = _mm_set1_ps (0.99999994f);
+        const __m128 lower = _mm_set1_ps (-0.99999994f);
+        const __m128 gain = _mm_set1_ps (bypass);
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        for (; i + 4 <= n; i += 4)
+        {
+            const __m128 l = _mm_mul_ps (_mm_max_ps (lower, _mm_min_ps (upper, _mm_load_ps (left + i))), gain);
+            const __m128 r = _mm_mul_ps (_mm_max_ps (lower, _mm_min_ps (upper, _mm_load_ps (right + i))), gain);
+            _mm_store_ps (left + i, l);
+            _mm_store_ps (right + i, r);
+            _mm_storeu_ps (gainCurve + i, _mm_set1_ps (curve));
+            // juce::jmax (a, b) is a < b ? b : a, which is maxps (b, a).
+            _mm_store_ps (levels + i, _mm_max_ps (_mm_and_ps (r, magnitude), _mm_and_ps (l, magnitude)));
+        }
+    }
+    for (; i < n; ++i)
+    {
+        left[i] = limitBelowFullScale (left[i]) * bypass;
+        right[i] = limitBelowFullScale (right[i]) * bypass;
         gainCurve[i] = curve;
+        levels[i] = juce::jmax (std::fabs (left[i]), std::fabs (right[i]));
     }
     if (outChannels >= 2)
     {
@@ -122,10 +149,7 @@ void MasterStage::processSteady (const float* mixLeft, const float* mixRight, fl
 
     float peak = outputPeak;
     for (int i = 0; i < n; ++i)
-    {
-        const float p = juce::jmax (std::fabs (left[i]), std::fabs (right[i]));
-        peak = p > peak ? p : peak * 0.9995f;
-    }
+        peak = levels[i] > peak ? levels[i] : peak * 0.9995f;
     outputPeak = peak;
 }
 

@@ -98,21 +98,35 @@ TEST (AmpEnvelopeRender, WritesAmpTimesVelocityLawAndAdvancesEverything)
 
 TEST (AmpEnvelopeRender, VelocityIsSmoothedPerSampleBeforeTheGain)
 {
-    TestVoice voice;
-    voice.noteOn();
-    voice.velocity = 1.0f;
-    voice.velocityTarget = 0.2f;
-    voice.velocitySmoothing = 0.1f;
-    Envelope amp = voice.ampEnv;
-    float gain[64];
-    ASSERT_EQ (renderVoiceAmpEnvelope (voice, 64, gain, nullptr), 64);
-    float v = 1.0f;
-    for (int i = 0; i < 64; ++i)
+    // Smoothing on the way, stalled a rounding step short of the target from the start, stalling
+    // inside the span, and reaching the target exactly.
+    struct Case
     {
-        v += (0.2f - v) * 0.1f;
-        ASSERT_EQ (gain[i], (0.6f * v + 0.4f) * amp.next()) << i;
+        float velocity, target, smoothing;
+        int n;
+    };
+    const Case cases[] = { { 1.0f, 0.2f, 0.1f, 64 },
+                           { 0.2f + 1.0e-6f, 0.2f, 0.0026f, 256 },
+                           { 0.25f, 0.2f, 0.1f, 256 },
+                           { 0.5f, 0.25f, 1.0f, 256 } };
+    for (const Case& c : cases)
+    {
+        TestVoice voice;
+        voice.noteOn();
+        voice.velocity = c.velocity;
+        voice.velocityTarget = c.target;
+        voice.velocitySmoothing = c.smoothing;
+        Envelope amp = voice.ampEnv;
+        float gain[256];
+        ASSERT_EQ (renderVoiceAmpEnvelope (voice, c.n, gain, nullptr), c.n);
+        float v = c.velocity;
+        for (int i = 0; i < c.n; ++i)
+        {
+            v += (c.target - v) * c.smoothing;
+            ASSERT_EQ (gain[i], (0.6f * v + 0.4f) * amp.next()) << c.velocity << " sample " << i;
+        }
+        EXPECT_EQ (voice.velocity, v) << c.velocity;
     }
-    EXPECT_EQ (voice.velocity, v);
 }
 
 TEST (AmpEnvelopeRender, WithoutGainOutputOnlyTheStateAdvances)

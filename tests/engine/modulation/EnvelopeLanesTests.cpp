@@ -140,7 +140,7 @@ TEST (EnvelopeLanes, VoicesSideBySideStepAsThePerSampleEnvelopes)
 TEST (EnvelopeLanes, NothingMovesForAnEmptySpan)
 {
     VoiceEnvelopes v = makeVoice (kVoices[5]);
-    VoiceEnvelopeTrio trio { &v.amp, &v.filter, &v.env3, v.out };
+    VoiceEnvelopeTrio trio { &v.amp, &v.filter, &v.env3, v.out, 0 };
     trio.rendered = 5;
     for (int32_t n : { 0, -4 })
     {
@@ -155,7 +155,7 @@ TEST (EnvelopeLanes, NothingMovesForAnEmptySpan)
 TEST (EnvelopeLanes, ASpanIsAtMostOneBuffer)
 {
     VoiceEnvelopes v = makeVoice (kVoices[2]);
-    VoiceEnvelopeTrio trio { &v.amp, &v.filter, &v.env3, v.out };
+    VoiceEnvelopeTrio trio { &v.amp, &v.filter, &v.env3, v.out, 0 };
     stepVoiceEnvelopes (&trio, 1, 100000);
     EXPECT_EQ (trio.rendered, kMaxSpanSamples);
 }

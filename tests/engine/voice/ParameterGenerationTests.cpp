@@ -58,6 +58,30 @@ TEST (ParameterGeneration, StartsAnewExactlyWhenAnInputChangesBitForBit)
     }
 }
 
+// Pointers into one column, as a part's are, with an unbound one between them: a change of any
+// value of the column is seen, at its start, inside and at its end.
+TEST (ParameterGeneration, EveryValueOfAColumnIsCompared)
+{
+    for (const int changed : { 0, 1, 6, 9 })
+    {
+        SCOPED_TRACE (changed);
+        float column[10] = { 0.5f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f };
+        ParamPointers p;
+        const float* slots[ParamPointers::kCount];
+        std::memcpy (slots, &p, sizeof (slots));
+        for (int k = 0; k < 10; ++k)
+            slots[3 + k + (k >= 6 ? 1 : 0)] = &column[k];
+        slots[9] = nullptr;   // between column[5] and column[6]
+        std::memcpy (&p, slots, sizeof (slots));
+
+        ParameterGeneration generation;
+        const uint64_t first = generation.update (p, 0.0f, 0.0f);
+        EXPECT_EQ (generation.update (p, 0.0f, 0.0f), first);
+        column[changed] = -column[changed] - 1.0f;
+        EXPECT_NE (generation.update (p, 0.0f, 0.0f), first);
+    }
+}
+
 // Voices that idle through blocks read nothing while the values stay as they are; values changed
 // meanwhile reach every one of them at the next block, the voice that played before included.
 TEST (ParameterGeneration, IdleVoicesTakeValuesChangedWhileTheyRest)

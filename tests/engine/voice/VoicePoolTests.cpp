@@ -867,6 +867,34 @@ TEST (PoolRender, AReleaseEndingInsideTheSegmentStopsTheVoiceThere)
     EXPECT_TRUE (idle (pool.v (0)));
 }
 
+TEST (PoolRender, TheSegmentsJobPassesTakeTheRenderedVoicesInPoolOrder)
+{
+    Pool pool (3.0f);
+    for (int key : { 60, 64, 67, 71 })
+        pool().noteOn (key, 0.8f);
+    pool.rig.run (512);
+    pool.rig.beginBlock();
+    pool.v (2).silent = 1;           // advances its envelope only
+    pool.v (9).renderedCount = 40;   // an idle voice's leftover count is not a job
+    float l[256];
+    pool().envFollow = 0.0f;
+    pool().render (256, l);
+    ASSERT_EQ (pool().segmentVoiceCount, 3);
+
+    int32_t n = 0;
+    pool().collectFilter1Jobs (pool().filterJobs, n);
+    ASSERT_EQ (n, 6);
+    const int rendered[] = { 0, 1, 3 };
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ (pool().segmentVoices[k], rendered[k]);
+        EXPECT_EQ (pool().filterJobs[2 * k].filter, &pool.v (rendered[k]).filter1Mid) << k;
+        EXPECT_EQ (pool().filterJobs[2 * k + 1].filter, &pool.v (rendered[k]).filter1Side) << k;
+    }
+    pool().collectFilter2Jobs (pool().filterJobs, n);
+    EXPECT_EQ (n, 6);
+}
+
 // The segment steps by hand, to look between the filter stages.
 struct Stages
 {
