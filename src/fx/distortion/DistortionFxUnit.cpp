@@ -284,8 +284,8 @@ void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexce
             applyFocus (x, y);
             lanes.upsample<factor> (_mm_setr_ps (x, y, x, y), high + i * factor);
         }
-        for (int j = 0; j < count * factor; ++j)
-            high[j] = OversamplerLanes::shapeWet<curve> (high[j], shaping);
+        for (int j = 0; j < count * factor; j += 2)
+            OversamplerLanes::shapeWetPair<curve> (high[j], high[j + 1], shaping);
         for (int i = 0; i < count; ++i)
         {
             const __m128 out = lanes.downsample<factor> (high + i * factor);
