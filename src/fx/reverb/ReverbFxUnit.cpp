@@ -370,18 +370,26 @@ FxStereoSample ReverbFxUnit::processSample (float left, float right) noexcept
     }
 
     float wetL = 0.0f, wetR = 0.0f;
-    network.process (networkInput (left, right), wetL, wetR);
+    network.process (networkInput (left, right, inputDcState, inputDcCoefficient), wetL, wetR);
     const FxStereoSample out = mixOut (left, right, wetL, wetR, tailLevel);
     if (shimmerOn)
         feedShimmer (out.l, out.r);
     return out;
 }
 
-float ReverbFxUnit::networkInput (float left, float right) noexcept
+float ReverbFxUnit::networkInput (float left, float right, float& dcState, float dcCoefficient) noexcept
 {
     const float mono = (left + right) * 0.5f;
-    inputDcState += inputDcCoefficient * (mono - inputDcState);
-    return mono - inputDcState;
+    dcState += dcCoefficient * (mono - dcState);
+    return mono - dcState;
+}
+
+FxStereoSample ReverbFxUnit::widenAndMix (float left, float right, float wetL, float wetR, float width, float mix) noexcept
+{
+    const float mid = (wetL + wetR) * 0.5f;
+    const float side = (wetL - wetR) * 0.5f * width;
+    const float dry = 1.0f - 0.5f * mix;
+    return { (mid + side) * mix + dry * left, (mid - side) * mix + dry * right };
 }
 
 FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept
@@ -389,13 +397,76 @@ FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float 
     const float peak = std::max (std::fabs (wetL), std::fabs (wetR));
     if (lowCutActive)
         runLowCut (wetL, wetR);
-
-    const float mid = (wetL + wetR) * 0.5f;
-    const float side = (wetL - wetR) * 0.5f * width;
-    const float dry = 1.0f - 0.5f * mix;
-    const FxStereoSample out { (mid + side) * mix + dry * left, (mid - side) * mix + dry * right };
+    const FxStereoSample out = widenAndMix (left, right, wetL, wetR, width, mix);
     tail = std::max (tail * tailDecay, peak);
     return out;
+}
+
+void ReverbFxUnit::makeInputs (float* l, float* r, int m, float* input, double* cosines, double* sines) noexcept
+{
+    // The input's low-pass and the LFO in locals, which the stores of the samples cannot
+    // overwrite; the LFO steps beside the inputs, so that the chain of its turns from sample to
+    // sample overlaps the chain of the low-pass.
+    float dc = inputDcState;
+    const float dcCoefficient = inputDcCoefficient;
+    double phase = network.lfoPhase, c = network.lfoCos, s = network.lfoSin;
+    int32_t countdown = network.lfoCountdown;
+    const bool steady = preDelayCurrent == preDelayTarget && ! preDelayBuffers[0].empty();
+    if (steady)
+    {
+        // A pre-delay that stands still: its update keeps it, and its read lies the same whole
+        // number of slots behind every write with the same fraction (the distance from the write
+        // index is exact in double precision), so both are worked out once.
+        float* const bufferL = preDelayBuffers[0].data();
+        float* const bufferR = preDelayBuffers[1].data();
+        const int32_t size = static_cast<int32_t> (preDelayBuffers[0].size());
+        int32_t w = preDelayWriteIndex;
+        const bool reads = preDelayCurrent > 0.5f;
+        int32_t behind = 0;
+        float f = 0.0f;
+        if (reads)
+        {
+            double p = static_cast<double> (w) - preDelayCurrent;
+            if (p < 0.0)
+                p += static_cast<double> (size);
+            const int32_t k = static_cast<int32_t> (p);
+            f = static_cast<float> (p - static_cast<double> (k));
+            behind = w - k < 0 ? w - k + size : w - k;
+        }
+        const float g = 1.0f - f;
+        for (int i = 0; i < m; ++i)
+        {
+            bufferL[w] = l[i];
+            bufferR[w] = r[i];
+            if (reads)
+            {
+                const int32_t k = w - behind < 0 ? w - behind + size : w - behind;
+                const int32_t k1 = k + 1 == size ? 0 : k + 1;
+                l[i] = g * bufferL[k] + f * bufferL[k1];
+                r[i] = g * bufferR[k] + f * bufferR[k1];
+            }
+            w = w + 1 == size ? 0 : w + 1;
+            input[i] = networkInput (l[i], r[i], dc, dcCoefficient);
+            network.stepLfoIn (phase, countdown, c, s);
+            cosines[i] = c;
+            sines[i] = s;
+        }
+        preDelayWriteIndex = w;
+    }
+    else
+        for (int i = 0; i < m; ++i)
+        {
+            preDelay (l[i], r[i]);
+            input[i] = networkInput (l[i], r[i], dc, dcCoefficient);
+            network.stepLfoIn (phase, countdown, c, s);
+            cosines[i] = c;
+            sines[i] = s;
+        }
+    inputDcState = dc;
+    network.lfoPhase = phase;
+    network.lfoCos = c;
+    network.lfoSin = s;
+    network.lfoCountdown = countdown;
 }
 
 template <bool Gliding>
@@ -405,9 +476,7 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
     // the gliding values, so the inputs of a stretch are made first and diffused together, then
     // run through the lines (steady: all of them before the mix, which uses none of their
     // state): the same steps as sample by sample, in another order that changes no result.
-    // Gliding, each sample's line work and mix follow a step of the glide. The network's LFO
-    // steps beside the inputs, so that the chain of its turns from sample to sample overlaps the
-    // chain of the input's low-pass.
+    // Gliding, each sample's line work and mix follow a step of the glide.
     constexpr int kStretch = 256;
     float input[kStretch];
     double cosines[kStretch], sines[kStretch];
@@ -416,14 +485,7 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         const int m = std::min (kStretch, n - done);
         float* const l = left + done;
         float* const r = right + done;
-        for (int i = 0; i < m; ++i)
-        {
-            preDelay (l[i], r[i]);
-            input[i] = networkInput (l[i], r[i]);
-            network.stepLfo();
-            cosines[i] = network.lfoCos;
-            sines[i] = network.lfoSin;
-        }
+        makeInputs (l, r, m, input, cosines, sines);
         network.diffuse (input, m);
         float wetL[kStretch], wetR[kStretch];
         if constexpr (! Gliding)
@@ -431,19 +493,32 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         // The tail level in a local, which the stores of the samples cannot overwrite: kept in a
         // register, its chain from sample to sample does not go through memory.
         float tail = tailLevel;
-        for (int i = 0; i < m; ++i)
+        if (! Gliding && ! lowCutActive)
         {
-            if constexpr (Gliding)
+            // Without the low cut the mix reads settings alone: in locals too.
+            const float decay = tailDecay, w = width, wet = mix;
+            for (int i = 0; i < m; ++i)
             {
-                if (rampGlide.isRunning())
-                    rampGlide.step();
-                network.followSize();
-                network.processLines (input[i], cosines[i], sines[i], wetL[i], wetR[i]);
+                const FxStereoSample out = widenAndMix (l[i], r[i], wetL[i], wetR[i], w, wet);
+                tail = std::max (tail * decay, std::max (std::fabs (wetL[i]), std::fabs (wetR[i])));
+                l[i] = out.l;
+                r[i] = out.r;
             }
-            const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i], tail);
-            l[i] = out.l;
-            r[i] = out.r;
         }
+        else
+            for (int i = 0; i < m; ++i)
+            {
+                if constexpr (Gliding)
+                {
+                    if (rampGlide.isRunning())
+                        rampGlide.step();
+                    network.followSize();
+                    network.processLines (input[i], cosines[i], sines[i], wetL[i], wetR[i]);
+                }
+                const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i], tail);
+                l[i] = out.l;
+                r[i] = out.r;
+            }
         tailLevel = tail;
     }
 }

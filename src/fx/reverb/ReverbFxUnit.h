@@ -87,8 +87,14 @@ private:
     // The low cut on the wet pair while it is active.
     void runLowCut (float& wetL, float& wetR) noexcept;
     void feedShimmer (float outL, float outR) noexcept;
-    // The network's input from the (pre-delayed) input pair: the mono sum less its 7 Hz low-pass.
-    float networkInput (float left, float right) noexcept;
+    // The network's input from the (pre-delayed) input pair: the mono sum less its 7 Hz low-pass,
+    // whose state and coefficient are given.
+    static float networkInput (float left, float right, float& dcState, float dcCoefficient) noexcept;
+    // The width and mix stages on the (low-cut) wet pair.
+    static FxStereoSample widenAndMix (float left, float right, float wetL, float wetR, float width, float mix) noexcept;
+    // A stretch's pre-delayed input pairs in place, the network's inputs from them and the LFO's
+    // cosine and sine of each sample.
+    void makeInputs (float* l, float* r, int m, float* input, double* cosines, double* sines) noexcept;
     // The output pair from the input pair and the network's pair: low cut, width, mix; tail is the
     // tail level to follow.
     FxStereoSample mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept;

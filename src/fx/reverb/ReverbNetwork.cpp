@@ -93,6 +93,7 @@ ReverbModeShape reverbModeShape (int mode) noexcept
 void ReverbNetwork::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    lfoPhaseStep = 0.17 / newSampleRate;
     modulationScale = newSampleRate / 48000.0 * 3.0;
     dampingCosine = std::cos (2.0 * kPi * 4000.0 / newSampleRate);
     lfoTurnCos = std::cos (2.0 * kPi * 0.17 / newSampleRate);
@@ -447,12 +448,11 @@ void ReverbNetwork::blendCubicTaps (float* taps, float share) const noexcept
         taps[i] = share < 1.0f ? taps[i] + (cubic[i] - taps[i]) * share : cubic[i];
 }
 
-void ReverbNetwork::takeLfoExactly() noexcept
+void ReverbNetwork::lfoExactly (double phase, double& c, double& s) noexcept
 {
-    const double theta = 2.0 * kPi * lfoPhase;
-    lfoCos = std::cos (theta);
-    lfoSin = std::sin (theta);
-    lfoCountdown = lfoExactEvery;
+    const double theta = 2.0 * kPi * phase;
+    c = std::cos (theta);
+    s = std::sin (theta);
 }
 
 float ReverbNetwork::motionShare() noexcept
@@ -617,20 +617,29 @@ void ReverbNetwork::runSteady (const float* diffused, const double* cosines, con
                                       dampingStates,    readStates,      tapDelays,           tapCoefficients,
                                       tapStates };
     runLinesAvx (state, diffused, cosines, sines, n, wetL, wetR);
+    // The decorrelator in locals, which the stores of the samples cannot overwrite.
+    float* const slots = decorrelator.data();
+    const int32_t size = static_cast<int32_t> (decorrelator.size());
+    int32_t at = decorrelatorIndex;
     for (int32_t i = 0; i < n; ++i)
     {
         wetL[i] *= 0.35f;
-        wetR[i] = decorrelate (wetR[i]) * 0.35f;
+        if (size == 0)
+            wetR[i] *= 0.35f;
+        else
+        {
+            wetR[i] = decorrelateAt (slots[at], wetR[i]) * 0.35f;
+            advance (at, size);
+        }
     }
+    decorrelatorIndex = at;
 }
 
 float ReverbNetwork::decorrelate (float right) noexcept
 {
     if (decorrelator.empty())
         return right;
-    float& slot = decorrelator[static_cast<size_t> (decorrelatorIndex)];
-    const float v = slot - 0.6f * right;
-    slot = 0.6f * v + right;
+    const float v = decorrelateAt (decorrelator[static_cast<size_t> (decorrelatorIndex)], right);
     advance (decorrelatorIndex, static_cast<int32_t> (decorrelator.size()));
     return v;
 }
