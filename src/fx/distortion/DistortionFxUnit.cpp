@@ -4,10 +4,12 @@
 
 #include "fx/unit/FxUnitHelpers.h"
 
+#include "engine/core/KernelSelection.h"
 #include "engine/core/SafeClamp.h"
 #include "engine/core/TanhSpan.h"
 #include "fx/distortion/OversamplerLanes.h"
 #include "fx/distortion/ShaperLanes.h"
+#include "fx/distortion/ShaperLanesAvx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,8 +286,12 @@ void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexce
             applyFocus (x, y);
             lanes.upsample<factor> (_mm_setr_ps (x, y, x, y), high + i * factor);
         }
-        for (int j = 0; j < count * factor; j += 2)
-            OversamplerLanes::shapeWetPair<curve> (high[j], high[j + 1], shaping);
+        if (useAvxKernels)
+            shapeWetLanesAvx (reinterpret_cast<float*> (high), count * factor, curve, shaping.gainValue, shaping.scaleValue,
+                              shaping.side);
+        else
+            for (int j = 0; j < count * factor; j += 2)
+                OversamplerLanes::shapeWetPair<curve> (high[j], high[j + 1], shaping);
         for (int i = 0; i < count; ++i)
         {
             const __m128 out = lanes.downsample<factor> (high + i * factor);

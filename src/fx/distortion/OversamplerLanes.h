@@ -20,12 +20,15 @@ struct OversamplerLanes
     // positive asymmetry, the others for a negative one, none at 0).
     struct Shaping
     {
+        float gainValue, scaleValue;
         __m128 gain, scale;
         int32_t side = 0;   // 1: scale u < 0, -1: scale u >= 0, 0: none
 
         Shaping (float asymmetry, float g) noexcept
-            : gain (_mm_set1_ps (g)),
-              scale (_mm_set1_ps (asymmetry > 0.0f ? 1.0f - 0.7f * asymmetry : 1.0f + 0.7f * asymmetry)),
+            : gainValue (g),
+              scaleValue (asymmetry > 0.0f ? 1.0f - 0.7f * asymmetry : 1.0f + 0.7f * asymmetry),
+              gain (_mm_set1_ps (gainValue)),
+              scale (_mm_set1_ps (scaleValue)),
               side (asymmetry > 0.0f ? 1 : (asymmetry < 0.0f ? -1 : 0))
         {
         }
