@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace
 {
 // Sixth-order Butterworth as three sections: 2Q of each.
@@ -402,8 +404,85 @@ FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float 
     return out;
 }
 
+bool ReverbFxUnit::preDelayStretch (float* l, float* r, int m) noexcept
+{
+    // A pre-delay that stands still (its update keeps it): its read lies the same whole number of
+    // slots behind every write with the same fraction (the distance from the write index is exact
+    // in double precision), so both are worked out once. Where no write of the stretch lands on a
+    // slot that a read of the stretch takes before it, the writes go first, then the reads, four
+    // at a time.
+    if (preDelayCurrent != preDelayTarget || preDelayBuffers[0].empty())
+        return false;
+    float* const bufferL = preDelayBuffers[0].data();
+    float* const bufferR = preDelayBuffers[1].data();
+    const int32_t size = static_cast<int32_t> (preDelayBuffers[0].size());
+    const int32_t start = preDelayWriteIndex;
+    const bool reads = preDelayCurrent > 0.5f;
+    int32_t behind = 0;
+    float f = 0.0f;
+    if (reads)
+    {
+        double p = static_cast<double> (start) - preDelayCurrent;
+        if (p < 0.0)
+            p += static_cast<double> (size);
+        const int32_t k = static_cast<int32_t> (p);
+        f = static_cast<float> (p - static_cast<double> (k));
+        behind = start - k < 0 ? start - k + size : start - k;
+        if (behind < 1 || behind + m >= size)
+            return false;
+    }
+    int32_t w = start;
+    for (int i = 0; i < m;)
+    {
+        const int run = std::min (m - i, size - w);
+        std::copy (l + i, l + i + run, bufferL + w);
+        std::copy (r + i, r + i + run, bufferR + w);
+        i += run;
+        w = w + run == size ? 0 : w + run;
+    }
+    preDelayWriteIndex = w;
+    if (! reads)
+        return true;
+    const float g = 1.0f - f;
+    const __m128 gs = _mm_set1_ps (g), fs = _mm_set1_ps (f);
+    int32_t k = start - behind < 0 ? start - behind + size : start - behind;
+    for (int i = 0; i < m;)
+    {
+        // A run of reads whose pairs (k, k + 1) lie inside the buffer; the pair at its last slot
+        // takes its second point from the start.
+        const int run = std::min (m - i, size - 1 - k);
+        int j = 0;
+        for (; j + 4 <= run; j += 4)
+        {
+            const auto pair = [gs, fs] (const float* at) {
+                return _mm_add_ps (_mm_mul_ps (gs, _mm_loadu_ps (at)), _mm_mul_ps (fs, _mm_loadu_ps (at + 1)));
+            };
+            _mm_storeu_ps (l + i + j, pair (bufferL + k + j));
+            _mm_storeu_ps (r + i + j, pair (bufferR + k + j));
+        }
+        for (; j < run; ++j)
+        {
+            l[i + j] = g * bufferL[k + j] + f * bufferL[k + j + 1];
+            r[i + j] = g * bufferR[k + j] + f * bufferR[k + j + 1];
+        }
+        i += run;
+        k += run;
+        if (i < m && k == size - 1)
+        {
+            l[i] = g * bufferL[k] + f * bufferL[0];
+            r[i] = g * bufferR[k] + f * bufferR[0];
+            ++i;
+            k = 0;
+        }
+    }
+    return true;
+}
+
 void ReverbFxUnit::makeInputs (float* l, float* r, int m, float* input, double* cosines, double* sines) noexcept
 {
+    if (! preDelayStretch (l, r, m))
+        for (int i = 0; i < m; ++i)
+            preDelay (l[i], r[i]);
     // The input's low-pass and the LFO in locals, which the stores of the samples cannot
     // overwrite; the LFO steps beside the inputs, so that the chain of its turns from sample to
     // sample overlaps the chain of the low-pass.
@@ -411,57 +490,13 @@ void ReverbFxUnit::makeInputs (float* l, float* r, int m, float* input, double* 
     const float dcCoefficient = inputDcCoefficient;
     double phase = network.lfoPhase, c = network.lfoCos, s = network.lfoSin;
     int32_t countdown = network.lfoCountdown;
-    const bool steady = preDelayCurrent == preDelayTarget && ! preDelayBuffers[0].empty();
-    if (steady)
+    for (int i = 0; i < m; ++i)
     {
-        // A pre-delay that stands still: its update keeps it, and its read lies the same whole
-        // number of slots behind every write with the same fraction (the distance from the write
-        // index is exact in double precision), so both are worked out once.
-        float* const bufferL = preDelayBuffers[0].data();
-        float* const bufferR = preDelayBuffers[1].data();
-        const int32_t size = static_cast<int32_t> (preDelayBuffers[0].size());
-        int32_t w = preDelayWriteIndex;
-        const bool reads = preDelayCurrent > 0.5f;
-        int32_t behind = 0;
-        float f = 0.0f;
-        if (reads)
-        {
-            double p = static_cast<double> (w) - preDelayCurrent;
-            if (p < 0.0)
-                p += static_cast<double> (size);
-            const int32_t k = static_cast<int32_t> (p);
-            f = static_cast<float> (p - static_cast<double> (k));
-            behind = w - k < 0 ? w - k + size : w - k;
-        }
-        const float g = 1.0f - f;
-        for (int i = 0; i < m; ++i)
-        {
-            bufferL[w] = l[i];
-            bufferR[w] = r[i];
-            if (reads)
-            {
-                const int32_t k = w - behind < 0 ? w - behind + size : w - behind;
-                const int32_t k1 = k + 1 == size ? 0 : k + 1;
-                l[i] = g * bufferL[k] + f * bufferL[k1];
-                r[i] = g * bufferR[k] + f * bufferR[k1];
-            }
-            w = w + 1 == size ? 0 : w + 1;
-            input[i] = networkInput (l[i], r[i], dc, dcCoefficient);
-            network.stepLfoIn (phase, countdown, c, s);
-            cosines[i] = c;
-            sines[i] = s;
-        }
-        preDelayWriteIndex = w;
+        input[i] = networkInput (l[i], r[i], dc, dcCoefficient);
+        network.stepLfoIn (phase, countdown, c, s);
+        cosines[i] = c;
+        sines[i] = s;
     }
-    else
-        for (int i = 0; i < m; ++i)
-        {
-            preDelay (l[i], r[i]);
-            input[i] = networkInput (l[i], r[i], dc, dcCoefficient);
-            network.stepLfoIn (phase, countdown, c, s);
-            cosines[i] = c;
-            sines[i] = s;
-        }
     inputDcState = dc;
     network.lfoPhase = phase;
     network.lfoCos = c;

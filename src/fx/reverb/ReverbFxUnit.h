@@ -92,6 +92,9 @@ private:
     static float networkInput (float left, float right, float& dcState, float dcCoefficient) noexcept;
     // The width and mix stages on the (low-cut) wet pair.
     static FxStereoSample widenAndMix (float left, float right, float wetL, float wetR, float width, float mix) noexcept;
+    // The pre-delay over a stretch in place while it stands still; false, changing nothing, where
+    // it must run sample by sample.
+    bool preDelayStretch (float* l, float* r, int m) noexcept;
     // A stretch's pre-delayed input pairs in place, the network's inputs from them and the LFO's
     // cosine and sine of each sample.
     void makeInputs (float* l, float* r, int m, float* input, double* cosines, double* sines) noexcept;
