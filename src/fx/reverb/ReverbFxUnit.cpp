@@ -386,22 +386,14 @@ float ReverbFxUnit::networkInput (float left, float right, float& dcState, float
     return mono - dcState;
 }
 
-FxStereoSample ReverbFxUnit::widenAndMix (float left, float right, float wetL, float wetR, float width, float mix) noexcept
-{
-    const float mid = (wetL + wetR) * 0.5f;
-    const float side = (wetL - wetR) * 0.5f * width;
-    const float dry = 1.0f - 0.5f * mix;
-    return { (mid + side) * mix + dry * left, (mid - side) * mix + dry * right };
-}
-
 FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept
 {
     const float peak = std::max (std::fabs (wetL), std::fabs (wetR));
     if (lowCutActive)
         runLowCut (wetL, wetR);
-    const FxStereoSample out = widenAndMix (left, right, wetL, wetR, width, mix);
+    widenAndMix (left, right, wetL, wetR, width, mix);
     tail = std::max (tail * tailDecay, peak);
-    return out;
+    return { left, right };
 }
 
 bool ReverbFxUnit::preDelayStretch (float* l, float* r, int m) noexcept
@@ -530,15 +522,29 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         float tail = tailLevel;
         if (! Gliding && ! lowCutActive)
         {
-            // Without the low cut the mix reads settings alone: in locals too.
-            const float decay = tailDecay, w = width, wet = mix;
-            for (int i = 0; i < m; ++i)
+            // Without the low cut the mix reads settings alone: four samples at a time, the
+            // tail level after them over their peaks.
+            const __m128 sign = _mm_set1_ps (-0.0f), widths = _mm_set1_ps (width), mixes = _mm_set1_ps (mix);
+            float peaks[kStretch];
+            int i = 0;
+            for (; i + 4 <= m; i += 4)
             {
-                const FxStereoSample out = widenAndMix (l[i], r[i], wetL[i], wetR[i], w, wet);
-                tail = std::max (tail * decay, std::max (std::fabs (wetL[i]), std::fabs (wetR[i])));
-                l[i] = out.l;
-                r[i] = out.r;
+                __m128 outL = _mm_loadu_ps (l + i), outR = _mm_loadu_ps (r + i);
+                const __m128 wl = _mm_loadu_ps (wetL + i), wr = _mm_loadu_ps (wetR + i);
+                // std::max (|wl|, |wr|) as std::max gives it, also for NaN.
+                _mm_storeu_ps (peaks + i, _mm_max_ps (_mm_andnot_ps (sign, wr), _mm_andnot_ps (sign, wl)));
+                widenAndMix (outL, outR, wl, wr, widths, mixes);
+                _mm_storeu_ps (l + i, outL);
+                _mm_storeu_ps (r + i, outR);
             }
+            for (; i < m; ++i)
+            {
+                peaks[i] = std::max (std::fabs (wetL[i]), std::fabs (wetR[i]));
+                widenAndMix (l[i], r[i], wetL[i], wetR[i], width, mix);
+            }
+            const float decay = tailDecay;
+            for (i = 0; i < m; ++i)
+                tail = std::max (tail * decay, peaks[i]);
         }
         else
             for (int i = 0; i < m; ++i)

@@ -90,8 +90,19 @@ private:
     // The network's input from the (pre-delayed) input pair: the mono sum less its 7 Hz low-pass,
     // whose state and coefficient are given.
     static float networkInput (float left, float right, float& dcState, float dcCoefficient) noexcept;
-    // The width and mix stages on the (low-cut) wet pair.
-    static FxStereoSample widenAndMix (float left, float right, float wetL, float wetR, float width, float mix) noexcept;
+    // The width and mix stages on the (low-cut) wet pair, from the input pair to the output pair
+    // in place: on floats, or on four samples at a time in SSE registers through the compiler's
+    // vector operators, with the same operations in the same order.
+    template <typename V>
+    static void widenAndMix (V& left, V& right, V wetL, V wetR, V width, V mix) noexcept
+    {
+        const V mid = (wetL + wetR) * 0.5f;
+        const V side = (wetL - wetR) * 0.5f * width;
+        const V dry = 1.0f - 0.5f * mix;
+        const V outL = (mid + side) * mix + dry * left;
+        right = (mid - side) * mix + dry * right;
+        left = outL;
+    }
     // The pre-delay over a stretch in place while it stands still; false, changing nothing, where
     // it must run sample by sample.
     bool preDelayStretch (float* l, float* r, int m) noexcept;

@@ -617,20 +617,35 @@ void ReverbNetwork::runSteady (const float* diffused, const double* cosines, con
                                       dampingStates,    readStates,      tapDelays,           tapCoefficients,
                                       tapStates };
     runLinesAvx (state, diffused, cosines, sines, n, wetL, wetR);
-    // The decorrelator in locals, which the stores of the samples cannot overwrite.
+    // The decorrelator as the diffuser's stages run: between two wraps of its index it reads and
+    // writes each slot once, so four samples run side by side, each with its own slot.
+    const __m128 gain = _mm_set1_ps (0.6f), scale = _mm_set1_ps (0.35f);
     float* const slots = decorrelator.data();
     const int32_t size = static_cast<int32_t> (decorrelator.size());
     int32_t at = decorrelatorIndex;
-    for (int32_t i = 0; i < n; ++i)
+    for (int32_t i = 0; i < n;)
     {
-        wetL[i] *= 0.35f;
-        if (size == 0)
-            wetR[i] *= 0.35f;
-        else
+        const int32_t end = size == 0 ? n : i + std::min (n - i, size - at);
+        for (; i + 4 <= end; i += 4)
         {
-            wetR[i] = decorrelateAt (slots[at], wetR[i]) * 0.35f;
-            advance (at, size);
+            _mm_storeu_ps (wetL + i, _mm_mul_ps (_mm_loadu_ps (wetL + i), scale));
+            __m128 right = _mm_loadu_ps (wetR + i);
+            if (size > 0)
+            {
+                const __m128 v = _mm_sub_ps (_mm_loadu_ps (slots + at), _mm_mul_ps (gain, right));
+                _mm_storeu_ps (slots + at, _mm_add_ps (_mm_mul_ps (gain, v), right));
+                right = v;
+                at += 4;
+            }
+            _mm_storeu_ps (wetR + i, _mm_mul_ps (right, scale));
         }
+        for (; i < end; ++i)
+        {
+            wetL[i] *= 0.35f;
+            wetR[i] = (size > 0 ? decorrelateAt (slots[at++], wetR[i]) : wetR[i]) * 0.35f;
+        }
+        if (at == size)
+            at = 0;
     }
     decorrelatorIndex = at;
 }
