@@ -241,10 +241,12 @@ __attribute__ ((always_inline)) inline __m256 readAt (float* const* lines, const
 __attribute__ ((always_inline)) inline void slotsBehind (const int32_t* written, const int32_t* delays, int32_t ahead,
                                                          const int32_t* sizes, int32_t* out) noexcept
 {
-    for (int i = 0; i < 8; ++i)
+    for (int h = 0; h < 8; h += 4)
     {
-        int32_t k = written[i] + ahead - delays[i];
-        out[i] = k < 0 ? k + sizes[i] : k;
+        const auto at = [h] (const int32_t* v) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (v + h)); };
+        const __m128i k = _mm_sub_epi32 (_mm_add_epi32 (at (written), _mm_set1_epi32 (ahead)), at (delays));
+        const __m128i wrapped = _mm_add_epi32 (k, _mm_and_si128 (_mm_cmplt_epi32 (k, _mm_setzero_si128()), at (sizes)));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + h), wrapped);
     }
 }
 
@@ -380,4 +382,37 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
     _mm256_storeu_ps (state.readStates, readMemories);
     _mm256_storeu_ps (state.dampingStates, dampingMemories);
     _mm256_storeu_ps (state.tapStates, tapMemories);
+}
+
+void diffuseAvx (float* const* stages, const int32_t* sizes, int32_t* indices, int32_t stageCount, float* x,
+                 int32_t n) noexcept
+{
+    const __m256 gain = _mm256_set1_ps (0.7f);
+    for (int32_t j = 0; j < stageCount; ++j)
+    {
+        float* const buffer = stages[j];
+        const int32_t size = sizes[j];
+        int32_t w = indices[j];
+        for (int32_t i = 0; i < n;)
+        {
+            const int32_t end = i + (n - i < size - w ? n - i : size - w);
+            for (; i + 8 <= end; i += 8, w += 8)
+            {
+                const __m256 in = _mm256_loadu_ps (x + i);
+                const __m256 v = _mm256_sub_ps (_mm256_loadu_ps (buffer + w), _mm256_mul_ps (gain, in));
+                _mm256_storeu_ps (buffer + w, _mm256_add_ps (_mm256_mul_ps (gain, v), in));
+                _mm256_storeu_ps (x + i, v);
+            }
+            for (; i < end; ++i, ++w)
+            {
+                const float v = buffer[w] - 0.7f * x[i];
+                buffer[w] = 0.7f * v + x[i];
+                x[i] = v;
+            }
+            if (w == size)
+                w = 0;
+        }
+        indices[j] = w;
+    }
+    _mm256_zeroupper();
 }

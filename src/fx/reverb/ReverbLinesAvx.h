@@ -54,3 +54,9 @@ struct ReverbLinesAvxState
 // tap delay 9 or more: the samples run eight at a time, read before and written after.
 void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const double* cosTheta,
                   const double* sinTheta, int32_t n, float* wetL, float* wetR) noexcept;
+
+// The diffuser's all-pass stages (gain 0.7) on n samples in place, stage by stage, eight samples
+// side by side between two wraps of a stage's index: stages[j] is stage j's buffer, sizes[j] its
+// size and indices[j] its index, advanced by n. Each lane does the four-lane form's operations.
+void diffuseAvx (float* const* stages, const int32_t* sizes, int32_t* indices, int32_t stageCount, float* x,
+                 int32_t n) noexcept;

@@ -341,7 +341,15 @@ void ReverbNetwork::diffuse (float* x, int32_t n) noexcept
 {
     // Stage by stage over the samples: within a stage one sample's result does not wait for the
     // previous one's. Between two wraps of its index a stage reads and writes each slot once, so
-    // four samples run side by side, each with its own slot.
+    // four samples (eight with the eight-lane kernels) run side by side, each with its own slot.
+    if (useAvxKernels)
+    {
+        float* stages[kLines];
+        for (int32_t j = 0; j < kLines; ++j)
+            stages[j] = diffusers[j].data();
+        diffuseAvx (stages, diffuserLengths, diffuserIndex, kLines, x, n);
+        return;
+    }
     const __m128 gain = _mm_set1_ps (0.7f);
     for (int32_t j = 0; j < kLines; ++j)
     {
