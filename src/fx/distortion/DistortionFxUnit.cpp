@@ -271,7 +271,8 @@ void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexce
     const OversamplerLanes::Shaping shaping (shaper.asymmetry, g);
     const __m128 m = _mm_set1_ps (1.0f / std::sqrt (g));
     float envelope = meterEnvelope;
-    bool audible = false;
+    // The focus's test for the block (the writes to the samples could be taken to change it).
+    const bool focusing = ! (focusAmount <= 0.0001f);
     constexpr int kStretch = 64;
     __m128 high[kStretch * factor];   // wet left, wet right, dry left, dry right
     for (int done = 0; done < n; done += kStretch)
@@ -282,8 +283,9 @@ void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexce
         for (int i = 0; i < count; ++i)
         {
             float x = l[i], y = r[i];
-            audible = followInputPeak (envelope, x, y, decay);
-            applyFocus (x, y);
+            followInputPeak (envelope, x, y, decay);
+            if (focusing)
+                applyFocus (x, y);
             lanes.upsample<factor> (_mm_setr_ps (x, y, x, y), high + i * factor);
         }
         if (useAvxKernels)
@@ -303,8 +305,10 @@ void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexce
     lanes.store (channels, factor);
     clip.store (shaper);
     meterEnvelope = envelope;
+    // Only the last sample's reading is published; the envelope it left tells it (a peak that
+    // fell below the floor was set to 0).
     if (n > 0)
-        publishMeter (audible);
+        publishMeter (envelope >= 0.001f);
 }
 
 void DistortionFxUnit::saturateBaseRateBlock (float* left, float* right, int n) noexcept
