@@ -1,11 +1,13 @@
 #include "fx/reverb/ReverbFxUnit.h"
 
+#include "engine/core/KernelSelection.h"
 #include "engine/core/Pi.h"
 
 #include "fx/unit/FxUnitHelpers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <xmmintrin.h>
 
@@ -546,21 +548,103 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
             for (i = 0; i < m; ++i)
                 tail = std::max (tail * decay, peaks[i]);
         }
+        else if constexpr (Gliding)
+            for (int i = 0; i < m; i += kGlideRun)
+                glideRun (l + i, r + i, input + i, cosines + i, sines + i, std::min (kGlideRun, m - i), tail);
         else
             for (int i = 0; i < m; ++i)
             {
-                if constexpr (Gliding)
-                {
-                    if (rampGlide.isRunning())
-                        rampGlide.step();
-                    network.followSize();
-                    network.processLines (input[i], cosines[i], sines[i], wetL[i], wetR[i]);
-                }
                 const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i], tail);
                 l[i] = out.l;
                 r[i] = out.r;
             }
         tailLevel = tail;
+    }
+}
+
+void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const double* cosines, const double* sines, int m,
+                             float& tail) noexcept
+{
+    if (! useAvxKernels)
+    {
+        // Without the moving lines' form, each sample's step, lines and mix in turn.
+        for (int j = 0; j < m; ++j)
+        {
+            if (rampGlide.isRunning())
+                rampGlide.step();
+            network.followSize();
+            float wetL = 0.0f, wetR = 0.0f;
+            network.processLines (input[j], cosines[j], sines[j], wetL, wetR);
+            const FxStereoSample out = mixOut (l[j], r[j], wetL, wetR, tail);
+            l[j] = out.l;
+            r[j] = out.r;
+        }
+        return;
+    }
+    // The glide's values of each sample first, then the lines of the run, then its mix: the lines
+    // use none of the mix's values nor the mix any of the lines' state, so each sample still sees
+    // the values of its own step. Samples the moving lines' form does not take go through
+    // processLines on the values of their step.
+    GlideValues values;
+    constexpr int32_t kLines = ReverbNetwork::kLines;
+    const __m128 gains[2] = { _mm_loadu_ps (network.feedbackGains), _mm_loadu_ps (network.feedbackGains + 4) };
+    const __m128 poles[2] = { _mm_loadu_ps (network.dampingCoefficients), _mm_loadu_ps (network.dampingCoefficients + 4) };
+    for (int j = 0; j < m; ++j)
+    {
+        values.sizes[j] = network.size;
+        for (int h = 0; h < 2; ++h)
+        {
+            _mm_storeu_ps (values.gains + kLines * j + 4 * h, gains[h]);
+            _mm_storeu_ps (values.poles + kLines * j + 4 * h, poles[h]);
+        }
+        values.mixes[j] = mix;
+        values.widths[j] = width;
+        values.frequencies[j] = targetFrequency;
+    }
+    float unused = 0.0f;   // where a moving value no sample here reads goes
+    rampGlide.runInto (m, [this, &values, &unused] (const float* value) -> std::pair<float*, int32_t> {
+        if (value >= network.feedbackGains && value < network.feedbackGains + kLines)
+            return { values.gains + (value - network.feedbackGains), ReverbNetwork::kLines };
+        if (value >= network.dampingCoefficients && value < network.dampingCoefficients + kLines)
+            return { values.poles + (value - network.dampingCoefficients), ReverbNetwork::kLines };
+        if (value == &network.size)
+            return { values.sizes, 1 };
+        if (value == &mix)
+            return { values.mixes, 1 };
+        if (value == &width)
+            return { values.widths, 1 };
+        if (value == &targetFrequency)
+            return { values.frequencies, 1 };
+        return { &unused, 0 };
+    });
+    const auto takeLineValues = [this, &values] (int j) {
+        network.size = values.sizes[j];
+        std::copy (values.gains + kLines * j, values.gains + kLines * (j + 1), network.feedbackGains);
+        std::copy (values.poles + kLines * j, values.poles + kLines * (j + 1), network.dampingCoefficients);
+    };
+
+    float wetL[kGlideRun], wetR[kGlideRun];
+    for (int j = 0; j < m;)
+    {
+        j += network.processMovingLines (values.sizes + j, values.gains + kLines * j, values.poles + kLines * j, input + j,
+                                         cosines + j, sines + j, m - j, wetL + j, wetR + j);
+        if (j < m)
+        {
+            takeLineValues (j);
+            network.followSize();
+            network.processLines (input[j], cosines[j], sines[j], wetL[j], wetR[j]);
+            ++j;
+        }
+    }
+    takeLineValues (m - 1);
+    for (int j = 0; j < m; ++j)
+    {
+        mix = values.mixes[j];
+        width = values.widths[j];
+        targetFrequency = values.frequencies[j];
+        const FxStereoSample out = mixOut (l[j], r[j], wetL[j], wetR[j], tail);
+        l[j] = out.l;
+        r[j] = out.r;
     }
 }
 

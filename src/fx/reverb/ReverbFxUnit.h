@@ -112,6 +112,19 @@ private:
     // The output pair from the input pair and the network's pair: low cut, width, mix; tail is the
     // tail level to follow.
     FxStereoSample mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept;
+    // The values the glide moves that the lines and the mix read, per sample of a run.
+    static constexpr int kGlideRun = 32;
+    struct GlideValues
+    {
+        float sizes[kGlideRun];
+        float gains[kGlideRun * ReverbNetwork::kLines];
+        float poles[kGlideRun * ReverbNetwork::kLines];
+        float mixes[kGlideRun], widths[kGlideRun], frequencies[kGlideRun];
+    };
+    // m (at most kGlideRun) diffused samples of a stretch with the glide stepping before each
+    // sample's line work and mix, from the input pairs to the output pairs in place.
+    void glideRun (float* l, float* r, const float* input, const double* cosines, const double* sines, int m,
+                   float& tail) noexcept;
     // n samples with the shimmer loop off, in stretches whose network inputs are diffused
     // together; Gliding steps the ramp glide before each sample's line work.
     template <bool Gliding>

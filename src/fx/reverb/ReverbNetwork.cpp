@@ -625,6 +625,34 @@ void ReverbNetwork::runSteady (const float* diffused, const double* cosines, con
                                       dampingStates,    readStates,      tapDelays,           tapCoefficients,
                                       tapStates };
     runLinesAvx (state, diffused, cosines, sines, n, wetL, wetR);
+    finishSums (wetL, wetR, n);
+}
+
+int32_t ReverbNetwork::processMovingLines (const float* sizes, const float* gains, const float* poles,
+                                           const float* diffused, const double* cosines, const double* sines, int32_t n,
+                                           float* wetL, float* wetR) noexcept
+{
+    // With the share at 1, a sample whose size moves the lengths holds the cubic reads anew and
+    // leaves the share at 1 and the all-pass reads resting: every such sample takes the same way.
+    if (! useAvxKernels || motion != 1.0f)
+        return 0;
+    const ReverbModeShape shape = reverbModeShape (mode);
+    const ReverbMovingLinesAvxState state { lineStarts,       lineLengths,     lineIndex,    baseLengths,
+                                            lineSizes,        kTapShares,      kSines,       kCosines,
+                                            modulationDepth * modulationScale, shape.sizeScale, shape.sizeBase,
+                                            effectiveLengths, readDelayValues, tapPositions, dampingStates };
+    const int32_t ran = runMovingLinesAvx (state, sizes, gains, poles, diffused, cosines, sines, n, wetL, wetR);
+    if (ran == 0)
+        return 0;
+    placedSize = sizes[ran - 1];
+    allPassReadsDue = true;
+    motionHold = kMotionHoldSamples - 1;
+    finishSums (wetL, wetR, ran);
+    return ran;
+}
+
+void ReverbNetwork::finishSums (float* wetL, float* wetR, int32_t n) noexcept
+{
     // The decorrelator as the diffuser's stages run: between two wraps of its index it reads and
     // writes each slot once, so four samples run side by side, each with its own slot.
     const __m128 gain = _mm_set1_ps (0.6f), scale = _mm_set1_ps (0.35f);

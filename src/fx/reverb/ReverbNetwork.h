@@ -141,6 +141,13 @@ struct ReverbNetwork
     // time, as the shimmer loop takes them, the four-lane form is the cheaper.)
     void processLinesBlock (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
                             float* wetR) noexcept;
+    // processLines while a gliding size moves the lines' lengths at every sample and the cubic
+    // reads alone are heard (the share at 1), with the eight-lane kernels: the size, gains and
+    // damping poles of each sample given (sizes[t], gains[8 t + i], poles[8 t + i]). Stops before
+    // the first sample that leaves the lengths where they are (or at once, without the kernels or
+    // with the share below 1), leaving it undone; returns the samples run.
+    int32_t processMovingLines (const float* sizes, const float* gains, const float* poles, const float* diffused,
+                                const double* cosines, const double* sines, int32_t n, float* wetL, float* wetR) noexcept;
     uint64_t floatCount() const noexcept;
 
 private:
@@ -185,6 +192,8 @@ private:
     // n samples through the eight-lane lines with all-pass reads alone.
     void runSteady (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
                     float* wetR) noexcept;
+    // The output sums of n samples scaled, the right ones through the decorrelating all-pass.
+    void finishSums (float* wetL, float* wetR, int32_t n) noexcept;
     // The share of the cubic reads for this sample (0 while the lines stand still).
     float motionShare() noexcept;
 };
