@@ -498,6 +498,46 @@ void ReverbFxUnit::makeInputs (float* l, float* r, int m, float* input, double* 
     network.lfoCountdown = countdown;
 }
 
+template <bool PerSample>
+void ReverbFxUnit::mixWithoutLowCut (float* l, float* r, const float* wetL, const float* wetR, int m, const float* widths,
+                                     const float* mixes, float& tail) const noexcept
+{
+    // Without the low cut the mix reads settings alone: four samples at a time, the tail level
+    // after them over their peaks.
+    // One pair is taken before the loop: the stores of the samples could otherwise overwrite it.
+    const float width0 = *widths, mix0 = *mixes;
+    const __m128 widths0 = _mm_set1_ps (width0), mixes0 = _mm_set1_ps (mix0);
+    const auto settings = [widths, mixes, widths0, mixes0] (const int i) {
+        if constexpr (PerSample)
+            return std::pair { _mm_loadu_ps (widths + i), _mm_loadu_ps (mixes + i) };
+        else
+            return std::pair { widths0, mixes0 };
+    };
+    const __m128 sign = _mm_set1_ps (-0.0f);
+    constexpr int kMost = 256;
+    float peaks[kMost];
+    int i = 0;
+    for (; i + 4 <= m; i += 4)
+    {
+        __m128 outL = _mm_loadu_ps (l + i), outR = _mm_loadu_ps (r + i);
+        const __m128 wl = _mm_loadu_ps (wetL + i), wr = _mm_loadu_ps (wetR + i);
+        // std::max (|wl|, |wr|) as std::max gives it, also for NaN.
+        _mm_storeu_ps (peaks + i, _mm_max_ps (_mm_andnot_ps (sign, wr), _mm_andnot_ps (sign, wl)));
+        const auto [w, k] = settings (i);
+        widenAndMix (outL, outR, wl, wr, w, k);
+        _mm_storeu_ps (l + i, outL);
+        _mm_storeu_ps (r + i, outR);
+    }
+    for (; i < m; ++i)
+    {
+        peaks[i] = std::max (std::fabs (wetL[i]), std::fabs (wetR[i]));
+        widenAndMix (l[i], r[i], wetL[i], wetR[i], PerSample ? widths[i] : width0, PerSample ? mixes[i] : mix0);
+    }
+    const float decay = tailDecay;
+    for (i = 0; i < m; ++i)
+        tail = std::max (tail * decay, peaks[i]);
+}
+
 template <bool Gliding>
 void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
 {
@@ -523,31 +563,7 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         // register, its chain from sample to sample does not go through memory.
         float tail = tailLevel;
         if (! Gliding && ! lowCutActive)
-        {
-            // Without the low cut the mix reads settings alone: four samples at a time, the
-            // tail level after them over their peaks.
-            const __m128 sign = _mm_set1_ps (-0.0f), widths = _mm_set1_ps (width), mixes = _mm_set1_ps (mix);
-            float peaks[kStretch];
-            int i = 0;
-            for (; i + 4 <= m; i += 4)
-            {
-                __m128 outL = _mm_loadu_ps (l + i), outR = _mm_loadu_ps (r + i);
-                const __m128 wl = _mm_loadu_ps (wetL + i), wr = _mm_loadu_ps (wetR + i);
-                // std::max (|wl|, |wr|) as std::max gives it, also for NaN.
-                _mm_storeu_ps (peaks + i, _mm_max_ps (_mm_andnot_ps (sign, wr), _mm_andnot_ps (sign, wl)));
-                widenAndMix (outL, outR, wl, wr, widths, mixes);
-                _mm_storeu_ps (l + i, outL);
-                _mm_storeu_ps (r + i, outR);
-            }
-            for (; i < m; ++i)
-            {
-                peaks[i] = std::max (std::fabs (wetL[i]), std::fabs (wetR[i]));
-                widenAndMix (l[i], r[i], wetL[i], wetR[i], width, mix);
-            }
-            const float decay = tailDecay;
-            for (i = 0; i < m; ++i)
-                tail = std::max (tail * decay, peaks[i]);
-        }
+            mixWithoutLowCut<false> (l, r, wetL, wetR, m, &width, &mix, tail);
         else if constexpr (Gliding)
             for (int i = 0; i < m; i += kGlideRun)
                 glideRun (l + i, r + i, input + i, cosines + i, sines + i, std::min (kGlideRun, m - i), tail);
@@ -637,6 +653,14 @@ void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const doubl
         }
     }
     takeLineValues (m - 1);
+    mix = values.mixes[m - 1];
+    width = values.widths[m - 1];
+    targetFrequency = values.frequencies[m - 1];
+    if (! lowCutActive)
+    {
+        mixWithoutLowCut<true> (l, r, wetL, wetR, m, values.widths, values.mixes, tail);
+        return;
+    }
     for (int j = 0; j < m; ++j)
     {
         mix = values.mixes[j];

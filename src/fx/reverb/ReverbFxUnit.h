@@ -103,6 +103,12 @@ private:
         right = (mid - side) * mix + dry * right;
         left = outL;
     }
+    // The width and mix stages without the low cut on m (at most 256) samples in place, and the
+    // tail level after them: with the settings of each sample (widths[i], mixes[i]) or, not
+    // PerSample, the one pair at widths[0] and mixes[0].
+    template <bool PerSample>
+    void mixWithoutLowCut (float* l, float* r, const float* wetL, const float* wetR, int m, const float* widths,
+                           const float* mixes, float& tail) const noexcept;
     // The pre-delay over a stretch in place while it stands still; false, changing nothing, where
     // it must run sample by sample.
     bool preDelayStretch (float* l, float* r, int m) noexcept;
