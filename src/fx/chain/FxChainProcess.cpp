@@ -195,10 +195,66 @@ bool sleepTestDue (const FxChainState& chain, const FxChainContext& ctx, int32_t
     return next - chain.sleepCounter <= n && next >= ctx.idleSamples;
 }
 
+// levelOf of four stereo samples: max (|l|, |r|) as std::max gives it, also for NaN.
+__m128 stereoLevels (const float* l, const float* r) noexcept
+{
+    const __m128 sign = _mm_set1_ps (-0.0f);
+    return _mm_max_ps (_mm_andnot_ps (sign, _mm_loadu_ps (r)), _mm_andnot_ps (sign, _mm_loadu_ps (l)));
+}
+
+// The index after the block's last sample whose input or output level is not below the wake
+// threshold (a NaN level counts as such), or 0 when there is none.
+int32_t afterLastLoud (const FxChainContext& ctx, const float* inLevel, const float* l, const float* r, int32_t n) noexcept
+{
+    const auto loud = [&] (int32_t i) { return ! (inLevel[i] < ctx.wakeThreshold && levelOf (l[i], r[i]) < ctx.wakeThreshold); };
+    for (int32_t i = n - 1; i >= (n & ~3); --i)
+        if (loud (i))
+            return i + 1;
+    const __m128 wake = _mm_set1_ps (ctx.wakeThreshold);
+    for (int32_t i = (n & ~3) - 4; i >= 0; i -= 4)
+    {
+        const __m128 quiet = _mm_and_ps (_mm_cmplt_ps (_mm_loadu_ps (inLevel + i), wake),
+                                         _mm_cmplt_ps (stereoLevels (l + i, r + i), wake));
+        const unsigned loudLanes = ~static_cast<unsigned> (_mm_movemask_ps (quiet)) & 0xFu;
+        if (loudLanes != 0)
+            return i + 32 - __builtin_clz (loudLanes);
+    }
+    return 0;
+}
+
+// The idle bookkeeping of a block's samples in order. A loud sample leaves the chain not quiet
+// with both counts at 0 whatever came before it (the silence count needs a quiet chain), so only
+// the samples after the last loud one need running; without idle detection nothing counts.
+void trackBlock (FxChainState& chain, const FxChainContext& ctx, const float* inLevel, const float* l, const float* r,
+                 int32_t n) noexcept
+{
+    if (ctx.idleSamples < 0)
+    {
+        chain.quietCount = 0;
+        chain.sleepCounter = 0;   // the silence threshold is 0 without idle detection
+        return;
+    }
+    const int32_t start = afterLastLoud (ctx, inLevel, l, r, n);
+    if (start > 0)
+    {
+        chain.quiet = false;
+        chain.quietCount = 0;
+        chain.sleepCounter = 0;
+    }
+    for (int32_t i = start; i < n; ++i)
+    {
+        const float outLevel = levelOf (l[i], r[i]);
+        trackQuiet (chain, ctx, inLevel[i], outLevel);
+        countSilence (chain, ctx, inLevel[i], outLevel);
+    }
+}
+
 void processBlockPath (PartEngine& part, float* l, float* r, int32_t n, const float* inLevel,
                        const FxChainContext& ctx) noexcept
 {
     FxChainState& chain = part.fx;
+    // The check after the last unit is also the output guard's: nothing changes in between.
+    bool guarded = false, checked = false;
     for (int32_t s = 0; s < FxChainState::kSlots; ++s)
     {
         FxUnit* unit = ctx.units[s];
@@ -211,16 +267,14 @@ void processBlockPath (PartEngine& part, float* l, float* r, int32_t n, const fl
             unit->processedSinceUpdate = true;
             unit->processBlock (l, r, n);
         }
-        if (! allFinite (l, r, n))
+        guarded = ! allFinite (l, r, n);
+        checked = true;
+        if (guarded)
             part.requests |= kPartRequestResetEffects;
     }
-    const bool guarded = ! allFinite (l, r, n);
-    for (int32_t i = 0; i < n; ++i)
-    {
-        const float outLevel = levelOf (l[i], r[i]);
-        trackQuiet (chain, ctx, inLevel[i], outLevel);
-        countSilence (chain, ctx, inLevel[i], outLevel);
-    }
+    if (! checked)
+        guarded = ! allFinite (l, r, n);
+    trackBlock (chain, ctx, inLevel, l, r, n);
     // Only a block with a sample that is not finite has one to replace.
     for (int32_t i = 0; guarded && i < n; ++i)
     {
@@ -295,11 +349,21 @@ void processFxChainChunk (PartEngine& part, float* l, float* r, int32_t n, const
         if (! perSample)
         {
             bool signal = false;
-            for (int32_t i = 0; i < n; ++i)
+            int32_t i = 0;
+            const __m128 wake = _mm_set1_ps (ctx.wakeThreshold);
+            __m128 above = _mm_setzero_ps();
+            for (; i + 4 <= n; i += 4)
+            {
+                const __m128 level = stereoLevels (l + i, r + i);
+                _mm_storeu_ps (inLevel + i, level);
+                above = _mm_or_ps (above, _mm_cmpge_ps (level, wake));
+            }
+            for (; i < n; ++i)
             {
                 inLevel[i] = levelOf (l[i], r[i]);
                 signal |= inLevel[i] >= ctx.wakeThreshold;
             }
+            signal |= _mm_movemask_ps (above) != 0;
             perSample = (ctx.idleSamples >= 0 && signal && (chain.quiet || chain.quietCount + n >= ctx.idleSamples))
                         || sleepTestDue (chain, ctx, n);
         }

@@ -4,10 +4,12 @@
 
 #include "fx/unit/FxUnitHelpers.h"
 
+#include "engine/core/KernelSelection.h"
 #include "engine/core/SafeClamp.h"
 #include "engine/core/TanhSpan.h"
 #include "fx/distortion/OversamplerLanes.h"
 #include "fx/distortion/ShaperLanes.h"
+#include "fx/distortion/ShaperLanesAvx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -269,7 +271,8 @@ void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexce
     const OversamplerLanes::Shaping shaping (shaper.asymmetry, g);
     const __m128 m = _mm_set1_ps (1.0f / std::sqrt (g));
     float envelope = meterEnvelope;
-    bool audible = false;
+    // The focus's test for the block (the writes to the samples could be taken to change it).
+    const bool focusing = ! (focusAmount <= 0.0001f);
     constexpr int kStretch = 64;
     __m128 high[kStretch * factor];   // wet left, wet right, dry left, dry right
     for (int done = 0; done < n; done += kStretch)
@@ -280,12 +283,17 @@ void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexce
         for (int i = 0; i < count; ++i)
         {
             float x = l[i], y = r[i];
-            audible = followInputPeak (envelope, x, y, decay);
-            applyFocus (x, y);
+            followInputPeak (envelope, x, y, decay);
+            if (focusing)
+                applyFocus (x, y);
             lanes.upsample<factor> (_mm_setr_ps (x, y, x, y), high + i * factor);
         }
-        for (int j = 0; j < count * factor; ++j)
-            high[j] = OversamplerLanes::shapeWet<curve> (high[j], shaping);
+        if (useAvxKernels)
+            shapeWetLanesAvx (reinterpret_cast<float*> (high), count * factor, curve, shaping.gainValue, shaping.scaleValue,
+                              shaping.side);
+        else
+            for (int j = 0; j < count * factor; j += 2)
+                OversamplerLanes::shapeWetPair<curve> (high[j], high[j + 1], shaping);
         for (int i = 0; i < count; ++i)
         {
             const __m128 out = lanes.downsample<factor> (high + i * factor);
@@ -297,8 +305,10 @@ void DistortionFxUnit::saturateLanesAt (float* left, float* right, int n) noexce
     lanes.store (channels, factor);
     clip.store (shaper);
     meterEnvelope = envelope;
+    // Only the last sample's reading is published; the envelope it left tells it (a peak that
+    // fell below the floor was set to 0).
     if (n > 0)
-        publishMeter (audible);
+        publishMeter (envelope >= 0.001f);
 }
 
 void DistortionFxUnit::saturateBaseRateBlock (float* left, float* right, int n) noexcept

@@ -20,12 +20,15 @@ struct OversamplerLanes
     // positive asymmetry, the others for a negative one, none at 0).
     struct Shaping
     {
+        float gainValue, scaleValue;
         __m128 gain, scale;
         int32_t side = 0;   // 1: scale u < 0, -1: scale u >= 0, 0: none
 
         Shaping (float asymmetry, float g) noexcept
-            : gain (_mm_set1_ps (g)),
-              scale (_mm_set1_ps (asymmetry > 0.0f ? 1.0f - 0.7f * asymmetry : 1.0f + 0.7f * asymmetry)),
+            : gainValue (g),
+              scaleValue (asymmetry > 0.0f ? 1.0f - 0.7f * asymmetry : 1.0f + 0.7f * asymmetry),
+              gain (_mm_set1_ps (gainValue)),
+              scale (_mm_set1_ps (scaleValue)),
               side (asymmetry > 0.0f ? 1 : (asymmetry < 0.0f ? -1 : 0))
         {
         }
@@ -67,12 +70,14 @@ struct OversamplerLanes
     }
 
     // The curve: DistortionShaper::shapeFast of the given settings on the wet lanes (0 and 1) of
-    // a high-rate sample; the dry lanes pass unchanged.
+    // two high-rate samples, gathered into one register so that the curve runs once for both;
+    // the dry lanes pass unchanged.
     template <int32_t curve>
-    [[gnu::always_inline]] static __m128 shapeWet (__m128 u, const Shaping& shaping) noexcept
+    [[gnu::always_inline]] static void shapeWetPair (__m128& first, __m128& second, const Shaping& shaping) noexcept
     {
-        const __m128 wetLanes = _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
-        return select (wetLanes, shapeFast<curve> (u, shaping), u);
+        const __m128 shaped = shapeFast<curve> (_mm_movelh_ps (first, second), shaping);   // first 0, 1, second 0, 1
+        first = _mm_shuffle_ps (shaped, first, _MM_SHUFFLE (3, 2, 1, 0));
+        second = _mm_shuffle_ps (shaped, second, _MM_SHUFFLE (3, 2, 3, 2));
     }
 
     // Down-sampling of the factor shaped high-rate samples of one base-rate sample.

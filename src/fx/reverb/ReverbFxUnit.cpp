@@ -1,11 +1,15 @@
 #include "fx/reverb/ReverbFxUnit.h"
 
+#include "engine/core/KernelSelection.h"
 #include "engine/core/Pi.h"
 
 #include "fx/unit/FxUnitHelpers.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include <xmmintrin.h>
 
 namespace
 {
@@ -370,18 +374,18 @@ FxStereoSample ReverbFxUnit::processSample (float left, float right) noexcept
     }
 
     float wetL = 0.0f, wetR = 0.0f;
-    network.process (networkInput (left, right), wetL, wetR);
+    network.process (networkInput (left, right, inputDcState, inputDcCoefficient), wetL, wetR);
     const FxStereoSample out = mixOut (left, right, wetL, wetR, tailLevel);
     if (shimmerOn)
         feedShimmer (out.l, out.r);
     return out;
 }
 
-float ReverbFxUnit::networkInput (float left, float right) noexcept
+float ReverbFxUnit::networkInput (float left, float right, float& dcState, float dcCoefficient) noexcept
 {
     const float mono = (left + right) * 0.5f;
-    inputDcState += inputDcCoefficient * (mono - inputDcState);
-    return mono - inputDcState;
+    dcState += dcCoefficient * (mono - dcState);
+    return mono - dcState;
 }
 
 FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept
@@ -389,13 +393,149 @@ FxStereoSample ReverbFxUnit::mixOut (float left, float right, float wetL, float 
     const float peak = std::max (std::fabs (wetL), std::fabs (wetR));
     if (lowCutActive)
         runLowCut (wetL, wetR);
-
-    const float mid = (wetL + wetR) * 0.5f;
-    const float side = (wetL - wetR) * 0.5f * width;
-    const float dry = 1.0f - 0.5f * mix;
-    const FxStereoSample out { (mid + side) * mix + dry * left, (mid - side) * mix + dry * right };
+    widenAndMix (left, right, wetL, wetR, width, mix);
     tail = std::max (tail * tailDecay, peak);
-    return out;
+    return { left, right };
+}
+
+bool ReverbFxUnit::preDelayStretch (float* l, float* r, int m) noexcept
+{
+    // A pre-delay that stands still (its update keeps it): its read lies the same whole number of
+    // slots behind every write with the same fraction (the distance from the write index is exact
+    // in double precision), so both are worked out once. Where no write of the stretch lands on a
+    // slot that a read of the stretch takes before it, the writes go first, then the reads, four
+    // at a time.
+    if (preDelayCurrent != preDelayTarget || preDelayBuffers[0].empty())
+        return false;
+    float* const bufferL = preDelayBuffers[0].data();
+    float* const bufferR = preDelayBuffers[1].data();
+    const int32_t size = static_cast<int32_t> (preDelayBuffers[0].size());
+    const int32_t start = preDelayWriteIndex;
+    const bool reads = preDelayCurrent > 0.5f;
+    int32_t behind = 0;
+    float f = 0.0f;
+    if (reads)
+    {
+        double p = static_cast<double> (start) - preDelayCurrent;
+        if (p < 0.0)
+            p += static_cast<double> (size);
+        const int32_t k = static_cast<int32_t> (p);
+        f = static_cast<float> (p - static_cast<double> (k));
+        behind = start - k < 0 ? start - k + size : start - k;
+        if (behind < 1 || behind + m >= size)
+            return false;
+    }
+    int32_t w = start;
+    for (int i = 0; i < m;)
+    {
+        const int run = std::min (m - i, size - w);
+        std::copy (l + i, l + i + run, bufferL + w);
+        std::copy (r + i, r + i + run, bufferR + w);
+        i += run;
+        w = w + run == size ? 0 : w + run;
+    }
+    preDelayWriteIndex = w;
+    if (! reads)
+        return true;
+    const float g = 1.0f - f;
+    const __m128 gs = _mm_set1_ps (g), fs = _mm_set1_ps (f);
+    int32_t k = start - behind < 0 ? start - behind + size : start - behind;
+    for (int i = 0; i < m;)
+    {
+        // A run of reads whose pairs (k, k + 1) lie inside the buffer; the pair at its last slot
+        // takes its second point from the start.
+        const int run = std::min (m - i, size - 1 - k);
+        int j = 0;
+        for (; j + 4 <= run; j += 4)
+        {
+            const auto pair = [gs, fs] (const float* at) {
+                return _mm_add_ps (_mm_mul_ps (gs, _mm_loadu_ps (at)), _mm_mul_ps (fs, _mm_loadu_ps (at + 1)));
+            };
+            _mm_storeu_ps (l + i + j, pair (bufferL + k + j));
+            _mm_storeu_ps (r + i + j, pair (bufferR + k + j));
+        }
+        for (; j < run; ++j)
+        {
+            l[i + j] = g * bufferL[k + j] + f * bufferL[k + j + 1];
+            r[i + j] = g * bufferR[k + j] + f * bufferR[k + j + 1];
+        }
+        i += run;
+        k += run;
+        if (i < m && k == size - 1)
+        {
+            l[i] = g * bufferL[k] + f * bufferL[0];
+            r[i] = g * bufferR[k] + f * bufferR[0];
+            ++i;
+            k = 0;
+        }
+    }
+    return true;
+}
+
+void ReverbFxUnit::makeInputs (float* l, float* r, int m, float* input, double* cosines, double* sines) noexcept
+{
+    if (! preDelayStretch (l, r, m))
+        for (int i = 0; i < m; ++i)
+            preDelay (l[i], r[i]);
+    // The input's low-pass and the LFO in locals, which the stores of the samples cannot
+    // overwrite; the LFO steps beside the inputs, so that the chain of its turns from sample to
+    // sample overlaps the chain of the low-pass.
+    float dc = inputDcState;
+    const float dcCoefficient = inputDcCoefficient;
+    double phase = network.lfoPhase, c = network.lfoCos, s = network.lfoSin;
+    int32_t countdown = network.lfoCountdown;
+    for (int i = 0; i < m; ++i)
+    {
+        input[i] = networkInput (l[i], r[i], dc, dcCoefficient);
+        network.stepLfoIn (phase, countdown, c, s);
+        cosines[i] = c;
+        sines[i] = s;
+    }
+    inputDcState = dc;
+    network.lfoPhase = phase;
+    network.lfoCos = c;
+    network.lfoSin = s;
+    network.lfoCountdown = countdown;
+}
+
+template <bool PerSample>
+void ReverbFxUnit::mixWithoutLowCut (float* l, float* r, const float* wetL, const float* wetR, int m, const float* widths,
+                                     const float* mixes, float& tail) const noexcept
+{
+    // Without the low cut the mix reads settings alone: four samples at a time, the tail level
+    // after them over their peaks.
+    // One pair is taken before the loop: the stores of the samples could otherwise overwrite it.
+    const float width0 = *widths, mix0 = *mixes;
+    const __m128 widths0 = _mm_set1_ps (width0), mixes0 = _mm_set1_ps (mix0);
+    const auto settings = [widths, mixes, widths0, mixes0] (const int i) {
+        if constexpr (PerSample)
+            return std::pair { _mm_loadu_ps (widths + i), _mm_loadu_ps (mixes + i) };
+        else
+            return std::pair { widths0, mixes0 };
+    };
+    const __m128 sign = _mm_set1_ps (-0.0f);
+    constexpr int kMost = 256;
+    float peaks[kMost];
+    int i = 0;
+    for (; i + 4 <= m; i += 4)
+    {
+        __m128 outL = _mm_loadu_ps (l + i), outR = _mm_loadu_ps (r + i);
+        const __m128 wl = _mm_loadu_ps (wetL + i), wr = _mm_loadu_ps (wetR + i);
+        // std::max (|wl|, |wr|) as std::max gives it, also for NaN.
+        _mm_storeu_ps (peaks + i, _mm_max_ps (_mm_andnot_ps (sign, wr), _mm_andnot_ps (sign, wl)));
+        const auto [w, k] = settings (i);
+        widenAndMix (outL, outR, wl, wr, w, k);
+        _mm_storeu_ps (l + i, outL);
+        _mm_storeu_ps (r + i, outR);
+    }
+    for (; i < m; ++i)
+    {
+        peaks[i] = std::max (std::fabs (wetL[i]), std::fabs (wetR[i]));
+        widenAndMix (l[i], r[i], wetL[i], wetR[i], PerSample ? widths[i] : width0, PerSample ? mixes[i] : mix0);
+    }
+    const float decay = tailDecay;
+    for (i = 0; i < m; ++i)
+        tail = std::max (tail * decay, peaks[i]);
 }
 
 template <bool Gliding>
@@ -405,9 +545,7 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
     // the gliding values, so the inputs of a stretch are made first and diffused together, then
     // run through the lines (steady: all of them before the mix, which uses none of their
     // state): the same steps as sample by sample, in another order that changes no result.
-    // Gliding, each sample's line work and mix follow a step of the glide. The network's LFO
-    // steps beside the inputs, so that the chain of its turns from sample to sample overlaps the
-    // chain of the input's low-pass.
+    // Gliding, each sample's line work and mix follow a step of the glide.
     constexpr int kStretch = 256;
     float input[kStretch];
     double cosines[kStretch], sines[kStretch];
@@ -416,14 +554,7 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         const int m = std::min (kStretch, n - done);
         float* const l = left + done;
         float* const r = right + done;
-        for (int i = 0; i < m; ++i)
-        {
-            preDelay (l[i], r[i]);
-            input[i] = networkInput (l[i], r[i]);
-            network.stepLfo();
-            cosines[i] = network.lfoCos;
-            sines[i] = network.lfoSin;
-        }
+        makeInputs (l, r, m, input, cosines, sines);
         network.diffuse (input, m);
         float wetL[kStretch], wetR[kStretch];
         if constexpr (! Gliding)
@@ -431,20 +562,113 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         // The tail level in a local, which the stores of the samples cannot overwrite: kept in a
         // register, its chain from sample to sample does not go through memory.
         float tail = tailLevel;
-        for (int i = 0; i < m; ++i)
-        {
-            if constexpr (Gliding)
+        if (! Gliding && ! lowCutActive)
+            mixWithoutLowCut<false> (l, r, wetL, wetR, m, &width, &mix, tail);
+        else if constexpr (Gliding)
+            for (int i = 0; i < m; i += kGlideRun)
+                glideRun (l + i, r + i, input + i, cosines + i, sines + i, std::min (kGlideRun, m - i), tail);
+        else
+            for (int i = 0; i < m; ++i)
             {
-                if (rampGlide.isRunning())
-                    rampGlide.step();
-                network.followSize();
-                network.processLines (input[i], cosines[i], sines[i], wetL[i], wetR[i]);
+                const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i], tail);
+                l[i] = out.l;
+                r[i] = out.r;
             }
-            const FxStereoSample out = mixOut (l[i], r[i], wetL[i], wetR[i], tail);
-            l[i] = out.l;
-            r[i] = out.r;
-        }
         tailLevel = tail;
+    }
+}
+
+void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const double* cosines, const double* sines, int m,
+                             float& tail) noexcept
+{
+    if (! useAvxKernels)
+    {
+        // Without the moving lines' form, each sample's step, lines and mix in turn.
+        for (int j = 0; j < m; ++j)
+        {
+            if (rampGlide.isRunning())
+                rampGlide.step();
+            network.followSize();
+            float wetL = 0.0f, wetR = 0.0f;
+            network.processLines (input[j], cosines[j], sines[j], wetL, wetR);
+            const FxStereoSample out = mixOut (l[j], r[j], wetL, wetR, tail);
+            l[j] = out.l;
+            r[j] = out.r;
+        }
+        return;
+    }
+    // The glide's values of each sample first, then the lines of the run, then its mix: the lines
+    // use none of the mix's values nor the mix any of the lines' state, so each sample still sees
+    // the values of its own step. Samples the moving lines' form does not take go through
+    // processLines on the values of their step.
+    GlideValues values;
+    constexpr int32_t kLines = ReverbNetwork::kLines;
+    const __m128 gains[2] = { _mm_loadu_ps (network.feedbackGains), _mm_loadu_ps (network.feedbackGains + 4) };
+    const __m128 poles[2] = { _mm_loadu_ps (network.dampingCoefficients), _mm_loadu_ps (network.dampingCoefficients + 4) };
+    for (int j = 0; j < m; ++j)
+    {
+        values.sizes[j] = network.size;
+        for (int h = 0; h < 2; ++h)
+        {
+            _mm_storeu_ps (values.gains + kLines * j + 4 * h, gains[h]);
+            _mm_storeu_ps (values.poles + kLines * j + 4 * h, poles[h]);
+        }
+        values.mixes[j] = mix;
+        values.widths[j] = width;
+        values.frequencies[j] = targetFrequency;
+    }
+    float unused = 0.0f;   // where a moving value no sample here reads goes
+    rampGlide.runInto (m, [this, &values, &unused] (const float* value) -> std::pair<float*, int32_t> {
+        if (value >= network.feedbackGains && value < network.feedbackGains + kLines)
+            return { values.gains + (value - network.feedbackGains), ReverbNetwork::kLines };
+        if (value >= network.dampingCoefficients && value < network.dampingCoefficients + kLines)
+            return { values.poles + (value - network.dampingCoefficients), ReverbNetwork::kLines };
+        if (value == &network.size)
+            return { values.sizes, 1 };
+        if (value == &mix)
+            return { values.mixes, 1 };
+        if (value == &width)
+            return { values.widths, 1 };
+        if (value == &targetFrequency)
+            return { values.frequencies, 1 };
+        return { &unused, 0 };
+    });
+    const auto takeLineValues = [this, &values] (int j) {
+        network.size = values.sizes[j];
+        std::copy (values.gains + kLines * j, values.gains + kLines * (j + 1), network.feedbackGains);
+        std::copy (values.poles + kLines * j, values.poles + kLines * (j + 1), network.dampingCoefficients);
+    };
+
+    float wetL[kGlideRun], wetR[kGlideRun];
+    for (int j = 0; j < m;)
+    {
+        j += network.processMovingLines (values.sizes + j, values.gains + kLines * j, values.poles + kLines * j, input + j,
+                                         cosines + j, sines + j, m - j, wetL + j, wetR + j);
+        if (j < m)
+        {
+            takeLineValues (j);
+            network.followSize();
+            network.processLines (input[j], cosines[j], sines[j], wetL[j], wetR[j]);
+            ++j;
+        }
+    }
+    takeLineValues (m - 1);
+    mix = values.mixes[m - 1];
+    width = values.widths[m - 1];
+    targetFrequency = values.frequencies[m - 1];
+    if (! lowCutActive)
+    {
+        mixWithoutLowCut<true> (l, r, wetL, wetR, m, values.widths, values.mixes, tail);
+        return;
+    }
+    for (int j = 0; j < m; ++j)
+    {
+        mix = values.mixes[j];
+        width = values.widths[j];
+        targetFrequency = values.frequencies[j];
+        const FxStereoSample out = mixOut (l[j], r[j], wetL[j], wetR[j], tail);
+        l[j] = out.l;
+        r[j] = out.r;
     }
 }
 

@@ -87,11 +87,50 @@ private:
     // The low cut on the wet pair while it is active.
     void runLowCut (float& wetL, float& wetR) noexcept;
     void feedShimmer (float outL, float outR) noexcept;
-    // The network's input from the (pre-delayed) input pair: the mono sum less its 7 Hz low-pass.
-    float networkInput (float left, float right) noexcept;
+    // The network's input from the (pre-delayed) input pair: the mono sum less its 7 Hz low-pass,
+    // whose state and coefficient are given.
+    static float networkInput (float left, float right, float& dcState, float dcCoefficient) noexcept;
+    // The width and mix stages on the (low-cut) wet pair, from the input pair to the output pair
+    // in place: on floats, or on four samples at a time in SSE registers through the compiler's
+    // vector operators, with the same operations in the same order.
+    template <typename V>
+    static void widenAndMix (V& left, V& right, V wetL, V wetR, V width, V mix) noexcept
+    {
+        const V mid = (wetL + wetR) * 0.5f;
+        const V side = (wetL - wetR) * 0.5f * width;
+        const V dry = 1.0f - 0.5f * mix;
+        const V outL = (mid + side) * mix + dry * left;
+        right = (mid - side) * mix + dry * right;
+        left = outL;
+    }
+    // The width and mix stages without the low cut on m (at most 256) samples in place, and the
+    // tail level after them: with the settings of each sample (widths[i], mixes[i]) or, not
+    // PerSample, the one pair at widths[0] and mixes[0].
+    template <bool PerSample>
+    void mixWithoutLowCut (float* l, float* r, const float* wetL, const float* wetR, int m, const float* widths,
+                           const float* mixes, float& tail) const noexcept;
+    // The pre-delay over a stretch in place while it stands still; false, changing nothing, where
+    // it must run sample by sample.
+    bool preDelayStretch (float* l, float* r, int m) noexcept;
+    // A stretch's pre-delayed input pairs in place, the network's inputs from them and the LFO's
+    // cosine and sine of each sample.
+    void makeInputs (float* l, float* r, int m, float* input, double* cosines, double* sines) noexcept;
     // The output pair from the input pair and the network's pair: low cut, width, mix; tail is the
     // tail level to follow.
     FxStereoSample mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept;
+    // The values the glide moves that the lines and the mix read, per sample of a run.
+    static constexpr int kGlideRun = 32;
+    struct GlideValues
+    {
+        float sizes[kGlideRun];
+        float gains[kGlideRun * ReverbNetwork::kLines];
+        float poles[kGlideRun * ReverbNetwork::kLines];
+        float mixes[kGlideRun], widths[kGlideRun], frequencies[kGlideRun];
+    };
+    // m (at most kGlideRun) diffused samples of a stretch with the glide stepping before each
+    // sample's line work and mix, from the input pairs to the output pairs in place.
+    void glideRun (float* l, float* r, const float* input, const double* cosines, const double* sines, int m,
+                   float& tail) noexcept;
     // n samples with the shimmer loop off, in stretches whose network inputs are diffused
     // together; Gliding steps the ramp glide before each sample's line work.
     template <bool Gliding>

@@ -36,9 +36,8 @@ __m128 fractionsOf (__m256d x) noexcept
 // The cubic reads of readCubicLinesAvx for ages in two registers. Always inlined: a call that
 // hands over 256-bit registers would return with their upper halves in use (no vzeroupper), and
 // the four-lane code after it would then pay for every instruction.
-__attribute__ ((always_inline)) inline void cubicReads (const float* const* lines, const int32_t* sizes,
-                                                        const int32_t* writeIndices, __m256d agesLow, __m256d agesHigh,
-                                                        float* out) noexcept
+__attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* lines, const int32_t* sizes,
+                                                          const int32_t* writeIndices, __m256d agesLow, __m256d agesHigh) noexcept
 {
     // Whole and fractional parts of the eight ages, four to a double register.
     const __m256d one = _mm256_set1_pd (1.0);
@@ -92,16 +91,50 @@ __attribute__ ((always_inline)) inline void cubicReads (const float* const* line
                                      _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (onePointFive, mu), _mm256_set1_ps (2.5f))));
     const __m256 wYounger = _mm256_mul_ps (
         mu, _mm256_sub_ps (_mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (half, mu))), half));
-    const __m256 sum = _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (w2, p0), _mm256_mul_ps (w1, p1)),
-                                      _mm256_add_ps (_mm256_mul_ps (w0, p2), _mm256_mul_ps (wYounger, p3)));
-    _mm256_storeu_ps (out, sum);
+    return _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (w2, p0), _mm256_mul_ps (w1, p1)),
+                          _mm256_add_ps (_mm256_mul_ps (w0, p2), _mm256_mul_ps (wYounger, p3)));
+}
+
+// The modulated reads' ages (samples before the newest) of four lines: the larger of the
+// whole read delay + 0.25 and the modulated length, less one.
+__attribute__ ((always_inline)) inline __m256d modulatedAges (__m256d lengths, __m256d readDelays, __m256d sines,
+                                                              __m256d cosines, __m256d swing, __m256d cosTheta,
+                                                              __m256d sinTheta) noexcept
+{
+    const __m256d mod = _mm256_add_pd (_mm256_mul_pd (cosTheta, sines), _mm256_mul_pd (sinTheta, cosines));
+    const __m256d delay = _mm256_add_pd (lengths, _mm256_mul_pd (swing, mod));
+    return _mm256_sub_pd (_mm256_max_pd (delay, _mm256_add_pd (readDelays, _mm256_set1_pd (0.25))), _mm256_set1_pd (1.0));
+}
+
+// Four lines placed for a size factor: their effective lengths, whole read delays and tap
+// positions (samples before the newest) from their base lengths and buffer sizes.
+struct PlacedLines
+{
+    __m256d lengths, readDelays, taps;
+};
+
+__attribute__ ((always_inline)) inline PlacedLines placeFour (__m256d sizeFactor, __m256d swing, __m256d baseLengths,
+                                                              __m256d lineSizes, __m256d tapShares) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0), half = _mm256_set1_pd (0.5), two = _mm256_set1_pd (2.0),
+                  four = _mm256_set1_pd (4.0);
+    __m256d length = _mm256_mul_pd (sizeFactor, baseLengths);
+    length = select (_mm256_cmp_pd (length, four, _CMP_LT_OS), four, _mm256_min_pd (length, _mm256_sub_pd (lineSizes, four)));
+    const __m256d readDelay = _mm256_max_pd (
+        _mm256_min_pd (wholeBelow (_mm256_sub_pd (_mm256_sub_pd (length, swing), half)),
+                       _mm256_sub_pd (wholeBelow (_mm256_add_pd (length, half)), two)),
+        one);
+    __m256d tap = _mm256_mul_pd (tapShares, length);
+    tap = select (_mm256_cmp_pd (tap, one, _CMP_LT_OS), one, _mm256_min_pd (tap, _mm256_sub_pd (lineSizes, two)));
+    // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
+    return { length, readDelay, _mm256_sub_pd (tap, one) };
 }
 } // namespace
 
 void readCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices, const double* ages,
                         float* out) noexcept
 {
-    cubicReads (lines, sizes, writeIndices, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4), out);
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4)));
 }
 
 void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices,
@@ -111,43 +144,29 @@ void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes
     // The all-pass read of a line lies D + max (0.25, delay - D) samples before the sample about
     // to be written, so that many less one before the newest.
     const __m256d c = _mm256_set1_pd (cosTheta), s = _mm256_set1_pd (sinTheta), sw = _mm256_set1_pd (swing);
-    const __m256d quarter = _mm256_set1_pd (0.25), one = _mm256_set1_pd (1.0);
     __m256d ages[2];
     for (int h = 0; h < 2; ++h)
     {
         const int i = 4 * h;
-        const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, _mm256_loadu_pd (sines + i)),
-                                           _mm256_mul_pd (s, _mm256_loadu_pd (cosines + i)));
-        const __m256d delay = _mm256_add_pd (_mm256_loadu_pd (lengths + i), _mm256_mul_pd (sw, mod));
-        ages[h] = _mm256_sub_pd (_mm256_max_pd (delay, _mm256_add_pd (_mm256_loadu_pd (readDelays + i), quarter)), one);
+        ages[h] = modulatedAges (_mm256_loadu_pd (lengths + i), _mm256_loadu_pd (readDelays + i), _mm256_loadu_pd (sines + i),
+                                 _mm256_loadu_pd (cosines + i), sw, c, s);
     }
-    cubicReads (lines, sizes, writeIndices, ages[0], ages[1], out);
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, ages[0], ages[1]));
 }
 
 bool placeLinesAvx (double sizeFactor, double swing, const double* baseLengths, const double* lineSizes,
                     const double* tapShares, double* effectiveLengths, double* readDelayValues,
                     double* tapPositions) noexcept
 {
-    const __m256d one = _mm256_set1_pd (1.0), half = _mm256_set1_pd (0.5), two = _mm256_set1_pd (2.0),
-                  four = _mm256_set1_pd (4.0);
     __m256d moved = _mm256_setzero_pd();
     for (int i = 0; i < 8; i += 4)
     {
-        const __m256d n = _mm256_loadu_pd (lineSizes + i);
-        __m256d length = _mm256_mul_pd (_mm256_set1_pd (sizeFactor), _mm256_loadu_pd (baseLengths + i));
-        length = select (_mm256_cmp_pd (length, four, _CMP_LT_OS), four, _mm256_min_pd (length, _mm256_sub_pd (n, four)));
-        moved = _mm256_or_pd (moved, _mm256_cmp_pd (length, _mm256_loadu_pd (effectiveLengths + i), _CMP_NEQ_UQ));
-        _mm256_storeu_pd (effectiveLengths + i, length);
-        const __m256d readDelay = _mm256_max_pd (
-            _mm256_min_pd (wholeBelow (_mm256_sub_pd (_mm256_sub_pd (length, _mm256_set1_pd (swing)), half)),
-                           _mm256_sub_pd (wholeBelow (_mm256_add_pd (length, half)), two)),
-            one);
-        _mm256_storeu_pd (readDelayValues + i, readDelay);
-
-        __m256d tap = _mm256_mul_pd (_mm256_loadu_pd (tapShares + i), length);
-        tap = select (_mm256_cmp_pd (tap, one, _CMP_LT_OS), one, _mm256_min_pd (tap, _mm256_sub_pd (n, two)));
-        // The tap reads after the line's write: its whole part T is T - 1 samples before the newest.
-        _mm256_storeu_pd (tapPositions + i, _mm256_sub_pd (tap, one));
+        const PlacedLines placed = placeFour (_mm256_set1_pd (sizeFactor), _mm256_set1_pd (swing), _mm256_loadu_pd (baseLengths + i),
+                                              _mm256_loadu_pd (lineSizes + i), _mm256_loadu_pd (tapShares + i));
+        moved = _mm256_or_pd (moved, _mm256_cmp_pd (placed.lengths, _mm256_loadu_pd (effectiveLengths + i), _CMP_NEQ_UQ));
+        _mm256_storeu_pd (effectiveLengths + i, placed.lengths);
+        _mm256_storeu_pd (readDelayValues + i, placed.readDelays);
+        _mm256_storeu_pd (tapPositions + i, placed.taps);
     }
     return _mm256_movemask_pd (moved) != 0;
 }
@@ -241,10 +260,12 @@ __attribute__ ((always_inline)) inline __m256 readAt (float* const* lines, const
 __attribute__ ((always_inline)) inline void slotsBehind (const int32_t* written, const int32_t* delays, int32_t ahead,
                                                          const int32_t* sizes, int32_t* out) noexcept
 {
-    for (int i = 0; i < 8; ++i)
+    for (int h = 0; h < 8; h += 4)
     {
-        int32_t k = written[i] + ahead - delays[i];
-        out[i] = k < 0 ? k + sizes[i] : k;
+        const auto at = [h] (const int32_t* v) { return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (v + h)); };
+        const __m128i k = _mm_sub_epi32 (_mm_add_epi32 (at (written), _mm_set1_epi32 (ahead)), at (delays));
+        const __m128i wrapped = _mm_add_epi32 (k, _mm_and_si128 (_mm_cmplt_epi32 (k, _mm_setzero_si128()), at (sizes)));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + h), wrapped);
     }
 }
 
@@ -380,4 +401,132 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
     _mm256_storeu_ps (state.readStates, readMemories);
     _mm256_storeu_ps (state.dampingStates, dampingMemories);
     _mm256_storeu_ps (state.tapStates, tapMemories);
+}
+
+int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
+                           const float* poles, const float* diffused, const double* cosTheta, const double* sinTheta,
+                           int32_t n, float* readSums, float* tapSums) noexcept
+{
+    float* const* lines = state.lines;
+    const int32_t* bufferSizes = state.sizes;
+    __m256d bases[2], lineSizes[2], tapShares[2], sines[2], cosines[2], lengths[2], readDelays[2], taps[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        bases[h] = _mm256_loadu_pd (state.baseLengths + 4 * h);
+        lineSizes[h] = _mm256_loadu_pd (state.lineSizes + 4 * h);
+        tapShares[h] = _mm256_loadu_pd (state.tapShares + 4 * h);
+        sines[h] = _mm256_loadu_pd (state.sines + 4 * h);
+        cosines[h] = _mm256_loadu_pd (state.cosines + 4 * h);
+        lengths[h] = _mm256_loadu_pd (state.lengths + 4 * h);
+        readDelays[h] = _mm256_loadu_pd (state.readDelayValues + 4 * h);
+        taps[h] = _mm256_loadu_pd (state.tapPositions + 4 * h);
+    }
+    const __m256d swing = _mm256_set1_pd (state.swing);
+    const __m256 one = _mm256_set1_ps (1.0f), scale = _mm256_set1_ps (0.35355338f);
+    __m256 dampingMemories = _mm256_loadu_ps (state.dampingStates);
+    alignas (32) int32_t written[8];
+    std::memcpy (written, state.writeIndices, sizeof written);
+
+    // Each sample's reads and taps, kept to be summed eight samples at a time.
+    __m256 readRows[8], tapRows[8];
+    int32_t t = 0, rows = 0;
+    for (; t < n; ++t)
+    {
+        const __m256d sizeFactor = _mm256_set1_pd (static_cast<double> (sizes[t]) * state.sizeScale + state.sizeBase);
+        PlacedLines placed[2];
+        __m256d moved = _mm256_setzero_pd();
+        for (int h = 0; h < 2; ++h)
+        {
+            placed[h] = placeFour (sizeFactor, swing, bases[h], lineSizes[h], tapShares[h]);
+            moved = _mm256_or_pd (moved, _mm256_cmp_pd (placed[h].lengths, lengths[h], _CMP_NEQ_UQ));
+        }
+        if (_mm256_movemask_pd (moved) == 0)
+            break;
+        const __m256d c = _mm256_set1_pd (cosTheta[t]), s = _mm256_set1_pd (sinTheta[t]);
+        __m256d ages[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            lengths[h] = placed[h].lengths;
+            readDelays[h] = placed[h].readDelays;
+            taps[h] = placed[h].taps;
+            ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
+        }
+        const __m256 o = cubicReads (lines, bufferSizes, written, ages[0], ages[1]);
+
+        // The Hadamard mix: butterflies of strides 1, 2 and 4; then damping and the writes.
+        __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
+        y = butterfly<0xCC> (y, _mm256_permute_ps (y, _MM_SHUFFLE (1, 0, 3, 2)));
+        y = butterfly<0xF0> (y, _mm256_permute2f128_ps (y, y, 1));
+        const __m256 g = _mm256_loadu_ps (gains + 8 * t), a = _mm256_loadu_ps (poles + 8 * t);
+        dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
+                                         _mm256_mul_ps (a, dampingMemories));
+        alignas (32) float toWrite[8];
+        _mm256_store_ps (toWrite, _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories));
+        for (int i = 0; i < 8; ++i)
+            lines[i][written[i]] = toWrite[i];
+        for (int h = 0; h < 8; h += 4)
+        {
+            auto* const at = reinterpret_cast<__m128i*> (written + h);
+            const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
+            const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + h)));
+            _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
+        }
+
+        readRows[rows] = o;
+        tapRows[rows] = cubicReads (lines, bufferSizes, written, taps[0], taps[1]);
+        if (++rows == 8)
+        {
+            alternatingSums (readRows, 8, readSums + t - 7);
+            alternatingSums (tapRows, 8, tapSums + t - 7);
+            rows = 0;
+        }
+    }
+    if (rows > 0)
+    {
+        alternatingSums (readRows, rows, readSums + t - rows);
+        alternatingSums (tapRows, rows, tapSums + t - rows);
+    }
+    std::memcpy (state.writeIndices, written, sizeof written);
+    _mm256_storeu_ps (state.dampingStates, dampingMemories);
+    for (int h = 0; h < 2; ++h)
+    {
+        _mm256_storeu_pd (state.lengths + 4 * h, lengths[h]);
+        _mm256_storeu_pd (state.readDelayValues + 4 * h, readDelays[h]);
+        _mm256_storeu_pd (state.tapPositions + 4 * h, taps[h]);
+    }
+    _mm256_zeroupper();
+    return t;
+}
+
+void diffuseAvx (float* const* stages, const int32_t* sizes, int32_t* indices, int32_t stageCount, float* x,
+                 int32_t n) noexcept
+{
+    const __m256 gain = _mm256_set1_ps (0.7f);
+    for (int32_t j = 0; j < stageCount; ++j)
+    {
+        float* const buffer = stages[j];
+        const int32_t size = sizes[j];
+        int32_t w = indices[j];
+        for (int32_t i = 0; i < n;)
+        {
+            const int32_t end = i + (n - i < size - w ? n - i : size - w);
+            for (; i + 8 <= end; i += 8, w += 8)
+            {
+                const __m256 in = _mm256_loadu_ps (x + i);
+                const __m256 v = _mm256_sub_ps (_mm256_loadu_ps (buffer + w), _mm256_mul_ps (gain, in));
+                _mm256_storeu_ps (buffer + w, _mm256_add_ps (_mm256_mul_ps (gain, v), in));
+                _mm256_storeu_ps (x + i, v);
+            }
+            for (; i < end; ++i, ++w)
+            {
+                const float v = buffer[w] - 0.7f * x[i];
+                buffer[w] = 0.7f * v + x[i];
+                x[i] = v;
+            }
+            if (w == size)
+                w = 0;
+        }
+        indices[j] = w;
+    }
+    _mm256_zeroupper();
 }

@@ -54,3 +54,38 @@ struct ReverbLinesAvxState
 // tap delay 9 or more: the samples run eight at a time, read before and written after.
 void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const double* cosTheta,
                   const double* sinTheta, int32_t n, float* wetL, float* wetR) noexcept;
+
+// What the line work reads and keeps while the lines' lengths follow a gliding size.
+struct ReverbMovingLinesAvxState
+{
+    float* const* lines;
+    const int32_t* sizes;          // buffer sizes
+    int32_t* writeIndices;         // the slot each line overwrites next; advanced per sample
+    const double* baseLengths;     // lengths at size factor 1
+    const double* lineSizes;       // buffer sizes as doubles
+    const double* tapShares;       // output tap places as shares of the lengths
+    const double* sines;           // the LFO's phase offsets, as in ReverbLinesAvxState
+    const double* cosines;
+    double swing;                  // modulation depth times scale, in samples
+    double sizeScale, sizeBase;    // size factor = size x sizeScale + sizeBase
+    double* lengths;               // effective lengths, read delays and tap positions of the
+    double* readDelayValues;       //   present placement, placed anew per sample
+    double* tapPositions;
+    float* dampingStates;
+};
+
+// Diffused samples through the eight lines while every sample's size moves their lengths and the
+// cubic reads alone are heard: per sample the placement for sizes[t] (as placeLinesAvx), the
+// cubic modulated reads, the Hadamard mix, damping with the gains and poles of the sample
+// (gains[8 t + i], poles[8 t + i]) and writes, then the cubic taps. readSums[t] and tapSums[t]
+// get the unscaled output sums. Stops before the first sample whose size moves no length,
+// leaving that sample undone; returns the samples run.
+int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
+                           const float* poles, const float* diffused, const double* cosTheta, const double* sinTheta,
+                           int32_t n, float* readSums, float* tapSums) noexcept;
+
+// The diffuser's all-pass stages (gain 0.7) on n samples in place, stage by stage, eight samples
+// side by side between two wraps of a stage's index: stages[j] is stage j's buffer, sizes[j] its
+// size and indices[j] its index, advanced by n. Each lane does the four-lane form's operations.
+void diffuseAvx (float* const* stages, const int32_t* sizes, int32_t* indices, int32_t stageCount, float* x,
+                 int32_t n) noexcept;

@@ -93,6 +93,7 @@ ReverbModeShape reverbModeShape (int mode) noexcept
 void ReverbNetwork::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
+    lfoPhaseStep = 0.17 / newSampleRate;
     modulationScale = newSampleRate / 48000.0 * 3.0;
     dampingCosine = std::cos (2.0 * kPi * 4000.0 / newSampleRate);
     lfoTurnCos = std::cos (2.0 * kPi * 0.17 / newSampleRate);
@@ -340,7 +341,15 @@ void ReverbNetwork::diffuse (float* x, int32_t n) noexcept
 {
     // Stage by stage over the samples: within a stage one sample's result does not wait for the
     // previous one's. Between two wraps of its index a stage reads and writes each slot once, so
-    // four samples run side by side, each with its own slot.
+    // four samples (eight with the eight-lane kernels) run side by side, each with its own slot.
+    if (useAvxKernels)
+    {
+        float* stages[kLines];
+        for (int32_t j = 0; j < kLines; ++j)
+            stages[j] = diffusers[j].data();
+        diffuseAvx (stages, diffuserLengths, diffuserIndex, kLines, x, n);
+        return;
+    }
     const __m128 gain = _mm_set1_ps (0.7f);
     for (int32_t j = 0; j < kLines; ++j)
     {
@@ -447,12 +456,11 @@ void ReverbNetwork::blendCubicTaps (float* taps, float share) const noexcept
         taps[i] = share < 1.0f ? taps[i] + (cubic[i] - taps[i]) * share : cubic[i];
 }
 
-void ReverbNetwork::takeLfoExactly() noexcept
+void ReverbNetwork::lfoExactly (double phase, double& c, double& s) noexcept
 {
-    const double theta = 2.0 * kPi * lfoPhase;
-    lfoCos = std::cos (theta);
-    lfoSin = std::sin (theta);
-    lfoCountdown = lfoExactEvery;
+    const double theta = 2.0 * kPi * phase;
+    c = std::cos (theta);
+    s = std::sin (theta);
 }
 
 float ReverbNetwork::motionShare() noexcept
@@ -617,20 +625,72 @@ void ReverbNetwork::runSteady (const float* diffused, const double* cosines, con
                                       dampingStates,    readStates,      tapDelays,           tapCoefficients,
                                       tapStates };
     runLinesAvx (state, diffused, cosines, sines, n, wetL, wetR);
-    for (int32_t i = 0; i < n; ++i)
+    finishSums (wetL, wetR, n);
+}
+
+int32_t ReverbNetwork::processMovingLines (const float* sizes, const float* gains, const float* poles,
+                                           const float* diffused, const double* cosines, const double* sines, int32_t n,
+                                           float* wetL, float* wetR) noexcept
+{
+    // With the share at 1, a sample whose size moves the lengths holds the cubic reads anew and
+    // leaves the share at 1 and the all-pass reads resting: every such sample takes the same way.
+    if (! useAvxKernels || motion != 1.0f)
+        return 0;
+    const ReverbModeShape shape = reverbModeShape (mode);
+    const ReverbMovingLinesAvxState state { lineStarts,       lineLengths,     lineIndex,    baseLengths,
+                                            lineSizes,        kTapShares,      kSines,       kCosines,
+                                            modulationDepth * modulationScale, shape.sizeScale, shape.sizeBase,
+                                            effectiveLengths, readDelayValues, tapPositions, dampingStates };
+    const int32_t ran = runMovingLinesAvx (state, sizes, gains, poles, diffused, cosines, sines, n, wetL, wetR);
+    if (ran == 0)
+        return 0;
+    placedSize = sizes[ran - 1];
+    allPassReadsDue = true;
+    motionHold = kMotionHoldSamples - 1;
+    finishSums (wetL, wetR, ran);
+    return ran;
+}
+
+void ReverbNetwork::finishSums (float* wetL, float* wetR, int32_t n) noexcept
+{
+    // The decorrelator as the diffuser's stages run: between two wraps of its index it reads and
+    // writes each slot once, so four samples run side by side, each with its own slot.
+    const __m128 gain = _mm_set1_ps (0.6f), scale = _mm_set1_ps (0.35f);
+    float* const slots = decorrelator.data();
+    const int32_t size = static_cast<int32_t> (decorrelator.size());
+    int32_t at = decorrelatorIndex;
+    for (int32_t i = 0; i < n;)
     {
-        wetL[i] *= 0.35f;
-        wetR[i] = decorrelate (wetR[i]) * 0.35f;
+        const int32_t end = size == 0 ? n : i + std::min (n - i, size - at);
+        for (; i + 4 <= end; i += 4)
+        {
+            _mm_storeu_ps (wetL + i, _mm_mul_ps (_mm_loadu_ps (wetL + i), scale));
+            __m128 right = _mm_loadu_ps (wetR + i);
+            if (size > 0)
+            {
+                const __m128 v = _mm_sub_ps (_mm_loadu_ps (slots + at), _mm_mul_ps (gain, right));
+                _mm_storeu_ps (slots + at, _mm_add_ps (_mm_mul_ps (gain, v), right));
+                right = v;
+                at += 4;
+            }
+            _mm_storeu_ps (wetR + i, _mm_mul_ps (right, scale));
+        }
+        for (; i < end; ++i)
+        {
+            wetL[i] *= 0.35f;
+            wetR[i] = (size > 0 ? decorrelateAt (slots[at++], wetR[i]) : wetR[i]) * 0.35f;
+        }
+        if (at == size)
+            at = 0;
     }
+    decorrelatorIndex = at;
 }
 
 float ReverbNetwork::decorrelate (float right) noexcept
 {
     if (decorrelator.empty())
         return right;
-    float& slot = decorrelator[static_cast<size_t> (decorrelatorIndex)];
-    const float v = slot - 0.6f * right;
-    slot = 0.6f * v + right;
+    const float v = decorrelateAt (decorrelator[static_cast<size_t> (decorrelatorIndex)], right);
     advance (decorrelatorIndex, static_cast<int32_t> (decorrelator.size()));
     return v;
 }

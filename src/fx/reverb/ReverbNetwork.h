@@ -65,6 +65,7 @@ struct ReverbNetwork
     int32_t lfoCountdown = 0;
     double lfoCos = 1.0, lfoSin = 0.0;
     double lfoTurnCos = 1.0, lfoTurnSin = 0.0;   // one sample's angle, set by prepare
+    double lfoPhaseStep = 0.17 / 48000.0;         // the phase's step per sample, set by prepare
 
     // LFO phase 0; the next sample takes its cosine and sine exactly.
     void restartLfo() noexcept
@@ -111,21 +112,26 @@ struct ReverbNetwork
     void process (float input, float& wetL, float& wetR) noexcept;
     // The first half of process for n samples in place: the diffuser's eight all-passes.
     void diffuse (float* x, int32_t n) noexcept;
-    // The LFO one sample on: its phase, and its cosine and sine in lfoCos and lfoSin. Inline, so
-    // that a loop that steps it keeps the LFO in registers.
-    void stepLfo() noexcept
+    // The LFO one sample on: its phase, and its cosine and sine in lfoCos and lfoSin.
+    void stepLfo() noexcept { stepLfoIn (lfoPhase, lfoCountdown, lfoCos, lfoSin); }
+    // The LFO step on a state held elsewhere (a block loop's locals, kept in registers): phase,
+    // countdown to the next exact turn, cosine and sine.
+    [[gnu::always_inline]] void stepLfoIn (double& phase, int32_t& countdown, double& c, double& s) const noexcept
     {
-        lfoPhase += 0.17 / sampleRate;
-        if (lfoPhase >= 1.0)
-            lfoPhase -= 1.0;
-        if (--lfoCountdown > 0)
+        phase += lfoPhaseStep;
+        if (phase >= 1.0)
+            phase -= 1.0;
+        if (--countdown > 0)
         {
-            const double c = lfoCos * lfoTurnCos - lfoSin * lfoTurnSin;
-            lfoSin = lfoSin * lfoTurnCos + lfoCos * lfoTurnSin;
-            lfoCos = c;
+            const double turned = c * lfoTurnCos - s * lfoTurnSin;
+            s = s * lfoTurnCos + c * lfoTurnSin;
+            c = turned;
         }
         else
-            takeLfoExactly();
+        {
+            lfoExactly (phase, c, s);
+            countdown = lfoExactEvery;
+        }
     }
     // The second half of process: one diffused sample through the lines, with the LFO's cosine
     // and sine of its step for the sample.
@@ -135,6 +141,13 @@ struct ReverbNetwork
     // time, as the shimmer loop takes them, the four-lane form is the cheaper.)
     void processLinesBlock (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
                             float* wetR) noexcept;
+    // processLines while a gliding size moves the lines' lengths at every sample and the cubic
+    // reads alone are heard (the share at 1), with the eight-lane kernels: the size, gains and
+    // damping poles of each sample given (sizes[t], gains[8 t + i], poles[8 t + i]). Stops before
+    // the first sample that leaves the lengths where they are (or at once, without the kernels or
+    // with the share below 1), leaving it undone; returns the samples run.
+    int32_t processMovingLines (const float* sizes, const float* gains, const float* poles, const float* diffused,
+                                const double* cosines, const double* sines, int32_t n, float* wetL, float* wetR) noexcept;
     uint64_t floatCount() const noexcept;
 
 private:
@@ -161,10 +174,17 @@ private:
     // at share 1 the cubic reads alone (the all-pass values are then not looked at).
     void blendCubicReads (__m128 (&reads)[2], float share, double cosTheta, double sinTheta) const noexcept;
     void blendCubicTaps (float* taps, float share) const noexcept;
-    // The LFO's cosine and sine taken exactly at the present phase; the countdown starts again.
-    void takeLfoExactly() noexcept;
+    // The LFO's cosine and sine taken exactly at a phase.
+    static void lfoExactly (double phase, double& c, double& s) noexcept;
     // The right sum through the decorrelating all-pass.
     float decorrelate (float right) noexcept;
+    // The all-pass step on the decorrelator's slot for an input.
+    static float decorrelateAt (float& slot, float right) noexcept
+    {
+        const float v = slot - 0.6f * right;
+        slot = 0.6f * v + right;
+        return v;
+    }
     // True when the next samples may run through the eight-lane lines: the eight-lane kernels are
     // on, the reads are the all-pass ones alone (placed now if due), and every read and tap lies
     // far enough behind its write for runs of eight.
@@ -172,6 +192,8 @@ private:
     // n samples through the eight-lane lines with all-pass reads alone.
     void runSteady (const float* diffused, const double* cosines, const double* sines, int32_t n, float* wetL,
                     float* wetR) noexcept;
+    // The output sums of n samples scaled, the right ones through the decorrelating all-pass.
+    void finishSums (float* wetL, float* wetR, int32_t n) noexcept;
     // The share of the cubic reads for this sample (0 while the lines stand still).
     float motionShare() noexcept;
 };

@@ -117,6 +117,47 @@ public:
         return moving + 1;
     }
 
+    // Up to n samples along the glide with each moving float's values written to an array instead
+    // of to the float: place (&value) gives where and how far apart its samples go (sample j at
+    // where[j x apart]), each the value step gives it before sample j (past the glide's end its
+    // target), by the same arithmetic in the same order. Moving doubles step along unrecorded.
+    // The values are left as after n steps; values that do not move are not placed.
+    template <typename Place>
+    void runInto (int32_t n, Place&& place) noexcept
+    {
+        if (stepsLeft <= 0)
+            return;
+        const int32_t moving = std::min (n, stepsLeft - 1);
+        for (int32_t i = 0; i < singleCount; ++i)
+        {
+            const auto [where, apart] = place (singles[i].out);
+            Path& path = singles[i].path;
+            double value = path.value, step = path.step;   // in registers across the loop
+            const double curve = path.curve;
+            int32_t j = 0;
+            for (; j < moving; ++j)
+            {
+                value += step;
+                step += curve;
+                where[j * apart] = static_cast<float> (value);
+            }
+            for (; j < n; ++j)
+                where[j * apart] = static_cast<float> (path.target);
+            path.value = value;
+            path.step = step;
+            *singles[i].out = static_cast<float> (value);
+        }
+        for (int32_t i = 0; i < wideCount; ++i)
+        {
+            for (int32_t j = 0; j < moving; ++j)
+                wides[i].path.advance();
+            *wides[i].out = wides[i].path.value;
+        }
+        stepsLeft -= moving;
+        if (moving < n)
+            finish();
+    }
+
     // Puts every moving value on its target and ends the glide.
     void finish() noexcept
     {

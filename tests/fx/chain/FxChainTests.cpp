@@ -315,3 +315,55 @@ TEST (FxChain, AStretchLongerThanAChunkGoesChunkByChunk)
     for (float x : l)
         ASSERT_EQ (x, 1.5f);
 }
+
+TEST (FxChain, AWholeChunkKeepsTheIdleCountsOfSampleBySampleProcessing)
+{
+    // Chunks whose last loud sample (input or output at or above the wake threshold) lies at
+    // different places, also in a length that is not a multiple of four, and right-channel NaN
+    // levels: the block path must leave quiet and its count where the sample path leaves them.
+    struct Case
+    {
+        int n;
+        int loudUntil;        // samples before this index are loud (0.5), later ones quiet (1e-5)
+        int extraLoud;        // one more loud sample at this index, or -1
+        bool nanRight;        // the right channel of the quiet samples is NaN
+    };
+    const Case cases[] = {
+        { 256, 256, -1, false }, { 256, 100, -1, false }, { 256, 0, -1, false },   { 256, 0, 255, false },
+        { 203, 0, 201, false },  { 203, 0, 199, false },  { 203, 0, 3, false },    { 203, 57, -1, false },
+        { 256, 0, 130, true },
+    };
+    for (const Case& k : cases)
+    {
+        ChainRig blockRig, sampleRig;
+        ProbeUnit& unit = blockRig.place (0, probe (7));
+        sampleRig.place (0, probe (7));
+        blockRig.run (256, 0.5f);
+        sampleRig.run (256, 0.5f);
+        blockRig.run (300, 1e-5f);   // quiet samples counted, but far from the 12,000 that make the chain quiet
+        sampleRig.run (300, 1e-5f);
+
+        std::vector<float> l (static_cast<size_t> (k.n)), r (static_cast<size_t> (k.n));
+        for (int i = 0; i < k.n; ++i)
+        {
+            const bool loud = i < k.loudUntil || i == k.extraLoud;
+            l[static_cast<size_t> (i)] = loud ? 0.5f : 1e-5f;
+            r[static_cast<size_t> (i)] = loud ? 0.5f : (k.nanRight ? std::numeric_limits<float>::quiet_NaN() : 1e-5f);
+        }
+        std::vector<float> sl = l, sr = r;
+        const int blocks = unit.blocks;
+        blockRig.block (l.data(), r.data(), k.n);
+        ASSERT_EQ (unit.blocks, blocks + 1) << "n " << k.n << " loud until " << k.loudUntil;
+        sampleRig.beginBlock();
+        for (int i = 0; i < k.n; ++i)
+            processFxChainSample (sampleRig.part(), sl[static_cast<size_t> (i)], sr[static_cast<size_t> (i)], sampleRig.ctx);
+        sampleRig.endBlock();
+
+        EXPECT_EQ (blockRig.chain().quiet, sampleRig.chain().quiet) << "n " << k.n << " extra " << k.extraLoud;
+        EXPECT_EQ (blockRig.chain().quietCount, sampleRig.chain().quietCount) << "n " << k.n << " extra " << k.extraLoud;
+        EXPECT_EQ (blockRig.chain().sleepCounter, sampleRig.chain().sleepCounter) << "n " << k.n << " extra " << k.extraLoud;
+        EXPECT_EQ (blockRig.part().requests, sampleRig.part().requests) << "n " << k.n << " extra " << k.extraLoud;
+        EXPECT_EQ (l, sl);
+        EXPECT_EQ (r, sr);
+    }
+}

@@ -309,6 +309,8 @@ TEST (DistortionBlock, GivesTheSamplesOfSampleBySampleBitForBit)
         { "Fuzz 4x focus high, asymmetric", DistortionFxUnit::Fuzz, 4, 0.9f, 1.0f, 0.7f, -0.6f },
         { "Tube 4x mix 0 after mix", DistortionFxUnit::Tube, 4, 0.5f, 0.5f, 0.0f, 0.0f },
         { "Tape 2x mix 1", DistortionFxUnit::Tape, 2, 0.5f, 0.6f, 1.0f, 0.0f },
+        { "Tape 4x asymmetric", DistortionFxUnit::Tape, 4, 0.5f, 0.7f, 0.5f, 0.3f },
+        { "Fuzz 2x asymmetric", DistortionFxUnit::Fuzz, 2, 0.5f, 0.5f, 0.4f, 0.7f },
         { "Exciter", DistortionFxUnit::Exciter, 1, 0.5f, 0.7f, 0.6f, 0.0f },
         { "Bitcrusher", DistortionFxUnit::Bitcrusher, 1, 0.5f, 0.5f, 0.8f, 0.0f },
     };

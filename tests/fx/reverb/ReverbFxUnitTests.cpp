@@ -553,3 +553,74 @@ TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
         EXPECT_EQ (differing, 0u);
     }
 }
+
+TEST (ReverbUnit, BlocksGiveTheSamplesOfSampleBySampleBitForBit)
+{
+    // The block path pre-delays a stretch at a time while the pre-delay stands still and mixes
+    // four samples at a time: every pre-delay (none, under a sample, a whole and a fractional
+    // number of samples, the longest, one that glides to its place) must give exactly the
+    // samples of processSample, past the wrap of the pre-delay's buffer, with the eight-lane
+    // kernels and without.
+    struct Case
+    {
+        double rate;
+        float preDelayMs, glideToMs, lowCutHz;
+    };
+    const Case cases[] = {
+        { 48000.0, 0.0f, -1.0f, 20.0f },   { 48000.0, 30.0f, -1.0f, 20.0f },    { 44100.0, 30.0f, -1.0f, 20.0f },
+        { 48000.0, 0.015f, -1.0f, 20.0f }, { 48000.0, 0.03f, -1.0f, 20.0f },    { 48000.0, 200.0f, -1.0f, 20.0f },
+        { 96000.0, 7.3f, 12.1f, 20.0f },   { 48000.0, 14.0f, -1.0f, 200.0f },
+    };
+    const int blockSizes[] = { 1, 7, 256, 100, 3, 64, 255 };
+    for (const bool avx : { true, false })
+    {
+        if (avx && ! cpuSupportsAvx())
+            continue;
+        const bool saved = useAvxKernels;
+        useAvxKernels = avx;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.rate << " Hz, pre-delay " << c.preDelayMs << " ms, avx " << avx);
+            Settings s;
+            s.size = 0.8f;
+            s.mix = 0.4f;
+            s.preDelayMs = c.preDelayMs;
+            s.lowCutHz = c.lowCutHz;
+            Reverb bySample (s, c.rate), byBlock (s, c.rate);
+            const int total = 30000;
+            std::vector<float> expectedL (total), expectedR (total), l (total), r (total);
+            uint32_t noise = 5u;
+            for (int i = 0; i < total; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                l[static_cast<size_t> (i)] = static_cast<float> (noise >> 8) / 16777216.0f - 0.5f;
+                r[static_cast<size_t> (i)] = 0.3f - 0.6f * l[static_cast<size_t> (i)];
+            }
+            for (int done = 0, b = 0; done < total; ++b)
+            {
+                if (c.glideToMs >= 0.0f && done >= 5000 && s.preDelayMs != c.glideToMs)
+                {
+                    s.preDelayMs = c.glideToMs;
+                    bySample.apply (s);
+                    byBlock.apply (s);
+                }
+                const int n = std::min (blockSizes[b % 7], total - done);
+                for (int i = done; i < done + n; ++i)
+                {
+                    const FxStereoSample out = bySample.unit.processSample (l[static_cast<size_t> (i)], r[static_cast<size_t> (i)]);
+                    expectedL[static_cast<size_t> (i)] = out.l;
+                    expectedR[static_cast<size_t> (i)] = out.r;
+                }
+                byBlock.unit.processBlock (l.data() + done, r.data() + done, n);
+                done += n;
+            }
+            size_t differing = 0;
+            for (size_t i = 0; i < l.size(); ++i)
+                differing += (std::memcmp (&l[i], &expectedL[i], sizeof (float)) != 0 ? 1 : 0)
+                             + (std::memcmp (&r[i], &expectedR[i], sizeof (float)) != 0 ? 1 : 0);
+            EXPECT_EQ (differing, 0u);
+            EXPECT_EQ (byBlock.unit.tailLevel, bySample.unit.tailLevel);
+        }
+        useAvxKernels = saved;
+    }
+}

@@ -90,6 +90,39 @@ TEST (FxRampGlide, OneSampleOrNoChangeMovesNothingAndFinishLandsAtOnce)
     EXPECT_FALSE (glide.isRunning());
 }
 
+namespace
+{
+// Three floats and five doubles listed in a glide, the first movingFloats and movingDoubles of
+// them moving along parabolas over 33 samples (the middle design at sample 16).
+struct GlidingValues
+{
+    static constexpr int kSamples = 33, kMiddle = 16;
+    float floats[3] {};
+    double doubles[5] {};
+    FxRampGlide glide;
+
+    GlidingValues (int movingFloats, int movingDoubles)
+    {
+        for (float& f : floats)
+            glide.add (f);
+        for (double& d : doubles)
+            glide.add (d);
+        for (int design = 0; design < 3; ++design)
+        {
+            for (int i = 0; i < movingFloats; ++i)
+                floats[i] = 0.1f * static_cast<float> (i + 1) + 0.37f * static_cast<float> (design * design);
+            for (int i = 0; i < movingDoubles; ++i)
+                doubles[i] = -0.2 * (i + 1) + 0.013 * design + 0.3 * design * design;
+            if (design == 0)
+                glide.capture();
+            else if (design == 1)
+                glide.captureMiddle();
+        }
+        glide.start (kSamples, kMiddle);
+    }
+};
+} // namespace
+
 // run, in chunks of any size, gives each sample the values that step before it gives (bit for
 // bit), both for one moving float alone and for floats and doubles together, and stops on the
 // sample whose step ends the glide.
@@ -108,39 +141,12 @@ TEST (FxRampGlide, RunGivesEachSampleTheValuesOfAStepBeforeIt)
         { "floats and doubles, in chunks", 2, 3, 7 },
         { "doubles alone, whole interval at once", 0, 5, 64 },
     };
-    constexpr int samples = 33, middle = 16;
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.name);
-        struct Values
-        {
-            float floats[3] {};
-            double doubles[5] {};
-            FxRampGlide glide;
-
-            Values (int movingFloats, int movingDoubles)
-            {
-                for (float& f : floats)
-                    glide.add (f);
-                for (double& d : doubles)
-                    glide.add (d);
-                for (int design = 0; design < 3; ++design)
-                {
-                    for (int i = 0; i < movingFloats; ++i)
-                        floats[i] = 0.1f * static_cast<float> (i + 1) + 0.37f * static_cast<float> (design * design);
-                    for (int i = 0; i < movingDoubles; ++i)
-                        doubles[i] = -0.2 * (i + 1) + 0.013 * design + 0.3 * design * design;
-                    if (design == 0)
-                        glide.capture();
-                    else if (design == 1)
-                        glide.captureMiddle();
-                }
-                glide.start (samples, middle);
-            }
-        };
-        Values stepped (c.movingFloats, c.movingDoubles), run (c.movingFloats, c.movingDoubles);
+        GlidingValues stepped (c.movingFloats, c.movingDoubles), run (c.movingFloats, c.movingDoubles);
         std::vector<std::pair<std::vector<float>, std::vector<double>>> expected, got;
-        const auto record = [] (const Values& v, auto& into) {
+        const auto record = [] (const GlidingValues& v, auto& into) {
             into.emplace_back (std::vector<float> (std::begin (v.floats), std::end (v.floats)),
                                std::vector<double> (std::begin (v.doubles), std::end (v.doubles)));
         };
@@ -159,8 +165,52 @@ TEST (FxRampGlide, RunGivesEachSampleTheValuesOfAStepBeforeIt)
             EXPECT_TRUE (done == c.chunk || ! run.glide.isRunning());
             total += done;
         }
-        EXPECT_EQ (total, samples);
+        EXPECT_EQ (total, GlidingValues::kSamples);
         EXPECT_EQ (got, expected);
         EXPECT_EQ (run.glide.run (4, [] (int) {}), 0);
+    }
+}
+
+// runInto, in chunks of any size, writes each moving float's values to its array (sample j at
+// j x apart) as step gives them before each sample, bit for bit, its target past the glide's end
+// within a chunk it ends, and leaves every value, doubles included, where as many steps leave it.
+TEST (FxRampGlide, RunIntoWritesEachSamplesValuesOfAStepBeforeIt)
+{
+    struct Case
+    {
+        const char* name;
+        int movingFloats, movingDoubles;
+        int chunk;
+    };
+    const Case cases[] = {
+        { "one float, whole interval at once", 1, 0, 64 },
+        { "floats, in chunks", 3, 0, 5 },
+        { "floats and doubles, chunks past the end", 2, 3, 20 },
+    };
+    constexpr int apart = 3;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GlidingValues stepped (c.movingFloats, c.movingDoubles), run (c.movingFloats, c.movingDoubles);
+        for (int done = 0; done < 40; done += c.chunk)
+        {
+            std::vector<float> arrays (static_cast<size_t> (apart * c.chunk), -1.0f);
+            const bool moving = run.glide.isRunning();   // past its end nothing is placed
+            run.glide.runInto (c.chunk, [&] (const float* value) {
+                return std::pair<float*, int32_t> { arrays.data() + (value - run.floats), apart };
+            });
+            for (int j = 0; j < c.chunk; ++j)
+            {
+                if (stepped.glide.isRunning())
+                    stepped.glide.step();
+                for (int i = 0; moving && i < c.movingFloats; ++i)
+                    EXPECT_EQ (arrays[static_cast<size_t> (apart * j + i)], stepped.floats[i]) << "sample " << done + j;
+            }
+            EXPECT_EQ (std::vector<float> (std::begin (run.floats), std::end (run.floats)),
+                       std::vector<float> (std::begin (stepped.floats), std::end (stepped.floats)));
+            EXPECT_EQ (std::vector<double> (std::begin (run.doubles), std::end (run.doubles)),
+                       std::vector<double> (std::begin (stepped.doubles), std::end (stepped.doubles)));
+            EXPECT_EQ (run.glide.isRunning(), stepped.glide.isRunning());
+        }
     }
 }
