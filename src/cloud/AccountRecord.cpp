@@ -23,7 +23,7 @@ using namespace AccountRecordFormat;
 
 constexpr std::array<const char*, 8> kKeys { "TokenEnc", "EmailEnc", "PeriodEnd", "TopUpUrl",
                                              "CreditBalance", "SubActive", "GenerateCost", "RefineCost" };
-constexpr int kLockTimeoutMs = 1500;
+constexpr int kAccountLockTimeoutMs = 1500;
 
 std::string plainRecord (const std::array<juce::String, 8>& values)
 {
@@ -213,7 +213,7 @@ bool AccountState::readFromXml (const juce::XmlElement& element)
 void AccountState::load()
 {
     const auto location = locateAccountFile();
-    const OX4Platform::ScopedNamedLock lock (location.lockName, kLockTimeoutMs);
+    const OX4Platform::ScopedNamedLock lock (location.lockName, kAccountLockTimeoutMs);
 
     if (! lock.isLocked() || ! location.file.existsAsFile())
         return;
@@ -227,7 +227,7 @@ void AccountState::load()
 bool AccountState::save()
 {
     const auto location = locateAccountFile();
-    const OX4Platform::ScopedNamedLock lock (location.lockName, kLockTimeoutMs);
+    const OX4Platform::ScopedNamedLock lock (location.lockName, kAccountLockTimeoutMs);
 
     if (! lock.isLocked() || ! location.file.getParentDirectory().createDirectory())
         return false;
@@ -261,7 +261,7 @@ bool AccountState::clearSavedSignIn()
 
     // The record goes whether or not the lock comes within its wait: a sign-out must never leave
     // the token on disk because another instance holds the lock.
-    const OX4Platform::ScopedNamedLock lock (location.lockName, kLockTimeoutMs);
+    const OX4Platform::ScopedNamedLock lock (location.lockName, kAccountLockTimeoutMs);
 
     if (! location.file.exists())
         return true;

@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr float kRateBeats[6] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f };
-
 float rawValue (const std::atomic<float>* value, float fallback) noexcept
 {
     return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;

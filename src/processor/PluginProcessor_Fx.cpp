@@ -5,13 +5,13 @@
 
 #include "fx/chain/FxChainRebuild.h"
 #include "fx/chain/FxSlotDefaults.h"
+#include "fx/unit/FxUnit.h"
 #include "params/FxParamCatalogue.h"
 #include "params/ParamCatalogue.h"
 #include "fx/chain/FxSlotKind.h"
 
 namespace
 {
-constexpr int kSlotParams = 12;
 }
 
 void OrvexSynthAudioProcessor::fillFxSlotDefaults (PartParamIndex& frame, int slot, int kind,
@@ -21,9 +21,9 @@ void OrvexSynthAudioProcessor::fillFxSlotDefaults (PartParamIndex& frame, int sl
         return;
     kind = juce::jlimit (0, kFxKindCount - 1, kind);
     const auto& frameIds = fxFrameParamIds();
-    for (int k = 0; k < kSlotParams; ++k)
+    for (int k = 0; k < FxUnit::kParams; ++k)
     {
-        const auto& identifier = frameIds[(size_t) (slot * kSlotParams + k)];
+        const auto& identifier = frameIds[(size_t) (slot * FxUnit::kParams + k)];
         if (covered != nullptr && covered->contains (identifier))
             continue;
         const int column = frame.columnOf (identifier.toStdString());
@@ -50,8 +50,8 @@ void OrvexSynthAudioProcessor::applyFxSlotDefaults (int part)
         auto& recorded = partEngines[(size_t) part]->fx.defaultsKinds[slot];
         if (kind == recorded)
             continue;
-        for (int k = 0; k < kSlotParams; ++k)
-            writeEditValue (part, index.columnOf (frameIds[(size_t) (slot * kSlotParams + k)].toStdString()),
+        for (int k = 0; k < FxUnit::kParams; ++k)
+            writeEditValue (part, index.columnOf (frameIds[(size_t) (slot * FxUnit::kParams + k)].toStdString()),
                             fxSlotDefault (kind, k));
         recorded = kind;
     }
@@ -116,8 +116,8 @@ const FxParamSpec* OrvexSynthAudioProcessor::fxFrameParamSpec (int part, const j
     const auto* entry = findParamCatalogueEntry (identifier);
     if (entry == nullptr || entry->group == nullptr || juce::String (entry->group) != "fxFrame" || entry->indexInGroup < 0)
         return nullptr;
-    const int slot = entry->indexInGroup / kSlotParams;
-    const int k = entry->indexInGroup % kSlotParams;
+    const int slot = entry->indexInGroup / FxUnit::kParams;
+    const int k = entry->indexInGroup % FxUnit::kParams;
     const int kind = fxSlotKind (getPartParamById (part, fxSlotParamIds()[(size_t) slot], 0.0f));
     return findFxParamSpec (kind, k);
 }

@@ -1,11 +1,8 @@
 #include "processor/audio/Arpeggiator.h"
 
-#include <algorithm>
+#include "fx/unit/NoteValues.h"
 
-namespace
-{
-constexpr float kRateBeats[6] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f };
-}
+#include <algorithm>
 
 void Arpeggiator::reset (double rate) noexcept
 {
@@ -51,7 +48,7 @@ void Arpeggiator::configure (double blockTempo, int modeIndex, int rateIndex, fl
 {
     tempo = blockTempo > 1.0 ? blockTempo : 120.0;
     mode = std::clamp (modeIndex, 0, 3);
-    stepBeats = std::max (kRateBeats[std::clamp (rateIndex, 0, 5)], 0.0625f);
+    stepBeats = std::max (static_cast<float> (noteValueBeats[std::clamp (rateIndex, 0, kNoteValueCount - 1)]), 0.0625f);
     gate = std::clamp (gateValue, 0.05f, 1.0f);
     octaves = std::clamp (octaveIndex + 1, 1, 4);
 }

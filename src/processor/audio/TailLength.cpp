@@ -1,6 +1,8 @@
 #include "processor/audio/TailLength.h"
 
 #include "fx/chain/FxSlotKind.h"
+#include "fx/unit/NoteValues.h"
+#include "fx/unit/FxUnit.h"
 #include "params/FxParamCatalogue.h"
 #include "params/ParamCatalogue.h"
 
@@ -9,8 +11,6 @@
 
 namespace
 {
-constexpr float kRateBeats[6] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f };
-constexpr int kSlotParams = 12;
 } // namespace
 
 double partTailSeconds (const PartValueReader& read, double tempo)
@@ -26,9 +26,9 @@ double partTailSeconds (const PartValueReader& read, double tempo)
     const auto slotReal = [&] (int slot, int kind, const char* id)
     {
         const auto& specs = getFxParamCatalogue()[(size_t) kind];
-        for (size_t k = 0; k < specs.size() && k < (size_t) kSlotParams; ++k)
+        for (size_t k = 0; k < specs.size() && k < (size_t) FxUnit::kParams; ++k)
             if (std::strcmp (specs[k].id, id) == 0)
-                return specs[k].toRealValue (read (frame[(size_t) slot * kSlotParams + k], 0.0f));
+                return specs[k].toRealValue (read (frame[(size_t) slot * FxUnit::kParams + k], 0.0f));
         return 0.0f;
     };
 
@@ -41,7 +41,7 @@ double partTailSeconds (const PartValueReader& read, double tempo)
         if (kind == (int) FxKind::Delay)
         {
             const int timeIndex = juce::jlimit (0, 5, (int) slotReal (slot, kind, "fxDelayTime"));
-            const double t = kRateBeats[timeIndex] * 60.0 / tempo;
+            const double t = noteValueBeats[timeIndex] * 60.0 / tempo;
             const double fb = slotReal (slot, kind, "fxDelayFb");
             if (fb < 0.0)
                 fx += t;

@@ -2,11 +2,11 @@
 
 #include "cloud/FeedbackClient.h"
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/LookColours.h"
 #include "ui/foundation/Plates.h"
 
 namespace
 {
-const juce::Colour kGrey (0xffaeb6c1);
 }
 
 FeedbackDialog::FeedbackDialog()
@@ -15,7 +15,7 @@ FeedbackDialog::FeedbackDialog()
 
     categoryLabel.setText ("Category", juce::dontSendNotification);
     categoryLabel.setFont (makeRegularFont (11.0f));
-    categoryLabel.setColour (juce::Label::textColourId, kGrey);
+    categoryLabel.setColour (juce::Label::textColourId, LookColours::kCaptionGrey);
     categoryBox.addItem ("Feature request", 1);
     categoryBox.addItem ("Bug report", 2);
     categoryBox.addItem ("Other", 3);
@@ -27,7 +27,7 @@ FeedbackDialog::FeedbackDialog()
     messageEditor.applyFontToAllText (makeRegularFont (13.0f));
     messageEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff13161a));
     messageEditor.setInputRestrictions (4000);
-    messageEditor.setTextToShowWhenEmpty ("Tell us your feedback or describe a bug (max 4000 chars)", kGrey);
+    messageEditor.setTextToShowWhenEmpty ("Tell us your feedback or describe a bug (max 4000 chars)", LookColours::kCaptionGrey);
     messageEditor.onTextChange = [this] { sendButton.setEnabled (messageEditor.getText().trim().isNotEmpty()); };
 
     sendButton.setEnabled (false);
@@ -168,7 +168,7 @@ void FeedbackDialog::paint (juce::Graphics& g)
     g.drawText ("Help and feedback", 14, 0, getWidth() - 28, std::min (getHeight(), 32), juce::Justification::centredLeft, true);
 
     g.setFont (makeRegularFont (10.5f));
-    g.setColour (kGrey);
+    g.setColour (LookColours::kCaptionGrey);
     g.drawFittedText ("Plugin version, OS name, and DAW name are sent together with your message.", noteArea,
                       juce::Justification::centredLeft, 2);
     g.setFont (makeRegularFont (10.0f));

@@ -13,7 +13,6 @@
 
 namespace
 {
-const juce::Colour kGrey (0xffaeb6c1);
 const ShadowLayer kCapLayers[2] = { { 12.0f, 14.0f, -4.0f, 0xd9000000 }, { 2.0f, 3.0f, 0.0f, 0x99000000 } };
 
 float alphaFactor (const juce::Slider& slider)
@@ -49,7 +48,7 @@ void drawHorizontalSlider (juce::Graphics& g, float x, float y, float width, flo
     }
     if (bipolar)
     {
-        g.setColour (kGrey.withAlpha (0.55f * a));
+        g.setColour (LookColours::kCaptionGrey.withAlpha (0.55f * a));
         g.fillRect (zx - 0.5f, cy - 4.5f, 1.0f, 9.0f);
     }
     const juce::Rectangle<float> thumb (pos - v / 2.0f, cy - v / 2.0f, v, v);
@@ -99,7 +98,7 @@ void drawFaderScale (juce::Graphics& g, juce::Slider& slider, float x0, float L,
 
         const float ty = B - N * proportion;
         const float length = (! zero && ! labels) ? reach - 3.0f : reach;
-        g.setColour (zero ? LookColours::kAccent.withAlpha (0.65f * a) : kGrey.withAlpha (0.35f * a));
+        g.setColour (zero ? LookColours::kAccent.withAlpha (0.65f * a) : LookColours::kCaptionGrey.withAlpha (0.35f * a));
         const float thickness = zero ? 1.4f : 1.0f;
         g.drawLine (cx - length, ty, cx - gap, ty, thickness);
         g.drawLine (cx + gap, ty, cx + length, ty, thickness);
@@ -111,7 +110,7 @@ void drawFaderScale (juce::Graphics& g, juce::Slider& slider, float x0, float L,
             const int rounded = juce::roundToInt (value);
             const juce::String text = rounded > 0 ? "+" + juce::String (rounded) : juce::String (rounded);
             g.setFont (font);
-            g.setColour (scaledAlpha (zero ? LookColours::kMainText : kGrey, a));
+            g.setColour (scaledAlpha (zero ? LookColours::kMainText : LookColours::kCaptionGrey, a));
             g.drawText (text, juce::Rectangle<float> (x0 + 1.0f, ty - 5.0f, cx - reach - 2.0f - x0 - 1.0f, 10.0f),
                         juce::Justification::centredRight, false);
         }

@@ -10,13 +10,13 @@
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/HelpTexts.h"
+#include "ui/foundation/LookColours.h"
 #include "ui/foundation/ParamMenu.h"
 #include "ui/foundation/TypedValueText.h"
 #include "ui/foundation/UndoableEdit.h"
 
 namespace
 {
-const juce::Colour kCaptionGrey (0xffaeb6c1);
 
 juce::NormalisableRange<double> toDoubleRange (const juce::NormalisableRange<float>& range)
 {
@@ -77,7 +77,7 @@ void ParamControl::build (juce::RangedAudioParameter* parameter, const juce::Str
     captionText = text;
     caption.setText (text, juce::dontSendNotification);
     caption.setFont (makeRegularFont (10.0f));
-    caption.setColour (juce::Label::textColourId, kCaptionGrey);
+    caption.setColour (juce::Label::textColourId, LookColours::kCaptionGrey);
     caption.setJustificationType (juce::Justification::centredLeft);
     caption.addMouseListener (this, false);
     addAndMakeVisible (caption);

@@ -3,11 +3,10 @@
 
 #include "ui/foundation/ComponentKeys.h"
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/LookColours.h"
 
 namespace
 {
-const juce::Colour kAccent (0xff9ccbf0);
-const juce::Colour kCaptionGrey (0xffaeb6c1);
 
 // The slider's value box: the framework keeps it as the slider's first label child.
 juce::Label* valueBoxOf (juce::Slider& slider)
@@ -38,7 +37,7 @@ void ParamControl::CaptionHit::paint (juce::Graphics& g)
         return;
     const float textWidth = measureTextWidth (owner.caption.getFont(), owner.caption.getText()) + 2.0f;
     const float w = std::min (textWidth, static_cast<float> (getWidth()));
-    g.setColour (owner.captionHover ? kAccent : juce::Colour (0x99aeb6c1));
+    g.setColour (owner.captionHover ? LookColours::kAccent : juce::Colour (0x99aeb6c1));
     g.fillRect ((getWidth() - w) / 2.0f, getHeight() - 1.0f, w, 1.0f);
 }
 
@@ -298,6 +297,6 @@ void ParamControl::enablementChanged()
     for (auto* widget : std::initializer_list<juce::Component*> { slider.get(), combo.get(), toggle.get() })
         if (widget != nullptr)
             widget->setEnabled (enabled);
-    caption.setColour (juce::Label::textColourId, enabled ? kCaptionGrey : juce::Colour (0x59aeb6c1));
+    caption.setColour (juce::Label::textColourId, enabled ? LookColours::kCaptionGrey : juce::Colour (0x59aeb6c1));
     repaint();
 }

@@ -1,16 +1,16 @@
 #include "ui/editor/keyboard/OX4Keyboard.h"
 
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/LookColours.h"
 
 #include <algorithm>
 
 namespace
 {
-const juce::Colour kAccent (0xff9ccbf0);
 
 juce::Colour mixWithAccent (juce::Colour c, float p)
 {
-    return c.interpolatedWith (kAccent, p);
+    return c.interpolatedWith (LookColours::kAccent, p);
 }
 
 juce::Colour dividedBy (juce::Colour c, float k)
@@ -157,7 +157,7 @@ void OX4Keyboard::drawBlackNote (int, juce::Graphics& g, juce::Rectangle<float> 
 
     if (isDown)
     {
-        g.setColour (kAccent.withAlpha (0.5f));
+        g.setColour (LookColours::kAccent.withAlpha (0.5f));
         g.fillRect (x + inset, y + ch - 2.0f, cw, 2.0f);
     }
     else

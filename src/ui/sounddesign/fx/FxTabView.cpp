@@ -5,6 +5,7 @@
 #include "params/ParamIds.h"
 #include "processor/PluginProcessor.h"
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/LookColours.h"
 #include "ui/foundation/ParamMenu.h"
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/Plates.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-const juce::Colour kAccent (0xff9ccbf0);
-const juce::Colour kText (0xfff3f6f9);
 const juce::Colour kSecondary (0xffaeb6c1);
 
 juce::Font chainBoxFont()
@@ -37,7 +36,7 @@ void drawSlotBadge (juce::Graphics& g, juce::Rectangle<int> badge, juce::Rectang
                     const juce::Font& font, juce::Justification justification, float alpha, int slot, bool selected)
 {
     const auto b = badge.toFloat();
-    g.setColour (selected ? kAccent : juce::Colour (0xff13161a));
+    g.setColour (selected ? LookColours::kAccent : juce::Colour (0xff13161a));
     g.fillRoundedRectangle (b, 4.0f);
     if (! selected)
     {
@@ -45,10 +44,10 @@ void drawSlotBadge (juce::Graphics& g, juce::Rectangle<int> badge, juce::Rectang
         g.drawRoundedRectangle (b, 4.0f, 1.0f);
     }
     g.setFont (makeBoldFont (9.5f));
-    g.setColour (selected ? juce::Colour (0xff10151b) : kText.withAlpha (alpha));
+    g.setColour (selected ? juce::Colour (0xff10151b) : LookColours::kMainText.withAlpha (alpha));
     g.drawText (juce::String (slot + 1), badge, juce::Justification::centred, false);
     g.setFont (font);
-    g.setColour (selected ? kText : kText.withAlpha (alpha));
+    g.setColour (selected ? LookColours::kMainText : LookColours::kMainText.withAlpha (alpha));
     g.drawText (text, textArea, justification, true);
 }
 
@@ -539,7 +538,7 @@ void FxTabView::paint (juce::Graphics& g)
     }
     const auto header = layout.headerBounds + origin;
     g.setFont (makeCaptionFont());
-    g.setColour (kText);
+    g.setColour (LookColours::kMainText);
     g.drawText ("FX CHAIN", header, juce::Justification::centredLeft, false);
     g.setFont (makeRegularFont (10.5f));
     g.setColour (kSecondary);
@@ -571,20 +570,20 @@ void FxTabView::paint (juce::Graphics& g)
         const auto c = s.typeButton.getCentre().toFloat();
         juce::Path triangle;
         triangle.addTriangle (c.x - 4.0f, c.y - 2.0f, c.x + 4.0f, c.y - 2.0f, c.x, c.y + 3.0f);
-        g.setColour (kText.withAlpha (hoverType == (int) i ? 0.95f : 0.55f));
+        g.setColour (LookColours::kMainText.withAlpha (hoverType == (int) i ? 0.95f : 0.55f));
         g.fillPath (triangle);
         g.setFont (makeBoldFont (11.5f));
-        g.setColour (kText.withAlpha (hoverRemove == (int) i ? 0.95f : 0.4f));
+        g.setColour (LookColours::kMainText.withAlpha (hoverRemove == (int) i ? 0.95f : 0.4f));
         g.drawText ("x", s.remove, juce::Justification::centred, false);
         if (layerAlpha < 1.0f)
             g.endTransparencyLayer();
         if (isSelected)
         {
-            g.setColour (kAccent.withAlpha (0.7f));
+            g.setColour (LookColours::kAccent.withAlpha (0.7f));
             g.drawRoundedRectangle (s.box.toFloat().reduced (0.5f), 5.0f, 1.0f);
             if (! s.column.isEmpty())
             {
-                g.setColour (kAccent.withAlpha (0.85f));
+                g.setColour (LookColours::kAccent.withAlpha (0.85f));
                 g.drawRoundedRectangle (s.column.toFloat().reduced (0.5f), 10.0f, 1.5f);
             }
         }
@@ -598,9 +597,9 @@ void FxTabView::paint (juce::Graphics& g)
         }
         else
         {
-            g.setGradientFill (juce::ColourGradient (kAccent.withAlpha (0.45f), led, kAccent.withAlpha (0.0f), led.translated (10.4f, 0.0f), true));
+            g.setGradientFill (juce::ColourGradient (LookColours::kAccent.withAlpha (0.45f), led, LookColours::kAccent.withAlpha (0.0f), led.translated (10.4f, 0.0f), true));
             g.fillEllipse (juce::Rectangle<float> (20.8f, 20.8f).withCentre (led));
-            g.setColour (kAccent);
+            g.setColour (LookColours::kAccent);
             g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (led));
             g.setColour (juce::Colours::white.withAlpha (0.55f));
             g.fillEllipse (led.x - 2.4f, led.y - 2.4f, 3.2f, 3.2f);
@@ -618,7 +617,7 @@ void FxTabView::paint (juce::Graphics& g)
         bracket.lineTo (b.getX() + 0.5f, b.getBottom() - 0.5f);
         bracket.lineTo (b.getRight() - 0.5f, b.getBottom() - 0.5f);
         bracket.lineTo (b.getRight() - 0.5f, b.getY());
-        g.setColour (kAccent.withAlpha (0.85f));
+        g.setColour (LookColours::kAccent.withAlpha (0.85f));
         g.strokePath (bracket, juce::PathStrokeType (1.0f));
     }
     if (! layout.addBounds.isEmpty())
@@ -632,7 +631,7 @@ void FxTabView::paint (juce::Graphics& g)
         g.setColour (kSecondary.withAlpha (hovered ? 0.9f : 0.5f));
         g.fillPath (dashed);
         const float inner = a.getHeight() - 2.0f;
-        g.setColour (kText.withAlpha (hovered ? 0.95f : 0.6f));
+        g.setColour (LookColours::kMainText.withAlpha (hovered ? 0.95f : 0.6f));
         g.setFont (chainBoxFont());
         g.drawText ("+", juce::Rectangle<float> (a.getX() + 1.0f, a.getY() + 1.0f, a.getWidth() - 2.0f, 0.58f * inner),
                     juce::Justification::centredBottom, false);
@@ -659,7 +658,7 @@ void FxTabView::paint (juce::Graphics& g)
         chevron.startNewSubPath (c.x - 3.5f * (float) direction, c.y - 7.0f);
         chevron.lineTo (c.x + 3.5f * (float) direction, c.y);
         chevron.lineTo (c.x - 3.5f * (float) direction, c.y + 7.0f);
-        g.setColour (kText.withAlpha (target < 0 ? 0.18f : hovered ? 0.95f : 0.6f));
+        g.setColour (LookColours::kMainText.withAlpha (target < 0 ? 0.18f : hovered ? 0.95f : 0.6f));
         g.strokePath (chevron, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         if (target >= 0)
         {
@@ -671,7 +670,7 @@ void FxTabView::paint (juce::Graphics& g)
                                                                            : juce::MathConstants<float>::halfPi,
                                                              pivot.x, pivot.y));
             g.setFont (makeBoldFont (9.5f));
-            g.setColour (kText.withAlpha (hovered ? 0.9f : 0.55f));
+            g.setColour (LookColours::kMainText.withAlpha (hovered ? 0.9f : 0.55f));
             g.drawText (juce::String (s.slot + 1) + "  " + fxTypeShortNames[s.type],
                         juce::Rectangle<float> (length, (float) r.getWidth()).withCentre (pivot), juce::Justification::centred, false);
         }

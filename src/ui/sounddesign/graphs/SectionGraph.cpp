@@ -1,6 +1,7 @@
 #include "ui/sounddesign/graphs/SectionGraph.h"
 
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/LookColours.h"
 #include "ui/foundation/Plates.h"
 #include "ui/sounddesign/graphs/EffectCurves.h"
 
@@ -8,8 +9,6 @@ namespace OX4Graph
 {
 namespace
 {
-const juce::Colour kAccent (0xff9ccbf0);
-const juce::Colour kText (0xfff3f6f9);
 const juce::Colour kGrid (0x0fffffff);
 const juce::Colour kMarker (0xffe6a04c);
 const juce::Colour kRing (0xff13161a);
@@ -249,13 +248,13 @@ void SectionGraph::paintPlainCurveExtras (juce::Graphics& g, float alpha) const
     {
         const auto top = toScreen ({ stem.x, stem.y });
         const auto base = toScreen ({ stem.x, model.baselineY });
-        g.setColour (stem.highlighted ? juce::Colours::white.withAlpha (0.55f * alpha) : kAccent.withAlpha (alpha));
+        g.setColour (stem.highlighted ? juce::Colours::white.withAlpha (0.55f * alpha) : LookColours::kAccent.withAlpha (alpha));
         g.drawLine ({ base, top }, 1.6f);
         g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (top));
     }
     if (model.label.isNotEmpty())
     {
-        g.setColour (kText.withAlpha (0.7f));
+        g.setColour (LookColours::kMainText.withAlpha (0.7f));
         g.setFont (makeRegularFont (9.0f));
         g.drawText (model.label, juce::Rectangle<int> (7, 3, juce::jmax (getWidth() - 14, 0), 13),
                     juce::Justification::centredRight, false);
@@ -297,12 +296,12 @@ void SectionGraph::paintHandles (juce::Graphics& g, float alpha) const
     for (int i = 0; i < (int) model.handles.size(); ++i)
     {
         const float radius = i == dragHandle ? 6.5f : i == hoveredHandle ? 5.5f : 4.0f;
-        drawDot (g, toScreen (model.handles[(size_t) i]), radius, kAccent, alpha);
+        drawDot (g, toScreen (model.handles[(size_t) i]), radius, LookColours::kAccent, alpha);
     }
     const int shown = dragHandle >= 0 ? dragHandle : hoveredHandle;
     if (shown >= 0 && callbacks.handleLabel)
     {
-        g.setColour (kText.withAlpha (0.9f));
+        g.setColour (LookColours::kMainText.withAlpha (0.9f));
         g.setFont (makeRegularFont (9.5f));
         g.drawText (callbacks.handleLabel (shown), juce::Rectangle<int> (7, 3, juce::jmax (getWidth() - 7, 0), 13),
                     juce::Justification::centredLeft, false);
@@ -325,15 +324,15 @@ void SectionGraph::paint (juce::Graphics& g)
     fill.lineTo (toScreen (model.curve.back()).x, baseline);
     fill.lineTo (toScreen (model.curve.front()).x, baseline);
     fill.closeSubPath();
-    g.setColour (kAccent.withAlpha (0.12f * alpha));
+    g.setColour (LookColours::kAccent.withAlpha (0.12f * alpha));
     g.fillPath (fill);
-    drawPathGlow (g, path, 1.5f, kAccent, alpha);
-    g.setColour (kAccent.withAlpha (alpha));
+    drawPathGlow (g, path, 1.5f, LookColours::kAccent, alpha);
+    g.setColour (LookColours::kAccent.withAlpha (alpha));
     g.strokePath (path, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     if (model.markerX >= 0.0f)
     {
-        g.setColour (kAccent.withAlpha (0.35f * alpha));
+        g.setColour (LookColours::kAccent.withAlpha (0.35f * alpha));
         g.fillRect (juce::Rectangle<float> (toScreen ({ model.markerX, 0.0f }).x, kInset, 1.0f, plotHeight()));
     }
     if (style == plainCurve)
