@@ -121,6 +121,14 @@ struct GlidingValues
         glide.start (kSamples, kMiddle);
     }
 };
+
+// A glide of so many moving floats and doubles, run in chunks of a size.
+struct GlideCase
+{
+    const char* name;
+    int movingFloats, movingDoubles;
+    int chunk;
+};
 } // namespace
 
 // run, in chunks of any size, gives each sample the values that step before it gives (bit for
@@ -128,20 +136,14 @@ struct GlidingValues
 // sample whose step ends the glide.
 TEST (FxRampGlide, RunGivesEachSampleTheValuesOfAStepBeforeIt)
 {
-    struct Case
-    {
-        const char* name;
-        int movingFloats, movingDoubles;
-        int chunk;
-    };
-    const Case cases[] = {
+    const GlideCase cases[] = {
         { "one float, whole interval at once", 1, 0, 64 },
         { "one float, in chunks", 1, 0, 5 },
         { "one float, chunks past the end", 1, 0, 40 },
         { "floats and doubles, in chunks", 2, 3, 7 },
         { "doubles alone, whole interval at once", 0, 5, 64 },
     };
-    for (const Case& c : cases)
+    for (const GlideCase& c : cases)
     {
         SCOPED_TRACE (c.name);
         GlidingValues stepped (c.movingFloats, c.movingDoubles), run (c.movingFloats, c.movingDoubles);
@@ -176,19 +178,13 @@ TEST (FxRampGlide, RunGivesEachSampleTheValuesOfAStepBeforeIt)
 // within a chunk it ends, and leaves every value, doubles included, where as many steps leave it.
 TEST (FxRampGlide, RunIntoWritesEachSamplesValuesOfAStepBeforeIt)
 {
-    struct Case
-    {
-        const char* name;
-        int movingFloats, movingDoubles;
-        int chunk;
-    };
-    const Case cases[] = {
+    const GlideCase cases[] = {
         { "one float, whole interval at once", 1, 0, 64 },
         { "floats, in chunks", 3, 0, 5 },
         { "floats and doubles, chunks past the end", 2, 3, 20 },
     };
     constexpr int apart = 3;
-    for (const Case& c : cases)
+    for (const GlideCase& c : cases)
     {
         SCOPED_TRACE (c.name);
         GlidingValues stepped (c.movingFloats, c.movingDoubles), run (c.movingFloats, c.movingDoubles);
