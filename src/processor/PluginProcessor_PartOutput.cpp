@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/FloatBits.h"
 #include "engine/core/TanhSpan.h"
 
 #include <cmath>
@@ -14,27 +15,6 @@
 
 namespace
 {
-constexpr uint32_t kExponentBits = 0x7f800000u;
-
-uint32_t bitsOf (float x) noexcept
-{
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-
-bool isFinite (float x) noexcept { return (bitsOf (x) & kExponentBits) != kExponentBits; }
-
-// Whether every sample of both channels is finite, in one pass without a branch per sample.
-bool allFinite (const float* left, const float* right, int n) noexcept
-{
-    uint32_t nonFinite = 0;
-    for (int i = 0; i < n; ++i)
-        nonFinite |= static_cast<uint32_t> ((bitsOf (left[i]) & kExponentBits) == kExponentBits)
-                     | static_cast<uint32_t> ((bitsOf (right[i]) & kExponentBits) == kExponentBits);
-    return nonFinite == 0;
-}
-
 // The largest of peak and every |left[i] x leftGain| and |right[i] x rightGain|. Every value is
 // positive or +0, and a NaN never wins (as with juce::jmax over peak and the two levels, which a
 // NaN does not replace), so the order of the comparisons does not change the result: four lanes
@@ -79,8 +59,8 @@ void OrvexSynthAudioProcessor::renderPartOutput (PartRenderJob& job) noexcept
     {
         for (int i = 0; i < c; ++i)
         {
-            left[i] = isFinite (left[i]) ? left[i] : 0.0f;
-            right[i] = isFinite (right[i]) ? right[i] : 0.0f;
+            left[i] = isFiniteSample (left[i]) ? left[i] : 0.0f;
+            right[i] = isFiniteSample (right[i]) ? right[i] : 0.0f;
         }
         engine.requests |= kPartRequestResetVoices;
     }

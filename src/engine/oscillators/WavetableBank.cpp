@@ -1,5 +1,6 @@
 #include "engine/oscillators/WavetableBank.h"
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/MemoryPrefault.h"
 
 #include <cmath>
@@ -27,13 +28,6 @@ constexpr int kStretch = 256;
 constexpr int kStretchCount = kWavetableSize / kStretch;
 constexpr float kHarmonicStep = 0.0030679617f; // 2 pi / 2048 in single precision
 constexpr float kMinAmplitude = 0.000001f;
-
-uint32_t floatBits (float x) noexcept
-{
-    uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
 
 // Level whose last harmonic is m, or -1 when m is not a power of two.
 int levelEndingAt (int m) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/FloatBits.h"
 #include "params/ParamPointers.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
             // then every value has to be looked at anyway.
             uint32_t differs = 0;
             for (int i = 0; i < ParamPointers::kCount; ++i)
-                differs |= bitsOf (*sources[i]) ^ values[i];
+                differs |= floatBits (*sources[i]) ^ values[i];
             if (differs == 0)
                 return generation;
         }
@@ -34,7 +35,7 @@ public:
         for (int i = 0; i < ParamPointers::kCount; ++i)
         {
             sources[i] = pointers[i] != nullptr ? pointers[i] : &kUnbound;
-            values[i] = bitsOf (*sources[i]);
+            values[i] = floatBits (*sources[i]);
         }
         return ++generation;
     }
@@ -42,13 +43,7 @@ public:
 private:
     static constexpr float kUnbound = 0.0f;   // what an unbound pointer's value counts as
 
-    static uint32_t bitsOf (float x) noexcept
-    {
-        uint32_t bits;
-        std::memcpy (&bits, &x, sizeof (bits));
-        return bits;
-    }
-    static bool sameBits (float a, float b) noexcept { return bitsOf (a) == bitsOf (b); }
+    static bool sameBits (float a, float b) noexcept { return floatBits (a) == floatBits (b); }
 
     // The pointer set by position (its layout is that of kCount packed pointers).
     const float* pointers[ParamPointers::kCount] {};

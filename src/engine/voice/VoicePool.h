@@ -49,7 +49,7 @@ struct VoicePool
     std::atomic<uint64_t> ownAgeCounter { 0 };
     std::atomic<uint64_t>* ageCounter = &ownAgeCounter;
     uint64_t sampleClock = 0;                // samples rendered since the last reset
-    // The voices render rendered in the current segment, in pool order: the segment's later
+    // The voices rendered in the current segment, in pool order: the segment's later
     // passes (FM and filter jobs, the routing combine) visit these alone.
     int8_t segmentVoices[kPoolVoices] {};
     int32_t segmentVoiceCount = 0;

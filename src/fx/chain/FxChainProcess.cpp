@@ -1,5 +1,6 @@
 #include "fx/chain/FxChain.h"
 
+#include "engine/core/FloatBits.h"
 #include "engine/voice/PartEngine.h"
 
 #include <algorithm>
@@ -20,25 +21,6 @@ float levelOf (float l, float r) noexcept
 bool finite (float l, float r) noexcept
 {
     return std::isfinite (l) && std::isfinite (r);
-}
-
-// True when every sample of the block is finite: its exponent bits are not all set, as they are
-// in NaN and the infinities. Four samples at a time on their bits, without an early exit.
-bool allFinite (const float* l, const float* r, int32_t n) noexcept
-{
-    const __m128i exponent = _mm_set1_epi32 (0x7f800000);
-    __m128i outside = _mm_setzero_si128();
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128i a = _mm_and_si128 (_mm_castps_si128 (_mm_loadu_ps (l + i)), exponent);
-        const __m128i b = _mm_and_si128 (_mm_castps_si128 (_mm_loadu_ps (r + i)), exponent);
-        outside = _mm_or_si128 (outside, _mm_or_si128 (_mm_cmpeq_epi32 (a, exponent), _mm_cmpeq_epi32 (b, exponent)));
-    }
-    bool tail = false;
-    for (; i < n; ++i)
-        tail = tail || ! finite (l[i], r[i]);
-    return _mm_movemask_epi8 (outside) == 0 && ! tail;
 }
 
 // Moves a slot fade one step towards its switch.
