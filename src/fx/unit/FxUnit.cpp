@@ -178,7 +178,6 @@ void FxUnit::applyParams (const float* values) noexcept
     updateWithReals (*this, values, specs);
 }
 
-
 void FxUnit::startRamp (int k, float progress) noexcept
 {
     const auto& specs = specsOfKind (typeId());
