@@ -47,7 +47,9 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
 
     // Per line the slot of the oldest of the four points at ages whole + 2 down to whole - 1:
     // write index - whole - 3, wrapped into the buffer; four lines to a register.
+    // Lanes whose four points run past the buffer's end are marked in wraps.
     alignas (16) int32_t oldest[8];
+    __m128i wraps = _mm_setzero_si128();
     for (int h = 0; h < 2; ++h)
     {
         const __m128i size = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sizes + 4 * h));
@@ -55,22 +57,28 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
         const __m128i written = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * h));
         __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3));
         at = _mm_add_epi32 (at, _mm_and_si128 (_mm_cmplt_epi32 (at, _mm_setzero_si128()), size));
+        wraps = _mm_or_si128 (wraps, _mm_cmpgt_epi32 (_mm_add_epi32 (at, _mm_set1_epi32 (3)), _mm_sub_epi32 (size, _mm_set1_epi32 (1))));
         _mm_store_si128 (reinterpret_cast<__m128i*> (oldest + 4 * h), at);
     }
 
     // The four points of each line, oldest first, as they lie in the buffer (past its end they
-    // wrap to its start); lines i and i + 4 share a register, then one register per point.
+    // wrap to its start); lines i and i + 4 share a register, then one register per point. Only
+    // now and then does a line's stretch wrap: otherwise every line is one load without a test.
     __m128 rows[8];
-    for (int i = 0; i < 8; ++i)
-    {
-        const int32_t size = sizes[i];
-        const float* buffer = lines[i];
-        const int32_t k = oldest[i];
-        if (k + 3 < size)
-            rows[i] = _mm_loadu_ps (buffer + k);
-        else
-            rows[i] = _mm_setr_ps (buffer[k], buffer[(k + 1) % size], buffer[(k + 2) % size], buffer[(k + 3) % size]);
-    }
+    if (_mm_movemask_epi8 (wraps) == 0)
+        for (int i = 0; i < 8; ++i)
+            rows[i] = _mm_loadu_ps (lines[i] + oldest[i]);
+    else
+        for (int i = 0; i < 8; ++i)
+        {
+            const int32_t size = sizes[i];
+            const float* buffer = lines[i];
+            const int32_t k = oldest[i];
+            if (k + 3 < size)
+                rows[i] = _mm_loadu_ps (buffer + k);
+            else
+                rows[i] = _mm_setr_ps (buffer[k], buffer[(k + 1) % size], buffer[(k + 2) % size], buffer[(k + 3) % size]);
+        }
     const __m256 r0 = joined (rows[0], rows[4]), r1 = joined (rows[1], rows[5]);
     const __m256 r2 = joined (rows[2], rows[6]), r3 = joined (rows[3], rows[7]);
     const __m256 t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpacklo_ps (r2, r3);
@@ -404,8 +412,8 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
 }
 
 int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
-                           const float* poles, const float* diffused, const double* cosTheta, const double* sinTheta,
-                           int32_t n, float* readSums, float* tapSums) noexcept
+                           const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
+                           const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept
 {
     float* const* lines = state.lines;
     const int32_t* bufferSizes = state.sizes;
@@ -432,7 +440,7 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
     int32_t t = 0, rows = 0;
     for (; t < n; ++t)
     {
-        const __m256d sizeFactor = _mm256_set1_pd (static_cast<double> (sizes[t]) * state.sizeScale + state.sizeBase);
+        const __m256d sizeFactor = _mm256_set1_pd (static_cast<double> (sizes[stride * t]) * state.sizeScale + state.sizeBase);
         PlacedLines placed[2];
         __m256d moved = _mm256_setzero_pd();
         for (int h = 0; h < 2; ++h)
@@ -457,7 +465,7 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
         __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
         y = butterfly<0xCC> (y, _mm256_permute_ps (y, _MM_SHUFFLE (1, 0, 3, 2)));
         y = butterfly<0xF0> (y, _mm256_permute2f128_ps (y, y, 1));
-        const __m256 g = _mm256_loadu_ps (gains + 8 * t), a = _mm256_loadu_ps (poles + 8 * t);
+        const __m256 g = _mm256_loadu_ps (gains + stride * t), a = _mm256_loadu_ps (poles + stride * t);
         dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
                                          _mm256_mul_ps (a, dampingMemories));
         alignas (32) float toWrite[8];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 // The working values of an effect unit (coefficients, gains, rates) that glide from one design
 // to the next while a parameter ramps. A unit lists them once; at each ramp update the base
 // records their present values, lets the unit design for the middle and for the end of the next
@@ -57,7 +59,7 @@ public:
             const Path path { e.start, a + b, 2.0 * b, target };
             if (e.single != nullptr)
             {
-                singles[singleCount++] = { e.single, path };
+                singles[singleCount++] = { e.single, i, path };
                 *e.single = static_cast<float> (e.start);
             }
             else
@@ -117,35 +119,70 @@ public:
         return moving + 1;
     }
 
-    // Up to n samples along the glide with each moving float's values written to an array instead
-    // of to the float: place (&value) gives where and how far apart its samples go (sample j at
-    // where[j x apart]), each the value step gives it before sample j (past the glide's end its
-    // target), by the same arithmetic in the same order. Moving doubles step along unrecorded.
-    // The values are left as after n steps; values that do not move are not placed.
-    template <typename Place>
-    void runInto (int32_t n, Place&& place) noexcept
+    // The floats of a row of runRows: the listed values' count rounded up to whole registers.
+    int32_t rowWidth() const noexcept { return (count + 3) & ~3; }
+
+    // Up to n samples along the glide with the listed values before each sample written to one
+    // row of stride floats per sample (stride at least rowWidth()): rows[j x stride + e] is value
+    // e (in the order listed) as step leaves it before sample j, by the same arithmetic in the same
+    // order: past the glide's end its target, and a value that does not move its present one. The
+    // values step two to a register, each in its own lane. Moving doubles step along unrecorded;
+    // their columns hold nothing to read. The values are left as after n steps.
+    void runRows (int32_t n, float* rows, int32_t stride) noexcept
     {
-        if (stepsLeft <= 0)
-            return;
-        const int32_t moving = std::min (n, stepsLeft - 1);
+        // Every value's way in columns: a value that stands still steps by -0, which leaves every
+        // value as it is (0 included).
+        const int32_t width = rowWidth();
+        alignas (16) double value[kMaxValues], stepBy[kMaxValues], curve[kMaxValues], target[kMaxValues];
+        bool groupMoves[kMaxValues / 4] {};
+        for (int32_t e = 0; e < width; ++e)
+        {
+            value[e] = target[e] = e < count ? read (entries[e]) : 0.0;
+            stepBy[e] = curve[e] = -0.0;
+        }
         for (int32_t i = 0; i < singleCount; ++i)
         {
-            const auto [where, apart] = place (singles[i].out);
-            Path& path = singles[i].path;
-            double value = path.value, step = path.step;   // in registers across the loop
-            const double curve = path.curve;
+            const int32_t e = singles[i].entry;
+            const Path& path = singles[i].path;
+            value[e] = path.value;
+            stepBy[e] = path.step;
+            curve[e] = path.curve;
+            target[e] = path.target;
+            groupMoves[e / 4] = true;
+        }
+        const int32_t moving = stepsLeft > 0 ? std::min (n, stepsLeft - 1) : 0;
+        for (int32_t g = 0; g < width; g += 4)
+        {
+            __m128d v0 = _mm_load_pd (value + g), v1 = _mm_load_pd (value + g + 2);
+            __m128d s0 = _mm_load_pd (stepBy + g), s1 = _mm_load_pd (stepBy + g + 2);
+            const __m128d c0 = _mm_load_pd (curve + g), c1 = _mm_load_pd (curve + g + 2);
+            float* out = rows + g;
             int32_t j = 0;
-            for (; j < moving; ++j)
+            if (groupMoves[g / 4])
             {
-                value += step;
-                step += curve;
-                where[j * apart] = static_cast<float> (value);
+                for (; j < moving; ++j, out += stride)
+                {
+                    v0 = _mm_add_pd (v0, s0);
+                    s0 = _mm_add_pd (s0, c0);
+                    v1 = _mm_add_pd (v1, s1);
+                    s1 = _mm_add_pd (s1, c1);
+                    _mm_storeu_ps (out, _mm_movelh_ps (_mm_cvtpd_ps (v0), _mm_cvtpd_ps (v1)));
+                }
+                _mm_store_pd (value + g, v0);
+                _mm_store_pd (value + g + 2, v1);
+                _mm_store_pd (stepBy + g, s0);
+                _mm_store_pd (stepBy + g + 2, s1);
             }
-            for (; j < n; ++j)
-                where[j * apart] = static_cast<float> (path.target);
-            path.value = value;
-            path.step = step;
-            *singles[i].out = static_cast<float> (value);
+            const __m128 ends = _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g)), _mm_cvtpd_ps (_mm_load_pd (target + g + 2)));
+            for (; j < n; ++j, out += stride)
+                _mm_storeu_ps (out, ends);
+        }
+        for (int32_t i = 0; i < singleCount; ++i)
+        {
+            Path& path = singles[i].path;
+            path.value = value[singles[i].entry];
+            path.step = stepBy[singles[i].entry];
+            *singles[i].out = static_cast<float> (path.value);
         }
         for (int32_t i = 0; i < wideCount; ++i)
         {
@@ -192,6 +229,7 @@ private:
     struct MovingSingle
     {
         float* out = nullptr;
+        int32_t entry = 0;   // its place in the list
         Path path;
     };
     struct MovingWide
