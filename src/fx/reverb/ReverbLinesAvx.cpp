@@ -411,9 +411,40 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
     _mm256_storeu_ps (state.tapStates, tapMemories);
 }
 
-int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
-                           const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
-                           const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept
+namespace
+{
+// True when, for every size factor from low to high, placeFour's bounds leave each line's length
+// the product of the factor and its base length and each tap its share of the length, and every
+// length is at least the swing + 3: then the whole read delay, at most the length less the swing
+// less 0.5 once it passes 1, always lies below the modulated length, which alone gives the read's
+// age. So the products are the placement, bit for bit. Each value moves with the factor, so the
+// two ends decide.
+bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&bases)[2], const __m256d (&lineSizes)[2],
+                       const __m256d (&tapShares)[2]) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0), shortest = _mm256_add_pd (swing, _mm256_set1_pd (3.0));
+    __m256d plain = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    const double ends[2] = { low, high };
+    for (const double factor : ends)
+        for (int h = 0; h < 2; ++h)
+        {
+            const __m256d f = _mm256_set1_pd (factor);
+            const PlacedLines placed = placeFour (f, swing, bases[h], lineSizes[h], tapShares[h]);
+            const __m256d length = _mm256_mul_pd (f, bases[h]);
+            const __m256d tap = _mm256_sub_pd (_mm256_mul_pd (tapShares[h], length), one);
+            plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (placed.lengths, length, _CMP_EQ_OQ),
+                                                         _mm256_cmp_pd (placed.taps, tap, _CMP_EQ_OQ)));
+            plain = _mm256_and_pd (plain, _mm256_cmp_pd (length, shortest, _CMP_GE_OQ));
+        }
+    return _mm256_movemask_pd (plain) == 15;
+}
+
+// runMovingLinesAvx's samples; Plain: with the placement of placementIsPlain's products (the
+// read delays then placed for the last sample run alone).
+template <bool Plain>
+int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains, const float* poles,
+                        int32_t stride, const float* diffused, const double* cosTheta, const double* sinTheta, int32_t n,
+                        float* readSums, float* tapSums) noexcept
 {
     float* const* lines = state.lines;
     const int32_t* bufferSizes = state.sizes;
@@ -438,26 +469,44 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
     // Each sample's reads and taps, kept to be summed eight samples at a time.
     __m256 readRows[8], tapRows[8];
     int32_t t = 0, rows = 0;
+    const __m256d oneD = _mm256_set1_pd (1.0);
+    double sizeFactor = 0.0;
     for (; t < n; ++t)
     {
-        const __m256d sizeFactor = _mm256_set1_pd (static_cast<double> (sizes[stride * t]) * state.sizeScale + state.sizeBase);
+        const double factor = static_cast<double> (sizes[stride * t]) * state.sizeScale + state.sizeBase;
+        const __m256d f = _mm256_set1_pd (factor);
         PlacedLines placed[2];
         __m256d moved = _mm256_setzero_pd();
         for (int h = 0; h < 2; ++h)
         {
-            placed[h] = placeFour (sizeFactor, swing, bases[h], lineSizes[h], tapShares[h]);
+            if constexpr (Plain)
+            {
+                placed[h].lengths = _mm256_mul_pd (f, bases[h]);
+                placed[h].taps = _mm256_sub_pd (_mm256_mul_pd (tapShares[h], placed[h].lengths), oneD);
+            }
+            else
+                placed[h] = placeFour (f, swing, bases[h], lineSizes[h], tapShares[h]);
             moved = _mm256_or_pd (moved, _mm256_cmp_pd (placed[h].lengths, lengths[h], _CMP_NEQ_UQ));
         }
         if (_mm256_movemask_pd (moved) == 0)
             break;
+        sizeFactor = factor;
         const __m256d c = _mm256_set1_pd (cosTheta[t]), s = _mm256_set1_pd (sinTheta[t]);
         __m256d ages[2];
         for (int h = 0; h < 2; ++h)
         {
             lengths[h] = placed[h].lengths;
-            readDelays[h] = placed[h].readDelays;
             taps[h] = placed[h].taps;
-            ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
+            if constexpr (Plain)
+            {
+                const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, sines[h]), _mm256_mul_pd (s, cosines[h]));
+                ages[h] = _mm256_sub_pd (_mm256_add_pd (lengths[h], _mm256_mul_pd (swing, mod)), oneD);
+            }
+            else
+            {
+                readDelays[h] = placed[h].readDelays;
+                ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
+            }
         }
         const __m256 o = cubicReads (lines, bufferSizes, written, ages[0], ages[1]);
 
@@ -498,12 +547,44 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
     _mm256_storeu_ps (state.dampingStates, dampingMemories);
     for (int h = 0; h < 2; ++h)
     {
+        if (Plain && t > 0)
+            readDelays[h] = placeFour (_mm256_set1_pd (sizeFactor), swing, bases[h], lineSizes[h], tapShares[h]).readDelays;
         _mm256_storeu_pd (state.lengths + 4 * h, lengths[h]);
         _mm256_storeu_pd (state.readDelayValues + 4 * h, readDelays[h]);
         _mm256_storeu_pd (state.tapPositions + 4 * h, taps[h]);
     }
-    _mm256_zeroupper();
     return t;
+}
+} // namespace
+
+int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
+                           const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
+                           const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept
+{
+    // The placement's bounds checked once for the run's smallest and largest size factors.
+    float smallest = sizes[0], largest = sizes[0];
+    for (int32_t t = 1; t < n; ++t)
+    {
+        const float size = sizes[stride * t];
+        smallest = size < smallest ? size : smallest;
+        largest = size > largest ? size : largest;
+    }
+    __m256d bases[2], lineSizes[2], tapShares[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        bases[h] = _mm256_loadu_pd (state.baseLengths + 4 * h);
+        lineSizes[h] = _mm256_loadu_pd (state.lineSizes + 4 * h);
+        tapShares[h] = _mm256_loadu_pd (state.tapShares + 4 * h);
+    }
+    const auto factorOf = [&state] (float size) { return static_cast<double> (size) * state.sizeScale + state.sizeBase; };
+    const bool plain = placementIsPlain (factorOf (smallest), factorOf (largest), _mm256_set1_pd (state.swing), bases,
+                                         lineSizes, tapShares);
+    const int32_t ran = plain ? runMovingLines<true> (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta, n,
+                                                      readSums, tapSums)
+                              : runMovingLines<false> (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta,
+                                                       n, readSums, tapSums);
+    _mm256_zeroupper();
+    return ran;
 }
 
 void diffuseAvx (float* const* stages, const int32_t* sizes, int32_t* indices, int32_t stageCount, float* x,

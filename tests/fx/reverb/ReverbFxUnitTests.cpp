@@ -513,6 +513,9 @@ TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
         // eight; at 4 kHz the shortest lie closer than a run, and the lines run sample by sample.
         { 16000.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 0.3f },
         { 4000.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 0.0f },
+        // At 500 Hz the shortest lines at the smallest sizes are held at their least length, so
+        // the moving lines' placement takes its bounds every sample.
+        { 500.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 1.0f },
     };
     const auto render = [] (const Case& c, bool avx)
     {
