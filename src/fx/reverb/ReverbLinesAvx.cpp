@@ -36,8 +36,11 @@ __m128 fractionsOf (__m256d x) noexcept
 // The cubic reads of readCubicLinesAvx for ages in two registers. Always inlined: a call that
 // hands over 256-bit registers would return with their upper halves in use (no vzeroupper), and
 // the four-lane code after it would then pay for every instruction.
+// ahead: the slots each line's writes have passed beyond writeIndices (0 to 8; with more than 0
+// the points must lie behind them).
 __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* lines, const int32_t* sizes,
-                                                          const int32_t* writeIndices, __m256d agesLow, __m256d agesHigh) noexcept
+                                                          const int32_t* writeIndices, int32_t ahead, __m256d agesLow,
+                                                          __m256d agesHigh) noexcept
 {
     // Whole and fractional parts of the eight ages, four to a double register.
     const __m256d one = _mm256_set1_pd (1.0);
@@ -46,7 +49,7 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
     const __m256 mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
 
     // Per line the slot of the oldest of the four points at ages whole + 2 down to whole - 1:
-    // write index - whole - 3, wrapped into the buffer; four lines to a register.
+    // write index + ahead - whole - 3, wrapped into the buffer; four lines to a register.
     // Lanes whose four points run past the buffer's end are marked in wraps.
     alignas (16) int32_t oldest[8];
     __m128i wraps = _mm_setzero_si128();
@@ -55,7 +58,7 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
         const __m128i size = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sizes + 4 * h));
         const __m128i whole = _mm256_cvttpd_epi32 (h == 0 ? ageLow : ageHigh);
         const __m128i written = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * h));
-        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3));
+        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3 - ahead));
         at = _mm_add_epi32 (at, _mm_and_si128 (_mm_cmplt_epi32 (at, _mm_setzero_si128()), size));
         wraps = _mm_or_si128 (wraps, _mm_cmpgt_epi32 (_mm_add_epi32 (at, _mm_set1_epi32 (3)), _mm_sub_epi32 (size, _mm_set1_epi32 (1))));
         _mm_store_si128 (reinterpret_cast<__m128i*> (oldest + 4 * h), at);
@@ -142,7 +145,7 @@ __attribute__ ((always_inline)) inline PlacedLines placeFour (__m256d sizeFactor
 void readCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices, const double* ages,
                         float* out) noexcept
 {
-    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4)));
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, 0, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4)));
 }
 
 void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices,
@@ -159,7 +162,7 @@ void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes
         ages[h] = modulatedAges (_mm256_loadu_pd (lengths + i), _mm256_loadu_pd (readDelays + i), _mm256_loadu_pd (sines + i),
                                  _mm256_loadu_pd (cosines + i), sw, c, s);
     }
-    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, ages[0], ages[1]));
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, 0, ages[0], ages[1]));
 }
 
 bool placeLinesAvx (double sizeFactor, double swing, const double* baseLengths, const double* lineSizes,
@@ -284,6 +287,41 @@ __attribute__ ((always_inline)) inline __m256 butterfly (__m256 x, __m256 partne
 {
     return _mm256_blend_ps (_mm256_add_ps (x, partner), _mm256_sub_ps (partner, x), Mask);
 }
+
+// A run's writes: toWrite[j] holds the eight lines' samples j < m, written from each line's slot
+// written[i] on, one row per line; written[i] ends past them. toWrite's rows from m on are
+// cleared.
+__attribute__ ((always_inline)) inline void writeRun (float* const* lines, const int32_t* sizes, __m256 (&toWrite)[8],
+                                                      int32_t m, int32_t* written) noexcept
+{
+    for (int32_t j = m; j < 8; ++j)
+        toWrite[j] = _mm256_setzero_ps();
+    __m256 rows[8];
+    transpose (toWrite, rows);
+    for (int i = 0; i < 8; ++i)
+    {
+        float* buffer = lines[i];
+        const int32_t size = sizes[i];
+        int32_t w = written[i];
+        if (m == 8 && w + 8 <= size)
+        {
+            _mm256_storeu_ps (buffer + w, rows[i]);
+            w += 8;
+        }
+        else
+        {
+            alignas (32) float row[8];
+            _mm256_store_ps (row, rows[i]);
+            for (int32_t j = 0; j < m; ++j)
+            {
+                buffer[w] = row[j];
+                if (++w == size)
+                    w = 0;
+            }
+        }
+        written[i] = w == size ? 0 : w;
+    }
+}
 } // namespace
 
 void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const double* cosTheta,
@@ -375,34 +413,7 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
         alternatingSums (reads, m, wetL + t0);
         alternatingSums (taps, m, wetR + t0);
 
-        // The run's writes, one row per line.
-        for (int32_t j = m; j < 8; ++j)
-            toWrite[j] = _mm256_setzero_ps();
-        __m256 rows[8];
-        transpose (toWrite, rows);
-        for (int i = 0; i < 8; ++i)
-        {
-            float* buffer = lines[i];
-            const int32_t size = sizes[i];
-            int32_t w = written[i];
-            if (m == 8 && w + 8 <= size)
-            {
-                _mm256_storeu_ps (buffer + w, rows[i]);
-                w += 8;
-            }
-            else
-            {
-                alignas (32) float row[8];
-                _mm256_store_ps (row, rows[i]);
-                for (int32_t j = 0; j < m; ++j)
-                {
-                    buffer[w] = row[j];
-                    if (++w == size)
-                        w = 0;
-                }
-            }
-            written[i] = w == size ? 0 : w;
-        }
+        writeRun (lines, sizes, toWrite, m, written);
     }
 
     std::memcpy (state.writeIndices, written, sizeof written);
@@ -415,14 +426,15 @@ namespace
 {
 // True when, for every size factor from low to high, placeFour's bounds leave each line's length
 // the product of the factor and its base length and each tap its share of the length, and every
-// length is at least the swing + 3: then the whole read delay, at most the length less the swing
-// less 0.5 once it passes 1, always lies below the modulated length, which alone gives the read's
-// age. So the products are the placement, bit for bit. Each value moves with the factor, so the
-// two ends decide.
+// length is at least the swing + 12 and every tap at least 12: then the whole read delay, at
+// most the length less the swing less 0.5 once it passes 1, always lies below the modulated
+// length, which alone gives the read's age, so the products are the placement, bit for bit; and
+// every cubic read's youngest point lies more than a run of eight samples behind its line's write.
+// Each value moves with the factor, so the two ends decide.
 bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&bases)[2], const __m256d (&lineSizes)[2],
                        const __m256d (&tapShares)[2]) noexcept
 {
-    const __m256d one = _mm256_set1_pd (1.0), shortest = _mm256_add_pd (swing, _mm256_set1_pd (3.0));
+    const __m256d one = _mm256_set1_pd (1.0), twelve = _mm256_set1_pd (12.0), shortest = _mm256_add_pd (swing, twelve);
     __m256d plain = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
     const double ends[2] = { low, high };
     for (const double factor : ends)
@@ -434,13 +446,15 @@ bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&b
             const __m256d tap = _mm256_sub_pd (_mm256_mul_pd (tapShares[h], length), one);
             plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (placed.lengths, length, _CMP_EQ_OQ),
                                                          _mm256_cmp_pd (placed.taps, tap, _CMP_EQ_OQ)));
-            plain = _mm256_and_pd (plain, _mm256_cmp_pd (length, shortest, _CMP_GE_OQ));
+            plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (length, shortest, _CMP_GE_OQ),
+                                                         _mm256_cmp_pd (tap, twelve, _CMP_GE_OQ)));
         }
     return _mm256_movemask_pd (plain) == 15;
 }
 
 // runMovingLinesAvx's samples; Plain: with the placement of placementIsPlain's products (the
-// read delays then placed for the last sample run alone).
+// read delays then placed for the last sample run alone), and the writes of every eight samples
+// together, one row per line, after their reads.
 template <bool Plain>
 int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains, const float* poles,
                         int32_t stride, const float* diffused, const double* cosTheta, const double* sinTheta, int32_t n,
@@ -466,9 +480,10 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
     alignas (32) int32_t written[8];
     std::memcpy (written, state.writeIndices, sizeof written);
 
-    // Each sample's reads and taps, kept to be summed eight samples at a time.
-    __m256 readRows[8], tapRows[8];
-    int32_t t = 0, rows = 0;
+    // Each sample's reads and taps, kept to be summed eight samples at a time; and (Plain) the
+    // samples to write, pending of them since written.
+    __m256 readRows[8], tapRows[8], toWrite[8];
+    int32_t t = 0, rows = 0, pending = 0;
     const __m256d oneD = _mm256_set1_pd (1.0);
     double sizeFactor = 0.0;
     for (; t < n; ++t)
@@ -508,7 +523,7 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
                 ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
             }
         }
-        const __m256 o = cubicReads (lines, bufferSizes, written, ages[0], ages[1]);
+        const __m256 o = cubicReads (lines, bufferSizes, written, pending, ages[0], ages[1]);
 
         // The Hadamard mix: butterflies of strides 1, 2 and 4; then damping and the writes.
         __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
@@ -517,20 +532,33 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
         const __m256 g = _mm256_loadu_ps (gains + stride * t), a = _mm256_loadu_ps (poles + stride * t);
         dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
                                          _mm256_mul_ps (a, dampingMemories));
-        alignas (32) float toWrite[8];
-        _mm256_store_ps (toWrite, _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories));
-        for (int i = 0; i < 8; ++i)
-            lines[i][written[i]] = toWrite[i];
-        for (int h = 0; h < 8; h += 4)
+        const __m256 sample = _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories);
+        if constexpr (Plain)
         {
-            auto* const at = reinterpret_cast<__m128i*> (written + h);
-            const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
-            const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + h)));
-            _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
+            toWrite[pending++] = sample;
+        }
+        else
+        {
+            alignas (32) float values[8];
+            _mm256_store_ps (values, sample);
+            for (int i = 0; i < 8; ++i)
+                lines[i][written[i]] = values[i];
+            for (int h = 0; h < 8; h += 4)
+            {
+                auto* const at = reinterpret_cast<__m128i*> (written + h);
+                const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
+                const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + h)));
+                _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
+            }
         }
 
         readRows[rows] = o;
-        tapRows[rows] = cubicReads (lines, bufferSizes, written, taps[0], taps[1]);
+        tapRows[rows] = cubicReads (lines, bufferSizes, written, pending, taps[0], taps[1]);
+        if (Plain && pending == 8)
+        {
+            writeRun (lines, bufferSizes, toWrite, 8, written);
+            pending = 0;
+        }
         if (++rows == 8)
         {
             alternatingSums (readRows, 8, readSums + t - 7);
@@ -543,6 +571,8 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
         alternatingSums (readRows, rows, readSums + t - rows);
         alternatingSums (tapRows, rows, tapSums + t - rows);
     }
+    if (pending > 0)
+        writeRun (lines, bufferSizes, toWrite, pending, written);
     std::memcpy (state.writeIndices, written, sizeof written);
     _mm256_storeu_ps (state.dampingStates, dampingMemories);
     for (int h = 0; h < 2; ++h)
