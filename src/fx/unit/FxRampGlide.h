@@ -119,14 +119,15 @@ public:
         return moving + 1;
     }
 
-    // The floats of a row of runRows: the listed values' count rounded up to whole registers.
-    int32_t rowWidth() const noexcept { return (count + 3) & ~3; }
+    // The floats of a row of runRows: the listed values' count rounded up to whole steps of eight.
+    int32_t rowWidth() const noexcept { return (count + 7) & ~7; }
 
     // Up to n samples along the glide with the listed values before each sample written to one
     // row of stride floats per sample (stride at least rowWidth()): rows[j x stride + e] is value
     // e (in the order listed) as step leaves it before sample j, by the same arithmetic in the same
     // order: past the glide's end its target, and a value that does not move its present one. The
-    // values step two to a register, each in its own lane. Moving doubles step along unrecorded;
+    // values step eight at a time, two to a register, each in its own lane, so that the four
+    // registers' chains from sample to sample overlap. Moving doubles step along unrecorded;
     // their columns hold nothing to read. The values are left as after n steps.
     void runRows (int32_t n, float* rows, int32_t stride) noexcept
     {
@@ -134,7 +135,7 @@ public:
         // value as it is (0 included).
         const int32_t width = rowWidth();
         alignas (16) double value[kMaxValues], stepBy[kMaxValues], curve[kMaxValues], target[kMaxValues];
-        bool groupMoves[kMaxValues / 4] {};
+        bool eightMove[kMaxValues / 8] {};
         for (int32_t e = 0; e < width; ++e)
         {
             value[e] = target[e] = e < count ? read (entries[e]) : 0.0;
@@ -148,34 +149,47 @@ public:
             stepBy[e] = path.step;
             curve[e] = path.curve;
             target[e] = path.target;
-            groupMoves[e / 4] = true;
+            eightMove[e / 8] = true;
         }
         const int32_t moving = stepsLeft > 0 ? std::min (n, stepsLeft - 1) : 0;
-        for (int32_t g = 0; g < width; g += 4)
+        for (int32_t g = 0; g < width; g += 8)
         {
-            __m128d v0 = _mm_load_pd (value + g), v1 = _mm_load_pd (value + g + 2);
-            __m128d s0 = _mm_load_pd (stepBy + g), s1 = _mm_load_pd (stepBy + g + 2);
-            const __m128d c0 = _mm_load_pd (curve + g), c1 = _mm_load_pd (curve + g + 2);
+            __m128d v[4], s[4], c[4];
+            for (int k = 0; k < 4; ++k)
+            {
+                v[k] = _mm_load_pd (value + g + 2 * k);
+                s[k] = _mm_load_pd (stepBy + g + 2 * k);
+                c[k] = _mm_load_pd (curve + g + 2 * k);
+            }
             float* out = rows + g;
             int32_t j = 0;
-            if (groupMoves[g / 4])
+            if (eightMove[g / 8])
             {
                 for (; j < moving; ++j, out += stride)
                 {
-                    v0 = _mm_add_pd (v0, s0);
-                    s0 = _mm_add_pd (s0, c0);
-                    v1 = _mm_add_pd (v1, s1);
-                    s1 = _mm_add_pd (s1, c1);
-                    _mm_storeu_ps (out, _mm_movelh_ps (_mm_cvtpd_ps (v0), _mm_cvtpd_ps (v1)));
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        v[k] = _mm_add_pd (v[k], s[k]);
+                        s[k] = _mm_add_pd (s[k], c[k]);
+                    }
+                    _mm_storeu_ps (out, _mm_movelh_ps (_mm_cvtpd_ps (v[0]), _mm_cvtpd_ps (v[1])));
+                    _mm_storeu_ps (out + 4, _mm_movelh_ps (_mm_cvtpd_ps (v[2]), _mm_cvtpd_ps (v[3])));
                 }
-                _mm_store_pd (value + g, v0);
-                _mm_store_pd (value + g + 2, v1);
-                _mm_store_pd (stepBy + g, s0);
-                _mm_store_pd (stepBy + g + 2, s1);
+                for (int k = 0; k < 4; ++k)
+                {
+                    _mm_store_pd (value + g + 2 * k, v[k]);
+                    _mm_store_pd (stepBy + g + 2 * k, s[k]);
+                }
             }
-            const __m128 ends = _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g)), _mm_cvtpd_ps (_mm_load_pd (target + g + 2)));
+            const auto ends = [&target, g] (int k) {
+                return _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k)), _mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k + 2)));
+            };
+            const __m128 low = ends (0), high = ends (1);
             for (; j < n; ++j, out += stride)
-                _mm_storeu_ps (out, ends);
+            {
+                _mm_storeu_ps (out, low);
+                _mm_storeu_ps (out + 4, high);
+            }
         }
         for (int32_t i = 0; i < singleCount; ++i)
         {

@@ -194,7 +194,7 @@ TEST (FxRampGlide, RunRowsWritesEachSamplesValuesOfAStepBeforeIt)
         SCOPED_TRACE (c.name);
         GlidingValues stepped (c.movingFloats, c.movingDoubles), run (c.movingFloats, c.movingDoubles);
         const int width = run.glide.rowWidth(), stride = width + 2;
-        EXPECT_EQ (width, 8);   // three floats and five doubles: two registers of four
+        EXPECT_EQ (width, 8);   // three floats and five doubles: one step of eight
         for (int done = 0; done < 40; done += c.chunk)
         {
             std::vector<float> rows (static_cast<size_t> (stride * c.chunk), -1.0f);
