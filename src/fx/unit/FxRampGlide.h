@@ -5,6 +5,9 @@
 
 #include <emmintrin.h>
 
+#include "engine/core/KernelSelection.h"
+#include "fx/unit/FxRampGlideAvx.h"
+
 // The working values of an effect unit (coefficients, gains, rates) that glide from one design
 // to the next while a parameter ramps. A unit lists them once; at each ramp update the base
 // records their present values, lets the unit design for the middle and for the end of the next
@@ -126,8 +129,9 @@ public:
     // row of stride floats per sample (stride at least rowWidth()): rows[j x stride + e] is value
     // e (in the order listed) as step leaves it before sample j, by the same arithmetic in the same
     // order: past the glide's end its target, and a value that does not move its present one. The
-    // values step eight at a time, two to a register, each in its own lane, so that the four
-    // registers' chains from sample to sample overlap. Moving doubles step along unrecorded;
+    // values step eight at a time, each in its own lane (four to a register with the eight-lane
+    // kernels, else two), so that the registers' chains from sample to sample overlap. Moving
+    // doubles step along unrecorded;
     // their columns hold nothing to read. The values are left as after n steps.
     void runRows (int32_t n, float* rows, int32_t stride) noexcept
     {
@@ -152,20 +156,22 @@ public:
             eightMove[e / 8] = true;
         }
         const int32_t moving = stepsLeft > 0 ? std::min (n, stepsLeft - 1) : 0;
-        for (int32_t g = 0; g < width; g += 8)
-        {
-            __m128d v[4], s[4], c[4];
-            for (int k = 0; k < 4; ++k)
+        if (useAvxKernels)
+            stepGlideRowsAvx (value, stepBy, curve, eightMove, width, moving, rows, stride);
+        else
+            for (int32_t g = 0; g < width; g += 8)
             {
-                v[k] = _mm_load_pd (value + g + 2 * k);
-                s[k] = _mm_load_pd (stepBy + g + 2 * k);
-                c[k] = _mm_load_pd (curve + g + 2 * k);
-            }
-            float* out = rows + g;
-            int32_t j = 0;
-            if (eightMove[g / 8])
-            {
-                for (; j < moving; ++j, out += stride)
+                if (! eightMove[g / 8])
+                    continue;
+                __m128d v[4], s[4], c[4];
+                for (int k = 0; k < 4; ++k)
+                {
+                    v[k] = _mm_load_pd (value + g + 2 * k);
+                    s[k] = _mm_load_pd (stepBy + g + 2 * k);
+                    c[k] = _mm_load_pd (curve + g + 2 * k);
+                }
+                float* out = rows + g;
+                for (int32_t j = 0; j < moving; ++j, out += stride)
                 {
                     for (int k = 0; k < 4; ++k)
                     {
@@ -181,14 +187,18 @@ public:
                     _mm_store_pd (stepBy + g + 2 * k, s[k]);
                 }
             }
+        // Past the glide's end, and for the columns that stand still, the targets.
+        for (int32_t g = 0; g < width; g += 8)
+        {
             const auto ends = [&target, g] (int k) {
                 return _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k)), _mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k + 2)));
             };
             const __m128 low = ends (0), high = ends (1);
-            for (; j < n; ++j, out += stride)
+            float* out = rows + g;
+            for (int32_t j = eightMove[g / 8] ? moving : 0; j < n; ++j)
             {
-                _mm_storeu_ps (out, low);
-                _mm_storeu_ps (out + 4, high);
+                _mm_storeu_ps (out + j * stride, low);
+                _mm_storeu_ps (out + j * stride + 4, high);
             }
         }
         for (int32_t i = 0; i < singleCount; ++i)

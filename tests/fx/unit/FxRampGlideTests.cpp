@@ -175,12 +175,10 @@ TEST (FxRampGlide, RunGivesEachSampleTheValuesOfAStepBeforeIt)
     }
 }
 
-// runRows, in chunks of any size, writes every listed float's value before each sample to its
-// column of the sample's row (moving ones as step gives them, bit for bit, their targets past the
-// glide's end within a chunk it ends, still ones as they are), touches no column past the row's
-// width, and leaves every value, doubles included, where as many steps leave it. Odd counts of
-// moving floats leave some of a register's lanes standing still beside moving ones.
-TEST (FxRampGlide, RunRowsWritesEachSamplesValuesOfAStepBeforeIt)
+namespace
+{
+// runRows's rows against step's values, for the kernels in use.
+void checkRunRowsAgainstSteps()
 {
     const GlideCase cases[] = {
         { "one float, whole interval at once", 1, 0, 64 },
@@ -215,5 +213,26 @@ TEST (FxRampGlide, RunRowsWritesEachSamplesValuesOfAStepBeforeIt)
                        std::vector<double> (std::begin (stepped.doubles), std::end (stepped.doubles)));
             EXPECT_EQ (run.glide.isRunning(), stepped.glide.isRunning());
         }
+    }
+}
+} // namespace
+
+// runRows, in chunks of any size, writes every listed float's value before each sample to its
+// column of the sample's row (moving ones as step gives them, bit for bit, their targets past the
+// glide's end within a chunk it ends, still ones as they are), touches no column past the row's
+// width, and leaves every value, doubles included, where as many steps leave it, with the
+// eight-lane kernels and without. Odd counts of moving floats leave some of a register's lanes
+// standing still beside moving ones.
+TEST (FxRampGlide, RunRowsWritesEachSamplesValuesOfAStepBeforeIt)
+{
+    for (const bool avx : { true, false })
+    {
+        if (avx && ! cpuSupportsAvx())
+            continue;
+        SCOPED_TRACE (testing::Message() << "avx " << avx);
+        const bool saved = useAvxKernels;
+        useAvxKernels = avx;
+        checkRunRowsAgainstSteps();
+        useAvxKernels = saved;
     }
 }
