@@ -131,8 +131,8 @@ public:
     // order: past the glide's end its target, and a value that does not move its present one. The
     // values step eight at a time, each in its own lane (four to a register with the eight-lane
     // kernels, else two), so that the registers' chains from sample to sample overlap. Moving
-    // doubles step along unrecorded;
-    // their columns hold nothing to read. The values are left as after n steps.
+    // doubles step along unrecorded; their columns hold nothing to read. The values are left as
+    // after n steps.
     void runRows (int32_t n, float* rows, int32_t stride) noexcept
     {
         // Every value's way in columns: a value that stands still steps by -0, which leaves every
