@@ -425,12 +425,13 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
 namespace
 {
 // True when, for every size factor from low to high, placeFour's bounds leave each line's length
-// the product of the factor and its base length and each tap its share of the length, and every
-// length is at least the swing + 12 and every tap at least 12: then the whole read delay, at
-// most the length less the swing less 0.5 once it passes 1, always lies below the modulated
-// length, which alone gives the read's age, so the products are the placement, bit for bit; and
-// every cubic read's youngest point lies more than a run of eight samples behind its line's write.
-// Each value moves with the factor, so the two ends decide.
+// the product of the factor and its base length and each tap its share of the length, every
+// length is at least the swing + 12 and at most the buffer size less that, and every tap is at
+// least 12: then the whole read delay, at most the length less the swing less 0.5 once it passes
+// 1, always lies below the modulated length, which alone gives the read's age, so the products
+// are the placement, bit for bit; and every cubic read's points lie more than a run of eight
+// samples behind its line's write and more than a run ahead of it (around the buffer). Each
+// value moves with the factor, so the two ends decide.
 bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&bases)[2], const __m256d (&lineSizes)[2],
                        const __m256d (&tapShares)[2]) noexcept
 {
@@ -448,6 +449,7 @@ bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&b
                                                          _mm256_cmp_pd (placed.taps, tap, _CMP_EQ_OQ)));
             plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (length, shortest, _CMP_GE_OQ),
                                                          _mm256_cmp_pd (tap, twelve, _CMP_GE_OQ)));
+            plain = _mm256_and_pd (plain, _mm256_cmp_pd (_mm256_add_pd (length, shortest), lineSizes[h], _CMP_LE_OQ));
         }
     return _mm256_movemask_pd (plain) == 15;
 }
