@@ -36,12 +36,12 @@ ReverbFxUnit::ReverbFxUnit() noexcept
     // lines follow the gliding size sample by sample, and the values the samples use directly
     // glide too.
     rampUpdateInterval = 32;
+    // Listed in the order of the glide's rows (kSizeColumn, kGainsColumn, ...).
     rampGlide.add (network.size);
-    for (int32_t i = 0; i < ReverbNetwork::kLines; ++i)
-    {
-        rampGlide.add (network.feedbackGains[i]);
-        rampGlide.add (network.dampingCoefficients[i]);
-    }
+    for (float& gain : network.feedbackGains)
+        rampGlide.add (gain);
+    for (float& pole : network.dampingCoefficients)
+        rampGlide.add (pole);
     for (float* v : { &mix, &width, &shimmer, &preDelayTarget, &targetFrequency })
         rampGlide.add (*v);
 }
@@ -601,49 +601,22 @@ void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const doubl
     // use none of the mix's values nor the mix any of the lines' state, so each sample still sees
     // the values of its own step. Samples the moving lines' form does not take go through
     // processLines on the values of their step.
-    GlideValues values;
     constexpr int32_t kLines = ReverbNetwork::kLines;
-    const __m128 gains[2] = { _mm_loadu_ps (network.feedbackGains), _mm_loadu_ps (network.feedbackGains + 4) };
-    const __m128 poles[2] = { _mm_loadu_ps (network.dampingCoefficients), _mm_loadu_ps (network.dampingCoefficients + 4) };
-    for (int j = 0; j < m; ++j)
-    {
-        values.sizes[j] = network.size;
-        for (int h = 0; h < 2; ++h)
-        {
-            _mm_storeu_ps (values.gains + kLines * j + 4 * h, gains[h]);
-            _mm_storeu_ps (values.poles + kLines * j + 4 * h, poles[h]);
-        }
-        values.mixes[j] = mix;
-        values.widths[j] = width;
-        values.frequencies[j] = targetFrequency;
-    }
-    float unused = 0.0f;   // where a moving value no sample here reads goes
-    rampGlide.runInto (m, [this, &values, &unused] (const float* value) -> std::pair<float*, int32_t> {
-        if (value >= network.feedbackGains && value < network.feedbackGains + kLines)
-            return { values.gains + (value - network.feedbackGains), ReverbNetwork::kLines };
-        if (value >= network.dampingCoefficients && value < network.dampingCoefficients + kLines)
-            return { values.poles + (value - network.dampingCoefficients), ReverbNetwork::kLines };
-        if (value == &network.size)
-            return { values.sizes, 1 };
-        if (value == &mix)
-            return { values.mixes, 1 };
-        if (value == &width)
-            return { values.widths, 1 };
-        if (value == &targetFrequency)
-            return { values.frequencies, 1 };
-        return { &unused, 0 };
-    });
-    const auto takeLineValues = [this, &values] (int j) {
-        network.size = values.sizes[j];
-        std::copy (values.gains + kLines * j, values.gains + kLines * (j + 1), network.feedbackGains);
-        std::copy (values.poles + kLines * j, values.poles + kLines * (j + 1), network.dampingCoefficients);
+    alignas (16) float rows[kGlideRun * kGlideStride];
+    rampGlide.runRows (m, rows, kGlideStride);
+    const auto takeLineValues = [this, &rows] (int j) {
+        const float* row = rows + kGlideStride * j;
+        network.size = row[kSizeColumn];
+        std::copy (row + kGainsColumn, row + kGainsColumn + kLines, network.feedbackGains);
+        std::copy (row + kPolesColumn, row + kPolesColumn + kLines, network.dampingCoefficients);
     };
 
     float wetL[kGlideRun], wetR[kGlideRun];
     for (int j = 0; j < m;)
     {
-        j += network.processMovingLines (values.sizes + j, values.gains + kLines * j, values.poles + kLines * j, input + j,
-                                         cosines + j, sines + j, m - j, wetL + j, wetR + j);
+        const float* row = rows + kGlideStride * j;
+        j += network.processMovingLines (row + kSizeColumn, row + kGainsColumn, row + kPolesColumn, kGlideStride,
+                                         input + j, cosines + j, sines + j, m - j, wetL + j, wetR + j);
         if (j < m)
         {
             takeLineValues (j);
@@ -653,19 +626,27 @@ void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const doubl
         }
     }
     takeLineValues (m - 1);
-    mix = values.mixes[m - 1];
-    width = values.widths[m - 1];
-    targetFrequency = values.frequencies[m - 1];
+    const float* last = rows + kGlideStride * (m - 1);
+    mix = last[kMixColumn];
+    width = last[kWidthColumn];
+    targetFrequency = last[kFrequencyColumn];
     if (! lowCutActive)
     {
-        mixWithoutLowCut<true> (l, r, wetL, wetR, m, values.widths, values.mixes, tail);
+        float mixes[kGlideRun], widths[kGlideRun];
+        for (int j = 0; j < m; ++j)
+        {
+            mixes[j] = rows[kGlideStride * j + kMixColumn];
+            widths[j] = rows[kGlideStride * j + kWidthColumn];
+        }
+        mixWithoutLowCut<true> (l, r, wetL, wetR, m, widths, mixes, tail);
         return;
     }
     for (int j = 0; j < m; ++j)
     {
-        mix = values.mixes[j];
-        width = values.widths[j];
-        targetFrequency = values.frequencies[j];
+        const float* row = rows + kGlideStride * j;
+        mix = row[kMixColumn];
+        width = row[kWidthColumn];
+        targetFrequency = row[kFrequencyColumn];
         const FxStereoSample out = mixOut (l[j], r[j], wetL[j], wetR[j], tail);
         l[j] = out.l;
         r[j] = out.r;

@@ -118,15 +118,14 @@ private:
     // The output pair from the input pair and the network's pair: low cut, width, mix; tail is the
     // tail level to follow.
     FxStereoSample mixOut (float left, float right, float wetL, float wetR, float& tail) noexcept;
-    // The values the glide moves that the lines and the mix read, per sample of a run.
-    static constexpr int kGlideRun = 32;
-    struct GlideValues
-    {
-        float sizes[kGlideRun];
-        float gains[kGlideRun * ReverbNetwork::kLines];
-        float poles[kGlideRun * ReverbNetwork::kLines];
-        float mixes[kGlideRun], widths[kGlideRun], frequencies[kGlideRun];
-    };
+    // The glide's rows, one per sample of a run: the columns of the values listed (in the order of
+    // the constructor: size, gains, poles, mix, width, shimmer, pre-delay, low-cut frequency) that
+    // the lines and the mix read. A row holds the glide's rowWidth() of them.
+    static constexpr int kGlideRun = 32, kGlideStride = 24;
+    static constexpr int kSizeColumn = 0, kGainsColumn = 1, kPolesColumn = kGainsColumn + ReverbNetwork::kLines,
+                         kMixColumn = kPolesColumn + ReverbNetwork::kLines, kWidthColumn = kMixColumn + 1,
+                         kFrequencyColumn = kWidthColumn + 3, kGlideValues = kFrequencyColumn + 1;
+    static_assert (kGlideStride >= ((kGlideValues + 7) & ~7));
     // m (at most kGlideRun) diffused samples of a stretch with the glide stepping before each
     // sample's line work and mix, from the input pairs to the output pairs in place.
     void glideRun (float* l, float* r, const float* input, const double* cosines, const double* sines, int m,

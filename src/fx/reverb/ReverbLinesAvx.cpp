@@ -36,8 +36,11 @@ __m128 fractionsOf (__m256d x) noexcept
 // The cubic reads of readCubicLinesAvx for ages in two registers. Always inlined: a call that
 // hands over 256-bit registers would return with their upper halves in use (no vzeroupper), and
 // the four-lane code after it would then pay for every instruction.
+// ahead: the slots each line's writes have passed beyond writeIndices (0 to 8; with more than 0
+// the points must lie behind them).
 __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* lines, const int32_t* sizes,
-                                                          const int32_t* writeIndices, __m256d agesLow, __m256d agesHigh) noexcept
+                                                          const int32_t* writeIndices, int32_t ahead, __m256d agesLow,
+                                                          __m256d agesHigh) noexcept
 {
     // Whole and fractional parts of the eight ages, four to a double register.
     const __m256d one = _mm256_set1_pd (1.0);
@@ -46,31 +49,39 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
     const __m256 mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
 
     // Per line the slot of the oldest of the four points at ages whole + 2 down to whole - 1:
-    // write index - whole - 3, wrapped into the buffer; four lines to a register.
+    // write index + ahead - whole - 3, wrapped into the buffer; four lines to a register.
+    // Lanes whose four points run past the buffer's end are marked in wraps.
     alignas (16) int32_t oldest[8];
+    __m128i wraps = _mm_setzero_si128();
     for (int h = 0; h < 2; ++h)
     {
         const __m128i size = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sizes + 4 * h));
         const __m128i whole = _mm256_cvttpd_epi32 (h == 0 ? ageLow : ageHigh);
         const __m128i written = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * h));
-        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3));
+        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3 - ahead));
         at = _mm_add_epi32 (at, _mm_and_si128 (_mm_cmplt_epi32 (at, _mm_setzero_si128()), size));
+        wraps = _mm_or_si128 (wraps, _mm_cmpgt_epi32 (_mm_add_epi32 (at, _mm_set1_epi32 (3)), _mm_sub_epi32 (size, _mm_set1_epi32 (1))));
         _mm_store_si128 (reinterpret_cast<__m128i*> (oldest + 4 * h), at);
     }
 
     // The four points of each line, oldest first, as they lie in the buffer (past its end they
-    // wrap to its start); lines i and i + 4 share a register, then one register per point.
+    // wrap to its start); lines i and i + 4 share a register, then one register per point. Only
+    // now and then does a line's stretch wrap: otherwise every line is one load without a test.
     __m128 rows[8];
-    for (int i = 0; i < 8; ++i)
-    {
-        const int32_t size = sizes[i];
-        const float* buffer = lines[i];
-        const int32_t k = oldest[i];
-        if (k + 3 < size)
-            rows[i] = _mm_loadu_ps (buffer + k);
-        else
-            rows[i] = _mm_setr_ps (buffer[k], buffer[(k + 1) % size], buffer[(k + 2) % size], buffer[(k + 3) % size]);
-    }
+    if (_mm_movemask_epi8 (wraps) == 0)
+        for (int i = 0; i < 8; ++i)
+            rows[i] = _mm_loadu_ps (lines[i] + oldest[i]);
+    else
+        for (int i = 0; i < 8; ++i)
+        {
+            const int32_t size = sizes[i];
+            const float* buffer = lines[i];
+            const int32_t k = oldest[i];
+            if (k + 3 < size)
+                rows[i] = _mm_loadu_ps (buffer + k);
+            else
+                rows[i] = _mm_setr_ps (buffer[k], buffer[(k + 1) % size], buffer[(k + 2) % size], buffer[(k + 3) % size]);
+        }
     const __m256 r0 = joined (rows[0], rows[4]), r1 = joined (rows[1], rows[5]);
     const __m256 r2 = joined (rows[2], rows[6]), r3 = joined (rows[3], rows[7]);
     const __m256 t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpacklo_ps (r2, r3);
@@ -134,7 +145,7 @@ __attribute__ ((always_inline)) inline PlacedLines placeFour (__m256d sizeFactor
 void readCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices, const double* ages,
                         float* out) noexcept
 {
-    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4)));
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, 0, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4)));
 }
 
 void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices,
@@ -151,7 +162,7 @@ void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes
         ages[h] = modulatedAges (_mm256_loadu_pd (lengths + i), _mm256_loadu_pd (readDelays + i), _mm256_loadu_pd (sines + i),
                                  _mm256_loadu_pd (cosines + i), sw, c, s);
     }
-    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, ages[0], ages[1]));
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, 0, ages[0], ages[1]));
 }
 
 bool placeLinesAvx (double sizeFactor, double swing, const double* baseLengths, const double* lineSizes,
@@ -276,6 +287,41 @@ __attribute__ ((always_inline)) inline __m256 butterfly (__m256 x, __m256 partne
 {
     return _mm256_blend_ps (_mm256_add_ps (x, partner), _mm256_sub_ps (partner, x), Mask);
 }
+
+// A run's writes: toWrite[j] holds the eight lines' samples j < m, written from each line's slot
+// written[i] on, one row per line; written[i] ends past them. toWrite's rows from m on are
+// cleared.
+__attribute__ ((always_inline)) inline void writeRun (float* const* lines, const int32_t* sizes, __m256 (&toWrite)[8],
+                                                      int32_t m, int32_t* written) noexcept
+{
+    for (int32_t j = m; j < 8; ++j)
+        toWrite[j] = _mm256_setzero_ps();
+    __m256 rows[8];
+    transpose (toWrite, rows);
+    for (int i = 0; i < 8; ++i)
+    {
+        float* buffer = lines[i];
+        const int32_t size = sizes[i];
+        int32_t w = written[i];
+        if (m == 8 && w + 8 <= size)
+        {
+            _mm256_storeu_ps (buffer + w, rows[i]);
+            w += 8;
+        }
+        else
+        {
+            alignas (32) float row[8];
+            _mm256_store_ps (row, rows[i]);
+            for (int32_t j = 0; j < m; ++j)
+            {
+                buffer[w] = row[j];
+                if (++w == size)
+                    w = 0;
+            }
+        }
+        written[i] = w == size ? 0 : w;
+    }
+}
 } // namespace
 
 void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const double* cosTheta,
@@ -367,34 +413,7 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
         alternatingSums (reads, m, wetL + t0);
         alternatingSums (taps, m, wetR + t0);
 
-        // The run's writes, one row per line.
-        for (int32_t j = m; j < 8; ++j)
-            toWrite[j] = _mm256_setzero_ps();
-        __m256 rows[8];
-        transpose (toWrite, rows);
-        for (int i = 0; i < 8; ++i)
-        {
-            float* buffer = lines[i];
-            const int32_t size = sizes[i];
-            int32_t w = written[i];
-            if (m == 8 && w + 8 <= size)
-            {
-                _mm256_storeu_ps (buffer + w, rows[i]);
-                w += 8;
-            }
-            else
-            {
-                alignas (32) float row[8];
-                _mm256_store_ps (row, rows[i]);
-                for (int32_t j = 0; j < m; ++j)
-                {
-                    buffer[w] = row[j];
-                    if (++w == size)
-                        w = 0;
-                }
-            }
-            written[i] = w == size ? 0 : w;
-        }
+        writeRun (lines, sizes, toWrite, m, written);
     }
 
     std::memcpy (state.writeIndices, written, sizeof written);
@@ -403,9 +422,45 @@ void runLinesAvx (const ReverbLinesAvxState& state, const float* diffused, const
     _mm256_storeu_ps (state.tapStates, tapMemories);
 }
 
-int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
-                           const float* poles, const float* diffused, const double* cosTheta, const double* sinTheta,
-                           int32_t n, float* readSums, float* tapSums) noexcept
+namespace
+{
+// True when, for every size factor from low to high, placeFour's bounds leave each line's length
+// the product of the factor and its base length and each tap its share of the length, every
+// length is at least the swing + 12 and at most the buffer size less that, and every tap is at
+// least 12: then the whole read delay, at most the length less the swing less 0.5 once it passes
+// 1, always lies below the modulated length, which alone gives the read's age, so the products
+// are the placement, bit for bit; and every cubic read's points lie more than a run of eight
+// samples behind its line's write and more than a run ahead of it (around the buffer). Each
+// value moves with the factor, so the two ends decide.
+bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&bases)[2], const __m256d (&lineSizes)[2],
+                       const __m256d (&tapShares)[2]) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0), twelve = _mm256_set1_pd (12.0), shortest = _mm256_add_pd (swing, twelve);
+    __m256d plain = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    const double ends[2] = { low, high };
+    for (const double factor : ends)
+        for (int h = 0; h < 2; ++h)
+        {
+            const __m256d f = _mm256_set1_pd (factor);
+            const PlacedLines placed = placeFour (f, swing, bases[h], lineSizes[h], tapShares[h]);
+            const __m256d length = _mm256_mul_pd (f, bases[h]);
+            const __m256d tap = _mm256_sub_pd (_mm256_mul_pd (tapShares[h], length), one);
+            plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (placed.lengths, length, _CMP_EQ_OQ),
+                                                         _mm256_cmp_pd (placed.taps, tap, _CMP_EQ_OQ)));
+            plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (length, shortest, _CMP_GE_OQ),
+                                                         _mm256_cmp_pd (tap, twelve, _CMP_GE_OQ)));
+            plain = _mm256_and_pd (plain, _mm256_cmp_pd (_mm256_add_pd (length, shortest), lineSizes[h], _CMP_LE_OQ));
+        }
+    return _mm256_movemask_pd (plain) == 15;
+}
+
+// runMovingLinesAvx's samples; Plain: with the placement of placementIsPlain's products (the
+// read delays then placed for the last sample run alone), and the writes of every eight samples
+// together, one row per line, after their reads.
+template <bool Plain>
+int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains, const float* poles,
+                        int32_t stride, const float* diffused, const double* cosTheta, const double* sinTheta, int32_t n,
+                        float* readSums, float* tapSums) noexcept
 {
     float* const* lines = state.lines;
     const int32_t* bufferSizes = state.sizes;
@@ -427,53 +482,85 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
     alignas (32) int32_t written[8];
     std::memcpy (written, state.writeIndices, sizeof written);
 
-    // Each sample's reads and taps, kept to be summed eight samples at a time.
-    __m256 readRows[8], tapRows[8];
-    int32_t t = 0, rows = 0;
+    // Each sample's reads and taps, kept to be summed eight samples at a time; and (Plain) the
+    // samples to write, pending of them since written.
+    __m256 readRows[8], tapRows[8], toWrite[8];
+    int32_t t = 0, rows = 0, pending = 0;
+    const __m256d oneD = _mm256_set1_pd (1.0);
+    double sizeFactor = 0.0;
     for (; t < n; ++t)
     {
-        const __m256d sizeFactor = _mm256_set1_pd (static_cast<double> (sizes[t]) * state.sizeScale + state.sizeBase);
+        const double factor = static_cast<double> (sizes[stride * t]) * state.sizeScale + state.sizeBase;
+        const __m256d f = _mm256_set1_pd (factor);
         PlacedLines placed[2];
         __m256d moved = _mm256_setzero_pd();
         for (int h = 0; h < 2; ++h)
         {
-            placed[h] = placeFour (sizeFactor, swing, bases[h], lineSizes[h], tapShares[h]);
+            if constexpr (Plain)
+            {
+                placed[h].lengths = _mm256_mul_pd (f, bases[h]);
+                placed[h].taps = _mm256_sub_pd (_mm256_mul_pd (tapShares[h], placed[h].lengths), oneD);
+            }
+            else
+                placed[h] = placeFour (f, swing, bases[h], lineSizes[h], tapShares[h]);
             moved = _mm256_or_pd (moved, _mm256_cmp_pd (placed[h].lengths, lengths[h], _CMP_NEQ_UQ));
         }
         if (_mm256_movemask_pd (moved) == 0)
             break;
+        sizeFactor = factor;
         const __m256d c = _mm256_set1_pd (cosTheta[t]), s = _mm256_set1_pd (sinTheta[t]);
         __m256d ages[2];
         for (int h = 0; h < 2; ++h)
         {
             lengths[h] = placed[h].lengths;
-            readDelays[h] = placed[h].readDelays;
             taps[h] = placed[h].taps;
-            ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
+            if constexpr (Plain)
+            {
+                const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, sines[h]), _mm256_mul_pd (s, cosines[h]));
+                ages[h] = _mm256_sub_pd (_mm256_add_pd (lengths[h], _mm256_mul_pd (swing, mod)), oneD);
+            }
+            else
+            {
+                readDelays[h] = placed[h].readDelays;
+                ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
+            }
         }
-        const __m256 o = cubicReads (lines, bufferSizes, written, ages[0], ages[1]);
+        const __m256 o = cubicReads (lines, bufferSizes, written, pending, ages[0], ages[1]);
 
         // The Hadamard mix: butterflies of strides 1, 2 and 4; then damping and the writes.
         __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
         y = butterfly<0xCC> (y, _mm256_permute_ps (y, _MM_SHUFFLE (1, 0, 3, 2)));
         y = butterfly<0xF0> (y, _mm256_permute2f128_ps (y, y, 1));
-        const __m256 g = _mm256_loadu_ps (gains + 8 * t), a = _mm256_loadu_ps (poles + 8 * t);
+        const __m256 g = _mm256_loadu_ps (gains + stride * t), a = _mm256_loadu_ps (poles + stride * t);
         dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
                                          _mm256_mul_ps (a, dampingMemories));
-        alignas (32) float toWrite[8];
-        _mm256_store_ps (toWrite, _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories));
-        for (int i = 0; i < 8; ++i)
-            lines[i][written[i]] = toWrite[i];
-        for (int h = 0; h < 8; h += 4)
+        const __m256 sample = _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories);
+        if constexpr (Plain)
         {
-            auto* const at = reinterpret_cast<__m128i*> (written + h);
-            const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
-            const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + h)));
-            _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
+            toWrite[pending++] = sample;
+        }
+        else
+        {
+            alignas (32) float values[8];
+            _mm256_store_ps (values, sample);
+            for (int i = 0; i < 8; ++i)
+                lines[i][written[i]] = values[i];
+            for (int h = 0; h < 8; h += 4)
+            {
+                auto* const at = reinterpret_cast<__m128i*> (written + h);
+                const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
+                const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + h)));
+                _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
+            }
         }
 
         readRows[rows] = o;
-        tapRows[rows] = cubicReads (lines, bufferSizes, written, taps[0], taps[1]);
+        tapRows[rows] = cubicReads (lines, bufferSizes, written, pending, taps[0], taps[1]);
+        if (Plain && pending == 8)
+        {
+            writeRun (lines, bufferSizes, toWrite, 8, written);
+            pending = 0;
+        }
         if (++rows == 8)
         {
             alternatingSums (readRows, 8, readSums + t - 7);
@@ -486,16 +573,50 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
         alternatingSums (readRows, rows, readSums + t - rows);
         alternatingSums (tapRows, rows, tapSums + t - rows);
     }
+    if (pending > 0)
+        writeRun (lines, bufferSizes, toWrite, pending, written);
     std::memcpy (state.writeIndices, written, sizeof written);
     _mm256_storeu_ps (state.dampingStates, dampingMemories);
     for (int h = 0; h < 2; ++h)
     {
+        if (Plain && t > 0)
+            readDelays[h] = placeFour (_mm256_set1_pd (sizeFactor), swing, bases[h], lineSizes[h], tapShares[h]).readDelays;
         _mm256_storeu_pd (state.lengths + 4 * h, lengths[h]);
         _mm256_storeu_pd (state.readDelayValues + 4 * h, readDelays[h]);
         _mm256_storeu_pd (state.tapPositions + 4 * h, taps[h]);
     }
-    _mm256_zeroupper();
     return t;
+}
+} // namespace
+
+int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
+                           const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
+                           const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept
+{
+    // The placement's bounds checked once for the run's smallest and largest size factors.
+    float smallest = sizes[0], largest = sizes[0];
+    for (int32_t t = 1; t < n; ++t)
+    {
+        const float size = sizes[stride * t];
+        smallest = size < smallest ? size : smallest;
+        largest = size > largest ? size : largest;
+    }
+    __m256d bases[2], lineSizes[2], tapShares[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        bases[h] = _mm256_loadu_pd (state.baseLengths + 4 * h);
+        lineSizes[h] = _mm256_loadu_pd (state.lineSizes + 4 * h);
+        tapShares[h] = _mm256_loadu_pd (state.tapShares + 4 * h);
+    }
+    const auto factorOf = [&state] (float size) { return static_cast<double> (size) * state.sizeScale + state.sizeBase; };
+    const bool plain = placementIsPlain (factorOf (smallest), factorOf (largest), _mm256_set1_pd (state.swing), bases,
+                                         lineSizes, tapShares);
+    const int32_t ran = plain ? runMovingLines<true> (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta, n,
+                                                      readSums, tapSums)
+                              : runMovingLines<false> (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta,
+                                                       n, readSums, tapSums);
+    _mm256_zeroupper();
+    return ran;
 }
 
 void diffuseAvx (float* const* stages, const int32_t* sizes, int32_t* indices, int32_t stageCount, float* x,

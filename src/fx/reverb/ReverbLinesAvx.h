@@ -76,13 +76,14 @@ struct ReverbMovingLinesAvxState
 
 // Diffused samples through the eight lines while every sample's size moves their lengths and the
 // cubic reads alone are heard: per sample the placement for sizes[t] (as placeLinesAvx), the
-// cubic modulated reads, the Hadamard mix, damping with the gains and poles of the sample
-// (gains[8 t + i], poles[8 t + i]) and writes, then the cubic taps. readSums[t] and tapSums[t]
-// get the unscaled output sums. Stops before the first sample whose size moves no length,
-// leaving that sample undone; returns the samples run.
+// cubic modulated reads, the Hadamard mix, damping with the gains and poles of the sample and
+// writes, then the cubic taps; sample t's size, gains and poles are sizes[stride t],
+// gains[stride t + i] and poles[stride t + i]. readSums[t] and tapSums[t] get the unscaled output
+// sums. Stops before the first sample whose size moves no length, leaving that sample undone;
+// returns the samples run.
 int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
-                           const float* poles, const float* diffused, const double* cosTheta, const double* sinTheta,
-                           int32_t n, float* readSums, float* tapSums) noexcept;
+                           const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
+                           const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept;
 
 // The diffuser's all-pass stages (gain 0.7) on n samples in place, stage by stage, eight samples
 // side by side between two wraps of a stage's index: stages[j] is stage j's buffer, sizes[j] its

@@ -628,7 +628,7 @@ void ReverbNetwork::runSteady (const float* diffused, const double* cosines, con
     finishSums (wetL, wetR, n);
 }
 
-int32_t ReverbNetwork::processMovingLines (const float* sizes, const float* gains, const float* poles,
+int32_t ReverbNetwork::processMovingLines (const float* sizes, const float* gains, const float* poles, int32_t stride,
                                            const float* diffused, const double* cosines, const double* sines, int32_t n,
                                            float* wetL, float* wetR) noexcept
 {
@@ -641,10 +641,10 @@ int32_t ReverbNetwork::processMovingLines (const float* sizes, const float* gain
                                             lineSizes,        kTapShares,      kSines,       kCosines,
                                             modulationDepth * modulationScale, shape.sizeScale, shape.sizeBase,
                                             effectiveLengths, readDelayValues, tapPositions, dampingStates };
-    const int32_t ran = runMovingLinesAvx (state, sizes, gains, poles, diffused, cosines, sines, n, wetL, wetR);
+    const int32_t ran = runMovingLinesAvx (state, sizes, gains, poles, stride, diffused, cosines, sines, n, wetL, wetR);
     if (ran == 0)
         return 0;
-    placedSize = sizes[ran - 1];
+    placedSize = sizes[stride * (ran - 1)];
     allPassReadsDue = true;
     motionHold = kMotionHoldSamples - 1;
     finishSums (wetL, wetR, ran);

@@ -143,11 +143,13 @@ struct ReverbNetwork
                             float* wetR) noexcept;
     // processLines while a gliding size moves the lines' lengths at every sample and the cubic
     // reads alone are heard (the share at 1), with the eight-lane kernels: the size, gains and
-    // damping poles of each sample given (sizes[t], gains[8 t + i], poles[8 t + i]). Stops before
-    // the first sample that leaves the lengths where they are (or at once, without the kernels or
-    // with the share below 1), leaving it undone; returns the samples run.
-    int32_t processMovingLines (const float* sizes, const float* gains, const float* poles, const float* diffused,
-                                const double* cosines, const double* sines, int32_t n, float* wetL, float* wetR) noexcept;
+    // damping poles of each sample given in rows of stride floats (sizes[stride t],
+    // gains[stride t + i], poles[stride t + i]). Stops before the first sample that leaves the
+    // lengths where they are (or at once, without the kernels or with the share below 1), leaving
+    // it undone; returns the samples run.
+    int32_t processMovingLines (const float* sizes, const float* gains, const float* poles, int32_t stride,
+                                const float* diffused, const double* cosines, const double* sines, int32_t n,
+                                float* wetL, float* wetR) noexcept;
     uint64_t floatCount() const noexcept;
 
 private:

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <emmintrin.h>
+
+#include "engine/core/KernelSelection.h"
+#include "fx/unit/FxRampGlideAvx.h"
+
 // The working values of an effect unit (coefficients, gains, rates) that glide from one design
 // to the next while a parameter ramps. A unit lists them once; at each ramp update the base
 // records their present values, lets the unit design for the middle and for the end of the next
@@ -57,7 +62,7 @@ public:
             const Path path { e.start, a + b, 2.0 * b, target };
             if (e.single != nullptr)
             {
-                singles[singleCount++] = { e.single, path };
+                singles[singleCount++] = { e.single, i, path };
                 *e.single = static_cast<float> (e.start);
             }
             else
@@ -117,35 +122,91 @@ public:
         return moving + 1;
     }
 
-    // Up to n samples along the glide with each moving float's values written to an array instead
-    // of to the float: place (&value) gives where and how far apart its samples go (sample j at
-    // where[j x apart]), each the value step gives it before sample j (past the glide's end its
-    // target), by the same arithmetic in the same order. Moving doubles step along unrecorded.
-    // The values are left as after n steps; values that do not move are not placed.
-    template <typename Place>
-    void runInto (int32_t n, Place&& place) noexcept
+    // The floats of a row of runRows: the listed values' count rounded up to whole steps of eight.
+    int32_t rowWidth() const noexcept { return (count + 7) & ~7; }
+
+    // Up to n samples along the glide with the listed values before each sample written to one
+    // row of stride floats per sample (stride at least rowWidth()): rows[j x stride + e] is value
+    // e (in the order listed) as step leaves it before sample j, by the same arithmetic in the same
+    // order: past the glide's end its target, and a value that does not move its present one. The
+    // values step eight at a time, each in its own lane (four to a register with the eight-lane
+    // kernels, else two), so that the registers' chains from sample to sample overlap. Moving
+    // doubles step along unrecorded; their columns hold nothing to read. The values are left as
+    // after n steps.
+    void runRows (int32_t n, float* rows, int32_t stride) noexcept
     {
-        if (stepsLeft <= 0)
-            return;
-        const int32_t moving = std::min (n, stepsLeft - 1);
+        // Every value's way in columns: a value that stands still steps by -0, which leaves every
+        // value as it is (0 included).
+        const int32_t width = rowWidth();
+        alignas (16) double value[kMaxValues], stepBy[kMaxValues], curve[kMaxValues], target[kMaxValues];
+        bool eightMove[kMaxValues / 8] {};
+        for (int32_t e = 0; e < width; ++e)
+        {
+            value[e] = target[e] = e < count ? read (entries[e]) : 0.0;
+            stepBy[e] = curve[e] = -0.0;
+        }
         for (int32_t i = 0; i < singleCount; ++i)
         {
-            const auto [where, apart] = place (singles[i].out);
-            Path& path = singles[i].path;
-            double value = path.value, step = path.step;   // in registers across the loop
-            const double curve = path.curve;
-            int32_t j = 0;
-            for (; j < moving; ++j)
+            const int32_t e = singles[i].entry;
+            const Path& path = singles[i].path;
+            value[e] = path.value;
+            stepBy[e] = path.step;
+            curve[e] = path.curve;
+            target[e] = path.target;
+            eightMove[e / 8] = true;
+        }
+        const int32_t moving = stepsLeft > 0 ? std::min (n, stepsLeft - 1) : 0;
+        if (useAvxKernels)
+            stepGlideRowsAvx (value, stepBy, curve, eightMove, width, moving, rows, stride);
+        else
+            for (int32_t g = 0; g < width; g += 8)
             {
-                value += step;
-                step += curve;
-                where[j * apart] = static_cast<float> (value);
+                if (! eightMove[g / 8])
+                    continue;
+                __m128d v[4], s[4], c[4];
+                for (int k = 0; k < 4; ++k)
+                {
+                    v[k] = _mm_load_pd (value + g + 2 * k);
+                    s[k] = _mm_load_pd (stepBy + g + 2 * k);
+                    c[k] = _mm_load_pd (curve + g + 2 * k);
+                }
+                float* out = rows + g;
+                for (int32_t j = 0; j < moving; ++j, out += stride)
+                {
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        v[k] = _mm_add_pd (v[k], s[k]);
+                        s[k] = _mm_add_pd (s[k], c[k]);
+                    }
+                    _mm_storeu_ps (out, _mm_movelh_ps (_mm_cvtpd_ps (v[0]), _mm_cvtpd_ps (v[1])));
+                    _mm_storeu_ps (out + 4, _mm_movelh_ps (_mm_cvtpd_ps (v[2]), _mm_cvtpd_ps (v[3])));
+                }
+                for (int k = 0; k < 4; ++k)
+                {
+                    _mm_store_pd (value + g + 2 * k, v[k]);
+                    _mm_store_pd (stepBy + g + 2 * k, s[k]);
+                }
             }
-            for (; j < n; ++j)
-                where[j * apart] = static_cast<float> (path.target);
-            path.value = value;
-            path.step = step;
-            *singles[i].out = static_cast<float> (value);
+        // Past the glide's end, and for the columns that stand still, the targets.
+        for (int32_t g = 0; g < width; g += 8)
+        {
+            const auto ends = [&target, g] (int k) {
+                return _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k)), _mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k + 2)));
+            };
+            const __m128 low = ends (0), high = ends (1);
+            float* out = rows + g;
+            for (int32_t j = eightMove[g / 8] ? moving : 0; j < n; ++j)
+            {
+                _mm_storeu_ps (out + j * stride, low);
+                _mm_storeu_ps (out + j * stride + 4, high);
+            }
+        }
+        for (int32_t i = 0; i < singleCount; ++i)
+        {
+            Path& path = singles[i].path;
+            path.value = value[singles[i].entry];
+            path.step = stepBy[singles[i].entry];
+            *singles[i].out = static_cast<float> (path.value);
         }
         for (int32_t i = 0; i < wideCount; ++i)
         {
@@ -192,6 +253,7 @@ private:
     struct MovingSingle
     {
         float* out = nullptr;
+        int32_t entry = 0;   // its place in the list
         Path path;
     };
     struct MovingWide

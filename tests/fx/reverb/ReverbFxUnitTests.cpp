@@ -490,6 +490,7 @@ TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
         double rate;
         Settings start;
         float to;
+        int block = 256;   // samples per block; the chain's updates and glides break on its edges
     };
     const auto settings = [] (float mode, float size, float damping, float shimmer, float preDelayMs, float lowCutHz)
     {
@@ -513,6 +514,12 @@ TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
         // eight; at 4 kHz the shortest lie closer than a run, and the lines run sample by sample.
         { 16000.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 0.3f },
         { 4000.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 0.0f },
+        // At 500 Hz the shortest lines at the smallest sizes are held at their least length, so
+        // the moving lines' placement takes its bounds every sample.
+        { 500.0, settings (0.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 1.0f },
+        // Odd blocks leave odd stretches of the glide, which end runs of eight part of the way.
+        { 48000.0, settings (1.0f, 0.9f, 0.5f, 0.0f, 0.0f, 20.0f), 0.25f, 77 },
+        { 44100.0, settings (2.0f, 0.1f, 0.7f, 0.0f, 0.0f, 20.0f), 0.8f, 13 },
     };
     const auto render = [] (const Case& c, bool avx)
     {
@@ -523,21 +530,21 @@ TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
         reverb.apply (s, false);
         std::vector<float> out;
         uint32_t noise = 3u;
-        for (int block = 0; block < 160; ++block)
+        for (int done = 0; done < 160 * 256; done += c.block)
         {
-            if (block == 40)
+            if (done >= 40 * 256)
                 s.size = c.to;
             reverb.unit.beginBlock (s.normalisedValues().data(), false, 120.0, c.rate, 1);
             float left[256], right[256];
-            for (int i = 0; i < 256; ++i)
+            for (int i = 0; i < c.block; ++i)
             {
                 noise = noise * 1664525u + 1013904223u;
-                left[i] = block < 100 ? static_cast<float> (noise >> 8) / 16777216.0f - 0.5f : 0.0f;
+                left[i] = done < 100 * 256 ? static_cast<float> (noise >> 8) / 16777216.0f - 0.5f : 0.0f;
                 right[i] = 0.5f * left[i];
             }
-            reverb.unit.processSmoothedBlock (left, right, 256);
-            out.insert (out.end(), left, left + 256);
-            out.insert (out.end(), right, right + 256);
+            reverb.unit.processSmoothedBlock (left, right, c.block);
+            out.insert (out.end(), left, left + c.block);
+            out.insert (out.end(), right, right + c.block);
         }
         useAvxKernels = saved;
         return out;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -93,11 +94,12 @@ TEST (FxRampGlide, OneSampleOrNoChangeMovesNothingAndFinishLandsAtOnce)
 namespace
 {
 // Three floats and five doubles listed in a glide, the first movingFloats and movingDoubles of
-// them moving along parabolas over 33 samples (the middle design at sample 16).
+// them moving along parabolas over 33 samples (the middle design at sample 16); the floats that
+// stand still are -0.
 struct GlidingValues
 {
     static constexpr int kSamples = 33, kMiddle = 16;
-    float floats[3] {};
+    float floats[3] { -0.0f, -0.0f, -0.0f };
     double doubles[5] {};
     FxRampGlide glide;
 
@@ -173,34 +175,37 @@ TEST (FxRampGlide, RunGivesEachSampleTheValuesOfAStepBeforeIt)
     }
 }
 
-// runInto, in chunks of any size, writes each moving float's values to its array (sample j at
-// j x apart) as step gives them before each sample, bit for bit, its target past the glide's end
-// within a chunk it ends, and leaves every value, doubles included, where as many steps leave it.
-TEST (FxRampGlide, RunIntoWritesEachSamplesValuesOfAStepBeforeIt)
+namespace
+{
+// runRows's rows against step's values, for the kernels in use.
+void checkRunRowsAgainstSteps()
 {
     const GlideCase cases[] = {
         { "one float, whole interval at once", 1, 0, 64 },
         { "floats, in chunks", 3, 0, 5 },
+        { "two floats, odd chunks", 2, 0, 7 },
         { "floats and doubles, chunks past the end", 2, 3, 20 },
+        { "doubles alone", 0, 2, 9 },
     };
-    constexpr int apart = 3;
     for (const GlideCase& c : cases)
     {
         SCOPED_TRACE (c.name);
         GlidingValues stepped (c.movingFloats, c.movingDoubles), run (c.movingFloats, c.movingDoubles);
+        const int width = run.glide.rowWidth(), stride = width + 2;
+        EXPECT_EQ (width, 8);   // three floats and five doubles: one step of eight
         for (int done = 0; done < 40; done += c.chunk)
         {
-            std::vector<float> arrays (static_cast<size_t> (apart * c.chunk), -1.0f);
-            const bool moving = run.glide.isRunning();   // past its end nothing is placed
-            run.glide.runInto (c.chunk, [&] (const float* value) {
-                return std::pair<float*, int32_t> { arrays.data() + (value - run.floats), apart };
-            });
+            std::vector<float> rows (static_cast<size_t> (stride * c.chunk), -1.0f);
+            run.glide.runRows (c.chunk, rows.data(), stride);
             for (int j = 0; j < c.chunk; ++j)
             {
                 if (stepped.glide.isRunning())
                     stepped.glide.step();
-                for (int i = 0; moving && i < c.movingFloats; ++i)
-                    EXPECT_EQ (arrays[static_cast<size_t> (apart * j + i)], stepped.floats[i]) << "sample " << done + j;
+                for (int i = 0; i < 3; ++i)   // bit for bit: -0 stays -0
+                    EXPECT_EQ (std::memcmp (&rows[static_cast<size_t> (stride * j + i)], &stepped.floats[i], sizeof (float)), 0)
+                        << "sample " << done + j << ", float " << i;
+                for (int i = width; i < stride; ++i)
+                    EXPECT_EQ (rows[static_cast<size_t> (stride * j + i)], -1.0f);
             }
             EXPECT_EQ (std::vector<float> (std::begin (run.floats), std::end (run.floats)),
                        std::vector<float> (std::begin (stepped.floats), std::end (stepped.floats)));
@@ -208,5 +213,26 @@ TEST (FxRampGlide, RunIntoWritesEachSamplesValuesOfAStepBeforeIt)
                        std::vector<double> (std::begin (stepped.doubles), std::end (stepped.doubles)));
             EXPECT_EQ (run.glide.isRunning(), stepped.glide.isRunning());
         }
+    }
+}
+} // namespace
+
+// runRows, in chunks of any size, writes every listed float's value before each sample to its
+// column of the sample's row (moving ones as step gives them, bit for bit, their targets past the
+// glide's end within a chunk it ends, still ones as they are), touches no column past the row's
+// width, and leaves every value, doubles included, where as many steps leave it, with the
+// eight-lane kernels and without. Odd counts of moving floats leave some of a register's lanes
+// standing still beside moving ones.
+TEST (FxRampGlide, RunRowsWritesEachSamplesValuesOfAStepBeforeIt)
+{
+    for (const bool avx : { true, false })
+    {
+        if (avx && ! cpuSupportsAvx())
+            continue;
+        SCOPED_TRACE (testing::Message() << "avx " << avx);
+        const bool saved = useAvxKernels;
+        useAvxKernels = avx;
+        checkRunRowsAgainstSteps();
+        useAvxKernels = saved;
     }
 }
