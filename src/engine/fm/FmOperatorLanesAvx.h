@@ -227,6 +227,71 @@ struct HeldStages
     }
 };
 
+// The inputs of one sample of R registers of heard operators that no heard operator modulates,
+// four steps of an operator to each half of a register.
+template <int R>
+struct HeardInputs
+{
+    F averageTwo[R]; // the lanes that average their two feedback taps
+    F amount[R];     // the feedback amounts
+    F phase[R];
+    F level[R];
+    F envelope[R];
+    F quiet[R]; // the lanes at level 0
+};
+
+// Whether every lane of the first count registers that is not quiet averages its two feedback
+// taps (a quiet lane puts out +0 whatever its tap).
+inline bool averagesEverywhere (const F* averageTwo, const F* quiet, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        if (V::moveMask (V::bitOr (averageTwo[k], quiet[k])) != 0xFF)
+            return false;
+    return true;
+}
+
+// One sample of the first R of S such registers: each lane's feedback tap g (its last output, or
+// the mean of its last two where it averages them; with averaging set, every lane that is not
+// quiet averages them, and the select drops off the chain), its sine's argument g x amount x 2 pi + 0 x 2 pi (no
+// modulator), times 1 / 2 pi, plus the phase, as renderFmSample computes it, and its output
+// sine x level x envelope, +0 where quiet. last and before move on by one sample. Each register
+// is a serial chain from sample to sample; every operation is taken across all R registers
+// before the next, as sin2PiEach does, so that the chains overlap.
+template <int R, bool averaging, int S>
+__attribute__ ((always_inline)) inline void stepHeardOperators (F (&last)[S], F (&before)[S], const HeardInputs<S>& in) noexcept
+{
+    const F twoPi = V::set1 (kFmTwoPi);
+    const F noModulation = V::mul (V::set1 (0.0f), twoPi);
+    F x[R];
+    for (int k = 0; k < R; ++k)
+        x[k] = V::add (last[k], before[k]);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], V::set1 (0.5f));
+    if constexpr (! averaging)
+        for (int k = 0; k < R; ++k)
+            x[k] = M::select (in.averageTwo[k], x[k], last[k]);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], in.amount[k]);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], twoPi);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::add (x[k], noModulation);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], V::set1 (kFmInvTwoPi));
+    for (int k = 0; k < R; ++k)
+        x[k] = V::add (x[k], in.phase[k]);
+    M::sin2PiEach (x);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], in.level[k]);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], in.envelope[k]);
+    for (int k = 0; k < R; ++k)
+    {
+        before[k] = last[k];
+        last[k] = V::bitAndNot (in.quiet[k], x[k]);
+    }
+}
+
 // Steps s of the eight operator lanes in rows[s], regrouped by operator: lanes 0..3 of out[q]
 // hold the four steps of operator q + 1, lanes 4..7 those of operator q + 5 (or an idle lane).
 inline void byOperator (const F (&rows)[4], F (&out)[4]) noexcept

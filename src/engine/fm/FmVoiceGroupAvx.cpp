@@ -104,17 +104,19 @@ struct GroupSteps
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (by + low)), _mm_load_ps (by + high), 1);
     }
 
-    template <size_t... I>
+    template <bool averaging, size_t... I>
     void run (std::index_sequence<I...>) noexcept
     {
         StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0)... };
-        const F zero = V::set1 (0.0f);
-        const F twoPi = V::set1 (kFmTwoPi);
+        HeardInputs<kRegs> in;
         F lastNow[kRegs], beforeNow[kRegs];
         for (int r = 0; r < kRegs; ++r)
         {
             lastNow[r] = last[r];
             beforeNow[r] = beforeLast[r];
+            in.averageTwo[r] = averageTwo[r];
+            in.level[r] = levels[r];
+            in.quiet[r] = quiet[r];
         }
         // The decimators' states, one voice to a lane.
         alignas (32) float firstWords[3][8] {}, secondWords[5][8] {};
@@ -176,19 +178,13 @@ struct GroupSteps
             for (int r = 0; r < kRegs; ++r)
             {
                 const int low = 2 * r, high = 2 * r + 1;
-                const F g1 = lastNow[r];
-                const F g2 = V::mul (V::add (g1, beforeNow[r]), V::set1 (0.5f));
-                const F g = M::select (averageTwo[r], g2, g1);
-                const F amount = _mm256_insertf128_ps (
+                in.amount[r] = _mm256_insertf128_ps (
                     _mm256_castps128_ps256 (_mm_broadcast_ss (amountOf[low] + i * amountStride[low])),
                     _mm_broadcast_ss (amountOf[high] + i * amountStride[high]), 1);
-                // No heard modulator: the modulation sum is +0.
-                const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
-                const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), halves (phases, source[low], source[high]));
-                beforeNow[r] = lastNow[r];
-                lastNow[r] = V::bitAndNot (quiet[r], V::mul (V::mul (M::sin2Pi (arg), levels[r]),
-                                                             halves (envelopes, source[low], source[high])));
+                in.phase[r] = halves (phases, source[low], source[high]);
+                in.envelope[r] = halves (envelopes, source[low], source[high]);
             }
+            stepHeardOperators<kRegs, averaging> (lastNow, beforeNow, in);
             if (i > 0)
                 decimate (i - 1);
 
@@ -277,19 +273,22 @@ struct GroupSteps
     }
 };
 
+template <int N>
+void renderGroup (const FmJob* const* jobs, const FmJobPlan* plans, const float (*feedback)[2][kFmVoiceChunk]) noexcept
+{
+    GroupSteps<N> group (jobs, plans, feedback, jobs[0]->count);
+    if (averagesEverywhere (group.averageTwo, group.quiet, GroupSteps<N>::kRegs))
+        group.template run<true> (std::make_index_sequence<N>());
+    else
+        group.template run<false> (std::make_index_sequence<N>());
+}
 } // namespace
 
 void renderFmVoiceGroup8 (const FmJob* const* jobs, int size, const FmJobPlan* plans,
                           const float (*feedback)[2][kFmVoiceChunk]) noexcept
 {
     if (size == 3)
-    {
-        GroupSteps<3> group (jobs, plans, feedback, jobs[0]->count);
-        group.run (std::make_index_sequence<3>());
-    }
+        renderGroup<3> (jobs, plans, feedback);
     else
-    {
-        GroupSteps<2> group (jobs, plans, feedback, jobs[0]->count);
-        group.run (std::make_index_sequence<2>());
-    }
+        renderGroup<2> (jobs, plans, feedback);
 }

@@ -343,16 +343,20 @@ struct VoiceSteps : OperatorLanes
     // close together in the instruction stream.
     // The loop keeps only the taps of the registers that hold a heard operator (H of them):
     // every register carried from sample to sample takes one of the sixteen vector registers.
-    template <int H>
+    template <int H, bool averaging>
     void runHeard (const float (&feedback)[2][kFmVoiceChunk]) noexcept
     {
         const F zero = V::set1 (0.0f);
-        const F twoPi = V::set1 (kFmTwoPi);
         F lastNow[H + 1], beforeNow[H + 1];
+        HeardInputs<H + 1> in;
         for (int h = 0; h < H; ++h)
         {
-            lastNow[h] = last[heardRegister[h]];
-            beforeNow[h] = beforeLast[heardRegister[h]];
+            const int q = heardRegister[h];
+            lastNow[h] = last[q];
+            beforeNow[h] = beforeLast[q];
+            in.averageTwo[h] = averageTwo[q];
+            in.level[h] = levels[q];
+            in.quiet[h] = quiet[q];
         }
         Decimators d { v.secondStage, v.firstStageA, v.firstStageB, v.firstStageDelay };
         float* const outputs = job.out + begin;
@@ -396,16 +400,12 @@ struct VoiceSteps : OperatorLanes
             for (int h = 0; h < H; ++h)
             {
                 const int q = heardRegister[h];
-                const F g1 = lastNow[h];
-                const F g2 = V::mul (V::add (g1, beforeNow[h]), V::set1 (0.5f));
-                const F g = M::select (averageTwo[q], g2, g1);
-                const F amount = q < 2 ? amounts[q] : feedbackRest[q];
-                // No heard modulator: the modulation sum is +0.
-                const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
-                const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), phaseOf[h]);
-                beforeNow[h] = lastNow[h];
-                lastNow[h] = V::bitAndNot (quiet[q], V::mul (V::mul (M::sin2Pi (arg), levels[q]), envelopeOf[h]));
+                in.amount[h] = q < 2 ? amounts[q] : feedbackRest[q];
+                in.phase[h] = phaseOf[h];
+                in.envelope[h] = envelopeOf[h];
             }
+            if constexpr (H > 0)
+                stepHeardOperators<H, averaging> (lastNow, beforeNow, in);
 
             // The carriers of each step, from operator 6 down to 1, scaled: the high halves of
             // the heard registers from the last, then their low halves. The sum starts at +0, so
@@ -443,13 +443,28 @@ struct VoiceSteps : OperatorLanes
 
     void run (const float (&feedback)[2][kFmVoiceChunk]) noexcept
     {
+        F heardAverageTwo[kRegisters], heardQuiet[kRegisters];
+        for (int h = 0; h < heardCount; ++h)
+        {
+            heardAverageTwo[h] = averageTwo[heardRegister[h]];
+            heardQuiet[h] = quiet[heardRegister[h]];
+        }
+        if (averagesEverywhere (heardAverageTwo, heardQuiet, heardCount))
+            runFor<true> (feedback);
+        else
+            runFor<false> (feedback);
+    }
+
+    template <bool averaging>
+    void runFor (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    {
         switch (heardCount)
         {
-            case 0: runHeard<0> (feedback); break;
-            case 1: runHeard<1> (feedback); break;
-            case 2: runHeard<2> (feedback); break;
-            case 3: runHeard<3> (feedback); break;
-            default: runHeard<4> (feedback); break;
+            case 0: runHeard<0, averaging> (feedback); break;
+            case 1: runHeard<1, averaging> (feedback); break;
+            case 2: runHeard<2, averaging> (feedback); break;
+            case 3: runHeard<3, averaging> (feedback); break;
+            default: runHeard<4, averaging> (feedback); break;
         }
     }
 
