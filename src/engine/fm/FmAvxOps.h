@@ -28,6 +28,15 @@ struct AvxOps
     static F bitAnd (F a, F b) noexcept { return _mm256_and_ps (a, b); }
     static F bitAndNot (F a, F b) noexcept { return _mm256_andnot_ps (a, b); }
     static F bitOr (F a, F b) noexcept { return _mm256_or_ps (a, b); }
+    // mask ? a : b in one vblendvps (one step where the bitwise form takes two), written as
+    // assembly: GCC turns the intrinsic into a sign test of integer lanes, which 256-bit AVX
+    // lacks, and splits it into one branch per lane.
+    static F select (F mask, F a, F b) noexcept
+    {
+        F out;
+        __asm__ ("vblendvps %3, %2, %1, %0" : "=x"(out) : "x"(b), "x"(a), "x"(mask));
+        return out;
+    }
     static F cmpEq (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_EQ_OQ); }
     static F cmpGe (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GE_OQ); }
     static F cmpGt (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GT_OQ); }

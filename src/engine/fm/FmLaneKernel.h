@@ -11,10 +11,10 @@
 // mask; a masked-out term is +0, which leaves a sum unchanged.
 //
 // V provides: kLanes; F (kLanes floats) with load, loadMask, store, set1, add, sub, mul, bitAnd,
-// bitAndNot (~a & b), bitOr, cmpEq, cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min,
-// moveMask; D (half the lanes as doubles) with loadD, storeD, set1D, addD, subD, divD, bitAndD,
-// cmpGeD, cmpLtD and truncD (towards zero, for values below 2^31); widen (F -> two D) and
-// narrow (two D -> F).
+// bitAndNot (~a & b), bitOr, select (mask ? a : b, for masks of all-ones or zero words), cmpEq,
+// cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min, moveMask; D (half the lanes as doubles)
+// with loadD, storeD, set1D, addD, subD, divD, bitAndD, cmpGeD, cmpLtD and truncD (towards zero,
+// for values below 2^31); widen (F -> two D) and narrow (two D -> F).
 
 #include <cstdint>
 #include <limits>
@@ -33,7 +33,7 @@ struct Math
     using F = typename V::F;
     using D = typename V::D;
 
-    static F select (F mask, F a, F b) noexcept { return V::bitOr (V::bitAnd (mask, a), V::bitAndNot (mask, b)); }
+    static F select (F mask, F a, F b) noexcept { return V::select (mask, a, b); }
 
     static F absValue (F x) noexcept { return V::bitAndNot (V::set1 (-0.0f), x); }
 

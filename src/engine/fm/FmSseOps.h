@@ -24,6 +24,7 @@ struct SseOps
     static F bitAnd (F a, F b) noexcept { return _mm_and_ps (a, b); }
     static F bitAndNot (F a, F b) noexcept { return _mm_andnot_ps (a, b); }
     static F bitOr (F a, F b) noexcept { return _mm_or_ps (a, b); }
+    static F select (F mask, F a, F b) noexcept { return bitOr (bitAnd (mask, a), bitAndNot (mask, b)); }
     static F cmpEq (F a, F b) noexcept { return _mm_cmpeq_ps (a, b); }
     static F cmpGe (F a, F b) noexcept { return _mm_cmpge_ps (a, b); }
     static F cmpGt (F a, F b) noexcept { return _mm_cmpgt_ps (a, b); }
