@@ -362,14 +362,17 @@ struct VoiceSteps : OperatorLanes
         float* const outputs = job.out + begin;
 
         StepChains chains (*this, job, begin);
-        // The phases and envelope values of a sample, by heard register.
-        auto chainSample = [&] (int i, F (&phaseOf)[H + 1], F (&envelopeOf)[H + 1]) noexcept __attribute__ ((always_inline)) {
+        // The phases (0) and envelope values (1) of a sample by heard register, for two samples
+        // in turn: the next sample's chains run while this one's sines do. They wait in memory,
+        // which leaves the registers to the values carried from sample to sample.
+        alignas (32) float ahead[2][2][H + 1][8];
+        auto chainSample = [&] (int i) noexcept __attribute__ ((always_inline)) {
             F phaseAll[kRegisters], envelopeAll[kRegisters];
             chains.sample (i, phaseAll, envelopeAll);
             for (int h = 0; h < H; ++h)
             {
-                phaseOf[h] = phaseAll[heardRegister[h]];
-                envelopeOf[h] = envelopeAll[heardRegister[h]];
+                V::store (ahead[i & 1][0][h], phaseAll[heardRegister[h]]);
+                V::store (ahead[i & 1][1][h], envelopeAll[heardRegister[h]]);
             }
         };
         // The scaled carrier sums of a sample's steps and their decimation.
@@ -382,17 +385,11 @@ struct VoiceSteps : OperatorLanes
             outputs[i] = out;
         };
 
-        F phaseOf[H + 1], envelopeOf[H + 1], phaseNext[H + 1], envelopeNext[H + 1];
-        chainSample (0, phaseNext, envelopeNext);
+        chainSample (0);
         for (int i = 0; i < n; ++i)
         {
-            for (int h = 0; h < H; ++h)
-            {
-                phaseOf[h] = phaseNext[h];
-                envelopeOf[h] = envelopeNext[h];
-            }
             if (i + 1 < n)
-                chainSample (i + 1, phaseNext, envelopeNext);
+                chainSample (i + 1);
 
             // Operators 1 and 2 follow the sample's feedback amounts.
             const F amounts[2] = { _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F),
@@ -401,8 +398,8 @@ struct VoiceSteps : OperatorLanes
             {
                 const int q = heardRegister[h];
                 in.amount[h] = q < 2 ? amounts[q] : feedbackRest[q];
-                in.phase[h] = phaseOf[h];
-                in.envelope[h] = envelopeOf[h];
+                in.phase[h] = V::load (ahead[i & 1][0][h]);
+                in.envelope[h] = V::load (ahead[i & 1][1][h]);
             }
             if constexpr (H > 0)
                 stepHeardOperators<H, averaging> (lastNow, beforeNow, in);
