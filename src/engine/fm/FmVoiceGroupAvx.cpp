@@ -39,6 +39,9 @@ struct GroupSteps
     __m128 carrier[kHalves];  // all-ones where a heard carrier
     __m128 scale[N];
     F levels[kRegs], quiet[kRegs], averageTwo[kRegs], last[kRegs], beforeLast[kRegs];
+    // The decimators' states, one voice to a lane. Members, so that they stay in memory through
+    // the block: their chains are short beside the sines', and the registers go to the sines.
+    F first[3], second[5];
     float lastStart[N][kOps][4]; // each operator's outputs of the sample before the block
 
     GroupSteps (const FmJob* const* j, const FmJobPlan* p, const float (*f)[2][kFmVoiceChunk], int count) noexcept
@@ -132,7 +135,6 @@ struct GroupSteps
             secondWords[3][v] = voice.secondStage.stateB2;
             secondWords[4][v] = voice.secondStage.delayedB;
         }
-        F first[3], second[5];
         for (int k = 0; k < 3; ++k)
             first[k] = V::load (firstWords[k]);
         for (int k = 0; k < 5; ++k)
