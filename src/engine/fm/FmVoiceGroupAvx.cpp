@@ -121,7 +121,6 @@ struct GroupSteps
             in.level[r] = levels[r];
             in.quiet[r] = quiet[r];
         }
-        // The decimators' states, one voice to a lane.
         alignas (32) float firstWords[3][8] {}, secondWords[5][8] {};
         for (int v = 0; v < N; ++v)
         {
