@@ -275,6 +275,44 @@ TEST_P (FmBatchRender, VoicesRenderedTogetherMatchSingleVoiceRendering)
         }
 }
 
+// One to three voices of the kind that render together at 4x (operators 1 and 4 heard, the
+// others at level 0), with the last voice's feedback taps set by case: every operator averaging
+// its two taps, a silent operator taking one tap in the register of a heard one that averages
+// (a silent operator puts out +0 whichever it takes), the heard operator with feedback taking
+// one tap; each voice equal to itself stepped sample by sample.
+TEST_P (FmBatchRender, SingleAndAveragedFeedbackTapsMatchSampleBySampleStepping)
+{
+    ScopedAvxFlag choice (avxFlag());
+    struct Taps
+    {
+        const char* name;
+        int singleTap; // the last voice's operators that take one tap, by bit
+    };
+    const Taps cases[] = {
+        { "every operator averages", 0 },
+        { "silent operator 5 takes one tap beside heard operator 1", 1 << 4 },
+        { "heard operator 1 takes one tap", 1 << 0 },
+    };
+    for (const Taps& c : cases)
+        for (int n = 1; n <= 3; ++n)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (n) + " voices");
+            std::vector<FMVoice> voices;
+            for (int j = 0; j < n; ++j)
+            {
+                voices.push_back (variedVoice (4 * j, 6, GetParam().setting, rate()));
+                for (int op = 0; op < 6; ++op)
+                {
+                    FmOperator& o = voices.back().ops[op];
+                    if ((0x36 >> op) & 1)
+                        o.level = 0.0f;
+                    o.averageTwo = j < n - 1 || ((c.singleTap >> op) & 1) == 0;
+                }
+            }
+            expectBatchMatchesSingle (voices, std::vector<int> (n, 256), Reference::NextSample);
+        }
+}
+
 // Different lengths and factors: runs of their own, leftovers on the scalar path, empty and
 // negative counts rendering nothing.
 TEST_P (FmBatchRender, MixedCountsAndFactors)
