@@ -33,6 +33,7 @@ struct GroupSteps
 
     int halfOp[kHalves];      // the operator of each half, -1 where idle
     int source[kHalves];      // where its phases and envelopes lie in a sample's by-operator floats
+    int readRegisters[N] {};  // by voice, bit q set where some half reads register q of byOperator
     const float* amountOf[kHalves]; // its feedback amount by sample (operators 1 and 2) or fixed
     int amountStride[kHalves];
     float amountFixed[kHalves];
@@ -73,9 +74,13 @@ struct GroupSteps
             amountStride[t] = 0;
             carrier[t] = _mm_setzero_ps();
             if (k < 0)
+            {
+                readRegisters[0] |= 1; // an idle half reads from the start (and puts out +0)
                 continue;
+            }
             const FmOperator& op = jobs[v]->voice->ops[k];
             source[t] = (v * 4 + (k & 3)) * 8 + 4 * (k >> 2);
+            readRegisters[v] |= 1 << (k & 3);
             amountFixed[t] = op.feedbackAmount;
             if (k < 2)
             {
@@ -148,10 +153,11 @@ struct GroupSteps
                 F phaseAll[kStepRegisters], envelopeAll[kStepRegisters];
                 chains[v].sample (i, phaseAll, envelopeAll);
                 for (int q = 0; q < kStepRegisters; ++q)
-                {
-                    V::store (by[i & 1][0] + (v * 4 + q) * 8, phaseAll[q]);
-                    V::store (by[i & 1][1] + (v * 4 + q) * 8, envelopeAll[q]);
-                }
+                    if ((readRegisters[v] >> q) & 1)
+                    {
+                        V::store (by[i & 1][0] + (v * 4 + q) * 8, phaseAll[q]);
+                        V::store (by[i & 1][1] + (v * 4 + q) * 8, envelopeAll[q]);
+                    }
             }
         };
         // The scaled carrier sums of a sample, by step with one voice to a lane, and their
