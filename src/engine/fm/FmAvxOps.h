@@ -53,6 +53,14 @@ struct AvxOps
     static D subD (D a, D b) noexcept { return _mm256_sub_pd (a, b); }
     static D divD (D a, D b) noexcept { return _mm256_div_pd (a, b); }
     static D bitAndD (D a, D b) noexcept { return _mm256_and_pd (a, b); }
+    // mask ? a : b by the sign bit of each mask lane (all-ones words, or a value's sign) in one
+    // vblendvpd, written as assembly for the reason select is.
+    static D selectD (D mask, D a, D b) noexcept
+    {
+        D out;
+        __asm__ ("vblendvpd %3, %2, %1, %0" : "=x"(out) : "x"(b), "x"(a), "x"(mask));
+        return out;
+    }
     static D cmpGeD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_GE_OQ); }
     static D cmpLtD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_LT_OQ); }
     static D truncD (D a) noexcept { return _mm256_round_pd (a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }

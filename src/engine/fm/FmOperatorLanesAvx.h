@@ -26,14 +26,6 @@ constexpr int kOps = kFmOperatorCount;
 // q + 5 share register q.
 constexpr int kStepRegisters = 4;
 
-// mask ? a : b, lane by lane, for masks of all-ones or zero words. Written with bitwise
-// operations rather than a variable blend: the compiler turns such a blend into a sign test of
-// integer lanes, which 256-bit AVX lacks, and then splits it into one branch per lane.
-inline D selectD (D mask, D a, D b) noexcept
-{
-    return _mm256_or_pd (_mm256_and_pd (mask, a), _mm256_andnot_pd (mask, b));
-}
-
 inline F loadMaskBits (int bits) noexcept
 {
     alignas (32) uint32_t words[8];
@@ -108,11 +100,14 @@ struct OperatorLanes
         M::phaseIncrements (f, sampleRate, increment);
     }
 
-    // One step of a phase with the single wrap at 1.
+    // One step of a phase with the single wrap at 1: next - 1 where next >= 1, else next. next - 1
+    // is >= +0 exactly where next >= 1 (1 - 1 is +0; below 1 the difference is negative, exact
+    // near 1), and where next is NaN it is the same NaN, so its sign chooses.
     static D nextPhase (D phase, D increment) noexcept
     {
         const D next = V::addD (phase, increment);
-        return V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
+        const D wrapped = V::subD (next, V::set1D (1.0));
+        return V::selectD (wrapped, next, wrapped);
     }
 
     D nextPhase (int h) const noexcept { return nextPhase (phase[h], increment[h]); }

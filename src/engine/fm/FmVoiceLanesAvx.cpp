@@ -132,7 +132,7 @@ struct VoiceLanes : OperatorLanes
             const F sine = M::sin2Pi (arg);
 
             for (int h = 0; h < 2; ++h)
-                phase[h] = masked ? selectD (activeD[h], nextPhase (h), phase[h]) : nextPhase (h);
+                phase[h] = masked ? V::selectD (activeD[h], nextPhase (h), phase[h]) : nextPhase (h);
 
             F e;
             if constexpr (masked)
