@@ -61,6 +61,15 @@ struct AvxOps
         __asm__ ("vblendvpd %3, %2, %1, %0" : "=x"(out) : "x"(b), "x"(a), "x"(mask));
         return out;
     }
+    // x - 1 where x >= 1, else x: a phase's single wrap. x - 1 is >= +0 exactly where x >= 1
+    // (1 - 1 is +0; below 1 the difference is negative, exact near 1), and where x is NaN it is
+    // the same NaN, so its sign chooses: a subtraction and a blend, where the compare, mask and
+    // subtraction take three steps.
+    static D wrapOnceD (D x) noexcept
+    {
+        const D wrapped = subD (x, set1D (1.0));
+        return selectD (wrapped, x, wrapped);
+    }
     static D cmpGeD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_GE_OQ); }
     static D cmpLtD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_LT_OQ); }
     static D truncD (D a) noexcept { return _mm256_round_pd (a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }

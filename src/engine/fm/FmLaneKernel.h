@@ -13,8 +13,9 @@
 // V provides: kLanes; F (kLanes floats) with load, loadMask, store, set1, add, sub, mul, bitAnd,
 // bitAndNot (~a & b), bitOr, select (mask ? a : b, for masks of all-ones or zero words), cmpEq,
 // cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min, moveMask; D (half the lanes as doubles)
-// with loadD, storeD, set1D, addD, subD, divD, bitAndD, cmpGeD, cmpLtD and truncD (towards zero,
-// for values below 2^31); widen (F -> two D) and narrow (two D -> F).
+// with loadD, storeD, set1D, addD, subD, divD, bitAndD, cmpGeD, cmpLtD, truncD (towards zero,
+// for values below 2^31) and wrapOnceD (x - 1 where x >= 1, else x); widen (F -> two D) and
+// narrow (two D -> F).
 
 #include <cstdint>
 #include <limits>
@@ -405,10 +406,7 @@ struct Kernel : Math<V>
     void advancePhase (int j) noexcept
     {
         for (int h = 0; h < 2; ++h)
-        {
-            const D next = V::addD (phase[j][h], increment[j][h]);
-            phase[j][h] = V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
-        }
+            phase[j][h] = V::wrapOnceD (V::addD (phase[j][h], increment[j][h]));
     }
 
     // Envelope::next of every lane at operator j.

@@ -100,15 +100,8 @@ struct OperatorLanes
         M::phaseIncrements (f, sampleRate, increment);
     }
 
-    // One step of a phase with the single wrap at 1: next - 1 where next >= 1, else next. next - 1
-    // is >= +0 exactly where next >= 1 (1 - 1 is +0; below 1 the difference is negative, exact
-    // near 1), and where next is NaN it is the same NaN, so its sign chooses.
-    static D nextPhase (D phase, D increment) noexcept
-    {
-        const D next = V::addD (phase, increment);
-        const D wrapped = V::subD (next, V::set1D (1.0));
-        return V::selectD (wrapped, next, wrapped);
-    }
+    // One step of a phase with the single wrap at 1.
+    static D nextPhase (D phase, D increment) noexcept { return V::wrapOnceD (V::addD (phase, increment)); }
 
     D nextPhase (int h) const noexcept { return nextPhase (phase[h], increment[h]); }
 
