@@ -281,7 +281,7 @@ struct GroupSteps
 };
 
 template <int N>
-void renderGroup (const FmJob* const* jobs, const FmJobPlan* plans, const float (*feedback)[2][kFmVoiceChunk]) noexcept
+void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const float (*feedback)[2][kFmVoiceChunk]) noexcept
 {
     GroupSteps<N> group (jobs, plans, feedback, jobs[0]->count);
     if (averagesEverywhere (group.averageTwo, group.quiet, GroupSteps<N>::kRegs))
@@ -295,7 +295,7 @@ void renderFmVoiceGroup8 (const FmJob* const* jobs, int size, const FmJobPlan* p
                           const float (*feedback)[2][kFmVoiceChunk]) noexcept
 {
     if (size == 3)
-        renderGroup<3> (jobs, plans, feedback);
+        renderStepGroup<3> (jobs, plans, feedback);
     else
-        renderGroup<2> (jobs, plans, feedback);
+        renderStepGroup<2> (jobs, plans, feedback);
 }
