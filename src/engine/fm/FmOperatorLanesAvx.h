@@ -93,6 +93,13 @@ struct OperatorLanes
         }
     }
 
+    // Whether every lane holds its level (sustain or idle: no rule moves it and no stage changes),
+    // so that every step of a block gives the same values.
+    bool holds() const noexcept
+    {
+        return V::moveMask (V::bitOr (V::bitOr (stage[0], stage[1]), stage[3])) == 0;
+    }
+
     // Every lane's increment from its noteFreq, ratio or fixed frequency.
     void updateIncrements() noexcept
     {
@@ -321,21 +328,8 @@ struct StepChains
     // Inlined into the render loop, so that the state stays in registers there.
     __attribute__ ((always_inline)) void sample (int i, F (&phaseAll)[4], F (&envelopeAll)[4]) noexcept
     {
-        if (job.frequencyChanged[begin + i] != 0)
-        {
-            for (int k = 0; k < kOps; ++k)
-                lanes.noteFreq[k] = job.frequency[begin + i];
-            lanes.updateIncrements();
-            step[0] = lanes.increment[0];
-            step[1] = lanes.increment[1];
-        }
         F phases[4], envelopes[4];
-        for (int s = 0; s < 4; ++s)
-        {
-            phases[s] = V::narrow (phaseNow[0], phaseNow[1]);
-            for (int h = 0; h < 2; ++h)
-                phaseNow[h] = OperatorLanes::nextPhase (phaseNow[h], step[h]);
-        }
+        stepPhases (i, phases);
         // Where some lane changes its stage, the sample's steps are taken by all the rules.
         if (! rules.steps (envelope, envelopes))
         {
@@ -345,6 +339,42 @@ struct StepChains
         }
         byOperator (phases, phaseAll);
         byOperator (envelopes, envelopeAll);
+    }
+
+    // Sample i's new pitch if flagged, then its phases alone, regrouped by operator.
+    __attribute__ ((always_inline)) void phasesOf (int i, F (&phaseAll)[4]) noexcept
+    {
+        F phases[4];
+        stepPhases (i, phases);
+        byOperator (phases, phaseAll);
+    }
+
+    // Sample i's new pitch if flagged, then its phases by step.
+    __attribute__ ((always_inline)) void stepPhases (int i, F (&phases)[4]) noexcept
+    {
+        if (job.frequencyChanged[begin + i] != 0)
+        {
+            for (int k = 0; k < kOps; ++k)
+                lanes.noteFreq[k] = job.frequency[begin + i];
+            lanes.updateIncrements();
+            step[0] = lanes.increment[0];
+            step[1] = lanes.increment[1];
+        }
+        for (int s = 0; s < 4; ++s)
+        {
+            phases[s] = V::narrow (phaseNow[0], phaseNow[1]);
+            for (int h = 0; h < 2; ++h)
+                phaseNow[h] = OperatorLanes::nextPhase (phaseNow[h], step[h]);
+        }
+    }
+
+    // For a voice whose lanes hold (OperatorLanes::holds): the values of every step of the block,
+    // regrouped by operator, and the level they leave (the first step already sets it to them).
+    void holdEnvelopes (F (&envelopeAll)[4]) noexcept
+    {
+        const F rows[4] = { rules.held, rules.held, rules.held, rules.held };
+        envelope = rules.held;
+        byOperator (rows, envelopeAll);
     }
 
     void storeBack() noexcept

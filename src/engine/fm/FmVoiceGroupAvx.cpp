@@ -112,7 +112,7 @@ struct GroupSteps
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (by + low)), _mm_load_ps (by + high), 1);
     }
 
-    template <bool averaging, size_t... I>
+    template <bool averaging, bool held, size_t... I>
     void run (std::index_sequence<I...>) noexcept
     {
         StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0)... };
@@ -145,21 +145,38 @@ struct GroupSteps
             second[k] = V::load (secondWords[k]);
 
         // Each sample's phases (0) and envelopes (1) by voice and operator register, for two
-        // samples in turn: the next sample's chains run while this one's sines do.
+        // samples in turn: the next sample's chains run while this one's sines do. Where every
+        // voice's envelopes hold, every sample has the same values: they are set once, each
+        // register's read once for the block, and only the phases are stepped.
         alignas (32) float by[2][2][N * 4 * 8];
+        for (int v = 0; v < N && held; ++v)
+        {
+            F envelopeAll[kStepRegisters];
+            chains[v].holdEnvelopes (envelopeAll);
+            for (int q = 0; q < kStepRegisters; ++q)
+                V::store (by[0][1] + (v * 4 + q) * 8, envelopeAll[q]);
+        }
         auto chainSample = [&] (int i) noexcept __attribute__ ((always_inline)) {
             for (int v = 0; v < N; ++v)
             {
-                F phaseAll[kStepRegisters], envelopeAll[kStepRegisters];
-                chains[v].sample (i, phaseAll, envelopeAll);
+                F phaseAll[kStepRegisters];
+                if constexpr (held)
+                    chains[v].phasesOf (i, phaseAll);
+                else
+                {
+                    F envelopeAll[kStepRegisters];
+                    chains[v].sample (i, phaseAll, envelopeAll);
+                    for (int q = 0; q < kStepRegisters; ++q)
+                        if ((readRegisters[v] >> q) & 1)
+                            V::store (by[i & 1][1] + (v * 4 + q) * 8, envelopeAll[q]);
+                }
                 for (int q = 0; q < kStepRegisters; ++q)
                     if ((readRegisters[v] >> q) & 1)
-                    {
                         V::store (by[i & 1][0] + (v * 4 + q) * 8, phaseAll[q]);
-                        V::store (by[i & 1][1] + (v * 4 + q) * 8, envelopeAll[q]);
-                    }
             }
         };
+        for (int r = 0; r < kRegs && held; ++r)
+            in.envelope[r] = halves (by[0][1], source[2 * r], source[2 * r + 1]);
         // The scaled carrier sums of a sample, by step with one voice to a lane, and their
         // decimation.
         __m128 steps[4] = { _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps() };
@@ -181,7 +198,6 @@ struct GroupSteps
             if (i + 1 < n)
                 chainSample (i + 1);
             const float* phases = by[i & 1][0];
-            const float* envelopes = by[i & 1][1];
             for (int r = 0; r < kRegs; ++r)
             {
                 const int low = 2 * r, high = 2 * r + 1;
@@ -189,7 +205,8 @@ struct GroupSteps
                     _mm256_castps128_ps256 (_mm_broadcast_ss (amountOf[low] + i * amountStride[low])),
                     _mm_broadcast_ss (amountOf[high] + i * amountStride[high]), 1);
                 in.phase[r] = halves (phases, source[low], source[high]);
-                in.envelope[r] = halves (envelopes, source[low], source[high]);
+                if constexpr (! held)
+                    in.envelope[r] = halves (by[i & 1][1], source[low], source[high]);
             }
             stepHeardOperators<kRegs, averaging> (lastNow, beforeNow, in);
             if (i > 0)
@@ -284,10 +301,18 @@ template <int N>
 void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const float (*feedback)[2][kFmVoiceChunk]) noexcept
 {
     GroupSteps<N> group (jobs, plans, feedback, jobs[0]->count);
-    if (averagesEverywhere (group.averageTwo, group.quiet, GroupSteps<N>::kRegs))
-        group.template run<true> (std::make_index_sequence<N>());
+    const bool averaging = averagesEverywhere (group.averageTwo, group.quiet, GroupSteps<N>::kRegs);
+    bool held = true;
+    for (int v = 0; v < N; ++v)
+        held = held && group.lanes[v].holds();
+    if (averaging && held)
+        group.template run<true, true> (std::make_index_sequence<N>());
+    else if (averaging)
+        group.template run<true, false> (std::make_index_sequence<N>());
+    else if (held)
+        group.template run<false, true> (std::make_index_sequence<N>());
     else
-        group.template run<false> (std::make_index_sequence<N>());
+        group.template run<false, false> (std::make_index_sequence<N>());
 }
 } // namespace
 

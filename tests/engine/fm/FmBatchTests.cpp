@@ -313,6 +313,57 @@ TEST_P (FmBatchRender, SingleAndAveragedFeedbackTapsMatchSampleBySampleStepping)
         }
 }
 
+// Two and three voices of the kind that render together at 4x (operators 1, 3 and 5 heard, the
+// others at level 0) whose envelopes hold through the block or not, by case: every operator in
+// sustain (some at a level just off their sustain level, which the first step sets), sustain and
+// idle mixed, one voice whose operator 2 (silent) still decays while the others hold, one whose
+// heard operator 3 still decays; each voice equal to itself stepped sample by sample, in blocks
+// of 256 and of one sample.
+TEST_P (FmBatchRender, HeldAndMovingEnvelopesMatchSampleBySampleStepping)
+{
+    ScopedAvxFlag choice (avxFlag());
+    struct Holding
+    {
+        const char* name;
+        int idle;     // operators idle, by bit (the others sustain)
+        int decaying; // the last voice's operators left decaying, by bit
+    };
+    const Holding cases[] = {
+        { "every operator sustains", 0, 0 },
+        { "sustain and idle", 0x0A, 0 },
+        { "a silent operator decays", 0, 1 << 1 },
+        { "a heard operator decays", 0x20, 1 << 2 },
+    };
+    for (const Holding& c : cases)
+        for (int n = 2; n <= 3; ++n)
+            for (const int count : { 256, 1 })
+            {
+                SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (n) + " voices of " + std::to_string (count));
+                std::vector<FMVoice> voices;
+                for (int j = 0; j < n; ++j)
+                {
+                    voices.push_back (variedVoice (3 * j + 1, 2, GetParam().setting, rate()));
+                    for (int op = 0; op < 6; ++op)
+                    {
+                        FmOperator& o = voices.back().ops[op];
+                        if ((0x2A >> op) & 1)
+                            o.level = 0.0f;
+                        if (j == n - 1 && ((c.decaying >> op) & 1) != 0)
+                        {
+                            o.env.state = Envelope::Decay;
+                            o.env.level = 0.9f;
+                            o.env.sustain = 0.3f;
+                            o.env.decayCoef = 0.001f;
+                            continue;
+                        }
+                        o.env.state = ((c.idle >> op) & 1) != 0 ? Envelope::Idle : Envelope::Sustain;
+                        o.env.level = o.env.state == Envelope::Idle ? 0.0f : o.env.sustain + (op % 2 == 0 ? 0.00003f : 0.0f);
+                    }
+                }
+                expectBatchMatchesSingle (voices, std::vector<int> (n, count), Reference::NextSample);
+            }
+}
+
 // Different lengths and factors: runs of their own, leftovers on the scalar path, empty and
 // negative counts rendering nothing.
 TEST_P (FmBatchRender, MixedCountsAndFactors)
