@@ -328,8 +328,16 @@ struct StepChains
     // Inlined into the render loop, so that the state stays in registers there.
     __attribute__ ((always_inline)) void sample (int i, F (&phaseAll)[4], F (&envelopeAll)[4]) noexcept
     {
-        F phases[4], envelopes[4];
+        F phases[4];
         stepPhases (i, phases);
+        envelopesOf (envelopeAll);
+        byOperator (phases, phaseAll);
+    }
+
+    // A sample's envelope values alone, regrouped by operator.
+    __attribute__ ((always_inline)) void envelopesOf (F (&envelopeAll)[4]) noexcept
+    {
+        F envelopes[4];
         // Where some lane changes its stage, the sample's steps are taken by all the rules.
         if (! rules.steps (envelope, envelopes))
         {
@@ -337,16 +345,7 @@ struct StepChains
                 envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
             rules.set (stages, envelope, lanes);
         }
-        byOperator (phases, phaseAll);
         byOperator (envelopes, envelopeAll);
-    }
-
-    // Sample i's new pitch if flagged, then its phases alone, regrouped by operator.
-    __attribute__ ((always_inline)) void phasesOf (int i, F (&phaseAll)[4]) noexcept
-    {
-        F phases[4];
-        stepPhases (i, phases);
-        byOperator (phases, phaseAll);
     }
 
     // Sample i's new pitch if flagged, then its phases by step.
@@ -381,6 +380,12 @@ struct StepChains
     {
         lanes.phase[0] = phaseNow[0];
         lanes.phase[1] = phaseNow[1];
+        storeEnvelopes();
+    }
+
+    // The envelopes alone back, for a renderer that steps the phases itself.
+    void storeEnvelopes() noexcept
+    {
         lanes.envLevel = envelope;
         for (int k = 0; k < 4; ++k)
             lanes.stage[k] = stages[k];

@@ -364,6 +364,42 @@ TEST_P (FmBatchRender, HeldAndMovingEnvelopesMatchSampleBySampleStepping)
             }
 }
 
+// Voices rendered together keep their operators' phases packed across the voices: heard ones in
+// the lanes the sines read, silent ones in the lanes left over or stepped after the block. By
+// case, two and three voices (algorithm 2 or 6) with heard operators by bit per voice: every lane
+// the sines read taken, free lanes carrying silent operators, voices with nothing heard; pitch
+// changes in each voice at samples of its own; each voice's outputs and end state (every phase)
+// equal to itself stepped sample by sample.
+TEST_P (FmBatchRender, PackedPhaseLanesMatchSampleBySampleStepping)
+{
+    ScopedAvxFlag choice (avxFlag());
+    struct Packing
+    {
+        const char* name;
+        int algorithm;
+        std::vector<int> heard; // by voice, operators by bit
+    };
+    const Packing cases[] = {
+        { "three heard in each of two", 2, { 0x15, 0x15 } },
+        { "three heard in each of three", 2, { 0x15, 0x15, 0x15 } },
+        { "one, none and two heard", 6, { 0x20, 0x00, 0x09 } },
+        { "two heard in each of three", 6, { 0x12, 0x21, 0x0C } },
+    };
+    for (const Packing& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<FMVoice> voices;
+        for (size_t j = 0; j < c.heard.size(); ++j)
+        {
+            voices.push_back (variedVoice (5 * static_cast<int> (j) + 2, c.algorithm, GetParam().setting, rate()));
+            for (int op = 0; op < 6; ++op)
+                if (((c.heard[j] >> op) & 1) == 0)
+                    voices.back().ops[op].level = 0.0f;
+        }
+        expectBatchMatchesSingle (voices, std::vector<int> (voices.size(), 256), Reference::NextSample);
+    }
+}
+
 // Different lengths and factors: runs of their own, leftovers on the scalar path, empty and
 // negative counts rendering nothing.
 TEST_P (FmBatchRender, MixedCountsAndFactors)
