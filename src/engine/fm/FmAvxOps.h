@@ -28,6 +28,15 @@ struct AvxOps
     static F bitAnd (F a, F b) noexcept { return _mm256_and_ps (a, b); }
     static F bitAndNot (F a, F b) noexcept { return _mm256_andnot_ps (a, b); }
     static F bitOr (F a, F b) noexcept { return _mm256_or_ps (a, b); }
+    // mask ? a : b in one vblendvps (one step where the bitwise form takes two), written as
+    // assembly: GCC turns the intrinsic into a sign test of integer lanes, which 256-bit AVX
+    // lacks, and splits it into one branch per lane.
+    static F select (F mask, F a, F b) noexcept
+    {
+        F out;
+        __asm__ ("vblendvps %3, %2, %1, %0" : "=x"(out) : "x"(b), "x"(a), "x"(mask));
+        return out;
+    }
     static F cmpEq (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_EQ_OQ); }
     static F cmpGe (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GE_OQ); }
     static F cmpGt (F a, F b) noexcept { return _mm256_cmp_ps (a, b, _CMP_GT_OQ); }
@@ -44,6 +53,23 @@ struct AvxOps
     static D subD (D a, D b) noexcept { return _mm256_sub_pd (a, b); }
     static D divD (D a, D b) noexcept { return _mm256_div_pd (a, b); }
     static D bitAndD (D a, D b) noexcept { return _mm256_and_pd (a, b); }
+    // mask ? a : b by the sign bit of each mask lane (all-ones words, or a value's sign) in one
+    // vblendvpd, written as assembly for the reason select is.
+    static D selectD (D mask, D a, D b) noexcept
+    {
+        D out;
+        __asm__ ("vblendvpd %3, %2, %1, %0" : "=x"(out) : "x"(b), "x"(a), "x"(mask));
+        return out;
+    }
+    // x - 1 where x >= 1, else x: a phase's single wrap. x - 1 is >= +0 exactly where x >= 1
+    // (1 - 1 is +0; below 1 the difference is negative, exact near 1), and where x is NaN it is
+    // the same NaN, so its sign chooses: a subtraction and a blend, where the compare, mask and
+    // subtraction take three steps.
+    static D wrapOnceD (D x) noexcept
+    {
+        const D wrapped = subD (x, set1D (1.0));
+        return selectD (wrapped, x, wrapped);
+    }
     static D cmpGeD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_GE_OQ); }
     static D cmpLtD (D a, D b) noexcept { return _mm256_cmp_pd (a, b, _CMP_LT_OQ); }
     static D truncD (D a) noexcept { return _mm256_round_pd (a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }

@@ -69,16 +69,23 @@ constexpr int kChunk = kFmVoiceChunk;
 // [begin, begin + n), as the job's feedback offsets set them.
 void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&feedback)[2][kChunk]) noexcept
 {
+    // The offset and amounts in locals: the voice's fields would be read again after every
+    // store to the buffers, which may alias them.
+    float offsetNow = v.feedbackMod;
+    float amounts[2] = { v.ops[0].feedbackAmount, v.ops[1].feedbackAmount };
     for (int i = 0; i < n; ++i)
     {
         const float offset = job.feedbackModBuffer[begin + i];
-        if (offset != v.feedbackMod) // a NaN offset counts as a change
+        if (offset != offsetNow) // a NaN offset counts as a change
         {
+            offsetNow = offset;
             v.feedbackMod = offset;
             v.updateFeedback();
+            amounts[0] = v.ops[0].feedbackAmount;
+            amounts[1] = v.ops[1].feedbackAmount;
         }
-        feedback[0][i] = v.ops[0].feedbackAmount;
-        feedback[1][i] = v.ops[1].feedbackAmount;
+        feedback[0][i] = amounts[0];
+        feedback[1][i] = amounts[1];
     }
 }
 

@@ -11,9 +11,10 @@
 // mask; a masked-out term is +0, which leaves a sum unchanged.
 //
 // V provides: kLanes; F (kLanes floats) with load, loadMask, store, set1, add, sub, mul, bitAnd,
-// bitAndNot (~a & b), bitOr, cmpEq, cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min,
-// moveMask; D (half the lanes as doubles) with loadD, storeD, set1D, addD, subD, divD, bitAndD,
-// cmpGeD, cmpLtD and truncD (towards zero, for values below 2^31); widen (F -> two D) and
+// bitAndNot (~a & b), bitOr, select (mask ? a : b, for masks of all-ones or zero words), cmpEq,
+// cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min, moveMask; D (half the lanes as doubles)
+// with loadD, storeD, set1D, addD, subD, divD, bitAndD, cmpGeD, cmpLtD, truncD (towards zero,
+// for values below 2^31) and wrapOnceD (x - 1 where x >= 1, else x); widen (F -> two D) and
 // narrow (two D -> F).
 
 #include <cstdint>
@@ -33,33 +34,64 @@ struct Math
     using F = typename V::F;
     using D = typename V::D;
 
-    static F select (F mask, F a, F b) noexcept { return V::bitOr (V::bitAnd (mask, a), V::bitAndNot (mask, b)); }
+    static F select (F mask, F a, F b) noexcept { return V::select (mask, a, b); }
 
     static F absValue (F x) noexcept { return V::bitAndNot (V::set1 (-0.0f), x); }
 
     // x > 0 ? (x < 1 ? x : 1) : 0, NaN to 0, as clampInside does.
     static F clampUnit (F x) noexcept { return V::min (V::max (x, V::set1 (0.0f)), V::set1 (1.0f)); }
 
-    // The argument of fastSin2Pi reduced to -0.25..0.25 cycles.
-    static F reducedTurn (F x) noexcept
+    // The sines of R independent registers (fastSin2Pi of every lane), each in place. Every
+    // operation is taken across all R registers before the next one: where the registers are
+    // separate serial chains (one feedback operator each), their operations then lie side by
+    // side in the instruction stream and the processor overlaps the chains, where one whole
+    // sine after another would fill its queues with the first chain's waiting operations. Per
+    // lane the operations and their order are those of fastSin2Pi.
+    template <int R>
+    __attribute__ ((always_inline)) static void sin2PiEach (F (&x)[R]) noexcept
     {
+        // The argument reduced to -0.25..0.25 cycles.
         const F shifter = V::set1 (12582912.0f);
-        const F n = V::sub (V::add (x, shifter), shifter);
-        F r = V::sub (x, n);
+        F r[R], s[R], p[R];
+        for (int k = 0; k < R; ++k)
+            r[k] = V::add (x[k], shifter);
+        for (int k = 0; k < R; ++k)
+            r[k] = V::sub (r[k], shifter);
+        for (int k = 0; k < R; ++k)
+            r[k] = V::sub (x[k], r[k]);
         // +-0.5 with the sign of r: where it is used, |r| > 0.25, so the sign bit says r >= 0.
-        const F half = V::bitOr (V::bitAnd (r, V::set1 (-0.0f)), V::set1 (0.5f));
-        return select (V::cmpGt (absValue (r), V::set1 (0.25f)), V::sub (half, r), r);
+        for (int k = 0; k < R; ++k)
+        {
+            const F half = V::bitOr (V::bitAnd (r[k], V::set1 (-0.0f)), V::set1 (0.5f));
+            r[k] = select (V::cmpGt (absValue (r[k]), V::set1 (0.25f)), V::sub (half, r[k]), r[k]);
+        }
+        for (int k = 0; k < R; ++k)
+            s[k] = V::mul (r[k], r[k]);
+        for (int k = 0; k < R; ++k)
+            p[k] = V::mul (s[k], V::set1 (39.536694f));
+        for (int k = 0; k < R; ++k)
+            p[k] = V::add (V::set1 (-76.54978f), p[k]);
+        for (int k = 0; k < R; ++k)
+            p[k] = V::mul (s[k], p[k]);
+        for (int k = 0; k < R; ++k)
+            p[k] = V::add (V::set1 (81.601006f), p[k]);
+        for (int k = 0; k < R; ++k)
+            p[k] = V::mul (s[k], p[k]);
+        for (int k = 0; k < R; ++k)
+            p[k] = V::add (V::set1 (-41.341656f), p[k]);
+        for (int k = 0; k < R; ++k)
+            p[k] = V::mul (s[k], p[k]);
+        for (int k = 0; k < R; ++k)
+            p[k] = V::add (V::set1 (6.283185f), p[k]);
+        for (int k = 0; k < R; ++k)
+            x[k] = V::mul (r[k], p[k]);
     }
 
     static F sin2Pi (F x) noexcept
     {
-        const F r = reducedTurn (x);
-        const F s = V::mul (r, r);
-        F p = V::mul (s, V::set1 (39.536694f));
-        p = V::mul (s, V::add (V::set1 (-76.54978f), p));
-        p = V::mul (s, V::add (V::set1 (81.601006f), p));
-        p = V::mul (s, V::add (V::set1 (-41.341656f), p));
-        return V::mul (r, V::add (V::set1 (6.283185f), p));
+        F each[1] = { x };
+        sin2PiEach (each);
+        return each[0];
     }
 
     // fmPhaseIncrement of every lane: f / rate in double (rate: one double per lane), whole
@@ -374,10 +406,7 @@ struct Kernel : Math<V>
     void advancePhase (int j) noexcept
     {
         for (int h = 0; h < 2; ++h)
-        {
-            const D next = V::addD (phase[j][h], increment[j][h]);
-            phase[j][h] = V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
-        }
+            phase[j][h] = V::wrapOnceD (V::addD (phase[j][h], increment[j][h]));
     }
 
     // Envelope::next of every lane at operator j.

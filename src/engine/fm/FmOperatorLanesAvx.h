@@ -26,14 +26,6 @@ constexpr int kOps = kFmOperatorCount;
 // q + 5 share register q.
 constexpr int kStepRegisters = 4;
 
-// mask ? a : b, lane by lane, for masks of all-ones or zero words. Written with bitwise
-// operations rather than a variable blend: the compiler turns such a blend into a sign test of
-// integer lanes, which 256-bit AVX lacks, and then splits it into one branch per lane.
-inline D selectD (D mask, D a, D b) noexcept
-{
-    return _mm256_or_pd (_mm256_and_pd (mask, a), _mm256_andnot_pd (mask, b));
-}
-
 inline F loadMaskBits (int bits) noexcept
 {
     alignas (32) uint32_t words[8];
@@ -101,6 +93,13 @@ struct OperatorLanes
         }
     }
 
+    // Whether every lane holds its level (sustain or idle: no rule moves it and no stage changes),
+    // so that every step of a block gives the same values.
+    bool holds() const noexcept
+    {
+        return V::moveMask (V::bitOr (V::bitOr (stage[0], stage[1]), stage[3])) == 0;
+    }
+
     // Every lane's increment from its noteFreq, ratio or fixed frequency.
     void updateIncrements() noexcept
     {
@@ -109,11 +108,7 @@ struct OperatorLanes
     }
 
     // One step of a phase with the single wrap at 1.
-    static D nextPhase (D phase, D increment) noexcept
-    {
-        const D next = V::addD (phase, increment);
-        return V::subD (next, V::bitAndD (V::cmpGeD (next, V::set1D (1.0)), V::set1D (1.0)));
-    }
+    static D nextPhase (D phase, D increment) noexcept { return V::wrapOnceD (V::addD (phase, increment)); }
 
     D nextPhase (int h) const noexcept { return nextPhase (phase[h], increment[h]); }
 
@@ -227,6 +222,71 @@ struct HeldStages
     }
 };
 
+// The inputs of one sample of R registers of heard operators that no heard operator modulates,
+// four steps of an operator to each half of a register.
+template <int R>
+struct HeardInputs
+{
+    F averageTwo[R]; // the lanes that average their two feedback taps
+    F amount[R];     // the feedback amounts
+    F phase[R];
+    F level[R];
+    F envelope[R];
+    F quiet[R]; // the lanes at level 0
+};
+
+// Whether every lane of the first count registers that is not quiet averages its two feedback
+// taps (a quiet lane puts out +0 whatever its tap).
+inline bool averagesEverywhere (const F* averageTwo, const F* quiet, int count) noexcept
+{
+    for (int k = 0; k < count; ++k)
+        if (V::moveMask (V::bitOr (averageTwo[k], quiet[k])) != 0xFF)
+            return false;
+    return true;
+}
+
+// One sample of the first R of S such registers: each lane's feedback tap g (its last output, or
+// the mean of its last two where it averages them; with averaging set, every lane that is not
+// quiet averages them, and the select drops off the chain), its sine's argument g x amount x 2 pi + 0 x 2 pi (no
+// modulator), times 1 / 2 pi, plus the phase, as renderFmSample computes it, and its output
+// sine x level x envelope, +0 where quiet. last and before move on by one sample. Each register
+// is a serial chain from sample to sample; every operation is taken across all R registers
+// before the next, as sin2PiEach does, so that the chains overlap.
+template <int R, bool averaging, int S>
+__attribute__ ((always_inline)) inline void stepHeardOperators (F (&last)[S], F (&before)[S], const HeardInputs<S>& in) noexcept
+{
+    const F twoPi = V::set1 (kFmTwoPi);
+    const F noModulation = V::mul (V::set1 (0.0f), twoPi);
+    F x[R];
+    for (int k = 0; k < R; ++k)
+        x[k] = V::add (last[k], before[k]);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], V::set1 (0.5f));
+    if constexpr (! averaging)
+        for (int k = 0; k < R; ++k)
+            x[k] = M::select (in.averageTwo[k], x[k], last[k]);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], in.amount[k]);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], twoPi);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::add (x[k], noModulation);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], V::set1 (kFmInvTwoPi));
+    for (int k = 0; k < R; ++k)
+        x[k] = V::add (x[k], in.phase[k]);
+    M::sin2PiEach (x);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], in.level[k]);
+    for (int k = 0; k < R; ++k)
+        x[k] = V::mul (x[k], in.envelope[k]);
+    for (int k = 0; k < R; ++k)
+    {
+        before[k] = last[k];
+        last[k] = V::bitAndNot (in.quiet[k], x[k]);
+    }
+}
+
 // Steps s of the eight operator lanes in rows[s], regrouped by operator: lanes 0..3 of out[q]
 // hold the four steps of operator q + 1, lanes 4..7 those of operator q + 5 (or an idle lane).
 inline void byOperator (const F (&rows)[4], F (&out)[4]) noexcept
@@ -268,6 +328,29 @@ struct StepChains
     // Inlined into the render loop, so that the state stays in registers there.
     __attribute__ ((always_inline)) void sample (int i, F (&phaseAll)[4], F (&envelopeAll)[4]) noexcept
     {
+        F phases[4];
+        stepPhases (i, phases);
+        envelopesOf (envelopeAll);
+        byOperator (phases, phaseAll);
+    }
+
+    // A sample's envelope values alone, regrouped by operator.
+    __attribute__ ((always_inline)) void envelopesOf (F (&envelopeAll)[4]) noexcept
+    {
+        F envelopes[4];
+        // Where some lane changes its stage, the sample's steps are taken by all the rules.
+        if (! rules.steps (envelope, envelopes))
+        {
+            for (int s = 0; s < 4; ++s)
+                envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
+            rules.set (stages, envelope, lanes);
+        }
+        byOperator (envelopes, envelopeAll);
+    }
+
+    // Sample i's new pitch if flagged, then its phases by step.
+    __attribute__ ((always_inline)) void stepPhases (int i, F (&phases)[4]) noexcept
+    {
         if (job.frequencyChanged[begin + i] != 0)
         {
             for (int k = 0; k < kOps; ++k)
@@ -276,28 +359,33 @@ struct StepChains
             step[0] = lanes.increment[0];
             step[1] = lanes.increment[1];
         }
-        F phases[4], envelopes[4];
         for (int s = 0; s < 4; ++s)
         {
             phases[s] = V::narrow (phaseNow[0], phaseNow[1]);
             for (int h = 0; h < 2; ++h)
                 phaseNow[h] = OperatorLanes::nextPhase (phaseNow[h], step[h]);
         }
-        // Where some lane changes its stage, the sample's steps are taken by all the rules.
-        if (! rules.steps (envelope, envelopes))
-        {
-            for (int s = 0; s < 4; ++s)
-                envelopes[s] = M::envelopeStep (envelope, stages, settings, 0xFF);
-            rules.set (stages, envelope, lanes);
-        }
-        byOperator (phases, phaseAll);
-        byOperator (envelopes, envelopeAll);
+    }
+
+    // For a voice whose lanes hold (OperatorLanes::holds): the values of every step of the block,
+    // regrouped by operator, and the level they leave (the first step already sets it to them).
+    void holdEnvelopes (F (&envelopeAll)[4]) noexcept
+    {
+        const F rows[4] = { rules.held, rules.held, rules.held, rules.held };
+        envelope = rules.held;
+        byOperator (rows, envelopeAll);
     }
 
     void storeBack() noexcept
     {
         lanes.phase[0] = phaseNow[0];
         lanes.phase[1] = phaseNow[1];
+        storeEnvelopes();
+    }
+
+    // The envelopes alone back, for a renderer that steps the phases itself.
+    void storeEnvelopes() noexcept
+    {
         lanes.envLevel = envelope;
         for (int k = 0; k < 4; ++k)
             lanes.stage[k] = stages[k];

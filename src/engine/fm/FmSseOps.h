@@ -24,6 +24,7 @@ struct SseOps
     static F bitAnd (F a, F b) noexcept { return _mm_and_ps (a, b); }
     static F bitAndNot (F a, F b) noexcept { return _mm_andnot_ps (a, b); }
     static F bitOr (F a, F b) noexcept { return _mm_or_ps (a, b); }
+    static F select (F mask, F a, F b) noexcept { return bitOr (bitAnd (mask, a), bitAndNot (mask, b)); }
     static F cmpEq (F a, F b) noexcept { return _mm_cmpeq_ps (a, b); }
     static F cmpGe (F a, F b) noexcept { return _mm_cmpge_ps (a, b); }
     static F cmpGt (F a, F b) noexcept { return _mm_cmpgt_ps (a, b); }
@@ -41,6 +42,12 @@ struct SseOps
     static D divD (D a, D b) noexcept { return _mm_div_pd (a, b); }
     static D bitAndD (D a, D b) noexcept { return _mm_and_pd (a, b); }
     static D cmpGeD (D a, D b) noexcept { return _mm_cmpge_pd (a, b); }
+    // x - 1 where x >= 1, else x: a phase's single wrap.
+    static D wrapOnceD (D x) noexcept
+    {
+        const D one = _mm_set1_pd (1.0);
+        return _mm_sub_pd (x, _mm_and_pd (_mm_cmpge_pd (x, one), one));
+    }
     static D cmpLtD (D a, D b) noexcept { return _mm_cmplt_pd (a, b); }
     static D truncD (D a) noexcept { return _mm_cvtepi32_pd (_mm_cvttpd_epi32 (a)); }
 

@@ -9,6 +9,141 @@
 
 namespace
 {
+// The sine registers of N voices rendered together: three heard operators' halves to a voice.
+template <int N>
+constexpr int kGroupRegisters = (3 * N + 1) / 2;
+
+// The phases of N voices' operators packed across the voices, so that each sample narrows and
+// regroups only the double registers that hold heard operators. Half t of the sine registers
+// reads lane laneOf (t) of the N hot registers: regrouping a sample's four steps by operator
+// (byOperator) gives, from hot registers 0 and 1, sine registers 0..3 (lanes q and q + 4), and
+// from hot register 2 the low half of sine register 4 (lane 8). The hot lanes that no heard
+// operator takes carry silent ones, and the remaining silent operators (always 2N of them: 6N
+// operators, 4N hot lanes) fill the cold registers after them, which are stepped alone. Every
+// lane takes the same steps (the sum with its increment and the single wrap) as in its own
+// voice's registers; the render loop's sines leave room for the cold registers' steps, which in
+// a pass of their own would wait on each other.
+template <int N>
+struct PackedPhases
+{
+    static constexpr int kHot = N;
+    static constexpr int kRegisters = N + (2 * N + 3) / 4;
+    static constexpr int kLanes = 4 * kRegisters;
+
+    static constexpr int laneOf (int half) noexcept { return 8 * (half / 8) + (half % 8) / 2 + 4 * (half & 1); }
+
+    OperatorLanes* const lanes;
+    const FmJob* const* const jobs;
+    int owner[kLanes]; // voice x 8 + operator, -1 where free
+    D phase[kRegisters], step[kRegisters];
+
+    // halfOp: by sine half, the operator it reads (-1 where idle), of voice half / 3.
+    PackedPhases (OperatorLanes* l, const FmJob* const* j, const int* halfOp, int halves) noexcept : lanes (l), jobs (j)
+    {
+        bool placed[N][kOps] {};
+        for (int c = 0; c < kLanes; ++c)
+            owner[c] = -1;
+        for (int t = 0; t < halves; ++t)
+            if (halfOp[t] >= 0)
+            {
+                owner[laneOf (t)] = (t / 3) * 8 + halfOp[t];
+                placed[t / 3][halfOp[t]] = true;
+            }
+        int free = 0;
+        for (int v = 0; v < N; ++v)
+            for (int k = 0; k < kOps; ++k)
+                if (! placed[v][k])
+                {
+                    while (owner[free] >= 0)
+                        ++free;
+                    owner[free] = v * 8 + k;
+                }
+        alignas (32) double phaseOf[N][8], phases[kLanes];
+        for (int v = 0; v < N; ++v)
+            for (int h = 0; h < 2; ++h)
+                V::storeD (phaseOf[v] + 4 * h, lanes[v].phase[h]);
+        for (int c = 0; c < kLanes; ++c)
+            phases[c] = owner[c] < 0 ? 0.0 : phaseOf[owner[c] / 8][owner[c] % 8];
+        for (int d = 0; d < kRegisters; ++d)
+        {
+            phase[d] = V::loadD (phases + 4 * d);
+            step[d] = V::set1D (0.0);
+        }
+        takeIncrements ((1 << N) - 1);
+    }
+
+    // The increments of the lanes of the voices in the mask (by bit) from their lanes; a free
+    // lane steps by 0.
+    void takeIncrements (int voices) noexcept
+    {
+        alignas (32) double incrementOf[N][8], increments[kLanes];
+        for (int v = 0; v < N; ++v)
+            for (int h = 0; h < 2; ++h)
+                V::storeD (incrementOf[v] + 4 * h, lanes[v].increment[h]);
+        for (int d = 0; d < kRegisters; ++d)
+            V::storeD (increments + 4 * d, step[d]);
+        for (int c = 0; c < kLanes; ++c)
+            if (owner[c] < 0)
+                increments[c] = 0.0;
+            else if (((voices >> (owner[c] / 8)) & 1) != 0)
+                increments[c] = incrementOf[owner[c] / 8][owner[c] % 8];
+        for (int d = 0; d < kRegisters; ++d)
+            step[d] = V::loadD (increments + 4 * d);
+    }
+
+    // Sample i: its new pitches where flagged (into each such voice's lanes and increments), then
+    // the four steps of every lane, the hot ones regrouped into the sine registers' phases.
+    __attribute__ ((always_inline)) void sample (int i, F (&out)[kGroupRegisters<N>]) noexcept
+    {
+        int changed = 0;
+        for (int v = 0; v < N; ++v)
+            if (jobs[v]->frequencyChanged[i] != 0)
+            {
+                for (int k = 0; k < kOps; ++k)
+                    lanes[v].noteFreq[k] = jobs[v]->frequency[i];
+                lanes[v].updateIncrements();
+                changed |= 1 << v;
+            }
+        if (changed != 0)
+            takeIncrements (changed);
+        F rows[4], rowsHigh[4];
+        for (int s = 0; s < 4; ++s)
+        {
+            rows[s] = V::narrow (phase[0], phase[1]);
+            if constexpr (kHot == 3)
+                rowsHigh[s] = _mm256_zextps128_ps256 (_mm256_cvtpd_ps (phase[2]));
+            for (int d = 0; d < kRegisters; ++d)
+                phase[d] = OperatorLanes::nextPhase (phase[d], step[d]);
+        }
+        F regrouped[4];
+        byOperator (rows, regrouped);
+        for (int r = 0; r < kGroupRegisters<N> && r < 4; ++r)
+            out[r] = regrouped[r];
+        if constexpr (kHot == 3)
+        {
+            byOperator (rowsHigh, regrouped);
+            out[4] = regrouped[0];
+        }
+    }
+
+    // After the block: every lane's phase back into its voice's lanes.
+    void finish() noexcept
+    {
+        alignas (32) double phases[kLanes], phaseOf[N][8];
+        for (int d = 0; d < kRegisters; ++d)
+            V::storeD (phases + 4 * d, phase[d]);
+        for (int v = 0; v < N; ++v)
+            for (int h = 0; h < 2; ++h)
+                V::storeD (phaseOf[v] + 4 * h, lanes[v].phase[h]);
+        for (int c = 0; c < kLanes; ++c)
+            if (owner[c] >= 0)
+                phaseOf[owner[c] / 8][owner[c] % 8] = phases[c];
+        for (int v = 0; v < N; ++v)
+            for (int h = 0; h < 2; ++h)
+                lanes[v].phase[h] = V::loadD (phaseOf[v] + 4 * h);
+    }
+};
+
 // Two or three voices at 4x rendered in one loop, each of the kind VoiceSteps takes (no heard
 // operator modulated by a heard one) and with at most three heard operators. Each heard
 // operator's four steps of a sample take one half of a register, and the voices' halves are
@@ -22,7 +157,7 @@ namespace
 template <int N>
 struct GroupSteps
 {
-    static constexpr int kRegs = (3 * N + 1) / 2;
+    static constexpr int kRegs = kGroupRegisters<N>;
     static constexpr int kHalves = 2 * kRegs; // the last one idle where 3N is odd
 
     const FmJob* const* jobs;
@@ -32,13 +167,17 @@ struct GroupSteps
     OperatorLanes lanes[N];
 
     int halfOp[kHalves];      // the operator of each half, -1 where idle
-    int source[kHalves];      // where its phases and envelopes lie in a sample's by-operator floats
+    int source[kHalves];      // where its envelopes lie in a sample's by-operator floats (phases: PackedPhases)
+    int readRegisters[N] {};  // by voice, bit q set where some half reads register q of byOperator
     const float* amountOf[kHalves]; // its feedback amount by sample (operators 1 and 2) or fixed
     int amountStride[kHalves];
     float amountFixed[kHalves];
     __m128 carrier[kHalves];  // all-ones where a heard carrier
     __m128 scale[N];
     F levels[kRegs], quiet[kRegs], averageTwo[kRegs], last[kRegs], beforeLast[kRegs];
+    // The decimators' states, one voice to a lane. Members, so that they stay in memory through
+    // the block: their chains are short beside the sines', and the registers go to the sines.
+    F first[3], second[5];
     float lastStart[N][kOps][4]; // each operator's outputs of the sample before the block
 
     GroupSteps (const FmJob* const* j, const FmJobPlan* p, const float (*f)[2][kFmVoiceChunk], int count) noexcept
@@ -70,9 +209,13 @@ struct GroupSteps
             amountStride[t] = 0;
             carrier[t] = _mm_setzero_ps();
             if (k < 0)
+            {
+                readRegisters[0] |= 1; // an idle half reads from the start (and puts out +0)
                 continue;
+            }
             const FmOperator& op = jobs[v]->voice->ops[k];
             source[t] = (v * 4 + (k & 3)) * 8 + 4 * (k >> 2);
+            readRegisters[v] |= 1 << (k & 3);
             amountFixed[t] = op.feedbackAmount;
             if (k < 2)
             {
@@ -104,19 +247,20 @@ struct GroupSteps
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (by + low)), _mm_load_ps (by + high), 1);
     }
 
-    template <size_t... I>
+    template <bool averaging, bool held, size_t... I>
     void run (std::index_sequence<I...>) noexcept
     {
         StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0)... };
-        const F zero = V::set1 (0.0f);
-        const F twoPi = V::set1 (kFmTwoPi);
+        HeardInputs<kRegs> in;
         F lastNow[kRegs], beforeNow[kRegs];
         for (int r = 0; r < kRegs; ++r)
         {
             lastNow[r] = last[r];
             beforeNow[r] = beforeLast[r];
+            in.averageTwo[r] = averageTwo[r];
+            in.level[r] = levels[r];
+            in.quiet[r] = quiet[r];
         }
-        // The decimators' states, one voice to a lane.
         alignas (32) float firstWords[3][8] {}, secondWords[5][8] {};
         for (int v = 0; v < N; ++v)
         {
@@ -130,25 +274,36 @@ struct GroupSteps
             secondWords[3][v] = voice.secondStage.stateB2;
             secondWords[4][v] = voice.secondStage.delayedB;
         }
-        F first[3], second[5];
         for (int k = 0; k < 3; ++k)
             first[k] = V::load (firstWords[k]);
         for (int k = 0; k < 5; ++k)
             second[k] = V::load (secondWords[k]);
 
-        // Each sample's phases (0) and envelopes (1) by voice and operator register, for two
-        // samples in turn: the next sample's chains run while this one's sines do.
-        alignas (32) float by[2][2][N * 4 * 8];
+        // Each sample's phases by sine register, and envelopes (by voice and operator register),
+        // for two samples in turn: the next sample's chains run while this one's sines do. Where
+        // every voice's envelopes hold, every sample has the same values: they are set once, each
+        // register's read once for the block, and only the phases are stepped.
+        PackedPhases<N> phases (lanes, jobs, halfOp, kHalves);
+        F phaseBy[2][kRegs];
+        alignas (32) float envelopesBy[2][N * 4 * 8];
+        for (int v = 0; v < N && held; ++v)
+        {
+            F envelopeAll[kStepRegisters];
+            chains[v].holdEnvelopes (envelopeAll);
+            for (int q = 0; q < kStepRegisters; ++q)
+                V::store (envelopesBy[0] + (v * 4 + q) * 8, envelopeAll[q]);
+        }
+        for (int r = 0; r < kRegs && held; ++r)
+            in.envelope[r] = halves (envelopesBy[0], source[2 * r], source[2 * r + 1]);
         auto chainSample = [&] (int i) noexcept __attribute__ ((always_inline)) {
-            for (int v = 0; v < N; ++v)
+            phases.sample (i, phaseBy[i & 1]);
+            for (int v = 0; v < N && ! held; ++v)
             {
-                F phaseAll[kStepRegisters], envelopeAll[kStepRegisters];
-                chains[v].sample (i, phaseAll, envelopeAll);
+                F envelopeAll[kStepRegisters];
+                chains[v].envelopesOf (envelopeAll);
                 for (int q = 0; q < kStepRegisters; ++q)
-                {
-                    V::store (by[i & 1][0] + (v * 4 + q) * 8, phaseAll[q]);
-                    V::store (by[i & 1][1] + (v * 4 + q) * 8, envelopeAll[q]);
-                }
+                    if ((readRegisters[v] >> q) & 1)
+                        V::store (envelopesBy[i & 1] + (v * 4 + q) * 8, envelopeAll[q]);
             }
         };
         // The scaled carrier sums of a sample, by step with one voice to a lane, and their
@@ -171,24 +326,17 @@ struct GroupSteps
         {
             if (i + 1 < n)
                 chainSample (i + 1);
-            const float* phases = by[i & 1][0];
-            const float* envelopes = by[i & 1][1];
             for (int r = 0; r < kRegs; ++r)
             {
                 const int low = 2 * r, high = 2 * r + 1;
-                const F g1 = lastNow[r];
-                const F g2 = V::mul (V::add (g1, beforeNow[r]), V::set1 (0.5f));
-                const F g = M::select (averageTwo[r], g2, g1);
-                const F amount = _mm256_insertf128_ps (
+                in.amount[r] = _mm256_insertf128_ps (
                     _mm256_castps128_ps256 (_mm_broadcast_ss (amountOf[low] + i * amountStride[low])),
                     _mm_broadcast_ss (amountOf[high] + i * amountStride[high]), 1);
-                // No heard modulator: the modulation sum is +0.
-                const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
-                const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), halves (phases, source[low], source[high]));
-                beforeNow[r] = lastNow[r];
-                lastNow[r] = V::bitAndNot (quiet[r], V::mul (V::mul (M::sin2Pi (arg), levels[r]),
-                                                             halves (envelopes, source[low], source[high])));
+                in.phase[r] = phaseBy[i & 1][r];
+                if constexpr (! held)
+                    in.envelope[r] = halves (envelopesBy[i & 1], source[low], source[high]);
             }
+            stepHeardOperators<kRegs, averaging> (lastNow, beforeNow, in);
             if (i > 0)
                 decimate (i - 1);
 
@@ -213,7 +361,8 @@ struct GroupSteps
         decimate (n - 1);
 
         for (int v = 0; v < N; ++v)
-            chains[v].storeBack();
+            chains[v].storeEnvelopes();
+        phases.finish();
         for (int r = 0; r < kRegs; ++r)
         {
             last[r] = lastNow[r];
@@ -277,19 +426,30 @@ struct GroupSteps
     }
 };
 
+template <int N>
+void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const float (*feedback)[2][kFmVoiceChunk]) noexcept
+{
+    GroupSteps<N> group (jobs, plans, feedback, jobs[0]->count);
+    const bool averaging = averagesEverywhere (group.averageTwo, group.quiet, GroupSteps<N>::kRegs);
+    bool held = true;
+    for (int v = 0; v < N; ++v)
+        held = held && group.lanes[v].holds();
+    if (averaging && held)
+        group.template run<true, true> (std::make_index_sequence<N>());
+    else if (averaging)
+        group.template run<true, false> (std::make_index_sequence<N>());
+    else if (held)
+        group.template run<false, true> (std::make_index_sequence<N>());
+    else
+        group.template run<false, false> (std::make_index_sequence<N>());
+}
 } // namespace
 
 void renderFmVoiceGroup8 (const FmJob* const* jobs, int size, const FmJobPlan* plans,
                           const float (*feedback)[2][kFmVoiceChunk]) noexcept
 {
     if (size == 3)
-    {
-        GroupSteps<3> group (jobs, plans, feedback, jobs[0]->count);
-        group.run (std::make_index_sequence<3>());
-    }
+        renderStepGroup<3> (jobs, plans, feedback);
     else
-    {
-        GroupSteps<2> group (jobs, plans, feedback, jobs[0]->count);
-        group.run (std::make_index_sequence<2>());
-    }
+        renderStepGroup<2> (jobs, plans, feedback);
 }

@@ -132,7 +132,7 @@ struct VoiceLanes : OperatorLanes
             const F sine = M::sin2Pi (arg);
 
             for (int h = 0; h < 2; ++h)
-                phase[h] = masked ? selectD (activeD[h], nextPhase (h), phase[h]) : nextPhase (h);
+                phase[h] = masked ? V::selectD (activeD[h], nextPhase (h), phase[h]) : nextPhase (h);
 
             F e;
             if constexpr (masked)
@@ -343,29 +343,36 @@ struct VoiceSteps : OperatorLanes
     // close together in the instruction stream.
     // The loop keeps only the taps of the registers that hold a heard operator (H of them):
     // every register carried from sample to sample takes one of the sixteen vector registers.
-    template <int H>
+    template <int H, bool averaging>
     void runHeard (const float (&feedback)[2][kFmVoiceChunk]) noexcept
     {
         const F zero = V::set1 (0.0f);
-        const F twoPi = V::set1 (kFmTwoPi);
         F lastNow[H + 1], beforeNow[H + 1];
+        HeardInputs<H + 1> in;
         for (int h = 0; h < H; ++h)
         {
-            lastNow[h] = last[heardRegister[h]];
-            beforeNow[h] = beforeLast[heardRegister[h]];
+            const int q = heardRegister[h];
+            lastNow[h] = last[q];
+            beforeNow[h] = beforeLast[q];
+            in.averageTwo[h] = averageTwo[q];
+            in.level[h] = levels[q];
+            in.quiet[h] = quiet[q];
         }
         Decimators d { v.secondStage, v.firstStageA, v.firstStageB, v.firstStageDelay };
         float* const outputs = job.out + begin;
 
         StepChains chains (*this, job, begin);
-        // The phases and envelope values of a sample, by heard register.
-        auto chainSample = [&] (int i, F (&phaseOf)[H + 1], F (&envelopeOf)[H + 1]) noexcept __attribute__ ((always_inline)) {
+        // The phases (0) and envelope values (1) of a sample by heard register, for two samples
+        // in turn: the next sample's chains run while this one's sines do. They wait in memory,
+        // which leaves the registers to the values carried from sample to sample.
+        alignas (32) float ahead[2][2][H + 1][8];
+        auto chainSample = [&] (int i) noexcept __attribute__ ((always_inline)) {
             F phaseAll[kRegisters], envelopeAll[kRegisters];
             chains.sample (i, phaseAll, envelopeAll);
             for (int h = 0; h < H; ++h)
             {
-                phaseOf[h] = phaseAll[heardRegister[h]];
-                envelopeOf[h] = envelopeAll[heardRegister[h]];
+                V::store (ahead[i & 1][0][h], phaseAll[heardRegister[h]]);
+                V::store (ahead[i & 1][1][h], envelopeAll[heardRegister[h]]);
             }
         };
         // The scaled carrier sums of a sample's steps and their decimation.
@@ -378,17 +385,11 @@ struct VoiceSteps : OperatorLanes
             outputs[i] = out;
         };
 
-        F phaseOf[H + 1], envelopeOf[H + 1], phaseNext[H + 1], envelopeNext[H + 1];
-        chainSample (0, phaseNext, envelopeNext);
+        chainSample (0);
         for (int i = 0; i < n; ++i)
         {
-            for (int h = 0; h < H; ++h)
-            {
-                phaseOf[h] = phaseNext[h];
-                envelopeOf[h] = envelopeNext[h];
-            }
             if (i + 1 < n)
-                chainSample (i + 1, phaseNext, envelopeNext);
+                chainSample (i + 1);
 
             // Operators 1 and 2 follow the sample's feedback amounts.
             const F amounts[2] = { _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F),
@@ -396,16 +397,12 @@ struct VoiceSteps : OperatorLanes
             for (int h = 0; h < H; ++h)
             {
                 const int q = heardRegister[h];
-                const F g1 = lastNow[h];
-                const F g2 = V::mul (V::add (g1, beforeNow[h]), V::set1 (0.5f));
-                const F g = M::select (averageTwo[q], g2, g1);
-                const F amount = q < 2 ? amounts[q] : feedbackRest[q];
-                // No heard modulator: the modulation sum is +0.
-                const F shift = V::add (V::mul (V::mul (g, amount), twoPi), V::mul (zero, twoPi));
-                const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), phaseOf[h]);
-                beforeNow[h] = lastNow[h];
-                lastNow[h] = V::bitAndNot (quiet[q], V::mul (V::mul (M::sin2Pi (arg), levels[q]), envelopeOf[h]));
+                in.amount[h] = q < 2 ? amounts[q] : feedbackRest[q];
+                in.phase[h] = V::load (ahead[i & 1][0][h]);
+                in.envelope[h] = V::load (ahead[i & 1][1][h]);
             }
+            if constexpr (H > 0)
+                stepHeardOperators<H, averaging> (lastNow, beforeNow, in);
 
             // The carriers of each step, from operator 6 down to 1, scaled: the high halves of
             // the heard registers from the last, then their low halves. The sum starts at +0, so
@@ -443,13 +440,28 @@ struct VoiceSteps : OperatorLanes
 
     void run (const float (&feedback)[2][kFmVoiceChunk]) noexcept
     {
+        F heardAverageTwo[kRegisters], heardQuiet[kRegisters];
+        for (int h = 0; h < heardCount; ++h)
+        {
+            heardAverageTwo[h] = averageTwo[heardRegister[h]];
+            heardQuiet[h] = quiet[heardRegister[h]];
+        }
+        if (averagesEverywhere (heardAverageTwo, heardQuiet, heardCount))
+            runFor<true> (feedback);
+        else
+            runFor<false> (feedback);
+    }
+
+    template <bool averaging>
+    void runFor (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    {
         switch (heardCount)
         {
-            case 0: runHeard<0> (feedback); break;
-            case 1: runHeard<1> (feedback); break;
-            case 2: runHeard<2> (feedback); break;
-            case 3: runHeard<3> (feedback); break;
-            default: runHeard<4> (feedback); break;
+            case 0: runHeard<0, averaging> (feedback); break;
+            case 1: runHeard<1, averaging> (feedback); break;
+            case 2: runHeard<2, averaging> (feedback); break;
+            case 3: runHeard<3, averaging> (feedback); break;
+            default: runHeard<4, averaging> (feedback); break;
         }
     }
 

@@ -275,6 +275,131 @@ TEST_P (FmBatchRender, VoicesRenderedTogetherMatchSingleVoiceRendering)
         }
 }
 
+// One to three voices of the kind that render together at 4x (operators 1 and 4 heard, the
+// others at level 0), with the last voice's feedback taps set by case: every operator averaging
+// its two taps, a silent operator taking one tap in the register of a heard one that averages
+// (a silent operator puts out +0 whichever it takes), the heard operator with feedback taking
+// one tap; each voice equal to itself stepped sample by sample.
+TEST_P (FmBatchRender, SingleAndAveragedFeedbackTapsMatchSampleBySampleStepping)
+{
+    ScopedAvxFlag choice (avxFlag());
+    struct Taps
+    {
+        const char* name;
+        int singleTap; // the last voice's operators that take one tap, by bit
+    };
+    const Taps cases[] = {
+        { "every operator averages", 0 },
+        { "silent operator 5 takes one tap beside heard operator 1", 1 << 4 },
+        { "heard operator 1 takes one tap", 1 << 0 },
+    };
+    for (const Taps& c : cases)
+        for (int n = 1; n <= 3; ++n)
+        {
+            SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (n) + " voices");
+            std::vector<FMVoice> voices;
+            for (int j = 0; j < n; ++j)
+            {
+                voices.push_back (variedVoice (4 * j, 6, GetParam().setting, rate()));
+                for (int op = 0; op < 6; ++op)
+                {
+                    FmOperator& o = voices.back().ops[op];
+                    if ((0x36 >> op) & 1)
+                        o.level = 0.0f;
+                    o.averageTwo = j < n - 1 || ((c.singleTap >> op) & 1) == 0;
+                }
+            }
+            expectBatchMatchesSingle (voices, std::vector<int> (n, 256), Reference::NextSample);
+        }
+}
+
+// Two and three voices of the kind that render together at 4x (operators 1, 3 and 5 heard, the
+// others at level 0) whose envelopes hold through the block or not, by case: every operator in
+// sustain (some at a level just off their sustain level, which the first step sets), sustain and
+// idle mixed, one voice whose operator 2 (silent) still decays while the others hold, one whose
+// heard operator 3 still decays; each voice equal to itself stepped sample by sample, in blocks
+// of 256 and of one sample.
+TEST_P (FmBatchRender, HeldAndMovingEnvelopesMatchSampleBySampleStepping)
+{
+    ScopedAvxFlag choice (avxFlag());
+    struct Holding
+    {
+        const char* name;
+        int idle;     // operators idle, by bit (the others sustain)
+        int decaying; // the last voice's operators left decaying, by bit
+    };
+    const Holding cases[] = {
+        { "every operator sustains", 0, 0 },
+        { "sustain and idle", 0x0A, 0 },
+        { "a silent operator decays", 0, 1 << 1 },
+        { "a heard operator decays", 0x20, 1 << 2 },
+    };
+    for (const Holding& c : cases)
+        for (int n = 2; n <= 3; ++n)
+            for (const int count : { 256, 1 })
+            {
+                SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (n) + " voices of " + std::to_string (count));
+                std::vector<FMVoice> voices;
+                for (int j = 0; j < n; ++j)
+                {
+                    voices.push_back (variedVoice (3 * j + 1, 2, GetParam().setting, rate()));
+                    for (int op = 0; op < 6; ++op)
+                    {
+                        FmOperator& o = voices.back().ops[op];
+                        if ((0x2A >> op) & 1)
+                            o.level = 0.0f;
+                        if (j == n - 1 && ((c.decaying >> op) & 1) != 0)
+                        {
+                            o.env.state = Envelope::Decay;
+                            o.env.level = 0.9f;
+                            o.env.sustain = 0.3f;
+                            o.env.decayCoef = 0.001f;
+                            continue;
+                        }
+                        o.env.state = ((c.idle >> op) & 1) != 0 ? Envelope::Idle : Envelope::Sustain;
+                        o.env.level = o.env.state == Envelope::Idle ? 0.0f : o.env.sustain + (op % 2 == 0 ? 0.00003f : 0.0f);
+                    }
+                }
+                expectBatchMatchesSingle (voices, std::vector<int> (n, count), Reference::NextSample);
+            }
+}
+
+// Voices rendered together keep their operators' phases packed across the voices: heard ones in
+// the lanes the sines read, silent ones in the lanes left over or stepped after the block. By
+// case, two and three voices (algorithm 2 or 6) with heard operators by bit per voice: every lane
+// the sines read taken, free lanes carrying silent operators, voices with nothing heard; pitch
+// changes in each voice at samples of its own; each voice's outputs and end state (every phase)
+// equal to itself stepped sample by sample.
+TEST_P (FmBatchRender, PackedPhaseLanesMatchSampleBySampleStepping)
+{
+    ScopedAvxFlag choice (avxFlag());
+    struct Packing
+    {
+        const char* name;
+        int algorithm;
+        std::vector<int> heard; // by voice, operators by bit
+    };
+    const Packing cases[] = {
+        { "three heard in each of two", 2, { 0x15, 0x15 } },
+        { "three heard in each of three", 2, { 0x15, 0x15, 0x15 } },
+        { "one, none and two heard", 6, { 0x20, 0x00, 0x09 } },
+        { "two heard in each of three", 6, { 0x12, 0x21, 0x0C } },
+    };
+    for (const Packing& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<FMVoice> voices;
+        for (size_t j = 0; j < c.heard.size(); ++j)
+        {
+            voices.push_back (variedVoice (5 * static_cast<int> (j) + 2, c.algorithm, GetParam().setting, rate()));
+            for (int op = 0; op < 6; ++op)
+                if (((c.heard[j] >> op) & 1) == 0)
+                    voices.back().ops[op].level = 0.0f;
+        }
+        expectBatchMatchesSingle (voices, std::vector<int> (voices.size(), 256), Reference::NextSample);
+    }
+}
+
 // Different lengths and factors: runs of their own, leftovers on the scalar path, empty and
 // negative counts rendering nothing.
 TEST_P (FmBatchRender, MixedCountsAndFactors)
