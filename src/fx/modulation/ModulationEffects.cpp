@@ -14,33 +14,55 @@ std::vector<float> zeroLine (double seconds, double sampleRate)
     return std::vector<float> (static_cast<size_t> (std::ceil (seconds * sampleRate)), 0.0f);
 }
 
-// readLinear of two lines of one size at the positions in lanes 0 and 1 (first and second line),
-// in lanes 0 and 1: each lane does the scalar read's operations. A position that one step of the
-// wrap leaves outside the line takes the scalar wrap's loops.
-[[gnu::always_inline]] inline __m128 readLinearPair (const float* first, const float* second, int size, __m128d position) noexcept
+// A position in 0..size from one step of the wrap each way, where the position allows it.
+[[gnu::always_inline]] inline __m128d wrapOnce (__m128d position, __m128d n) noexcept
+{
+    const __m128d p = _mm_add_pd (position, _mm_and_pd (_mm_cmplt_pd (position, _mm_setzero_pd()), n));
+    return _mm_sub_pd (p, _mm_and_pd (_mm_cmpge_pd (p, n), n));
+}
+
+// Lane mask of the positions inside 0..size.
+[[gnu::always_inline]] inline __m128d insideLine (__m128d p, __m128d n) noexcept
+{
+    return _mm_and_pd (_mm_cmpge_pd (p, _mm_setzero_pd()), _mm_cmplt_pd (p, n));
+}
+
+// The position wrapped by the scalar wrap's loops, for the rare one that one step leaves outside.
+[[gnu::always_inline]] inline __m128d wrapFully (__m128d position, int size) noexcept
+{
+    alignas (16) double p[2];
+    _mm_store_pd (p, position);
+    return _mm_setr_pd (wrapDelayPosition (p[0], size), wrapDelayPosition (p[1], size));
+}
+
+// readLinear of two lines of one size, for two samples at once: the positions in lanes 0 and 1
+// of first and of second (first line, second line), the reads in lanes 0 and 1 (first) and 2
+// and 3 (second). Each lane does the scalar read's operations.
+[[gnu::always_inline]] inline __m128 readLinearTwo (const float* first, const float* second, int size, __m128d positionA,
+                                                     __m128d positionB) noexcept
 {
     const __m128d n = _mm_set1_pd (static_cast<double> (size));
-    __m128d p = _mm_add_pd (position, _mm_and_pd (_mm_cmplt_pd (position, _mm_setzero_pd()), n));
-    p = _mm_sub_pd (p, _mm_and_pd (_mm_cmpge_pd (p, n), n));
-    alignas (16) double wrapped[2];
-    _mm_store_pd (wrapped, p);
-    if (_mm_movemask_pd (_mm_and_pd (_mm_cmpge_pd (p, _mm_setzero_pd()), _mm_cmplt_pd (p, n))) != 3)
+    __m128d pA = wrapOnce (positionA, n), pB = wrapOnce (positionB, n);
+    if (_mm_movemask_pd (_mm_and_pd (insideLine (pA, n), insideLine (pB, n))) != 3)
     {
-        alignas (16) double unwrapped[2];
-        _mm_store_pd (unwrapped, position);
-        wrapped[0] = wrapDelayPosition (unwrapped[0], size);
-        wrapped[1] = wrapDelayPosition (unwrapped[1], size);
-        p = _mm_load_pd (wrapped);
+        pA = wrapFully (positionA, size);
+        pB = wrapFully (positionB, size);
     }
-    const __m128i index = _mm_cvttpd_epi32 (p);
-    const __m128 f = _mm_cvtpd_ps (_mm_sub_pd (p, _mm_cvtepi32_pd (index)));
-    const int32_t i0 = _mm_cvtsi128_si32 (index);
-    const int32_t i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
-    const int32_t next0 = i0 + 1 < size ? i0 + 1 : 0;
-    const int32_t next1 = i1 + 1 < size ? i1 + 1 : 0;
-    const __m128 a = _mm_setr_ps (first[i0], second[i1], 0.0f, 0.0f);
-    const __m128 b = _mm_setr_ps (first[next0], second[next1], 0.0f, 0.0f);
+    const __m128i indexA = _mm_cvttpd_epi32 (pA), indexB = _mm_cvttpd_epi32 (pB);
+    const __m128 f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (pA, _mm_cvtepi32_pd (indexA))),
+                                    _mm_cvtpd_ps (_mm_sub_pd (pB, _mm_cvtepi32_pd (indexB))));
+    const int32_t i0 = _mm_cvtsi128_si32 (indexA), i1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (indexA, 1));
+    const int32_t i2 = _mm_cvtsi128_si32 (indexB), i3 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (indexB, 1));
+    const auto next = [size] (int32_t i) { return i + 1 < size ? i + 1 : 0; };
+    const __m128 a = _mm_setr_ps (first[i0], second[i1], first[i2], second[i3]);
+    const __m128 b = _mm_setr_ps (first[next (i0)], second[next (i1)], first[next (i2)], second[next (i3)]);
     return _mm_add_ps (_mm_mul_ps (_mm_sub_ps (_mm_set1_ps (1.0f), f), a), _mm_mul_ps (f, b));
+}
+
+// readLinearTwo for one sample: its reads in lanes 0 and 1 (lanes 2 and 3 repeat them).
+[[gnu::always_inline]] inline __m128 readLinearPair (const float* first, const float* second, int size, __m128d position) noexcept
+{
+    return readLinearTwo (first, second, size, position, position);
 }
 
 // The phase advanced by one sample's increment (2 pi rate / sample rate), kept in 0..2 pi.
@@ -120,7 +142,7 @@ void ChorusFx::end (const Running& running) noexcept
 // Inlined into the block loops, so that the state and the settled values stay in registers.
 // Right in lane 0 and left in lane 1: each lane does the operations of one channel's scalar
 // read, one-poles and mix in their order.
-[[gnu::always_inline]] inline __m128 ChorusFx::readLines (Running& s, uint64_t w, const Settled& settled) noexcept
+[[gnu::always_inline]] inline double ChorusFx::moveSwing (Running& s, const Settled& settled) noexcept
 {
     const double target = settled.target;
     if (! s.swingSet)
@@ -134,14 +156,42 @@ void ChorusFx::end (const Running& running) noexcept
         if (std::fabs (target - s.smoothedSwing) < 1e-6)
             s.smoothedSwing = target;
     }
+    return s.smoothedSwing;
+}
 
+[[gnu::always_inline]] inline __m128d ChorusFx::readPositions (__m128 sine, double swing, uint64_t w, const Settled& settled) noexcept
+{
+    const __m128d delay = _mm_add_pd (_mm_mul_pd (_mm_cvtps_pd (sine), _mm_set1_pd (swing)), _mm_set1_pd (settled.base));
+    return _mm_sub_pd (_mm_set1_pd (static_cast<double> (w)), delay);
+}
+
+[[gnu::always_inline]] inline __m128 ChorusFx::readLines (Running& s, uint64_t w, const Settled& settled) noexcept
+{
+    const double swing = moveSwing (s, settled);
     // modulationSine of both angles, then the read positions w - (sine swing + base).
     const __m128 turns = _mm_mul_ps (_mm_cvtpd_ps (_mm_setr_pd (s.phase + settled.stereoOffset, s.phase)), _mm_set1_ps (0.15915494f));
-    const __m128d sine = _mm_cvtps_pd (fastSin2PiLanes<SseLanes> (turns));
-    const __m128d delay = _mm_add_pd (_mm_mul_pd (sine, _mm_set1_pd (s.smoothedSwing)), _mm_set1_pd (settled.base));
-    const __m128d position = _mm_sub_pd (_mm_set1_pd (static_cast<double> (w)), delay);
+    const __m128d position = readPositions (fastSin2PiLanes<SseLanes> (turns), swing, w, settled);
     s.phase = advancePhase (s.phase, settled.increment);
     return readLinearPair (s.right, s.left, s.size, position);
+}
+
+// readLines for the write indices w and the one after, the sines of both samples in one register.
+[[gnu::always_inline]] inline void ChorusFx::readTwoLines (Running& s, uint64_t w, const Settled& settled, __m128& first,
+                                                          __m128& second) noexcept
+{
+    const double swingA = moveSwing (s, settled);
+    const double phaseA = s.phase;
+    s.phase = advancePhase (s.phase, settled.increment);
+    const double swingB = moveSwing (s, settled);
+    const double phaseB = s.phase;
+    s.phase = advancePhase (s.phase, settled.increment);
+    const __m128 angles = _mm_movelh_ps (_mm_cvtpd_ps (_mm_setr_pd (phaseA + settled.stereoOffset, phaseA)),
+                                         _mm_cvtpd_ps (_mm_setr_pd (phaseB + settled.stereoOffset, phaseB)));
+    const __m128 sine = fastSin2PiLanes<SseLanes> (_mm_mul_ps (angles, _mm_set1_ps (0.15915494f)));
+    const uint64_t wB = w + 1 < static_cast<uint64_t> (s.size) ? w + 1 : 0;
+    first = readLinearTwo (s.right, s.left, s.size, readPositions (sine, swingA, w, settled),
+                           readPositions (_mm_movehl_ps (sine, sine), swingB, wB, settled));
+    second = _mm_movehl_ps (first, first);
 }
 
 [[gnu::always_inline]] inline FxStereoSample ChorusFx::writeLines (Running& s, float inL, float inR, __m128 read, const Settled& settled) noexcept
@@ -192,11 +242,15 @@ void ChorusFx::runSettled (Running& running, float* inOutL, float* inOutR, int n
         {
             const int count = std::min (kStretch, n - i);
             uint64_t w = running.writeIndex;
-            for (int k = 0; k < count; ++k)
+            const auto nextIndex = [&running] (uint64_t at) { return at + 1 < static_cast<uint64_t> (running.size) ? at + 1 : 0; };
+            int k = 0;
+            for (; k + 2 <= count; k += 2)
             {
-                reads[k] = readLines (running, w, settled);
-                w = w + 1 < static_cast<uint64_t> (running.size) ? w + 1 : 0;
+                readTwoLines (running, w, settled, reads[k], reads[k + 1]);
+                w = nextIndex (nextIndex (w));
             }
+            if (k < count)
+                reads[k] = readLines (running, w, settled);
             for (int k = 0; k < count; ++k)
             {
                 const FxStereoSample y = writeLines (running, inOutL[i + k], inOutR[i + k], reads[k], settled);

@@ -85,6 +85,12 @@ private:
     // move the write index). The reads lie more than a sample behind the write, so a stretch's
     // reads can run before its writes where they lie further behind than the stretch is long.
     static __m128 readLines (Running& running, uint64_t w, const Settled& settled) noexcept;
+    // readLines of the samples at w and after it, in one pass (their reads into first and second).
+    static void readTwoLines (Running& running, uint64_t w, const Settled& settled, __m128& first, __m128& second) noexcept;
+    // The swing one sample moves to; the read positions w - (sine swing + base) of the sines in
+    // lanes 0 and 1.
+    static double moveSwing (Running& running, const Settled& settled) noexcept;
+    static __m128d readPositions (__m128 sine, double swing, uint64_t w, const Settled& settled) noexcept;
     static FxStereoSample writeLines (Running& running, float inL, float inR, __m128 read, const Settled& settled) noexcept;
     static FxStereoSample step (Running& running, float inL, float inR, const Settled& settled) noexcept;
     // n samples with held settings, in stretches of reads then writes where the delay allows.
