@@ -117,7 +117,8 @@ ChorusFx::Settled ChorusFx::settle() const noexcept
 ChorusFx::Running ChorusFx::begin() noexcept
 {
     return { left.data(), right.data(), static_cast<int> (left.size()), writeIndex, phase, smoothedSwing, swingSet,
-             feedbackLeft, feedbackRight, guardLeft, guardRight, _mm_setr_ps (lowRight1, lowLeft1, 0.0f, 0.0f), _mm_setr_ps (lowRight2, lowLeft2, 0.0f, 0.0f) };
+             feedbackLeft, feedbackRight, guardLeft, guardRight, _mm_setr_ps (lowRight1, lowLeft1, 0.0f, 0.0f), _mm_setr_ps (lowRight2, lowLeft2, 0.0f, 0.0f),
+             _mm_setzero_ps() };
 }
 
 void ChorusFx::end (const Running& running) noexcept
@@ -194,27 +195,43 @@ void ChorusFx::end (const Running& running) noexcept
     second = _mm_movehl_ps (first, first);
 }
 
+template <bool Guarded>
 [[gnu::always_inline]] inline FxStereoSample ChorusFx::writeLines (Running& s, float inL, float inR, __m128 read, const Settled& settled) noexcept
 {
     const uint64_t w = s.writeIndex;
-    s.left[w] = inL + settled.feedback * s.guardLeft.process (s.feedbackLeft, settled.gate, settled.guardCoef, settled.hold);
-    s.right[w] = inR + settled.feedback * s.guardRight.process (s.feedbackRight, settled.gate, settled.guardCoef, settled.hold);
+    const __m128 in = _mm_setr_ps (inR, inL, 0.0f, 0.0f);
+    if constexpr (Guarded)
+    {
+        s.left[w] = inL + settled.feedback * s.guardLeft.process (s.feedbackLeft, settled.gate, settled.guardCoef, settled.hold);
+        s.right[w] = inR + settled.feedback * s.guardRight.process (s.feedbackRight, settled.gate, settled.guardCoef, settled.hold);
+    }
+    else
+    {
+        // Without the gate, guards at rest pass the fed-back values as they are.
+        const __m128 line = _mm_add_ps (in, _mm_mul_ps (_mm_set1_ps (settled.feedback), s.fed));
+        s.right[w] = _mm_cvtss_f32 (line);
+        s.left[w] = _mm_cvtss_f32 (_mm_shuffle_ps (line, line, 1));
+    }
     // The next index without a division: it stays below the line's size.
     s.writeIndex = w + 1 < static_cast<uint64_t> (s.size) ? w + 1 : 0;
 
     const __m128 c = _mm_set1_ps (settled.lowCoef);
     s.low1 = _mm_add_ps (s.low1, _mm_mul_ps (_mm_sub_ps (read, s.low1), c));
     s.low2 = _mm_add_ps (s.low2, _mm_mul_ps (_mm_sub_ps (s.low1, s.low2), c));
-    s.feedbackRight = _mm_cvtss_f32 (s.low2);
-    s.feedbackLeft = _mm_cvtss_f32 (_mm_shuffle_ps (s.low2, s.low2, 1));
-    const __m128 in = _mm_setr_ps (inR, inL, 0.0f, 0.0f);
+    if constexpr (Guarded)
+    {
+        s.feedbackRight = _mm_cvtss_f32 (s.low2);
+        s.feedbackLeft = _mm_cvtss_f32 (_mm_shuffle_ps (s.low2, s.low2, 1));
+    }
+    else
+        s.fed = s.low2;
     const __m128 out = _mm_add_ps (in, _mm_mul_ps (_mm_sub_ps (s.low2, in), _mm_set1_ps (settled.mix)));
     return { _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1)), _mm_cvtss_f32 (out) };
 }
 
 [[gnu::always_inline]] inline FxStereoSample ChorusFx::step (Running& s, float inL, float inR, const Settled& settled) noexcept
 {
-    return writeLines (s, inL, inR, readLines (s, s.writeIndex, settled), settled);
+    return writeLines<true> (s, inL, inR, readLines (s, s.writeIndex, settled), settled);
 }
 
 FxStereoSample ChorusFx::process (float inL, float inR) noexcept
@@ -228,43 +245,58 @@ FxStereoSample ChorusFx::process (float inL, float inR) noexcept
 void ChorusFx::runSettled (Running& running, float* inOutL, float* inOutR, int n) const noexcept
 {
     const Settled settled = settle();
-    constexpr int kStretch = 32;
     // The swing moves from where it is towards the target, so every read of the block lies
     // between base less and base plus the larger of the two behind the write; a stretch's reads
     // then miss the samples its writes will fill.
     const double swing = std::max (std::fabs (running.smoothedSwing), std::fabs (settled.target));
     const bool behind = settled.base - swing > kStretch + 2.0 && settled.base + swing < running.size - kStretch - 2.0;
-    int i = 0;
-    if (running.swingSet && behind)
+    // Without the gate and with both guards at rest the guards pass the fed-back values through
+    // the block, which then stay in a register.
+    const bool guardsRest = ! settled.gate && running.guardLeft.dcEstimate == 0.0f && running.guardRight.dcEstimate == 0.0f;
+    if (running.swingSet && behind && guardsRest)
     {
-        __m128 reads[kStretch];
-        for (; i < n; i += kStretch)
-        {
-            const int count = std::min (kStretch, n - i);
-            uint64_t w = running.writeIndex;
-            const auto nextIndex = [&running] (uint64_t at) { return at + 1 < static_cast<uint64_t> (running.size) ? at + 1 : 0; };
-            int k = 0;
-            for (; k + 2 <= count; k += 2)
-            {
-                readTwoLines (running, w, settled, reads[k], reads[k + 1]);
-                w = nextIndex (nextIndex (w));
-            }
-            if (k < count)
-                reads[k] = readLines (running, w, settled);
-            for (int k = 0; k < count; ++k)
-            {
-                const FxStereoSample y = writeLines (running, inOutL[i + k], inOutR[i + k], reads[k], settled);
-                inOutL[i + k] = y.l;
-                inOutR[i + k] = y.r;
-            }
-        }
+        running.fed = _mm_setr_ps (running.feedbackRight, running.feedbackLeft, 0.0f, 0.0f);
+        runStretches<false> (running, inOutL, inOutR, n, settled);
+        running.feedbackRight = _mm_cvtss_f32 (running.fed);
+        running.feedbackLeft = _mm_cvtss_f32 (_mm_shuffle_ps (running.fed, running.fed, 1));
         return;
     }
-    for (; i < n; ++i)
+    if (running.swingSet && behind)
+    {
+        runStretches<true> (running, inOutL, inOutR, n, settled);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
     {
         const FxStereoSample y = step (running, inOutL[i], inOutR[i], settled);
         inOutL[i] = y.l;
         inOutR[i] = y.r;
+    }
+}
+
+template <bool Guarded>
+void ChorusFx::runStretches (Running& running, float* inOutL, float* inOutR, int n, const Settled& settled) noexcept
+{
+    __m128 reads[kStretch];
+    const auto nextIndex = [&running] (uint64_t at) { return at + 1 < static_cast<uint64_t> (running.size) ? at + 1 : 0; };
+    for (int i = 0; i < n; i += kStretch)
+    {
+        const int count = std::min (kStretch, n - i);
+        uint64_t w = running.writeIndex;
+        int k = 0;
+        for (; k + 2 <= count; k += 2)
+        {
+            readTwoLines (running, w, settled, reads[k], reads[k + 1]);
+            w = nextIndex (nextIndex (w));
+        }
+        if (k < count)
+            reads[k] = readLines (running, w, settled);
+        for (k = 0; k < count; ++k)
+        {
+            const FxStereoSample y = writeLines<Guarded> (running, inOutL[i + k], inOutR[i + k], reads[k], settled);
+            inOutL[i + k] = y.l;
+            inOutR[i + k] = y.r;
+        }
     }
 }
 
