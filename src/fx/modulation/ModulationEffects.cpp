@@ -275,8 +275,12 @@ void ChorusFx::runSettled (Running& running, float* inOutL, float* inOutR, int n
 }
 
 template <bool Guarded>
-void ChorusFx::runStretches (Running& running, float* inOutL, float* inOutR, int n, const Settled& settled) noexcept
+void ChorusFx::runStretches (Running& state, float* inOutL, float* inOutR, int n, const Settled& held) noexcept
 {
+    // Local copies, whose address no store to the lines or the samples can hold, so that the
+    // one-poles' recursion stays in registers instead of going through memory on every sample.
+    Running running = state;
+    const Settled settled = held;
     __m128 reads[kStretch];
     const auto nextIndex = [&running] (uint64_t at) { return at + 1 < static_cast<uint64_t> (running.size) ? at + 1 : 0; };
     for (int i = 0; i < n; i += kStretch)
@@ -298,6 +302,7 @@ void ChorusFx::runStretches (Running& running, float* inOutL, float* inOutR, int
             inOutR[i + k] = y.r;
         }
     }
+    state = running;
 }
 
 template <bool Glides>

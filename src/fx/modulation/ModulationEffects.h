@@ -102,7 +102,7 @@ private:
     void runSettled (Running& running, float* inOutL, float* inOutR, int n) const noexcept;
     static constexpr int kStretch = 32;
     template <bool Guarded>
-    static void runStretches (Running& running, float* inOutL, float* inOutR, int n, const Settled& settled) noexcept;
+    static void runStretches (Running& state, float* inOutL, float* inOutR, int n, const Settled& held) noexcept;
     template <bool Glides>
     void run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept;
 };
