@@ -68,21 +68,22 @@ void updateWithReals (FxUnit& unit, const float* values, const std::vector<FxPar
     unit.updateParams (view, unit.tempo, unit.sampleRate);
 }
 
-// True for a parameter whose range snaps its values to steps; built once from the catalogue.
-bool snapsToSteps (int32_t kind, int k)
+// Bit k set for a parameter whose range snaps its values to steps; built once from the catalogue.
+uint32_t stepMaskOf (int32_t kind)
 {
-    using Table = std::array<std::array<bool, FxUnit::kParams>, kFxKindCount>;
+    using Table = std::array<uint32_t, kFxKindCount>;
     static const Table table = [] {
         Table t {};
         for (int32_t c = 0; c < kFxKindCount; ++c)
         {
             const auto& specs = specsOfKind (c);
             for (int32_t i = 0; i < usedParams (specs); ++i)
-                t[static_cast<size_t> (c)][static_cast<size_t> (i)] = specs[static_cast<size_t> (i)].definition->getNormalisableRange().interval > 0.0f;
+                if (specs[static_cast<size_t> (i)].definition->getNormalisableRange().interval > 0.0f)
+                    t[static_cast<size_t> (c)] |= 1u << i;
         }
         return t;
     }();
-    return kind >= 0 && kind < kFxKindCount && table[static_cast<size_t> (kind)][static_cast<size_t> (k)];
+    return kind >= 0 && kind < kFxKindCount ? table[static_cast<size_t> (kind)] : 0u;
 }
 
 // The normalised values that surely convert to the step real, which a spec that snaps to
@@ -151,7 +152,7 @@ void FxUnit::applySmoothedParams() noexcept
 
 bool FxUnit::convertReals (const float* values) noexcept
 {
-    return convertReals (values, specsOfKind (typeId()));
+    return convertReals (values, kindSpecs());
 }
 
 bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept
@@ -171,9 +172,19 @@ bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& 
     return changed;
 }
 
+const std::vector<FxParamSpec>& FxUnit::kindSpecs() noexcept
+{
+    if (cachedSpecs == nullptr)
+    {
+        cachedStepMask = stepMaskOf (typeId());
+        cachedSpecs = &specsOfKind (typeId());
+    }
+    return *cachedSpecs;
+}
+
 void FxUnit::applyParams (const float* values) noexcept
 {
-    const auto& specs = specsOfKind (typeId());
+    const auto& specs = kindSpecs();
     convertReals (values, specs);
     updateWithReals (*this, values, specs);
 }
@@ -263,25 +274,24 @@ void FxUnit::valuesAhead (int32_t steps, float* values) const noexcept
     }
 }
 
-bool FxUnit::rampsFollowSteps() const noexcept
+bool FxUnit::rampsFollowSteps() noexcept
 {
-    const int32_t kind = typeId();
+    kindSpecs();
     for (int k = 0; k < kParams; ++k)
-        if (rampActive[k] && snapsToSteps (kind, k))
+        if (rampActive[k] && (cachedStepMask >> k & 1u) != 0)
             return true;
     return false;
 }
 
 int32_t FxUnit::samplesOnSameSteps (int32_t limit) noexcept
 {
-    const int32_t kind = typeId();
-    const auto& specs = specsOfKind (kind);
+    const auto& specs = kindSpecs();
     int32_t samples = limit;
     for (int k = 0; k < kParams && samples > 1; ++k)
     {
         if (! rampActive[k])
             continue;
-        if (! snapsToSteps (kind, k))
+        if ((cachedStepMask >> k & 1u) == 0)
             return 1;
         const FxParamSpec& spec = specs[static_cast<size_t> (k)];
         float inside[2];
@@ -333,7 +343,7 @@ void FxUnit::updateAlongRamp() noexcept
         // sample the unit keeps the design it has.
         rampGlide.finish();
         refreshRampValues (*this);
-        const auto& specs = specsOfKind (typeId());
+        const auto& specs = kindSpecs();
         if (convertReals (paramValue, specs))
             updateWithReals (*this, paramValue, specs);
         updateCountdown = samplesOnSameSteps (interval);
