@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 namespace
 {
 float smoothstep (float p) noexcept
@@ -41,6 +43,18 @@ struct RampLaw
     }
     // The value at progress p (below 1).
     float at (float p) const noexcept { return start + distance * (smoothstep (p) - offset) / span; }
+    // True when the four progresses lie below 1 and their values, made as at makes them, lie
+    // strictly between lo and hi.
+    bool fourInside (const float* p, float lo, float hi) const noexcept
+    {
+        const __m128 q = _mm_loadu_ps (p);
+        const __m128 curve = _mm_mul_ps (_mm_mul_ps (q, q), _mm_sub_ps (_mm_set1_ps (3.0f), _mm_mul_ps (_mm_set1_ps (2.0f), q)));
+        const __m128 v = _mm_add_ps (_mm_set1_ps (start), _mm_div_ps (_mm_mul_ps (_mm_set1_ps (distance), _mm_sub_ps (curve, _mm_set1_ps (offset))),
+                                                                      _mm_set1_ps (span)));
+        const __m128 inside = _mm_and_ps (_mm_cmplt_ps (q, _mm_set1_ps (1.0f)),
+                                          _mm_and_ps (_mm_cmpgt_ps (v, _mm_set1_ps (lo)), _mm_cmplt_ps (v, _mm_set1_ps (hi))));
+        return _mm_movemask_ps (inside) == 0xf;
+    }
 };
 
 // The value of ramp k of a unit at progress p (below 1).
@@ -302,6 +316,21 @@ int32_t FxUnit::samplesOnSameSteps (int32_t limit) noexcept
         const float step = rampStep[k], lo = inside[0], hi = inside[1];
         float p = rampProgress[k];
         int32_t j = 1;
+        // Four samples at a time while all four keep the step, then sample by sample from the
+        // first four that may not.
+        for (; j + 4 <= samples; j += 4)
+        {
+            float ahead[4];
+            float q = p;
+            for (float& a : ahead)
+            {
+                q += step;
+                a = q;
+            }
+            if (! law.fourInside (ahead, lo, hi))
+                break;
+            p = q;
+        }
         for (; j < samples; ++j)
         {
             p += step;
