@@ -218,10 +218,12 @@ void FxUnit::startRamp (int k, float progress) noexcept
 void FxUnit::advanceRamps (int32_t samples) noexcept
 {
     int32_t running = 0;
-    for (int k = 0; k < kParams; ++k)
+    // Past the last of the activeRampCount running ramps no parameter is left to step.
+    for (int k = 0, seen = 0; k < kParams && seen < activeRampCount; ++k)
     {
         if (! rampActive[k])
             continue;
+        ++seen;
         // One step per sample, as many times as there are samples: the same progress as
         // stepping sample by sample.
         // Far from the end no step can reach it, so the steps run without a test.
@@ -301,10 +303,11 @@ int32_t FxUnit::samplesOnSameSteps (int32_t limit) noexcept
 {
     const auto& specs = kindSpecs();
     int32_t samples = limit;
-    for (int k = 0; k < kParams && samples > 1; ++k)
+    for (int k = 0, seen = 0; k < kParams && seen < activeRampCount && samples > 1; ++k)
     {
         if (! rampActive[k])
             continue;
+        ++seen;
         if ((cachedStepMask >> k & 1u) == 0)
             return 1;
         const FxParamSpec& spec = specs[static_cast<size_t> (k)];
