@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 namespace
 {
 float smoothstep (float p) noexcept
@@ -41,6 +43,18 @@ struct RampLaw
     }
     // The value at progress p (below 1).
     float at (float p) const noexcept { return start + distance * (smoothstep (p) - offset) / span; }
+    // True when the four progresses lie below 1 and their values, made as at makes them, lie
+    // strictly between lo and hi.
+    bool fourInside (const float* p, float lo, float hi) const noexcept
+    {
+        const __m128 q = _mm_loadu_ps (p);
+        const __m128 curve = _mm_mul_ps (_mm_mul_ps (q, q), _mm_sub_ps (_mm_set1_ps (3.0f), _mm_mul_ps (_mm_set1_ps (2.0f), q)));
+        const __m128 v = _mm_add_ps (_mm_set1_ps (start), _mm_div_ps (_mm_mul_ps (_mm_set1_ps (distance), _mm_sub_ps (curve, _mm_set1_ps (offset))),
+                                                                      _mm_set1_ps (span)));
+        const __m128 inside = _mm_and_ps (_mm_cmplt_ps (q, _mm_set1_ps (1.0f)),
+                                          _mm_and_ps (_mm_cmpgt_ps (v, _mm_set1_ps (lo)), _mm_cmplt_ps (v, _mm_set1_ps (hi))));
+        return _mm_movemask_ps (inside) == 0xf;
+    }
 };
 
 // The value of ramp k of a unit at progress p (below 1).
@@ -68,21 +82,22 @@ void updateWithReals (FxUnit& unit, const float* values, const std::vector<FxPar
     unit.updateParams (view, unit.tempo, unit.sampleRate);
 }
 
-// True for a parameter whose range snaps its values to steps; built once from the catalogue.
-bool snapsToSteps (int32_t kind, int k)
+// Bit k set for a parameter whose range snaps its values to steps; built once from the catalogue.
+uint32_t stepMaskOf (int32_t kind)
 {
-    using Table = std::array<std::array<bool, FxUnit::kParams>, kFxKindCount>;
+    using Table = std::array<uint32_t, kFxKindCount>;
     static const Table table = [] {
         Table t {};
         for (int32_t c = 0; c < kFxKindCount; ++c)
         {
             const auto& specs = specsOfKind (c);
             for (int32_t i = 0; i < usedParams (specs); ++i)
-                t[static_cast<size_t> (c)][static_cast<size_t> (i)] = specs[static_cast<size_t> (i)].definition->getNormalisableRange().interval > 0.0f;
+                if (specs[static_cast<size_t> (i)].definition->getNormalisableRange().interval > 0.0f)
+                    t[static_cast<size_t> (c)] |= 1u << i;
         }
         return t;
     }();
-    return kind >= 0 && kind < kFxKindCount && table[static_cast<size_t> (kind)][static_cast<size_t> (k)];
+    return kind >= 0 && kind < kFxKindCount ? table[static_cast<size_t> (kind)] : 0u;
 }
 
 // The normalised values that surely convert to the step real, which a spec that snaps to
@@ -151,7 +166,7 @@ void FxUnit::applySmoothedParams() noexcept
 
 bool FxUnit::convertReals (const float* values) noexcept
 {
-    return convertReals (values, specsOfKind (typeId()));
+    return convertReals (values, kindSpecs());
 }
 
 bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept
@@ -171,9 +186,19 @@ bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& 
     return changed;
 }
 
+const std::vector<FxParamSpec>& FxUnit::kindSpecs() noexcept
+{
+    if (cachedSpecs == nullptr)
+    {
+        cachedStepMask = stepMaskOf (typeId());
+        cachedSpecs = &specsOfKind (typeId());
+    }
+    return *cachedSpecs;
+}
+
 void FxUnit::applyParams (const float* values) noexcept
 {
-    const auto& specs = specsOfKind (typeId());
+    const auto& specs = kindSpecs();
     convertReals (values, specs);
     updateWithReals (*this, values, specs);
 }
@@ -193,10 +218,12 @@ void FxUnit::startRamp (int k, float progress) noexcept
 void FxUnit::advanceRamps (int32_t samples) noexcept
 {
     int32_t running = 0;
-    for (int k = 0; k < kParams; ++k)
+    // Past the last of the activeRampCount running ramps no parameter is left to step.
+    for (int k = 0, seen = 0; k < kParams && seen < activeRampCount; ++k)
     {
         if (! rampActive[k])
             continue;
+        ++seen;
         // One step per sample, as many times as there are samples: the same progress as
         // stepping sample by sample.
         // Far from the end no step can reach it, so the steps run without a test.
@@ -263,25 +290,25 @@ void FxUnit::valuesAhead (int32_t steps, float* values) const noexcept
     }
 }
 
-bool FxUnit::rampsFollowSteps() const noexcept
+bool FxUnit::rampsFollowSteps() noexcept
 {
-    const int32_t kind = typeId();
+    kindSpecs();
     for (int k = 0; k < kParams; ++k)
-        if (rampActive[k] && snapsToSteps (kind, k))
+        if (rampActive[k] && (cachedStepMask >> k & 1u) != 0)
             return true;
     return false;
 }
 
 int32_t FxUnit::samplesOnSameSteps (int32_t limit) noexcept
 {
-    const int32_t kind = typeId();
-    const auto& specs = specsOfKind (kind);
+    const auto& specs = kindSpecs();
     int32_t samples = limit;
-    for (int k = 0; k < kParams && samples > 1; ++k)
+    for (int k = 0, seen = 0; k < kParams && seen < activeRampCount && samples > 1; ++k)
     {
         if (! rampActive[k])
             continue;
-        if (! snapsToSteps (kind, k))
+        ++seen;
+        if ((cachedStepMask >> k & 1u) == 0)
             return 1;
         const FxParamSpec& spec = specs[static_cast<size_t> (k)];
         float inside[2];
@@ -292,6 +319,21 @@ int32_t FxUnit::samplesOnSameSteps (int32_t limit) noexcept
         const float step = rampStep[k], lo = inside[0], hi = inside[1];
         float p = rampProgress[k];
         int32_t j = 1;
+        // Four samples at a time while all four keep the step, then sample by sample from the
+        // first four that may not.
+        for (; j + 4 <= samples; j += 4)
+        {
+            float ahead[4];
+            float q = p;
+            for (float& a : ahead)
+            {
+                q += step;
+                a = q;
+            }
+            if (! law.fourInside (ahead, lo, hi))
+                break;
+            p = q;
+        }
         for (; j < samples; ++j)
         {
             p += step;
@@ -333,7 +375,7 @@ void FxUnit::updateAlongRamp() noexcept
         // sample the unit keeps the design it has.
         rampGlide.finish();
         refreshRampValues (*this);
-        const auto& specs = specsOfKind (typeId());
+        const auto& specs = kindSpecs();
         if (convertReals (paramValue, specs))
             updateWithReals (*this, paramValue, specs);
         updateCountdown = samplesOnSameSteps (interval);

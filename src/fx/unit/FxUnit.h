@@ -200,7 +200,7 @@ private:
     // Steps that ramp k takes before it ends, up to limit.
     int32_t stepsAhead (int k, int32_t limit) const noexcept;
     // True while a ramp runs on a parameter that its range snaps to steps.
-    bool rampsFollowSteps() const noexcept;
+    bool rampsFollowSteps() noexcept;
     // Samples, from 1 up to limit, to the first on which a running ramp ends or moves a value
     // snapped to steps off its present step; 1 while a ramp runs on a value not snapped to steps.
     int32_t samplesOnSameSteps (int32_t limit) noexcept;
@@ -217,4 +217,9 @@ private:
     bool convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept;
     // Takes the discrete targets at the bottom of a fade.
     void takeDiscreteTargets() noexcept;
+    // The kind's spec list, looked up on first use (the kind is known once the unit is built),
+    // with cachedStepMask: bit k set for a parameter whose range snaps its values to steps.
+    const std::vector<FxParamSpec>& kindSpecs() noexcept;
+    const std::vector<FxParamSpec>* cachedSpecs = nullptr;
+    uint32_t cachedStepMask = 0;
 };

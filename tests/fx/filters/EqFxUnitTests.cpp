@@ -2,6 +2,7 @@
 #include "engine/core/Pi.h"
 
 #include "fx/filters/EqFxUnit.h"
+#include "fx/support/UnitSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -173,5 +174,53 @@ TEST (EqUnit, ChannelsAgreeAndBlocksEqualSamples)
         ASSERT_EQ (out.l, out.r);
         ASSERT_EQ (out.l, bl[i]);
         ASSERT_EQ (out.r, br[i]);
+    }
+}
+
+// The block path runs the switched-on bands with both channels side by side: for every group
+// setting, channels that differ and uneven block sizes, its samples and the states it leaves are
+// those of the sample-by-sample path.
+TEST (EqUnit, BlockPathMatchesSamplesForEveryGroupSetting)
+{
+    struct Case
+    {
+        float hpLpOn, midOn;
+        double rate;
+    };
+    const Case cases[] = { { 1.0f, 1.0f, 48000.0 }, { 1.0f, 0.0f, 44100.0 }, { 0.0f, 1.0f, 96000.0 }, { 1.0f, 1.0f, 32000.0 } };
+    StereoBuffer in (2000);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        in.left[i] = static_cast<float> (0.7 * std::sin (static_cast<double> (i) * 0.031) + 0.1);
+        in.right[i] = static_cast<float> (0.4 * std::sin (static_cast<double> (i) * 0.57) - 0.2 * std::cos (static_cast<double> (i) * 0.003));
+    }
+    const int sizes[] = { 256, 1, 37, 128, 3 };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "hpLp " << c.hpLpOn << " mid " << c.midOn << " rate " << c.rate);
+        Settings s;
+        s.hpLpOn = c.hpLpOn;
+        s.midOn = c.midOn;
+        s.hpFreq = 120.0f;
+        s.hpQ = 1.5f;
+        s.lpFreq = 9000.0f;
+        s.m1Gain = 7.5f;
+        s.m2Gain = -11.0f;
+        s.m2Q = 3.0f;
+        Eq bySample (s, c.rate), byBlock (s, c.rate);
+        const StereoBuffer expected = runSamples (bySample.unit, in);
+        const StereoBuffer got = runBlocks (byBlock.unit, in, sizes);
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_EQ (got.left[i], expected.left[i]) << i;
+            ASSERT_EQ (got.right[i], expected.right[i]) << i;
+        }
+        for (int band = 0; band < EqFxUnit::kBands; ++band)
+        {
+            EXPECT_EQ (byBlock.unit.left[band].z1, bySample.unit.left[band].z1);
+            EXPECT_EQ (byBlock.unit.left[band].z2, bySample.unit.left[band].z2);
+            EXPECT_EQ (byBlock.unit.right[band].z1, bySample.unit.right[band].z1);
+            EXPECT_EQ (byBlock.unit.right[band].z2, bySample.unit.right[band].z2);
+        }
     }
 }
