@@ -63,7 +63,7 @@ function(ox4_library name)
     endif()
     list(TRANSFORM ARG_FILES PREPEND "${PROJECT_SOURCE_DIR}/src/")
     list(APPEND sources ${ARG_FILES})
-    if(OX4_SANITIZER)
+    if(OX4_SANITIZER OR OX4_BATCH_LIBRARY_SOURCES)
         # These builds start from nothing on every CI run.
         ox4_batch_sources(${name} sources "${PROJECT_SOURCE_DIR}/src" 8 ${sources})
     endif()
