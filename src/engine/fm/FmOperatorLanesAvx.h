@@ -26,6 +26,21 @@ constexpr int kOps = kFmOperatorCount;
 // q + 5 share register q.
 constexpr int kStepRegisters = 4;
 
+// After n output samples at 4x: the operator's history takes, from its advanced write position,
+// the four steps of the sample before the last and the last sample's four steps, and its latest
+// output (lastOut) is the last step.
+inline void keepLastTwoSamples (FmOperator& op, float& lastOut, int n, const float* beforeSteps,
+                                const float* lastSteps) noexcept
+{
+    op.writePos = (op.writePos + 4 * n) & 7;
+    for (int s = 0; s < 4; ++s)
+    {
+        op.history[(op.writePos + s) & 7] = beforeSteps[s];
+        op.history[(op.writePos + 4 + s) & 7] = lastSteps[s];
+    }
+    lastOut = lastSteps[3];
+}
+
 inline F loadMaskBits (int bits) noexcept
 {
     alignas (32) uint32_t words[8];

@@ -413,14 +413,7 @@ struct GroupSteps
                         lastSteps = lastEnd[t];
                         beforeSteps = beforeEnd[t];
                     }
-                FmOperator& op = voice.ops[k];
-                op.writePos = (op.writePos + 4 * n) & 7;
-                for (int s = 0; s < 4; ++s)
-                {
-                    op.history[(op.writePos + s) & 7] = beforeSteps[s];
-                    op.history[(op.writePos + 4 + s) & 7] = lastSteps[s];
-                }
-                voice.lastOut[k] = lastSteps[3];
+                keepLastTwoSamples (voice.ops[k], voice.lastOut[k], n, beforeSteps, lastSteps);
             }
         }
     }

@@ -476,16 +476,7 @@ struct VoiceSteps : OperatorLanes
         }
         for (int k = 0; k < kOps; ++k)
         {
-            FmOperator& op = v.ops[k];
-            const float* lastSteps = lastEnd[k & 3] + 4 * (k >> 2);
-            const float* beforeSteps = beforeEnd[k & 3] + 4 * (k >> 2);
-            op.writePos = (op.writePos + 4 * n) & 7;
-            for (int s = 0; s < 4; ++s)
-            {
-                op.history[(op.writePos + s) & 7] = beforeSteps[s];
-                op.history[(op.writePos + 4 + s) & 7] = lastSteps[s];
-            }
-            v.lastOut[k] = lastSteps[3];
+            keepLastTwoSamples (v.ops[k], v.lastOut[k], n, beforeEnd[k & 3] + 4 * (k >> 2), lastEnd[k & 3] + 4 * (k >> 2));
         }
     }
 };
