@@ -17,7 +17,14 @@ struct FmJobPlan
     int heardCount = 0;          // operators not at level 0
     bool heardIndependent = true; // no heard operator is modulated by a heard operator
 
-    explicit FmJobPlan (const FMVoice& v) noexcept
+    explicit FmJobPlan (const FMVoice& v) noexcept : FmJobPlan (v, RoutingOnly {}) { updateIncrements (v); }
+
+    // The routing, carriers, silent operators and scale alone, without the increments (left
+    // unset): for a caller that only asks how the voice's operators are heard.
+    struct RoutingOnly
+    {
+    };
+    FmJobPlan (const FMVoice& v, RoutingOnly) noexcept
     {
         const uint8_t* row = kFmAlgorithms[v.algorithm];
         int carriers = 0;
@@ -36,7 +43,6 @@ struct FmJobPlan
             heardIndependent = heardIndependent && (silent[j] || modulatorCount[j] == 0);
         }
         scale = kFmCarrierScale[carriers];
-        updateIncrements (v);
     }
 
     void updateIncrements (const FMVoice& v) noexcept

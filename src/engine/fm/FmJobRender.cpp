@@ -89,6 +89,21 @@ void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&fee
     }
 }
 
+// Whether every feedback offset of the job equals the voice's present one (none of them NaN), so
+// that recordFeedback would record the voice's present amounts at every sample and change nothing.
+bool feedbackOffsetHolds (const FMVoice& v, const FmJob& job) noexcept
+{
+    const F offset = V::set1 (v.feedbackMod);
+    F same = _mm_cmpeq_ps (offset, offset);
+    int i = 0;
+    for (; i + 4 <= job.count; i += 4)
+        same = _mm_and_ps (same, _mm_cmpeq_ps (_mm_loadu_ps (job.feedbackModBuffer + i), offset));
+    bool holds = _mm_movemask_ps (same) == 0xF;
+    for (; i < job.count; ++i)
+        holds = holds && job.feedbackModBuffer[i] == v.feedbackMod;
+    return holds;
+}
+
 // Samples [begin, begin + n) of the block at P operator steps per output sample. history is the
 // voice's rings rotated so that slot 0 is each write position; the steps of output sample i write
 // slots (i x P + s) & 7.
@@ -222,7 +237,7 @@ bool fmStepsTogether (const FmJob& job) noexcept
 {
     if (job.voice->oversampling != 4 || job.count <= 0 || job.count > kFmVoiceChunk)
         return false;
-    const FmJobPlan plan (*job.voice);
+    const FmJobPlan plan (*job.voice, FmJobPlan::RoutingOnly {});
     return plan.heardIndependent && plan.heardCount <= kFmStepsTogetherHeard;
 }
 
@@ -234,11 +249,28 @@ void renderFmJobsTogether (FmJob* jobs, const int* order, int size) noexcept
         group[v] = &jobs[order[v]];
         group[v]->voice->primeDecimators(); // nextSample primes before every oversampled sample
     }
+    // A pair's third plan is only a placeholder: the routing alone, which skips the increments.
     const FmJobPlan plans[3] = { FmJobPlan (*group[0]->voice), FmJobPlan (*group[1]->voice),
-                                 FmJobPlan (*group[size - 1]->voice) };
-    float feedback[3][2][kChunk];
+                                 size == 3 ? FmJobPlan (*group[2]->voice)
+                                           : FmJobPlan (*group[1]->voice, FmJobPlan::RoutingOnly {}) };
+    float recorded[3][2][kChunk];
+    float held[3][2];
+    FmFeedbackAmounts feedback[3];
     for (int v = 0; v < size; ++v)
-        recordFeedback (*group[v]->voice, *group[v], 0, group[v]->count, feedback[v]);
+    {
+        FMVoice& voice = *group[v]->voice;
+        if (feedbackOffsetHolds (voice, *group[v]))
+        {
+            held[v][0] = voice.ops[0].feedbackAmount;
+            held[v][1] = voice.ops[1].feedbackAmount;
+            feedback[v] = { { &held[v][0], &held[v][1] }, 0 };
+        }
+        else
+        {
+            recordFeedback (voice, *group[v], 0, group[v]->count, recorded[v]);
+            feedback[v] = { { recorded[v][0], recorded[v][1] }, 1 };
+        }
+    }
     renderFmVoiceGroup8 (group, size, plans, feedback);
 }
 

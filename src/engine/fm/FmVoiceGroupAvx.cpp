@@ -162,7 +162,7 @@ struct GroupSteps
 
     const FmJob* const* jobs;
     const FmJobPlan* plans;
-    const float (*feedback)[2][kFmVoiceChunk];
+    const FmFeedbackAmounts* feedback;
     const int n;
     OperatorLanes lanes[N];
 
@@ -180,7 +180,7 @@ struct GroupSteps
     F first[3], second[5];
     float lastStart[N][kOps][4]; // each operator's outputs of the sample before the block
 
-    GroupSteps (const FmJob* const* j, const FmJobPlan* p, const float (*f)[2][kFmVoiceChunk], int count) noexcept
+    GroupSteps (const FmJob* const* j, const FmJobPlan* p, const FmFeedbackAmounts* f, int count) noexcept
         : jobs (j), plans (p), feedback (f), n (count)
     {
         for (int t = 0; t < kHalves; ++t)
@@ -219,8 +219,8 @@ struct GroupSteps
             amountFixed[t] = op.feedbackAmount;
             if (k < 2)
             {
-                amountOf[t] = feedback[v][k];
-                amountStride[t] = 1;
+                amountOf[t] = feedback[v].amount[k];
+                amountStride[t] = feedback[v].stride;
             }
             carrier[t] = _mm_castsi128_ps (_mm_set1_epi32 (plans[v].carrier[k] ? -1 : 0));
             for (int s = 0; s < 4; ++s)
@@ -420,7 +420,7 @@ struct GroupSteps
 };
 
 template <int N>
-void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const float (*feedback)[2][kFmVoiceChunk]) noexcept
+void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const FmFeedbackAmounts* feedback) noexcept
 {
     GroupSteps<N> group (jobs, plans, feedback, jobs[0]->count);
     const bool averaging = averagesEverywhere (group.averageTwo, group.quiet, GroupSteps<N>::kRegs);
@@ -439,7 +439,7 @@ void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const fl
 } // namespace
 
 void renderFmVoiceGroup8 (const FmJob* const* jobs, int size, const FmJobPlan* plans,
-                          const float (*feedback)[2][kFmVoiceChunk]) noexcept
+                          const FmFeedbackAmounts* feedback) noexcept
 {
     if (size == 3)
         renderStepGroup<3> (jobs, plans, feedback);

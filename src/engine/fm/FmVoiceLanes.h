@@ -17,10 +17,18 @@ constexpr int kFmVoiceChunk = 256;
 void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPlan& plan,
                           const float (&feedback)[2][kFmVoiceChunk]) noexcept;
 
+// Where a voice's feedback amounts of operators 1 and 2 lie for a block: the amount of operator
+// k + 1 at sample i is amount[k][i x stride] (stride 0 where one amount holds the whole block).
+struct FmFeedbackAmounts
+{
+    const float* amount[2];
+    int stride;
+};
+
 // Renders size (2 or 3) jobs of one count (1..kFmVoiceChunk) together into their out buffers,
 // each as renderFmVoiceLanes8 would alone: their voices run at 4x, with 1 to 3 operators heard
 // and none of them modulated by another heard one (see fmStepsTogether), primed decimators.
 // plans[v] and feedback[v] belong to jobs[v] as for renderFmVoiceLanes8. May only be called when
 // useAvxKernels is set.
 void renderFmVoiceGroup8 (const FmJob* const* jobs, int size, const FmJobPlan* plans,
-                          const float (*feedback)[2][kFmVoiceChunk]) noexcept;
+                          const FmFeedbackAmounts* feedback) noexcept;
