@@ -17,32 +17,52 @@ struct FmJobPlan
     int heardCount = 0;          // operators not at level 0
     bool heardIndependent = true; // no heard operator is modulated by a heard operator
 
-    explicit FmJobPlan (const FMVoice& v) noexcept : FmJobPlan (v, RoutingOnly {}) { updateIncrements (v); }
-
-    // The routing, carriers, silent operators and scale alone, without the increments (left
-    // unset): for a caller that only asks how the voice's operators are heard.
-    struct RoutingOnly
-    {
-    };
-    FmJobPlan (const FMVoice& v, RoutingOnly) noexcept
+    explicit FmJobPlan (const FMVoice& v) noexcept
     {
         const uint8_t* row = kFmAlgorithms[v.algorithm];
+        const unsigned heard = heardBits (v);
         int carriers = 0;
         for (int j = 0; j < kFmOperatorCount; ++j)
-            silent[j] = ! fmOperatorSounds (v.ops[j].level);
-        for (int j = 0; j < kFmOperatorCount; ++j)
         {
-            modulatorCount[j] = 0;
-            for (int k = 0; k < kFmOperatorCount; ++k)
-                if (((row[j] >> k) & 1u) != 0 && ! silent[k])
-                    modulators[j][modulatorCount[j]++] = k;
-            const bool heard = row[kFmOperatorCount + j] != 0;
-            carriers += heard ? 1 : 0;
-            carrier[j] = heard && ! silent[j];
-            heardCount += silent[j] ? 0 : 1;
-            heardIndependent = heardIndependent && (silent[j] || modulatorCount[j] == 0);
+            silent[j] = ((heard >> j) & 1u) == 0;
+            unsigned from = row[j] & heard;
+            modulatorCount[j] = __builtin_popcount (from);
+            for (int c = 0; from != 0; ++c, from &= from - 1)
+                modulators[j][c] = __builtin_ctz (from);
+            const bool heardHere = row[kFmOperatorCount + j] != 0;
+            carriers += heardHere ? 1 : 0;
+            carrier[j] = heardHere && ! silent[j];
         }
+        heardCount = __builtin_popcount (heard);
+        heardIndependent = (modulatedBits (v, heard) & heard) == 0;
         scale = kFmCarrierScale[carriers];
+        updateIncrements (v);
+    }
+
+    // The operators that are heard (not at level 0), one bit each from operator 1 up.
+    static unsigned heardBits (const FMVoice& v) noexcept
+    {
+        unsigned bits = 0;
+        for (int j = 0; j < kFmOperatorCount; ++j)
+            bits |= fmOperatorSounds (v.ops[j].level) ? 1u << j : 0u;
+        return bits;
+    }
+
+    // The operators that some operator of from (by bit) modulates in the voice's algorithm.
+    static unsigned modulatedBits (const FMVoice& v, unsigned from) noexcept
+    {
+        const uint8_t* row = kFmAlgorithms[v.algorithm];
+        unsigned bits = 0;
+        for (int j = 0; j < kFmOperatorCount; ++j)
+            bits |= (row[j] & from) != 0 ? 1u << j : 0u;
+        return bits;
+    }
+
+    // heardCount and heardIndependent of the voice's plan, without building it.
+    static bool heardApart (const FMVoice& v, int maxHeard) noexcept
+    {
+        const unsigned heard = heardBits (v);
+        return __builtin_popcount (heard) <= maxHeard && (modulatedBits (v, heard) & heard) == 0;
     }
 
     void updateIncrements (const FMVoice& v) noexcept

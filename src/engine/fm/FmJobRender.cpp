@@ -13,6 +13,8 @@
 // fused multiply-add), so the result equals nextSample called sample by sample.
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "engine/fm/FMVoice.h"
 #include "engine/core/KernelSelection.h"
@@ -237,26 +239,21 @@ bool fmStepsTogether (const FmJob& job) noexcept
 {
     if (job.voice->oversampling != 4 || job.count <= 0 || job.count > kFmVoiceChunk)
         return false;
-    const FmJobPlan plan (*job.voice, FmJobPlan::RoutingOnly {});
-    return plan.heardIndependent && plan.heardCount <= kFmStepsTogetherHeard;
+    return FmJobPlan::heardApart (*job.voice, kFmStepsTogetherHeard);
 }
 
-void renderFmJobsTogether (FmJob* jobs, const int* order, int size) noexcept
+namespace
 {
-    const FmJob* group[3];
-    for (int v = 0; v < size; ++v)
-    {
-        group[v] = &jobs[order[v]];
-        group[v]->voice->primeDecimators(); // nextSample primes before every oversampled sample
-    }
-    // A pair's third plan is only a placeholder: the routing alone, which skips the increments.
-    const FmJobPlan plans[3] = { FmJobPlan (*group[0]->voice), FmJobPlan (*group[1]->voice),
-                                 size == 3 ? FmJobPlan (*group[2]->voice)
-                                           : FmJobPlan (*group[1]->voice, FmJobPlan::RoutingOnly {}) };
-    float recorded[3][2][kChunk];
-    float held[3][2];
-    FmFeedbackAmounts feedback[3];
-    for (int v = 0; v < size; ++v)
+// The plans and feedback amounts of the voices I..., then their render together.
+template <size_t... I>
+void renderTogether (const FmJob* const* group, std::index_sequence<I...>) noexcept
+{
+    constexpr int N = static_cast<int> (sizeof...(I));
+    const FmJobPlan plans[N] = { FmJobPlan (*group[I]->voice)... };
+    float recorded[N][2][kChunk];
+    float held[N][2];
+    FmFeedbackAmounts feedback[N];
+    for (int v = 0; v < N; ++v)
     {
         FMVoice& voice = *group[v]->voice;
         if (feedbackOffsetHolds (voice, *group[v]))
@@ -271,7 +268,22 @@ void renderFmJobsTogether (FmJob* jobs, const int* order, int size) noexcept
             feedback[v] = { { recorded[v][0], recorded[v][1] }, 1 };
         }
     }
-    renderFmVoiceGroup8 (group, size, plans, feedback);
+    renderFmVoiceGroup8 (group, N, plans, feedback);
+}
+} // namespace
+
+void renderFmJobsTogether (FmJob* jobs, const int* order, int size) noexcept
+{
+    const FmJob* group[3];
+    for (int v = 0; v < size; ++v)
+    {
+        group[v] = &jobs[order[v]];
+        group[v]->voice->primeDecimators(); // nextSample primes before every oversampled sample
+    }
+    if (size == 3)
+        renderTogether (group, std::make_index_sequence<3>());
+    else
+        renderTogether (group, std::make_index_sequence<2>());
 }
 
 void FMVoice::renderJob (const FmJob& job) noexcept

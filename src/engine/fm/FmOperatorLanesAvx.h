@@ -33,11 +33,17 @@ inline void keepLastTwoSamples (FmOperator& op, float& lastOut, int n, const flo
                                 const float* lastSteps) noexcept
 {
     op.writePos = (op.writePos + 4 * n) & 7;
-    for (int s = 0; s < 4; ++s)
+    if ((op.writePos & 3) == 0) // the two samples' steps fill the two halves of the ring
     {
-        op.history[(op.writePos + s) & 7] = beforeSteps[s];
-        op.history[(op.writePos + 4 + s) & 7] = lastSteps[s];
+        _mm_storeu_ps (op.history + op.writePos, _mm_loadu_ps (beforeSteps));
+        _mm_storeu_ps (op.history + (op.writePos ^ 4), _mm_loadu_ps (lastSteps));
     }
+    else
+        for (int s = 0; s < 4; ++s)
+        {
+            op.history[(op.writePos + s) & 7] = beforeSteps[s];
+            op.history[(op.writePos + 4 + s) & 7] = lastSteps[s];
+        }
     lastOut = lastSteps[3];
 }
 
@@ -50,19 +56,21 @@ inline F loadMaskBits (int bits) noexcept
 }
 
 // The six operators' settings and their chains that do not depend on the audio (phase and
-// envelope), side by side in lanes 0..5 (lanes 6 and 7: level 0, held at sustain 0).
+// envelope), side by side in lanes 0..5 (lanes 6 and 7: level 0, held at sustain 0, rate 1).
+// load sets every lane: the arrays are left unset until then, so that a renderer's lanes are
+// not cleared once for nothing before each call.
 struct OperatorLanes
 {
-    alignas (32) float level[8] {};
-    alignas (32) float sustain[8] {};
-    alignas (32) float attackCoef[8] {};
-    alignas (32) float decayCoef[8] {};
-    alignas (32) float releaseCoef[8] {};
-    alignas (32) float fixedHz[8] {};
-    alignas (32) float ratio[8] {};
-    alignas (32) float noteFreq[8] {};
-    alignas (32) double sampleRate[8] { 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0 };
-    alignas (32) uint32_t fixedMask[8] {};
+    alignas (32) float level[8];
+    alignas (32) float sustain[8];
+    alignas (32) float attackCoef[8];
+    alignas (32) float decayCoef[8];
+    alignas (32) float releaseCoef[8];
+    alignas (32) float fixedHz[8];
+    alignas (32) float ratio[8];
+    alignas (32) float noteFreq[8];
+    alignas (32) double sampleRate[8];
+    alignas (32) uint32_t fixedMask[8];
 
     F envLevel;
     F stage[4];
@@ -79,6 +87,13 @@ struct OperatorLanes
         alignas (32) double phaseStart[8] {};
         alignas (32) double incrementStart[8] {};
         stageWords[2][6] = stageWords[2][7] = 0xFFFFFFFFu; // the idle lanes held at sustain
+        for (int j = kOps; j < 8; ++j)
+        {
+            level[j] = sustain[j] = attackCoef[j] = decayCoef[j] = releaseCoef[j] = 0.0f;
+            fixedHz[j] = ratio[j] = noteFreq[j] = 0.0f;
+            sampleRate[j] = 1.0;
+            fixedMask[j] = 0u;
+        }
         for (int j = 0; j < kOps; ++j)
         {
             const FmOperator& op = v.ops[j];

@@ -34,7 +34,10 @@ struct PackedPhases
 
     OperatorLanes* const lanes;
     const FmJob* const* const jobs;
-    int owner[kLanes]; // voice x 8 + operator, -1 where free
+    // By lane, its operator as voice x 8 + operator, or kFree: a slot past the voices' lanes that
+    // reads 0 and takes what a free lane puts back.
+    static constexpr int kFree = 8 * N;
+    int owner[kLanes];
     D phase[kRegisters], step[kRegisters];
 
     // halfOp: by sine half, the operator it reads (-1 where idle), of voice half / 3.
@@ -42,7 +45,7 @@ struct PackedPhases
     {
         bool placed[N][kOps] {};
         for (int c = 0; c < kLanes; ++c)
-            owner[c] = -1;
+            owner[c] = kFree;
         for (int t = 0; t < halves; ++t)
             if (halfOp[t] >= 0)
             {
@@ -54,39 +57,46 @@ struct PackedPhases
             for (int k = 0; k < kOps; ++k)
                 if (! placed[v][k])
                 {
-                    while (owner[free] >= 0)
+                    while (owner[free] != kFree)
                         ++free;
                     owner[free] = v * 8 + k;
                 }
-        alignas (32) double phaseOf[N][8], phases[kLanes];
-        for (int v = 0; v < N; ++v)
-            for (int h = 0; h < 2; ++h)
-                V::storeD (phaseOf[v] + 4 * h, lanes[v].phase[h]);
+        alignas (32) double phaseOf[kFree + 1], phases[kLanes];
+        gather (&OperatorLanes::phase, phaseOf);
         for (int c = 0; c < kLanes; ++c)
-            phases[c] = owner[c] < 0 ? 0.0 : phaseOf[owner[c] / 8][owner[c] % 8];
+            phases[c] = phaseOf[owner[c]];
+        alignas (32) double increments[kLanes];
+        gather (&OperatorLanes::increment, phaseOf);
+        for (int c = 0; c < kLanes; ++c)
+            increments[c] = phaseOf[owner[c]];
         for (int d = 0; d < kRegisters; ++d)
         {
             phase[d] = V::loadD (phases + 4 * d);
-            step[d] = V::set1D (0.0);
+            step[d] = V::loadD (increments + 4 * d);
         }
-        takeIncrements ((1 << N) - 1);
     }
 
-    // The increments of the lanes of the voices in the mask (by bit) from their lanes; a free
-    // lane steps by 0.
-    void takeIncrements (int voices) noexcept
+    // The voices' lanes of one of OperatorLanes' double pairs (phase or increment) in a row, and
+    // 0 in the free slot.
+    void gather (D (OperatorLanes::*pair)[2], double (&out)[kFree + 1]) const noexcept
     {
-        alignas (32) double incrementOf[N][8], increments[kLanes];
         for (int v = 0; v < N; ++v)
             for (int h = 0; h < 2; ++h)
-                V::storeD (incrementOf[v] + 4 * h, lanes[v].increment[h]);
+                V::storeD (out + 8 * v + 4 * h, (lanes[v].*pair)[h]);
+        out[kFree] = 0.0;
+    }
+
+    // The increments of the lanes of the voices in the mask (by bit) from their lanes; the other
+    // lanes keep theirs.
+    void takeIncrements (int voices) noexcept
+    {
+        alignas (32) double incrementOf[kFree + 1], increments[kLanes];
+        gather (&OperatorLanes::increment, incrementOf);
         for (int d = 0; d < kRegisters; ++d)
             V::storeD (increments + 4 * d, step[d]);
         for (int c = 0; c < kLanes; ++c)
-            if (owner[c] < 0)
-                increments[c] = 0.0;
-            else if (((voices >> (owner[c] / 8)) & 1) != 0)
-                increments[c] = incrementOf[owner[c] / 8][owner[c] % 8];
+            if (owner[c] != kFree && ((voices >> (owner[c] / 8)) & 1) != 0)
+                increments[c] = incrementOf[owner[c]];
         for (int d = 0; d < kRegisters; ++d)
             step[d] = V::loadD (increments + 4 * d);
     }
@@ -129,18 +139,15 @@ struct PackedPhases
     // After the block: every lane's phase back into its voice's lanes.
     void finish() noexcept
     {
-        alignas (32) double phases[kLanes], phaseOf[N][8];
+        alignas (32) double phases[kLanes], phaseOf[kFree + 1];
         for (int d = 0; d < kRegisters; ++d)
             V::storeD (phases + 4 * d, phase[d]);
-        for (int v = 0; v < N; ++v)
-            for (int h = 0; h < 2; ++h)
-                V::storeD (phaseOf[v] + 4 * h, lanes[v].phase[h]);
+        gather (&OperatorLanes::phase, phaseOf);
         for (int c = 0; c < kLanes; ++c)
-            if (owner[c] >= 0)
-                phaseOf[owner[c] / 8][owner[c] % 8] = phases[c];
+            phaseOf[owner[c]] = phases[c];
         for (int v = 0; v < N; ++v)
             for (int h = 0; h < 2; ++h)
-                lanes[v].phase[h] = V::loadD (phaseOf[v] + 4 * h);
+                lanes[v].phase[h] = V::loadD (phaseOf + 8 * v + 4 * h);
     }
 };
 
@@ -178,7 +185,6 @@ struct GroupSteps
     // The decimators' states, one voice to a lane. Members, so that they stay in memory through
     // the block: their chains are short beside the sines', and the registers go to the sines.
     F first[3], second[5];
-    float lastStart[N][kOps][4]; // each operator's outputs of the sample before the block
 
     GroupSteps (const FmJob* const* j, const FmJobPlan* p, const FmFeedbackAmounts* f, int count) noexcept
         : jobs (j), plans (p), feedback (f), n (count)
@@ -194,9 +200,6 @@ struct GroupSteps
             for (int k = kOps - 1; k >= 0; --k)
                 if (! plans[v].silent[k])
                     halfOp[slot++] = k;
-            for (int k = 0; k < kOps; ++k)
-                for (int s = 0; s < 4; ++s)
-                    lastStart[v][k][s] = voice.ops[k].history[(voice.ops[k].writePos + 4 + s) & 7];
         }
         alignas (32) float levelWords[kHalves][4] {}, lastWords[kHalves][4] {}, beforeWords[kHalves][4] {};
         alignas (32) uint32_t averageWords[kHalves][4] {};
@@ -388,8 +391,7 @@ struct GroupSteps
         storeBack();
     }
 
-    // Phases, envelopes and histories back into the voices. An operator at level 0 put out +0 at
-    // every step.
+    // Phases, envelopes and histories back into the voices.
     void storeBack() noexcept
     {
         alignas (32) float lastEnd[kHalves][4], beforeEnd[kHalves][4];
@@ -402,19 +404,31 @@ struct GroupSteps
         {
             FMVoice& voice = *jobs[v]->voice;
             lanes[v].storeBack (voice);
+            // A silent operator put out +0 at every step; its steps of the sample before a
+            // one-sample block stay its sample before the last.
+            const float zeros[4] {};
+            float lastStart[kOps][4];
+            const float* lastSteps[kOps];
+            const float* beforeSteps[kOps];
             for (int k = 0; k < kOps; ++k)
             {
-                const float zeros[4] {};
-                const float* lastSteps = zeros;
-                const float* beforeSteps = n == 1 ? lastStart[v][k] : zeros;
-                for (int t = 3 * v; t < 3 * v + 3; ++t)
-                    if (halfOp[t] == k)
-                    {
-                        lastSteps = lastEnd[t];
-                        beforeSteps = beforeEnd[t];
-                    }
-                keepLastTwoSamples (voice.ops[k], voice.lastOut[k], n, beforeSteps, lastSteps);
+                lastSteps[k] = zeros;
+                beforeSteps[k] = zeros;
+                if (n == 1)
+                {
+                    for (int s = 0; s < 4; ++s)
+                        lastStart[k][s] = voice.ops[k].history[(voice.ops[k].writePos + 4 + s) & 7];
+                    beforeSteps[k] = lastStart[k];
+                }
             }
+            for (int t = 3 * v; t < 3 * v + 3; ++t)
+                if (halfOp[t] >= 0)
+                {
+                    lastSteps[halfOp[t]] = lastEnd[t];
+                    beforeSteps[halfOp[t]] = beforeEnd[t];
+                }
+            for (int k = 0; k < kOps; ++k)
+                keepLastTwoSamples (voice.ops[k], voice.lastOut[k], n, beforeSteps[k], lastSteps[k]);
         }
     }
 };
