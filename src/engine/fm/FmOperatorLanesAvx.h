@@ -7,6 +7,7 @@
 // files keeps its own AVX copy and no other code can pick one up.
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/fm/FMVoice.h"
 #include "engine/fm/FmAvxOps.h"
@@ -128,6 +129,21 @@ struct OperatorLanes
     bool holds() const noexcept
     {
         return V::moveMask (V::bitOr (V::bitOr (stage[0], stage[1]), stage[3])) == 0;
+    }
+
+    // Whether the pitch f differs from some operator's noteFreq (by its bits). Where it differs
+    // from none, setting it and updateIncrements would leave every increment as it is.
+    bool changesPitch (float f) const noexcept
+    {
+        uint32_t bits, held;
+        std::memcpy (&bits, &f, sizeof bits);
+        bool differs = false;
+        for (int k = 0; k < kOps; ++k)
+        {
+            std::memcpy (&held, &noteFreq[k], sizeof held);
+            differs = differs || held != bits;
+        }
+        return differs;
     }
 
     // Every lane's increment from its noteFreq, ratio or fixed frequency.
@@ -381,7 +397,7 @@ struct StepChains
     // Sample i's new pitch if flagged, then its phases by step.
     __attribute__ ((always_inline)) void stepPhases (int i, F (&phases)[4]) noexcept
     {
-        if (job.frequencyChanged[begin + i] != 0)
+        if (job.frequencyChanged[begin + i] != 0 && lanes.changesPitch (job.frequency[begin + i]))
         {
             for (int k = 0; k < kOps; ++k)
                 lanes.noteFreq[k] = job.frequency[begin + i];

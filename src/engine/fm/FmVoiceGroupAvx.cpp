@@ -107,7 +107,7 @@ struct PackedPhases
     {
         int changed = 0;
         for (int v = 0; v < N; ++v)
-            if (jobs[v]->frequencyChanged[i] != 0)
+            if (jobs[v]->frequencyChanged[i] != 0 && lanes[v].changesPitch (jobs[v]->frequency[i]))
             {
                 for (int k = 0; k < kOps; ++k)
                     lanes[v].noteFreq[k] = jobs[v]->frequency[i];
@@ -250,7 +250,26 @@ struct GroupSteps
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_load_ps (by + low)), _mm_load_ps (by + high), 1);
     }
 
-    template <bool averaging, bool held, size_t... I>
+    // The feedback amounts of the two halves of register r at sample i.
+    F amountsAt (int r, int i) const noexcept
+    {
+        const int low = 2 * r, high = 2 * r + 1;
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (_mm_broadcast_ss (amountOf[low] + i * amountStride[low])),
+                                     _mm_broadcast_ss (amountOf[high] + i * amountStride[high]), 1);
+    }
+
+    // Whether every half keeps one feedback amount through the block.
+    bool amountsHold() const noexcept
+    {
+        for (int t = 0; t < kHalves; ++t)
+            if (amountStride[t] != 0)
+                return false;
+        return true;
+    }
+
+    // averaging: see stepHeardOperators; held: every voice's envelopes hold (OperatorLanes::holds);
+    // amountsHeld: amountsHold.
+    template <bool averaging, bool held, bool amountsHeld, size_t... I>
     void run (std::index_sequence<I...>) noexcept
     {
         StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0)... };
@@ -298,6 +317,8 @@ struct GroupSteps
         }
         for (int r = 0; r < kRegs && held; ++r)
             in.envelope[r] = halves (envelopesBy[0], source[2 * r], source[2 * r + 1]);
+        for (int r = 0; r < kRegs && amountsHeld; ++r)
+            in.amount[r] = amountsAt (r, 0);
         auto chainSample = [&] (int i) noexcept __attribute__ ((always_inline)) {
             phases.sample (i, phaseBy[i & 1]);
             for (int v = 0; v < N && ! held; ++v)
@@ -331,13 +352,11 @@ struct GroupSteps
                 chainSample (i + 1);
             for (int r = 0; r < kRegs; ++r)
             {
-                const int low = 2 * r, high = 2 * r + 1;
-                in.amount[r] = _mm256_insertf128_ps (
-                    _mm256_castps128_ps256 (_mm_broadcast_ss (amountOf[low] + i * amountStride[low])),
-                    _mm_broadcast_ss (amountOf[high] + i * amountStride[high]), 1);
+                if constexpr (! amountsHeld)
+                    in.amount[r] = amountsAt (r, i);
                 in.phase[r] = phaseBy[i & 1][r];
                 if constexpr (! held)
-                    in.envelope[r] = halves (envelopesBy[i & 1], source[low], source[high]);
+                    in.envelope[r] = halves (envelopesBy[i & 1], source[2 * r], source[2 * r + 1]);
             }
             stepHeardOperators<kRegs, averaging> (lastNow, beforeNow, in);
             if (i > 0)
@@ -441,14 +460,22 @@ void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const Fm
     bool held = true;
     for (int v = 0; v < N; ++v)
         held = held && group.lanes[v].holds();
-    if (averaging && held)
-        group.template run<true, true> (std::make_index_sequence<N>());
+    const auto voices = std::make_index_sequence<N>();
+    if (averaging && group.amountsHold())
+    {
+        if (held)
+            group.template run<true, true, true> (voices);
+        else
+            group.template run<true, false, true> (voices);
+    }
+    else if (averaging && held)
+        group.template run<true, true, false> (voices);
     else if (averaging)
-        group.template run<true, false> (std::make_index_sequence<N>());
+        group.template run<true, false, false> (voices);
     else if (held)
-        group.template run<false, true> (std::make_index_sequence<N>());
+        group.template run<false, true, false> (voices);
     else
-        group.template run<false, false> (std::make_index_sequence<N>());
+        group.template run<false, false, false> (voices);
 }
 } // namespace
 
