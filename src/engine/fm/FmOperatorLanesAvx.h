@@ -298,7 +298,10 @@ inline bool averagesEverywhere (const F* averageTwo, const F* quiet, int count) 
 // sine x level x envelope, +0 where quiet. last and before move on by one sample. Each register
 // is a serial chain from sample to sample; every operation is taken across all R registers
 // before the next, as sin2PiEach does, so that the chains overlap.
-template <int R, bool averaging, int S>
+// unsignedPhases: no phase lane is -0. Adding the +0 of the modulation changes only a -0 (into
+// +0), and either zero, scaled by 1 / 2 pi and added to a phase that is not -0, gives the same
+// sum, so the addition drops off the chain.
+template <int R, bool averaging, int S, bool unsignedPhases = false>
 __attribute__ ((always_inline)) inline void stepHeardOperators (F (&last)[S], F (&before)[S], const HeardInputs<S>& in) noexcept
 {
     const F twoPi = V::set1 (kFmTwoPi);
@@ -315,7 +318,7 @@ __attribute__ ((always_inline)) inline void stepHeardOperators (F (&last)[S], F 
         x[k] = V::mul (x[k], in.amount[k]);
     for (int k = 0; k < R; ++k)
         x[k] = V::mul (x[k], twoPi);
-    for (int k = 0; k < R; ++k)
+    for (int k = 0; k < R && ! unsignedPhases; ++k)
         x[k] = V::add (x[k], noModulation);
     for (int k = 0; k < R; ++k)
         x[k] = V::mul (x[k], V::set1 (kFmInvTwoPi));

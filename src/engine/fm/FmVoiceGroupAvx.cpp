@@ -1,6 +1,7 @@
 // Two or three FM voices at 4x in one loop on 256-bit AVX (see GroupSteps). This file alone is
 // compiled with AVX enabled; it is only called when useAvxKernels is set.
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -267,9 +268,36 @@ struct GroupSteps
         return true;
     }
 
+    // Whether no phase lane of the voices can become -0 in the block: every phase and increment
+    // has a clear sign bit, and so has every increment that a flagged pitch can give (the
+    // pitches, ratios, fixed frequencies and rates all have clear sign bits; the pitches are
+    // tested at every sample, flagged or not). A sum of two values with clear sign bits, and the
+    // wrap's x - 1 where x >= 1, keep a clear sign bit, and so does the phase narrowed to float.
+    bool phasesStayUnsigned() const noexcept
+    {
+        int signs = 0;
+        for (int v = 0; v < N; ++v)
+        {
+            const OperatorLanes& l = lanes[v];
+            for (int h = 0; h < 2; ++h)
+                signs |= _mm256_movemask_pd (l.phase[h]) | _mm256_movemask_pd (l.increment[h])
+                         | _mm256_movemask_pd (V::loadD (l.sampleRate + 4 * h));
+            signs |= V::moveMask (V::load (l.ratio)) | V::moveMask (V::load (l.fixedHz));
+            const float* pitch = jobs[v]->frequency;
+            F pitchSigns = V::set1 (0.0f);
+            int i = 0;
+            for (; i + 8 <= n; i += 8)
+                pitchSigns = V::bitOr (pitchSigns, V::load (pitch + i));
+            signs |= V::moveMask (pitchSigns);
+            for (; i < n; ++i)
+                signs |= std::signbit (pitch[i]) ? 1 : 0;
+        }
+        return signs == 0;
+    }
+
     // averaging: see stepHeardOperators; held: every voice's envelopes hold (OperatorLanes::holds);
-    // amountsHeld: amountsHold.
-    template <bool averaging, bool held, bool amountsHeld, size_t... I>
+    // steady: amountsHold and phasesStayUnsigned.
+    template <bool averaging, bool held, bool steady, size_t... I>
     void run (std::index_sequence<I...>) noexcept
     {
         StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0)... };
@@ -317,7 +345,7 @@ struct GroupSteps
         }
         for (int r = 0; r < kRegs && held; ++r)
             in.envelope[r] = halves (envelopesBy[0], source[2 * r], source[2 * r + 1]);
-        for (int r = 0; r < kRegs && amountsHeld; ++r)
+        for (int r = 0; r < kRegs && steady; ++r)
             in.amount[r] = amountsAt (r, 0);
         auto chainSample = [&] (int i) noexcept __attribute__ ((always_inline)) {
             phases.sample (i, phaseBy[i & 1]);
@@ -352,13 +380,13 @@ struct GroupSteps
                 chainSample (i + 1);
             for (int r = 0; r < kRegs; ++r)
             {
-                if constexpr (! amountsHeld)
+                if constexpr (! steady)
                     in.amount[r] = amountsAt (r, i);
                 in.phase[r] = phaseBy[i & 1][r];
                 if constexpr (! held)
                     in.envelope[r] = halves (envelopesBy[i & 1], source[2 * r], source[2 * r + 1]);
             }
-            stepHeardOperators<kRegs, averaging> (lastNow, beforeNow, in);
+            stepHeardOperators<kRegs, averaging, kRegs, steady> (lastNow, beforeNow, in);
             if (i > 0)
                 decimate (i - 1);
 
@@ -461,7 +489,7 @@ void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const Fm
     for (int v = 0; v < N; ++v)
         held = held && group.lanes[v].holds();
     const auto voices = std::make_index_sequence<N>();
-    if (averaging && group.amountsHold())
+    if (averaging && group.amountsHold() && group.phasesStayUnsigned())
     {
         if (held)
             group.template run<true, true, true> (voices);

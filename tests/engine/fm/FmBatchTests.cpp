@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -108,11 +109,15 @@ enum class Reference
     NextSample, // each voice stepped sample by sample (stepJob)
 };
 
+// Fills job j's inputs for a block from the voice as the block finds it.
+using InputFill = std::function<void (JobBuffers&, const FMVoice&, int j, int block)>;
+
 // Renders three blocks of every voice twice, once voice by voice (through renderJob, or
 // sample by sample) and once through processFmJobs, and checks outputs and end states bit for
-// bit after each block. Returns the voices as the batches left them.
+// bit after each block. The inputs are fillInputs' unless fill is given. Returns the voices as
+// the batches left them.
 std::vector<FMVoice> expectBatchMatchesSingle (std::vector<FMVoice> voices, const std::vector<int>& counts,
-                                               Reference reference = Reference::RenderJob)
+                                               Reference reference = Reference::RenderJob, const InputFill& fill = {})
 {
     const int n = static_cast<int> (voices.size());
     std::vector<FMVoice> single = voices;
@@ -123,8 +128,16 @@ std::vector<FMVoice> expectBatchMatchesSingle (std::vector<FMVoice> voices, cons
         std::vector<int> order (n);
         for (int j = 0; j < n; ++j)
         {
-            fillInputs (batchBuf[j], j, block);
-            fillInputs (singleBuf[j], j, block);
+            if (fill)
+            {
+                fill (batchBuf[j], voices[j], j, block);
+                fill (singleBuf[j], single[j], j, block);
+            }
+            else
+            {
+                fillInputs (batchBuf[j], j, block);
+                fillInputs (singleBuf[j], j, block);
+            }
             jobs[j] = batchBuf[j].job (&voices[j], counts[j]);
             if (reference == Reference::NextSample)
                 stepJob (single[j], singleBuf[j], counts[j]);
@@ -397,6 +410,84 @@ TEST_P (FmBatchRender, PackedPhaseLanesMatchSampleBySampleStepping)
                     voices.back().ops[op].level = 0.0f;
         }
         expectBatchMatchesSingle (voices, std::vector<int> (voices.size(), 256), Reference::NextSample);
+    }
+}
+
+// Two and three voices of the kind that render together at 4x (operators 1, 3 and 5 heard, the
+// others at level 0), with envelopes that hold or move, in blocks of 32 (as a part renders its
+// voices), 256 and 1, under inputs that let them take their steady path or keep them off it, by
+// case: the voice's own feedback offset at every sample and its present pitch flagged again at
+// the block's start (a new pitch flagged mid-block in the second block); the same with the
+// offset moving once; with a heard operator's phase at -0 and its feedback taps below 0; with a
+// negative pitch at a sample that is not flagged. Each voice equal to itself stepped sample by
+// sample.
+TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
+{
+    ScopedAvxFlag choice (avxFlag());
+    enum class Steadiness
+    {
+        Steady,
+        OffsetMoves,
+        PhaseAtMinusZero,
+        NegativeUnflaggedPitch,
+    };
+    struct Case
+    {
+        const char* name;
+        Steadiness kind;
+    };
+    const Case cases[] = {
+        { "offset and pitch hold", Steadiness::Steady },
+        { "the offset moves once", Steadiness::OffsetMoves },
+        { "a heard phase at -0", Steadiness::PhaseAtMinusZero },
+        { "a negative pitch not flagged", Steadiness::NegativeUnflaggedPitch },
+    };
+    for (const Case& c : cases)
+    {
+        const InputFill fill = [&c] (JobBuffers& b, const FMVoice& v, int j, int block) {
+            const int newPitchAt = block == 1 ? 10 + j : JobBuffers::kSize;
+            for (int i = 0; i < JobBuffers::kSize; ++i)
+            {
+                b.changed[i] = i == 0 || i == newPitchAt ? 1 : 0;
+                b.frequency[i] = i >= newPitchAt ? 300.0f + 70.0f * static_cast<float> (j) : v.ops[0].noteFreq;
+                b.feedbackMod[i] = c.kind == Steadiness::OffsetMoves && i >= 20 ? v.feedbackMod + 0.1f : v.feedbackMod;
+                b.out[i] = 99.0f;
+            }
+            if (c.kind == Steadiness::NegativeUnflaggedPitch)
+                b.frequency[5] = -1.0f;
+        };
+        for (int n = 2; n <= 3; ++n)
+            for (const bool holding : { true, false })
+                for (const int count : { 32, 256, 1 })
+                {
+                    SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (n) + " voices of " + std::to_string (count)
+                                  + (holding ? ", envelopes hold" : ", envelopes move"));
+                    std::vector<FMVoice> voices;
+                    for (int j = 0; j < n; ++j)
+                    {
+                        voices.push_back (variedVoice (4 * j + 2, 2, GetParam().setting, rate()));
+                        for (int op = 0; op < 6; ++op)
+                        {
+                            FmOperator& o = voices.back().ops[op];
+                            if ((0x2A >> op) & 1)
+                                o.level = 0.0f;
+                            o.averageTwo = true;
+                            if (holding)
+                            {
+                                o.env.state = Envelope::Sustain;
+                                o.env.level = o.env.sustain;
+                            }
+                        }
+                        if (c.kind == Steadiness::PhaseAtMinusZero)
+                        {
+                            FmOperator& o = voices.back().ops[2];
+                            o.phase = -0.0;
+                            for (float& h : o.history)
+                                h = -0.5f;
+                        }
+                    }
+                    expectBatchMatchesSingle (voices, std::vector<int> (n, count), Reference::NextSample, fill);
+                }
     }
 }
 
