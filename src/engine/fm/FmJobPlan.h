@@ -17,7 +17,14 @@ struct FmJobPlan
     int heardCount = 0;          // operators not at level 0
     bool heardIndependent = true; // no heard operator is modulated by a heard operator
 
-    explicit FmJobPlan (const FMVoice& v) noexcept
+    explicit FmJobPlan (const FMVoice& v) noexcept : FmJobPlan (v, RoutingOnly {}) { updateIncrements (v); }
+
+    // The routing, carriers, silent operators and scale alone, the increments left unset: for a
+    // renderer that takes the increments from the operators itself.
+    struct RoutingOnly
+    {
+    };
+    FmJobPlan (const FMVoice& v, RoutingOnly) noexcept
     {
         const uint8_t* row = kFmAlgorithms[v.algorithm];
         const unsigned heard = heardBits (v);
@@ -36,7 +43,6 @@ struct FmJobPlan
         heardCount = __builtin_popcount (heard);
         heardIndependent = (modulatedBits (v, heard) & heard) == 0;
         scale = kFmCarrierScale[carriers];
-        updateIncrements (v);
     }
 
     // The operators that are heard (not at level 0), one bit each from operator 1 up.

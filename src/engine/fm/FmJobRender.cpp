@@ -249,7 +249,7 @@ template <size_t... I>
 void renderTogether (const FmJob* const* group, std::index_sequence<I...>) noexcept
 {
     constexpr int N = static_cast<int> (sizeof...(I));
-    const FmJobPlan plans[N] = { FmJobPlan (*group[I]->voice)... };
+    const FmJobPlan plans[N] = { FmJobPlan (*group[I]->voice, FmJobPlan::RoutingOnly {})... };
     float recorded[N][2][kChunk];
     float held[N][2];
     FmFeedbackAmounts feedback[N];

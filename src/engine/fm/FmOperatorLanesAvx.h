@@ -83,10 +83,20 @@ struct OperatorLanes
 
     void load (const FMVoice& v, const FmJobPlan& plan) noexcept
     {
+        loadSettings (v);
+        alignas (32) double incrementStart[8] {};
+        for (int j = 0; j < kOps; ++j)
+            incrementStart[j] = plan.increment[j];
+        for (int h = 0; h < 2; ++h)
+            increment[h] = V::loadD (incrementStart + 4 * h);
+    }
+
+    // Everything but the increments (see updateIncrements).
+    void loadSettings (const FMVoice& v) noexcept
+    {
         alignas (32) float envStart[8] {};
         alignas (32) uint32_t stageWords[4][8] {};
         alignas (32) double phaseStart[8] {};
-        alignas (32) double incrementStart[8] {};
         stageWords[2][6] = stageWords[2][7] = 0xFFFFFFFFu; // the idle lanes held at sustain
         for (int j = kOps; j < 8; ++j)
         {
@@ -112,16 +122,12 @@ struct OperatorLanes
             for (int s = 0; s < 4; ++s)
                 stageWords[s][j] = op.env.state == s + 1 ? 0xFFFFFFFFu : 0u;
             phaseStart[j] = op.phase;
-            incrementStart[j] = plan.increment[j];
         }
         envLevel = V::load (envStart);
         for (int s = 0; s < 4; ++s)
             stage[s] = V::loadMask (stageWords[s]);
         for (int h = 0; h < 2; ++h)
-        {
             phase[h] = V::loadD (phaseStart + 4 * h);
-            increment[h] = V::loadD (incrementStart + 4 * h);
-        }
     }
 
     // Whether every lane holds its level (sustain or idle: no rule moves it and no stage changes),

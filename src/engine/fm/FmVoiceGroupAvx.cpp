@@ -195,7 +195,8 @@ struct GroupSteps
         for (int v = 0; v < N; ++v)
         {
             const FMVoice& voice = *jobs[v]->voice;
-            lanes[v].load (voice, plans[v]);
+            lanes[v].loadSettings (voice);
+            lanes[v].updateIncrements();
             scale[v] = _mm_set1_ps (plans[v].scale);
             int slot = 3 * v;
             for (int k = kOps - 1; k >= 0; --k)

@@ -28,7 +28,7 @@ struct FmFeedbackAmounts
 // Renders size (2 or 3) jobs of one count (1..kFmVoiceChunk) together into their out buffers,
 // each as renderFmVoiceLanes8 would alone: their voices run at 4x, with 1 to 3 operators heard
 // and none of them modulated by another heard one (see fmStepsTogether), primed decimators.
-// plans[v] and feedback[v] belong to jobs[v] as for renderFmVoiceLanes8. May only be called when
-// useAvxKernels is set.
+// plans[v] (its routing alone: the increments are taken from the operators) and feedback[v]
+// belong to jobs[v]. May only be called when useAvxKernels is set.
 void renderFmVoiceGroup8 (const FmJob* const* jobs, int size, const FmJobPlan* plans,
                           const FmFeedbackAmounts* feedback) noexcept;
