@@ -307,29 +307,39 @@ inline bool averagesEverywhere (const F* averageTwo, const F* quiet, int count) 
 // unsignedPhases: no phase lane is -0. Adding the +0 of the modulation changes only a -0 (into
 // +0), and either zero, scaled by 1 / 2 pi and added to a phase that is not -0, gives the same
 // sum, so the addition drops off the chain.
-template <int R, bool averaging, int S, bool unsignedPhases = false>
+// phaseOnly: with unsignedPhases, the registers (by bit) whose feedback amounts are 0 and whose
+// taps stay finite: g x 0 x 2 pi is a zero, and the argument is the phase itself, so their
+// chains from sample to sample drop out.
+template <int R, bool averaging, int S, bool unsignedPhases = false, int phaseOnly = 0>
 __attribute__ ((always_inline)) inline void stepHeardOperators (F (&last)[S], F (&before)[S], const HeardInputs<S>& in) noexcept
 {
+    static_assert (phaseOnly == 0 || (unsignedPhases && averaging));
+    constexpr auto chained = [] (int k) { return ((phaseOnly >> k) & 1) == 0; };
     const F twoPi = V::set1 (kFmTwoPi);
     const F noModulation = V::mul (V::set1 (0.0f), twoPi);
     F x[R];
     for (int k = 0; k < R; ++k)
-        x[k] = V::add (last[k], before[k]);
+        x[k] = chained (k) ? V::add (last[k], before[k]) : in.phase[k];
     for (int k = 0; k < R; ++k)
-        x[k] = V::mul (x[k], V::set1 (0.5f));
+        if (chained (k))
+            x[k] = V::mul (x[k], V::set1 (0.5f));
     if constexpr (! averaging)
         for (int k = 0; k < R; ++k)
             x[k] = M::select (in.averageTwo[k], x[k], last[k]);
     for (int k = 0; k < R; ++k)
-        x[k] = V::mul (x[k], in.amount[k]);
+        if (chained (k))
+            x[k] = V::mul (x[k], in.amount[k]);
     for (int k = 0; k < R; ++k)
-        x[k] = V::mul (x[k], twoPi);
+        if (chained (k))
+            x[k] = V::mul (x[k], twoPi);
     for (int k = 0; k < R && ! unsignedPhases; ++k)
         x[k] = V::add (x[k], noModulation);
     for (int k = 0; k < R; ++k)
-        x[k] = V::mul (x[k], V::set1 (kFmInvTwoPi));
+        if (chained (k))
+            x[k] = V::mul (x[k], V::set1 (kFmInvTwoPi));
     for (int k = 0; k < R; ++k)
-        x[k] = V::add (x[k], in.phase[k]);
+        if (chained (k))
+            x[k] = V::add (x[k], in.phase[k]);
     M::sin2PiEach (x);
     for (int k = 0; k < R; ++k)
         x[k] = V::mul (x[k], in.level[k]);

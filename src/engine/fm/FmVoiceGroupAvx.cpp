@@ -296,9 +296,33 @@ struct GroupSteps
         return signs == 0;
     }
 
+    // The registers (by bit) whose halves take no feedback (amounts 0 through the block) and
+    // whose outputs stay finite while the envelopes hold: finite taps, levels below 1e30 and held
+    // envelope values (the sustain levels, or 0) within -2..2, so that sine x level x envelope
+    // stays finite.
+    int phaseOnlyRegisters() const noexcept
+    {
+        auto within = [] (F x, float bound) { return V::moveMask (V::cmpGe (V::set1 (bound), M::absValue (x))) == 0xFF; };
+        int registers = 0;
+        for (int r = 0; r < kRegs; ++r)
+        {
+            bool phaseOnly = within (last[r], 3e38f) && within (beforeLast[r], 3e38f) && within (levels[r], 1e30f);
+            for (int t = 2 * r; t < 2 * r + 2; ++t)
+                phaseOnly = phaseOnly && amountStride[t] == 0 && *amountOf[t] == 0.0f
+                            && (halfOp[t] < 0 || std::fabs (lanes[t / 3].sustain[halfOp[t]]) <= 2.0f);
+            registers |= phaseOnly ? 1 << r : 0;
+        }
+        return registers;
+    }
+
+    // The registers that hold a voice's first two halves (the voices 0, 2, ... whose halves start
+    // a register), which take no feedback where the voice has two heard operators besides 1 and 2.
+    static constexpr int kLeadingPairs = N == 3 ? 0x9 : 0x1;
+
     // averaging: see stepHeardOperators; held: every voice's envelopes hold (OperatorLanes::holds);
-    // steady: amountsHold and phasesStayUnsigned.
-    template <bool averaging, bool held, bool steady, size_t... I>
+    // steady: amountsHold and phasesStayUnsigned; phaseOnly: see stepHeardOperators (a subset of
+    // phaseOnlyRegisters).
+    template <bool averaging, bool held, bool steady, int phaseOnly, size_t... I>
     void run (std::index_sequence<I...>) noexcept
     {
         StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0)... };
@@ -387,7 +411,7 @@ struct GroupSteps
                 if constexpr (! held)
                     in.envelope[r] = halves (envelopesBy[i & 1], source[2 * r], source[2 * r + 1]);
             }
-            stepHeardOperators<kRegs, averaging, kRegs, steady> (lastNow, beforeNow, in);
+            stepHeardOperators<kRegs, averaging, kRegs, steady, phaseOnly> (lastNow, beforeNow, in);
             if (i > 0)
                 decimate (i - 1);
 
@@ -490,21 +514,24 @@ void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const Fm
     for (int v = 0; v < N; ++v)
         held = held && group.lanes[v].holds();
     const auto voices = std::make_index_sequence<N>();
+    constexpr int pairs = GroupSteps<N>::kLeadingPairs;
     if (averaging && group.amountsHold() && group.phasesStayUnsigned())
     {
-        if (held)
-            group.template run<true, true, true> (voices);
+        if (held && (group.phaseOnlyRegisters() & pairs) == pairs)
+            group.template run<true, true, true, pairs> (voices);
+        else if (held)
+            group.template run<true, true, true, 0> (voices);
         else
-            group.template run<true, false, true> (voices);
+            group.template run<true, false, true, 0> (voices);
     }
     else if (averaging && held)
-        group.template run<true, true, false> (voices);
+        group.template run<true, true, false, 0> (voices);
     else if (averaging)
-        group.template run<true, false, false> (voices);
+        group.template run<true, false, false, 0> (voices);
     else if (held)
-        group.template run<false, true, false> (voices);
+        group.template run<false, true, false, 0> (voices);
     else
-        group.template run<false, false, false> (voices);
+        group.template run<false, false, false, 0> (voices);
 }
 } // namespace
 

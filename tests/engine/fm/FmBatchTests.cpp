@@ -413,9 +413,11 @@ TEST_P (FmBatchRender, PackedPhaseLanesMatchSampleBySampleStepping)
     }
 }
 
-// Two and three voices of the kind that render together at 4x (operators 1, 3 and 5 heard, the
-// others at level 0), with envelopes that hold or move, in blocks of 32 (as a part renders its
-// voices), 256 and 1, under inputs that let them take their steady path or keep them off it, by
+// Two and three voices of the kind that render together at 4x (operators 1, 3 and 5 heard, or 1
+// and 3, the others at level 0: the first voice's first register holds operators without
+// feedback, or operator 1 with it), with envelopes that hold or move, in blocks of 32 (as a part
+// renders its voices), 256 and 1, under inputs that let them take their steady path or keep them
+// off it, by
 // case: the voice's own feedback offset at every sample and its present pitch flagged again at
 // the block's start (a new pitch flagged mid-block in the second block); the same with the
 // offset moving once; with a heard operator's phase at -0 and its feedback taps below 0; with a
@@ -456,38 +458,39 @@ TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
             if (c.kind == Steadiness::NegativeUnflaggedPitch)
                 b.frequency[5] = -1.0f;
         };
-        for (int n = 2; n <= 3; ++n)
-            for (const bool holding : { true, false })
-                for (const int count : { 32, 256, 1 })
-                {
-                    SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (n) + " voices of " + std::to_string (count)
-                                  + (holding ? ", envelopes hold" : ", envelopes move"));
-                    std::vector<FMVoice> voices;
-                    for (int j = 0; j < n; ++j)
+        for (const int heard : { 0x15, 0x05 })
+            for (int n = 2; n <= 3; ++n)
+                for (const bool holding : { true, false })
+                    for (const int count : { 32, 256, 1 })
                     {
-                        voices.push_back (variedVoice (4 * j + 2, 2, GetParam().setting, rate()));
-                        for (int op = 0; op < 6; ++op)
+                        SCOPED_TRACE (std::string (c.name) + ", heard " + std::to_string (heard) + ", " + std::to_string (n)
+                                      + " voices of " + std::to_string (count) + (holding ? ", envelopes hold" : ", envelopes move"));
+                        std::vector<FMVoice> voices;
+                        for (int j = 0; j < n; ++j)
                         {
-                            FmOperator& o = voices.back().ops[op];
-                            if ((0x2A >> op) & 1)
-                                o.level = 0.0f;
-                            o.averageTwo = true;
-                            if (holding)
+                            voices.push_back (variedVoice (4 * j + 2, 2, GetParam().setting, rate()));
+                            for (int op = 0; op < 6; ++op)
                             {
-                                o.env.state = Envelope::Sustain;
-                                o.env.level = o.env.sustain;
+                                FmOperator& o = voices.back().ops[op];
+                                if (((heard >> op) & 1) == 0)
+                                    o.level = 0.0f;
+                                o.averageTwo = true;
+                                if (holding)
+                                {
+                                    o.env.state = Envelope::Sustain;
+                                    o.env.level = o.env.sustain;
+                                }
+                            }
+                            if (c.kind == Steadiness::PhaseAtMinusZero)
+                            {
+                                FmOperator& o = voices.back().ops[2];
+                                o.phase = -0.0;
+                                for (float& h : o.history)
+                                    h = -0.5f;
                             }
                         }
-                        if (c.kind == Steadiness::PhaseAtMinusZero)
-                        {
-                            FmOperator& o = voices.back().ops[2];
-                            o.phase = -0.0;
-                            for (float& h : o.history)
-                                h = -0.5f;
-                        }
+                        expectBatchMatchesSingle (voices, std::vector<int> (n, count), Reference::NextSample, fill);
                     }
-                    expectBatchMatchesSingle (voices, std::vector<int> (n, count), Reference::NextSample, fill);
-                }
     }
 }
 
