@@ -33,16 +33,25 @@ struct FmJobPlan
         {
             silent[j] = ((heard >> j) & 1u) == 0;
             unsigned from = row[j] & heard;
-            modulatorCount[j] = __builtin_popcount (from);
+            modulatorCount[j] = bitCount (from);
             for (int c = 0; from != 0; ++c, from &= from - 1)
                 modulators[j][c] = __builtin_ctz (from);
             const bool heardHere = row[kFmOperatorCount + j] != 0;
             carriers += heardHere ? 1 : 0;
             carrier[j] = heardHere && ! silent[j];
         }
-        heardCount = __builtin_popcount (heard);
+        heardCount = bitCount (heard);
         heardIndependent = (modulatedBits (v, heard) & heard) == 0;
         scale = kFmCarrierScale[carriers];
+    }
+
+    // The set bits of an operator mask (below 256), without a library call where the target
+    // lacks a population count instruction.
+    static int bitCount (unsigned bits) noexcept
+    {
+        bits = bits - ((bits >> 1) & 0x55u);
+        bits = (bits & 0x33u) + ((bits >> 2) & 0x33u);
+        return static_cast<int> ((bits + (bits >> 4)) & 0x0Fu);
     }
 
     // The operators that are heard (not at level 0), one bit each from operator 1 up.
@@ -68,7 +77,7 @@ struct FmJobPlan
     static bool heardApart (const FMVoice& v, int maxHeard) noexcept
     {
         const unsigned heard = heardBits (v);
-        return __builtin_popcount (heard) <= maxHeard && (modulatedBits (v, heard) & heard) == 0;
+        return bitCount (heard) <= maxHeard && (modulatedBits (v, heard) & heard) == 0;
     }
 
     void updateIncrements (const FMVoice& v) noexcept
