@@ -84,9 +84,10 @@ struct OperatorLanes
     void load (const FMVoice& v, const FmJobPlan& plan) noexcept
     {
         loadSettings (v);
-        alignas (32) double incrementStart[8] {};
+        alignas (32) double incrementStart[8];
         for (int j = 0; j < kOps; ++j)
             incrementStart[j] = plan.increment[j];
+        incrementStart[6] = incrementStart[7] = 0.0;
         for (int h = 0; h < 2; ++h)
             increment[h] = V::loadD (incrementStart + 4 * h);
     }
@@ -94,12 +95,17 @@ struct OperatorLanes
     // Everything but the increments (see updateIncrements).
     void loadSettings (const FMVoice& v) noexcept
     {
-        alignas (32) float envStart[8] {};
-        alignas (32) uint32_t stageWords[4][8] {};
-        alignas (32) double phaseStart[8] {};
-        stageWords[2][6] = stageWords[2][7] = 0xFFFFFFFFu; // the idle lanes held at sustain
+        // Each array written word by word (the idle lanes 6 and 7: held at sustain, level and
+        // phase 0), not cleared first.
+        alignas (32) float envStart[8];
+        alignas (32) uint32_t stageWords[4][8];
+        alignas (32) double phaseStart[8];
         for (int j = kOps; j < 8; ++j)
         {
+            envStart[j] = 0.0f;
+            for (int s = 0; s < 4; ++s)
+                stageWords[s][j] = s == 2 ? 0xFFFFFFFFu : 0u;
+            phaseStart[j] = 0.0;
             level[j] = sustain[j] = attackCoef[j] = decayCoef[j] = releaseCoef[j] = 0.0f;
             fixedHz[j] = ratio[j] = noteFreq[j] = 0.0f;
             sampleRate[j] = 1.0;

@@ -203,8 +203,9 @@ struct GroupSteps
                 if (! plans[v].silent[k])
                     halfOp[slot++] = k;
         }
-        alignas (32) float levelWords[kHalves][4] {}, lastWords[kHalves][4] {}, beforeWords[kHalves][4] {};
-        alignas (32) uint32_t averageWords[kHalves][4] {};
+        // Each array written word by word (an idle half's: level 0, outputs +0), not cleared first.
+        alignas (32) float levelWords[kHalves][4], lastWords[kHalves][4], beforeWords[kHalves][4];
+        alignas (32) uint32_t averageWords[kHalves][4];
         for (int t = 0; t < kHalves; ++t)
         {
             const int v = t / 3, k = halfOp[t];
@@ -216,6 +217,11 @@ struct GroupSteps
             if (k < 0)
             {
                 readRegisters[0] |= 1; // an idle half reads from the start (and puts out +0)
+                for (int s = 0; s < 4; ++s)
+                {
+                    levelWords[t][s] = lastWords[t][s] = beforeWords[t][s] = 0.0f;
+                    averageWords[t][s] = 0u;
+                }
                 continue;
             }
             const FmOperator& op = jobs[v]->voice->ops[k];
@@ -336,7 +342,15 @@ struct GroupSteps
             in.level[r] = levels[r];
             in.quiet[r] = quiet[r];
         }
-        alignas (32) float firstWords[3][8] {}, secondWords[5][8] {};
+        // Each array written word by word (the lanes past the voices: 0), not cleared first.
+        alignas (32) float firstWords[3][8], secondWords[5][8];
+        for (int v = N; v < 8; ++v)
+        {
+            for (int k = 0; k < 3; ++k)
+                firstWords[k][v] = 0.0f;
+            for (int k = 0; k < 5; ++k)
+                secondWords[k][v] = 0.0f;
+        }
         for (int v = 0; v < N; ++v)
         {
             const FMVoice& voice = *jobs[v]->voice;
