@@ -84,56 +84,42 @@ struct OperatorLanes
     void load (const FMVoice& v, const FmJobPlan& plan) noexcept
     {
         loadSettings (v);
-        alignas (32) double incrementStart[8];
-        for (int j = 0; j < kOps; ++j)
-            incrementStart[j] = plan.increment[j];
-        incrementStart[6] = incrementStart[7] = 0.0;
-        for (int h = 0; h < 2; ++h)
-            increment[h] = V::loadD (incrementStart + 4 * h);
+        const double* from = plan.increment;
+        increment[0] = _mm256_setr_pd (from[0], from[1], from[2], from[3]);
+        increment[1] = _mm256_setr_pd (from[4], from[5], 0.0, 0.0);
     }
 
-    // Everything but the increments (see updateIncrements).
+    // Everything but the increments (see updateIncrements). Each register is built from the six
+    // operators' fields in registers (the idle lanes 6 and 7: held at sustain, level and phase 0,
+    // rate 1) and the arrays are written whole, so that the vector loads that read them later
+    // take the stored vectors as they are instead of waiting for single words to be merged.
     void loadSettings (const FMVoice& v) noexcept
     {
-        // Each array written word by word (the idle lanes 6 and 7: held at sustain, level and
-        // phase 0), not cleared first.
-        alignas (32) float envStart[8];
-        alignas (32) uint32_t stageWords[4][8];
-        alignas (32) double phaseStart[8];
-        for (int j = kOps; j < 8; ++j)
-        {
-            envStart[j] = 0.0f;
-            for (int s = 0; s < 4; ++s)
-                stageWords[s][j] = s == 2 ? 0xFFFFFFFFu : 0u;
-            phaseStart[j] = 0.0;
-            level[j] = sustain[j] = attackCoef[j] = decayCoef[j] = releaseCoef[j] = 0.0f;
-            fixedHz[j] = ratio[j] = noteFreq[j] = 0.0f;
-            sampleRate[j] = 1.0;
-            fixedMask[j] = 0u;
-        }
-        for (int j = 0; j < kOps; ++j)
-        {
-            const FmOperator& op = v.ops[j];
-            level[j] = op.level;
-            sustain[j] = op.env.sustain;
-            attackCoef[j] = op.env.attackCoef;
-            decayCoef[j] = op.env.decayCoef;
-            releaseCoef[j] = op.env.releaseCoef;
-            fixedHz[j] = op.fixedHz;
-            ratio[j] = op.ratio;
-            noteFreq[j] = op.noteFreq;
-            sampleRate[j] = op.sampleRate;
-            fixedMask[j] = op.fixed ? 0xFFFFFFFFu : 0u;
-            envStart[j] = op.env.level;
-            for (int s = 0; s < 4; ++s)
-                stageWords[s][j] = op.env.state == s + 1 ? 0xFFFFFFFFu : 0u;
-            phaseStart[j] = op.phase;
-        }
-        envLevel = V::load (envStart);
+        static_assert (kOps == 6);
+        const FmOperator* o = v.ops;
+        const auto lanesOf = [o] (auto field, float idle) {
+            return _mm256_setr_ps (field (o[0]), field (o[1]), field (o[2]), field (o[3]), field (o[4]), field (o[5]), idle,
+                                   idle);
+        };
+        V::store (level, lanesOf ([] (const FmOperator& op) { return op.level; }, 0.0f));
+        V::store (sustain, lanesOf ([] (const FmOperator& op) { return op.env.sustain; }, 0.0f));
+        V::store (attackCoef, lanesOf ([] (const FmOperator& op) { return op.env.attackCoef; }, 0.0f));
+        V::store (decayCoef, lanesOf ([] (const FmOperator& op) { return op.env.decayCoef; }, 0.0f));
+        V::store (releaseCoef, lanesOf ([] (const FmOperator& op) { return op.env.releaseCoef; }, 0.0f));
+        V::store (fixedHz, lanesOf ([] (const FmOperator& op) { return op.fixedHz; }, 0.0f));
+        V::store (ratio, lanesOf ([] (const FmOperator& op) { return op.ratio; }, 0.0f));
+        V::store (noteFreq, lanesOf ([] (const FmOperator& op) { return op.noteFreq; }, 0.0f));
+        const F fixedLanes = lanesOf ([] (const FmOperator& op) { return op.fixed ? 1.0f : 0.0f; }, 0.0f);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (fixedMask), _mm256_castps_si256 (V::cmpEq (fixedLanes, V::set1 (1.0f))));
+        V::storeD (sampleRate, _mm256_setr_pd (o[0].sampleRate, o[1].sampleRate, o[2].sampleRate, o[3].sampleRate));
+        V::storeD (sampleRate + 4, _mm256_setr_pd (o[4].sampleRate, o[5].sampleRate, 1.0, 1.0));
+        envLevel = lanesOf ([] (const FmOperator& op) { return op.env.level; }, 0.0f);
+        const F states = lanesOf ([] (const FmOperator& op) { return static_cast<float> (op.env.state); },
+                                  static_cast<float> (Envelope::Sustain));
         for (int s = 0; s < 4; ++s)
-            stage[s] = V::loadMask (stageWords[s]);
-        for (int h = 0; h < 2; ++h)
-            phase[h] = V::loadD (phaseStart + 4 * h);
+            stage[s] = V::cmpEq (states, V::set1 (static_cast<float> (s + 1)));
+        phase[0] = _mm256_setr_pd (o[0].phase, o[1].phase, o[2].phase, o[3].phase);
+        phase[1] = _mm256_setr_pd (o[4].phase, o[5].phase, 0.0, 0.0);
     }
 
     // Whether every lane holds its level (sustain or idle: no rule moves it and no stage changes),
