@@ -203,9 +203,9 @@ struct GroupSteps
                 if (! plans[v].silent[k])
                     halfOp[slot++] = k;
         }
-        // Each array written word by word (an idle half's: level 0, outputs +0), not cleared first.
-        alignas (32) float levelWords[kHalves][4], lastWords[kHalves][4], beforeWords[kHalves][4];
-        alignas (32) uint32_t averageWords[kHalves][4];
+        // Each half's words built in registers (an idle half's: level 0, outputs +0), so that the
+        // registers are put together without waiting for single stores.
+        __m128 levelHalf[kHalves], averageHalf[kHalves], lastHalf[kHalves], beforeHalf[kHalves];
         for (int t = 0; t < kHalves; ++t)
         {
             const int v = t / 3, k = halfOp[t];
@@ -214,14 +214,10 @@ struct GroupSteps
             amountOf[t] = &amountFixed[t];
             amountStride[t] = 0;
             carrier[t] = _mm_setzero_ps();
+            levelHalf[t] = averageHalf[t] = lastHalf[t] = beforeHalf[t] = _mm_setzero_ps();
             if (k < 0)
             {
                 readRegisters[0] |= 1; // an idle half reads from the start (and puts out +0)
-                for (int s = 0; s < 4; ++s)
-                {
-                    levelWords[t][s] = lastWords[t][s] = beforeWords[t][s] = 0.0f;
-                    averageWords[t][s] = 0u;
-                }
                 continue;
             }
             const FmOperator& op = jobs[v]->voice->ops[k];
@@ -234,22 +230,33 @@ struct GroupSteps
                 amountStride[t] = feedback[v].stride;
             }
             carrier[t] = _mm_castsi128_ps (_mm_set1_epi32 (plans[v].carrier[k] ? -1 : 0));
-            for (int s = 0; s < 4; ++s)
-            {
-                levelWords[t][s] = op.level;
-                averageWords[t][s] = op.averageTwo ? 0xFFFFFFFFu : 0u;
-                beforeWords[t][s] = op.history[(op.writePos + s) & 7];
-                lastWords[t][s] = op.history[(op.writePos + 4 + s) & 7];
-            }
+            levelHalf[t] = _mm_set1_ps (op.level);
+            averageHalf[t] = _mm_castsi128_ps (_mm_set1_epi32 (op.averageTwo ? -1 : 0));
+            const float* h = op.history;
+            const int w = op.writePos;
+            beforeHalf[t] = _mm_setr_ps (h[w & 7], h[(w + 1) & 7], h[(w + 2) & 7], h[(w + 3) & 7]);
+            lastHalf[t] = _mm_setr_ps (h[(w + 4) & 7], h[(w + 5) & 7], h[(w + 6) & 7], h[(w + 7) & 7]);
         }
+        const auto pair = [] (const __m128* halfOf, int r) {
+            return _mm256_insertf128_ps (_mm256_castps128_ps256 (halfOf[2 * r]), halfOf[2 * r + 1], 1);
+        };
         for (int r = 0; r < kRegs; ++r)
         {
-            levels[r] = V::load (levelWords[2 * r]);
+            levels[r] = pair (levelHalf, r);
             quiet[r] = V::cmpEq (levels[r], V::set1 (0.0f));
-            averageTwo[r] = V::loadMask (averageWords[2 * r]);
-            last[r] = V::load (lastWords[2 * r]);
-            beforeLast[r] = V::load (beforeWords[2 * r]);
+            averageTwo[r] = pair (averageHalf, r);
+            last[r] = pair (lastHalf, r);
+            beforeLast[r] = pair (beforeHalf, r);
         }
+    }
+
+    // One value of each voice, one voice to a lane (the lanes past the voices 0), built in
+    // registers.
+    template <class Get>
+    F byVoice (Get get) const noexcept
+    {
+        const auto of = [&] (int v) { return v < N ? get (*jobs[v]->voice) : 0.0f; };
+        return _mm256_setr_ps (of (0), of (1), of (2), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
 
     // The two halves of a register from a sample's by-operator floats.
@@ -342,31 +349,14 @@ struct GroupSteps
             in.level[r] = levels[r];
             in.quiet[r] = quiet[r];
         }
-        // Each array written word by word (the lanes past the voices: 0), not cleared first.
-        alignas (32) float firstWords[3][8], secondWords[5][8];
-        for (int v = N; v < 8; ++v)
-        {
-            for (int k = 0; k < 3; ++k)
-                firstWords[k][v] = 0.0f;
-            for (int k = 0; k < 5; ++k)
-                secondWords[k][v] = 0.0f;
-        }
-        for (int v = 0; v < N; ++v)
-        {
-            const FMVoice& voice = *jobs[v]->voice;
-            firstWords[0][v] = voice.firstStageA;
-            firstWords[1][v] = voice.firstStageB;
-            firstWords[2][v] = voice.firstStageDelay;
-            secondWords[0][v] = voice.secondStage.stateA1;
-            secondWords[1][v] = voice.secondStage.stateA2;
-            secondWords[2][v] = voice.secondStage.stateB1;
-            secondWords[3][v] = voice.secondStage.stateB2;
-            secondWords[4][v] = voice.secondStage.delayedB;
-        }
-        for (int k = 0; k < 3; ++k)
-            first[k] = V::load (firstWords[k]);
-        for (int k = 0; k < 5; ++k)
-            second[k] = V::load (secondWords[k]);
+        first[0] = byVoice ([] (const FMVoice& v) { return v.firstStageA; });
+        first[1] = byVoice ([] (const FMVoice& v) { return v.firstStageB; });
+        first[2] = byVoice ([] (const FMVoice& v) { return v.firstStageDelay; });
+        second[0] = byVoice ([] (const FMVoice& v) { return v.secondStage.stateA1; });
+        second[1] = byVoice ([] (const FMVoice& v) { return v.secondStage.stateA2; });
+        second[2] = byVoice ([] (const FMVoice& v) { return v.secondStage.stateB1; });
+        second[3] = byVoice ([] (const FMVoice& v) { return v.secondStage.stateB2; });
+        second[4] = byVoice ([] (const FMVoice& v) { return v.secondStage.delayedB; });
 
         // Each sample's phases by sine register, and envelopes (by voice and operator register),
         // for two samples in turn: the next sample's chains run while this one's sines do. Where
@@ -457,6 +447,7 @@ struct GroupSteps
             last[r] = lastNow[r];
             beforeLast[r] = beforeNow[r];
         }
+        alignas (32) float firstWords[3][8], secondWords[5][8];
         for (int k = 0; k < 3; ++k)
             V::store (firstWords[k], first[k]);
         for (int k = 0; k < 5; ++k)
