@@ -62,19 +62,21 @@ struct PackedPhases
                         ++free;
                     owner[free] = v * 8 + k;
                 }
-        alignas (32) double phaseOf[kFree + 1], phases[kLanes];
+        alignas (32) double phaseOf[kFree + 1], incrementOf[kFree + 1];
         gather (&OperatorLanes::phase, phaseOf);
-        for (int c = 0; c < kLanes; ++c)
-            phases[c] = phaseOf[owner[c]];
-        alignas (32) double increments[kLanes];
-        gather (&OperatorLanes::increment, phaseOf);
-        for (int c = 0; c < kLanes; ++c)
-            increments[c] = phaseOf[owner[c]];
+        gather (&OperatorLanes::increment, incrementOf);
         for (int d = 0; d < kRegisters; ++d)
         {
-            phase[d] = V::loadD (phases + 4 * d);
-            step[d] = V::loadD (increments + 4 * d);
+            phase[d] = packed (phaseOf, d);
+            step[d] = packed (incrementOf, d);
         }
+    }
+
+    // Packed register d of the lanes' values by operator (see gather), built in registers.
+    D packed (const double (&by)[kFree + 1], int d) const noexcept
+    {
+        const int* o = owner + 4 * d;
+        return _mm256_setr_pd (by[o[0]], by[o[1]], by[o[2]], by[o[3]]);
     }
 
     // The voices' lanes of one of OperatorLanes' double pairs (phase or increment) in a row, and
