@@ -311,10 +311,36 @@ struct GroupSteps
         return signs == 0;
     }
 
+    // With phasesStayUnsigned: whether every phase lane stays finite through the block, and so
+    // every sine: finite phases and increments, and the increments a flagged pitch can give
+    // finite too (pitches and fixed frequencies below 1e30, ratios below 1e6, rates within 1 and
+    // 1e30; the pitches tested at every sample).
+    bool phasesStayFinite() const noexcept
+    {
+        const auto belowD = [] (D x, double bound) { return _mm256_movemask_pd (_mm256_cmp_pd (x, V::set1D (bound), _CMP_LT_OQ)) == 0xF; };
+        const auto below = [] (F x, float bound) { return V::moveMask (V::cmpLt (x, V::set1 (bound))) == 0xFF; };
+        bool finite = true;
+        for (int v = 0; v < N; ++v)
+        {
+            const OperatorLanes& l = lanes[v];
+            for (int h = 0; h < 2; ++h)
+            {
+                const D rate = V::loadD (l.sampleRate + 4 * h);
+                finite = finite && belowD (l.phase[h], 1e30) && belowD (l.increment[h], 1e30) && belowD (rate, 1e30)
+                         && _mm256_movemask_pd (V::cmpGeD (rate, V::set1D (1.0))) == 0xF;
+            }
+            finite = finite && below (V::load (l.ratio), 1e6f) && below (V::load (l.fixedHz), 1e30f);
+            const float* pitch = jobs[v]->frequency;
+            for (int i = 0; i < n; ++i)
+                finite = finite && pitch[i] < 1e30f;
+        }
+        return finite;
+    }
+
     // The registers (by bit) whose halves take no feedback (amounts 0 through the block) and
-    // whose outputs stay finite while the envelopes hold: finite taps, levels below 1e30 and held
-    // envelope values (the sustain levels, or 0) within -2..2, so that sine x level x envelope
-    // stays finite.
+    // whose outputs stay finite while the envelopes hold (with phasesStayFinite): finite taps,
+    // levels below 1e30 and held envelope values (the sustain levels, or 0) within -2..2, so
+    // that sine x level x envelope stays finite.
     int phaseOnlyRegisters() const noexcept
     {
         auto within = [] (F x, float bound) { return V::moveMask (V::cmpGe (V::set1 (bound), M::absValue (x))) == 0xFF; };
@@ -524,7 +550,7 @@ void renderStepGroup (const FmJob* const* jobs, const FmJobPlan* plans, const Fm
     constexpr int pairs = GroupSteps<N>::kLeadingPairs;
     if (averaging && group.amountsHold() && group.phasesStayUnsigned())
     {
-        if (held && (group.phaseOnlyRegisters() & pairs) == pairs)
+        if (held && (group.phaseOnlyRegisters() & pairs) == pairs && group.phasesStayFinite())
             group.template run<true, true, true, pairs> (voices);
         else if (held)
             group.template run<true, true, true, 0> (voices);
