@@ -166,10 +166,13 @@ struct OperatorLanes
     {
         alignas (32) float envEnd[8];
         alignas (32) double phaseEnd[8];
+        alignas (32) int32_t stateEnd[8];
         V::store (envEnd, envLevel);
-        int stageBits[4];
-        for (int s = 0; s < 4; ++s)
-            stageBits[s] = V::moveMask (stage[s]);
+        // Each lane's state: the first of its stages set (idle where none), chosen by mask.
+        F states = V::set1 (static_cast<float> (Envelope::Idle));
+        for (int s = 3; s >= 0; --s)
+            states = M::select (stage[s], V::set1 (static_cast<float> (s + 1)), states);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (stateEnd), _mm256_cvttps_epi32 (states));
         for (int h = 0; h < 2; ++h)
             V::storeD (phaseEnd + 4 * h, phase[h]);
         for (int j = 0; j < kOps; ++j)
@@ -178,11 +181,7 @@ struct OperatorLanes
             op.phase = phaseEnd[j];
             op.noteFreq = noteFreq[j];
             op.env.level = envEnd[j];
-            int state = Envelope::Idle;
-            for (int s = 3; s >= 0; --s)
-                if ((stageBits[s] >> j) & 1)
-                    state = s + 1;
-            op.env.state = state;
+            op.env.state = stateEnd[j];
         }
     }
 };
