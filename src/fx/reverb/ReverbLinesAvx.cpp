@@ -33,13 +33,28 @@ __m128 fractionsOf (__m256d x) noexcept
     return _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_round_pd (x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
 }
 
+// The Catmull-Rom interpolation of the points at ages whole + 2 (p0), + 1, whole and whole - 1
+// (p3) for a position mu past whole.
+__attribute__ ((always_inline)) inline __m256 catmullRom (__m256 mu, __m256 p0, __m256 p1, __m256 p2, __m256 p3) noexcept
+{
+    const __m256 mu2 = _mm256_mul_ps (mu, mu);
+    const __m256 half = _mm256_set1_ps (0.5f), onePointFive = _mm256_set1_ps (1.5f);
+    const __m256 w2 = _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (half, mu), half));
+    const __m256 w1 = _mm256_mul_ps (
+        mu, _mm256_add_ps (half, _mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (2.0f), _mm256_mul_ps (onePointFive, mu)))));
+    const __m256 w0 = _mm256_add_ps (_mm256_set1_ps (1.0f),
+                                     _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (onePointFive, mu), _mm256_set1_ps (2.5f))));
+    const __m256 wYounger = _mm256_mul_ps (
+        mu, _mm256_sub_ps (_mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (half, mu))), half));
+    return _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (w2, p0), _mm256_mul_ps (w1, p1)),
+                          _mm256_add_ps (_mm256_mul_ps (w0, p2), _mm256_mul_ps (wYounger, p3)));
+}
+
 // The cubic reads of readCubicLinesAvx for ages in two registers. Always inlined: a call that
 // hands over 256-bit registers would return with their upper halves in use (no vzeroupper), and
 // the four-lane code after it would then pay for every instruction.
-// ahead: the slots each line's writes have passed beyond writeIndices (0 to 8; with more than 0
-// the points must lie behind them).
 __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* lines, const int32_t* sizes,
-                                                          const int32_t* writeIndices, int32_t ahead, __m256d agesLow,
+                                                          const int32_t* writeIndices, __m256d agesLow,
                                                           __m256d agesHigh) noexcept
 {
     // Whole and fractional parts of the eight ages, four to a double register.
@@ -49,7 +64,7 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
     const __m256 mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
 
     // Per line the slot of the oldest of the four points at ages whole + 2 down to whole - 1:
-    // write index + ahead - whole - 3, wrapped into the buffer; four lines to a register.
+    // write index - whole - 3, wrapped into the buffer; four lines to a register.
     // Lanes whose four points run past the buffer's end are marked in wraps.
     alignas (16) int32_t oldest[8];
     __m128i wraps = _mm_setzero_si128();
@@ -58,7 +73,7 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
         const __m128i size = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sizes + 4 * h));
         const __m128i whole = _mm256_cvttpd_epi32 (h == 0 ? ageLow : ageHigh);
         const __m128i written = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * h));
-        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3 - ahead));
+        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3));
         at = _mm_add_epi32 (at, _mm_and_si128 (_mm_cmplt_epi32 (at, _mm_setzero_si128()), size));
         wraps = _mm_or_si128 (wraps, _mm_cmpgt_epi32 (_mm_add_epi32 (at, _mm_set1_epi32 (3)), _mm_sub_epi32 (size, _mm_set1_epi32 (1))));
         _mm_store_si128 (reinterpret_cast<__m128i*> (oldest + 4 * h), at);
@@ -91,19 +106,7 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
     const __m256 p2 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0));
     const __m256 p3 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2));
 
-    // Catmull-Rom weights of the points at ages whole + 2, + 1, whole and whole - 1 for a
-    // position mu past whole.
-    const __m256 mu2 = _mm256_mul_ps (mu, mu);
-    const __m256 half = _mm256_set1_ps (0.5f), onePointFive = _mm256_set1_ps (1.5f);
-    const __m256 w2 = _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (half, mu), half));
-    const __m256 w1 = _mm256_mul_ps (
-        mu, _mm256_add_ps (half, _mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (2.0f), _mm256_mul_ps (onePointFive, mu)))));
-    const __m256 w0 = _mm256_add_ps (_mm256_set1_ps (1.0f),
-                                     _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (onePointFive, mu), _mm256_set1_ps (2.5f))));
-    const __m256 wYounger = _mm256_mul_ps (
-        mu, _mm256_sub_ps (_mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (half, mu))), half));
-    return _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (w2, p0), _mm256_mul_ps (w1, p1)),
-                          _mm256_add_ps (_mm256_mul_ps (w0, p2), _mm256_mul_ps (wYounger, p3)));
+    return catmullRom (mu, p0, p1, p2, p3);
 }
 
 // The modulated reads' ages (samples before the newest) of four lines: the larger of the
@@ -145,7 +148,7 @@ __attribute__ ((always_inline)) inline PlacedLines placeFour (__m256d sizeFactor
 void readCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices, const double* ages,
                         float* out) noexcept
 {
-    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, 0, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4)));
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4)));
 }
 
 void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices,
@@ -162,7 +165,7 @@ void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes
         ages[h] = modulatedAges (_mm256_loadu_pd (lengths + i), _mm256_loadu_pd (readDelays + i), _mm256_loadu_pd (sines + i),
                                  _mm256_loadu_pd (cosines + i), sw, c, s);
     }
-    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, 0, ages[0], ages[1]));
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, ages[0], ages[1]));
 }
 
 bool placeLinesAvx (double sizeFactor, double swing, const double* baseLengths, const double* lineSizes,
@@ -454,11 +457,225 @@ bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&b
     return _mm256_movemask_pd (plain) == 15;
 }
 
-// runMovingLinesAvx's samples; Plain: with the placement of placementIsPlain's products (the
-// read delays then placed for the last sample run alone), and the writes of every eight samples
-// together, one row per line, after their reads.
-template <bool Plain>
-int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains, const float* poles,
+// Catmull-Rom reads of one line for the eight samples of a run side by side, each lane as
+// cubicReads reads its line: sample t at ages[t] samples before the newest, where the line's
+// next write goes to slot written + t (wrapped into the buffer). Every read starts one slot on
+// from the one before, less the steps by which its whole age grew, so all the points lie in one
+// short stretch of the buffer, and each point of the eight reads is one of a few loads of eight
+// from it.
+__attribute__ ((always_inline)) inline __m256 cubicRun (const float* buffer, int32_t size, int32_t written,
+                                                        __m256d agesLow, __m256d agesHigh) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0);
+    const __m256d ageLow = _mm256_max_pd (agesLow, one);
+    const __m256d ageHigh = _mm256_max_pd (agesHigh, one);
+    const __m256 mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
+    // The whole ages as floats (exact: far below 2^24), their largest and smallest.
+    const auto wholeOf = [] (__m256d age) { return _mm256_cvtpd_ps (_mm256_round_pd (age, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); };
+    const __m256 wholes = joined (wholeOf (ageLow), wholeOf (ageHigh));
+    __m256 most = _mm256_max_ps (wholes, _mm256_permute2f128_ps (wholes, wholes, 1));
+    __m256 least = _mm256_min_ps (wholes, _mm256_permute2f128_ps (wholes, wholes, 1));
+    most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (1, 0, 3, 2)));
+    least = _mm256_min_ps (least, _mm256_permute_ps (least, _MM_SHUFFLE (1, 0, 3, 2)));
+    most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (2, 3, 0, 1)));
+    least = _mm256_min_ps (least, _mm256_permute_ps (least, _MM_SHUFFLE (2, 3, 0, 1)));
+    const int32_t oldest = static_cast<int32_t> (_mm256_cvtss_f32 (most));
+    const int32_t spread = oldest - static_cast<int32_t> (_mm256_cvtss_f32 (least));
+
+    // Sample t's oldest point lies steps[t] = oldest - whole[t] slots past t in the stretch, which
+    // starts at the oldest point of the read with the oldest whole age.
+    constexpr int32_t kMostSpread = 4;
+    alignas (32) float stretch[8 + 3 + kMostSpread];
+    int32_t start = written - oldest - 3;
+    start += start < 0 ? size : 0;
+    if (spread > kMostSpread)
+    {
+        // The whole ages spread too far for a few loads: each point on its own.
+        alignas (32) float whole[8];
+        _mm256_store_ps (whole, wholes);
+        alignas (32) float points[4][8];
+        for (int32_t t = 0; t < 8; ++t)
+        {
+            int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
+            at += at < 0 ? size : 0;
+            for (int32_t k = 0; k < 4; ++k, at = at + 1 == size ? 0 : at + 1)
+                points[k][t] = buffer[at];
+        }
+        return catmullRom (mu, _mm256_load_ps (points[0]), _mm256_load_ps (points[1]), _mm256_load_ps (points[2]),
+                           _mm256_load_ps (points[3]));
+    }
+    const int32_t length = 8 + 3 + spread;
+    const float* from = buffer + start;
+    if (start + length > size)
+    {
+        // The stretch passes the buffer's end: copied out, its tail from the buffer's start.
+        for (int32_t j = 0, at = start; j < length; ++j, at = at + 1 == size ? 0 : at + 1)
+            stretch[j] = buffer[at];
+        from = stretch;
+    }
+    __m256 p0 = _mm256_loadu_ps (from), p1 = _mm256_loadu_ps (from + 1);
+    __m256 p2 = _mm256_loadu_ps (from + 2), p3 = _mm256_loadu_ps (from + 3);
+    for (int32_t d = 1; d <= spread; ++d)
+    {
+        // The samples whose whole age lies d below the largest.
+        // (Bit masks rather than blends: the compiler turns some blends on a compare's mask into
+        // lane-by-lane branches.)
+        const __m256 lanes = _mm256_cmp_ps (wholes, _mm256_set1_ps (static_cast<float> (oldest - d)), _CMP_EQ_OQ);
+        const auto take = [lanes] (__m256 kept, const float* at) {
+            return _mm256_or_ps (_mm256_and_ps (lanes, _mm256_loadu_ps (at)), _mm256_andnot_ps (lanes, kept));
+        };
+        p0 = take (p0, from + d);
+        p1 = take (p1, from + d + 1);
+        p2 = take (p2, from + d + 2);
+        p3 = take (p3, from + d + 3);
+    }
+    return catmullRom (mu, p0, p1, p2, p3);
+}
+
+// runMovingLinesAvx's samples with the placement of placementIsPlain's products, in runs of eight
+// samples: first each line's reads and taps of the run's samples side by side (every point lies
+// more than a run behind the line's write, so none is written within the run), then the Hadamard
+// mix and damping sample by sample, and the run's writes together, one row per line. Each value
+// comes from the per-sample form's operations in its order.
+int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
+                             const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
+                             const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept
+{
+    float* const* lines = state.lines;
+    const int32_t* bufferSizes = state.sizes;
+    __m256d bases[2], lengths[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        bases[h] = _mm256_loadu_pd (state.baseLengths + 4 * h);
+        lengths[h] = _mm256_loadu_pd (state.lengths + 4 * h);
+    }
+    const __m256d swing = _mm256_set1_pd (state.swing), oneD = _mm256_set1_pd (1.0);
+    const __m256 one = _mm256_set1_ps (1.0f), scale = _mm256_set1_ps (0.35355338f);
+    __m256 dampingMemories = _mm256_loadu_ps (state.dampingStates);
+    alignas (32) int32_t written[8];
+    std::memcpy (written, state.writeIndices, sizeof written);
+
+    int32_t t0 = 0;
+    double lastFactor = 0.0;
+    while (t0 < n)
+    {
+        // The run: up to eight samples, ending before the first whose size moves no length. Its
+        // size factors and the LFO's cosines and sines, the last repeated to fill eight lanes.
+        alignas (32) double factors[8], cosines[8], sines[8];
+        int32_t m = 0;
+        for (; m < 8 && t0 + m < n; ++m)
+        {
+            const double factor = static_cast<double> (sizes[stride * (t0 + m)]) * state.sizeScale + state.sizeBase;
+            const __m256d f = _mm256_set1_pd (factor);
+            const __m256d placedLow = _mm256_mul_pd (f, bases[0]), placedHigh = _mm256_mul_pd (f, bases[1]);
+            const __m256d moved = _mm256_or_pd (_mm256_cmp_pd (placedLow, lengths[0], _CMP_NEQ_UQ),
+                                                _mm256_cmp_pd (placedHigh, lengths[1], _CMP_NEQ_UQ));
+            if (_mm256_movemask_pd (moved) == 0)
+                break;
+            lengths[0] = placedLow;
+            lengths[1] = placedHigh;
+            factors[m] = factor;
+            cosines[m] = cosTheta[t0 + m];
+            sines[m] = sinTheta[t0 + m];
+        }
+        if (m == 0)
+            break;
+        lastFactor = factors[m - 1];
+        for (int32_t j = m; j < 8; ++j)
+        {
+            factors[j] = lastFactor;
+            cosines[j] = cosines[m - 1];
+            sines[j] = sines[m - 1];
+        }
+
+        // Each line's modulated reads and taps, eight samples to a register; the output sums
+        // with alternating signs in line order.
+        const __m256d factorRows[2] = { _mm256_load_pd (factors), _mm256_load_pd (factors + 4) };
+        const __m256d cosineRows[2] = { _mm256_load_pd (cosines), _mm256_load_pd (cosines + 4) };
+        const __m256d sineRows[2] = { _mm256_load_pd (sines), _mm256_load_pd (sines + 4) };
+        __m256 reads[8];
+        __m256 readSum = _mm256_setzero_ps(), tapSum = _mm256_setzero_ps();
+        for (int i = 0; i < 8; ++i)
+        {
+            const __m256d base = _mm256_set1_pd (state.baseLengths[i]), share = _mm256_set1_pd (state.tapShares[i]);
+            const __m256d sine = _mm256_set1_pd (state.sines[i]), cosine = _mm256_set1_pd (state.cosines[i]);
+            __m256d ages[2], tapAges[2];
+            for (int h = 0; h < 2; ++h)
+            {
+                const __m256d length = _mm256_mul_pd (factorRows[h], base);
+                const __m256d mod = _mm256_add_pd (_mm256_mul_pd (cosineRows[h], sine), _mm256_mul_pd (sineRows[h], cosine));
+                ages[h] = _mm256_sub_pd (_mm256_add_pd (length, _mm256_mul_pd (swing, mod)), oneD);
+                tapAges[h] = _mm256_sub_pd (_mm256_mul_pd (share, length), oneD);
+            }
+            // The taps read after their sample's write, one slot further on.
+            reads[i] = cubicRun (lines[i], bufferSizes[i], written[i], ages[0], ages[1]);
+            const __m256 tap = cubicRun (lines[i], bufferSizes[i], written[i] + 1, tapAges[0], tapAges[1]);
+            if (i % 2 == 0)
+            {
+                readSum = _mm256_add_ps (readSum, reads[i]);
+                tapSum = _mm256_add_ps (tapSum, tap);
+            }
+            else
+            {
+                readSum = _mm256_sub_ps (readSum, reads[i]);
+                tapSum = _mm256_sub_ps (tapSum, tap);
+            }
+        }
+
+        // Per sample the Hadamard mix (butterflies of strides 1, 2 and 4), damping and the sample
+        // to write.
+        __m256 rows[8], toWrite[8];
+        transpose (reads, rows);
+        for (int32_t j = 0; j < m; ++j)
+        {
+            const __m256 o = rows[j];
+            __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
+            y = butterfly<0xCC> (y, _mm256_permute_ps (y, _MM_SHUFFLE (1, 0, 3, 2)));
+            y = butterfly<0xF0> (y, _mm256_permute2f128_ps (y, y, 1));
+            const int32_t t = t0 + j;
+            const __m256 g = _mm256_loadu_ps (gains + stride * t), a = _mm256_loadu_ps (poles + stride * t);
+            dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
+                                             _mm256_mul_ps (a, dampingMemories));
+            toWrite[j] = _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories);
+        }
+        writeRun (lines, bufferSizes, toWrite, m, written);
+        if (m == 8)
+        {
+            _mm256_storeu_ps (readSums + t0, readSum);
+            _mm256_storeu_ps (tapSums + t0, tapSum);
+        }
+        else
+        {
+            alignas (32) float sums[2][8];
+            _mm256_store_ps (sums[0], readSum);
+            _mm256_store_ps (sums[1], tapSum);
+            std::memcpy (readSums + t0, sums[0], sizeof (float) * static_cast<size_t> (m));
+            std::memcpy (tapSums + t0, sums[1], sizeof (float) * static_cast<size_t> (m));
+        }
+        t0 += m;
+        if (m < 8 && t0 < n)
+            break;   // stopped before a sample that moves no length
+    }
+    std::memcpy (state.writeIndices, written, sizeof written);
+    _mm256_storeu_ps (state.dampingStates, dampingMemories);
+    if (t0 > 0)
+        for (int h = 0; h < 2; ++h)
+        {
+            // The placement of the last sample run; its read delays as placeFour gives them.
+            const PlacedLines placed = placeFour (_mm256_set1_pd (lastFactor), swing, bases[h],
+                                                  _mm256_loadu_pd (state.lineSizes + 4 * h),
+                                                  _mm256_loadu_pd (state.tapShares + 4 * h));
+            _mm256_storeu_pd (state.lengths + 4 * h, lengths[h]);
+            _mm256_storeu_pd (state.readDelayValues + 4 * h, placed.readDelays);
+            _mm256_storeu_pd (state.tapPositions + 4 * h,
+                              _mm256_sub_pd (_mm256_mul_pd (_mm256_loadu_pd (state.tapShares + 4 * h), lengths[h]), oneD));
+        }
+    return t0;
+}
+
+// runMovingLinesAvx's samples one at a time, each placed with placeFour's bounds and written
+// before the next one's reads.
+int32_t runBoundedMovingLines (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains, const float* poles,
                         int32_t stride, const float* diffused, const double* cosTheta, const double* sinTheta, int32_t n,
                         float* readSums, float* tapSums) noexcept
 {
@@ -482,12 +699,9 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
     alignas (32) int32_t written[8];
     std::memcpy (written, state.writeIndices, sizeof written);
 
-    // Each sample's reads and taps, kept to be summed eight samples at a time; and (Plain) the
-    // samples to write, pending of them since written.
-    __m256 readRows[8], tapRows[8], toWrite[8];
-    int32_t t = 0, rows = 0, pending = 0;
-    const __m256d oneD = _mm256_set1_pd (1.0);
-    double sizeFactor = 0.0;
+    // Each sample's reads and taps, kept to be summed eight samples at a time.
+    __m256 readRows[8], tapRows[8];
+    int32_t t = 0, rows = 0;
     for (; t < n; ++t)
     {
         const double factor = static_cast<double> (sizes[stride * t]) * state.sizeScale + state.sizeBase;
@@ -496,36 +710,21 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
         __m256d moved = _mm256_setzero_pd();
         for (int h = 0; h < 2; ++h)
         {
-            if constexpr (Plain)
-            {
-                placed[h].lengths = _mm256_mul_pd (f, bases[h]);
-                placed[h].taps = _mm256_sub_pd (_mm256_mul_pd (tapShares[h], placed[h].lengths), oneD);
-            }
-            else
-                placed[h] = placeFour (f, swing, bases[h], lineSizes[h], tapShares[h]);
+            placed[h] = placeFour (f, swing, bases[h], lineSizes[h], tapShares[h]);
             moved = _mm256_or_pd (moved, _mm256_cmp_pd (placed[h].lengths, lengths[h], _CMP_NEQ_UQ));
         }
         if (_mm256_movemask_pd (moved) == 0)
             break;
-        sizeFactor = factor;
         const __m256d c = _mm256_set1_pd (cosTheta[t]), s = _mm256_set1_pd (sinTheta[t]);
         __m256d ages[2];
         for (int h = 0; h < 2; ++h)
         {
             lengths[h] = placed[h].lengths;
             taps[h] = placed[h].taps;
-            if constexpr (Plain)
-            {
-                const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, sines[h]), _mm256_mul_pd (s, cosines[h]));
-                ages[h] = _mm256_sub_pd (_mm256_add_pd (lengths[h], _mm256_mul_pd (swing, mod)), oneD);
-            }
-            else
-            {
-                readDelays[h] = placed[h].readDelays;
-                ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
-            }
+            readDelays[h] = placed[h].readDelays;
+            ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
         }
-        const __m256 o = cubicReads (lines, bufferSizes, written, pending, ages[0], ages[1]);
+        const __m256 o = cubicReads (lines, bufferSizes, written, ages[0], ages[1]);
 
         // The Hadamard mix: butterflies of strides 1, 2 and 4; then damping and the writes.
         __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
@@ -534,33 +733,20 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
         const __m256 g = _mm256_loadu_ps (gains + stride * t), a = _mm256_loadu_ps (poles + stride * t);
         dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
                                          _mm256_mul_ps (a, dampingMemories));
-        const __m256 sample = _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories);
-        if constexpr (Plain)
+        alignas (32) float values[8];
+        _mm256_store_ps (values, _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories));
+        for (int i = 0; i < 8; ++i)
+            lines[i][written[i]] = values[i];
+        for (int h = 0; h < 8; h += 4)
         {
-            toWrite[pending++] = sample;
-        }
-        else
-        {
-            alignas (32) float values[8];
-            _mm256_store_ps (values, sample);
-            for (int i = 0; i < 8; ++i)
-                lines[i][written[i]] = values[i];
-            for (int h = 0; h < 8; h += 4)
-            {
-                auto* const at = reinterpret_cast<__m128i*> (written + h);
-                const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
-                const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + h)));
-                _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
-            }
+            auto* const at = reinterpret_cast<__m128i*> (written + h);
+            const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
+            const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + h)));
+            _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
         }
 
         readRows[rows] = o;
-        tapRows[rows] = cubicReads (lines, bufferSizes, written, pending, taps[0], taps[1]);
-        if (Plain && pending == 8)
-        {
-            writeRun (lines, bufferSizes, toWrite, 8, written);
-            pending = 0;
-        }
+        tapRows[rows] = cubicReads (lines, bufferSizes, written, taps[0], taps[1]);
         if (++rows == 8)
         {
             alternatingSums (readRows, 8, readSums + t - 7);
@@ -573,14 +759,10 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
         alternatingSums (readRows, rows, readSums + t - rows);
         alternatingSums (tapRows, rows, tapSums + t - rows);
     }
-    if (pending > 0)
-        writeRun (lines, bufferSizes, toWrite, pending, written);
     std::memcpy (state.writeIndices, written, sizeof written);
     _mm256_storeu_ps (state.dampingStates, dampingMemories);
     for (int h = 0; h < 2; ++h)
     {
-        if (Plain && t > 0)
-            readDelays[h] = placeFour (_mm256_set1_pd (sizeFactor), swing, bases[h], lineSizes[h], tapShares[h]).readDelays;
         _mm256_storeu_pd (state.lengths + 4 * h, lengths[h]);
         _mm256_storeu_pd (state.readDelayValues + 4 * h, readDelays[h]);
         _mm256_storeu_pd (state.tapPositions + 4 * h, taps[h]);
@@ -611,9 +793,9 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
     const auto factorOf = [&state] (float size) { return static_cast<double> (size) * state.sizeScale + state.sizeBase; };
     const bool plain = placementIsPlain (factorOf (smallest), factorOf (largest), _mm256_set1_pd (state.swing), bases,
                                          lineSizes, tapShares);
-    const int32_t ran = plain ? runMovingLines<true> (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta, n,
-                                                      readSums, tapSums)
-                              : runMovingLines<false> (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta,
+    const int32_t ran = plain ? runPlainMovingLines (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta, n,
+                                                     readSums, tapSums)
+                              : runBoundedMovingLines (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta,
                                                        n, readSums, tapSums);
     _mm256_zeroupper();
     return ran;
