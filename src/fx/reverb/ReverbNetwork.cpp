@@ -190,10 +190,11 @@ void ReverbNetwork::followSize() noexcept
         motionHold = kMotionHoldSamples;
 }
 
-void ReverbNetwork::updateLines (bool following) noexcept
+void ReverbNetwork::updateLines (bool following, bool readsWait) noexcept
 {
     const bool moved = placeLines();
-    placeAllPassReads();
+    if (! readsWait)
+        placeAllPassReads();
     const ReverbModeShape shape = reverbModeShape (mode);
     const double t60 = std::max (0.05, decay * shape.decayScale);
     const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
