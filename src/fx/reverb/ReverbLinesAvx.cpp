@@ -457,19 +457,33 @@ bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&b
     return _mm256_movemask_pd (plain) == 15;
 }
 
-// Catmull-Rom reads of one line for the eight samples of a run side by side, each lane as
-// cubicReads reads its line: sample t at ages[t] samples before the newest, where the line's
-// next write goes to slot written + t (wrapped into the buffer). Every read starts one slot on
-// from the one before, less the steps by which its whole age grew, so all the points lie in one
-// short stretch of the buffer, and each point of the eight reads is one of a few loads of eight
-// from it.
-__attribute__ ((always_inline)) inline __m256 cubicRun (const float* buffer, int32_t size, int32_t written,
-                                                        __m256d agesLow, __m256d agesHigh) noexcept
+// Where the Catmull-Rom reads of one line for the eight samples of a run lie, side by side, each
+// lane as cubicReads reads its line: sample t at ages[t] samples before the newest, where the
+// line's next write goes to slot written + t (wrapped into the buffer). Every read starts one slot
+// on from the one before, less the steps by which its whole age grew, so all the points lie in
+// one short stretch of the buffer, and each point of the eight reads is one of a few loads of
+// eight from it. Placed for all lines before any is read, so that the loads of all lines are
+// under way together.
+struct RunPlace
+{
+    static constexpr int32_t kMostSpread = 4;
+
+    __m256 mu;          // the fractions of the ages
+    __m256 wholes;      // the whole ages
+    const float* from;  // the stretch: sample t's oldest point lies oldest - wholes[t] slots past t
+    int32_t oldest;     // the largest whole age
+    int32_t spread;     // the largest less the smallest; above kMostSpread: the points were
+                        // gathered one by one, four rows of eight at from
+};
+
+__attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, int32_t size, int32_t written,
+                                                          __m256d agesLow, __m256d agesHigh, float (&scratch)[32]) noexcept
 {
     const __m256d one = _mm256_set1_pd (1.0);
     const __m256d ageLow = _mm256_max_pd (agesLow, one);
     const __m256d ageHigh = _mm256_max_pd (agesHigh, one);
-    const __m256 mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
+    RunPlace place;
+    place.mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
     // The whole ages as floats (exact: far below 2^24), their largest and smallest.
     const auto wholeOf = [] (__m256d age) { return _mm256_cvtpd_ps (_mm256_round_pd (age, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); };
     const __m256 wholes = joined (wholeOf (ageLow), wholeOf (ageHigh));
@@ -479,48 +493,54 @@ __attribute__ ((always_inline)) inline __m256 cubicRun (const float* buffer, int
     least = _mm256_min_ps (least, _mm256_permute_ps (least, _MM_SHUFFLE (1, 0, 3, 2)));
     most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (2, 3, 0, 1)));
     least = _mm256_min_ps (least, _mm256_permute_ps (least, _MM_SHUFFLE (2, 3, 0, 1)));
-    const int32_t oldest = static_cast<int32_t> (_mm256_cvtss_f32 (most));
-    const int32_t spread = oldest - static_cast<int32_t> (_mm256_cvtss_f32 (least));
+    place.wholes = wholes;
+    place.oldest = static_cast<int32_t> (_mm256_cvtss_f32 (most));
+    place.spread = place.oldest - static_cast<int32_t> (_mm256_cvtss_f32 (least));
 
-    // Sample t's oldest point lies steps[t] = oldest - whole[t] slots past t in the stretch, which
-    // starts at the oldest point of the read with the oldest whole age.
-    constexpr int32_t kMostSpread = 4;
-    alignas (32) float stretch[8 + 3 + kMostSpread];
-    int32_t start = written - oldest - 3;
-    start += start < 0 ? size : 0;
-    if (spread > kMostSpread)
+    if (place.spread > RunPlace::kMostSpread)
     {
         // The whole ages spread too far for a few loads: each point on its own.
         alignas (32) float whole[8];
         _mm256_store_ps (whole, wholes);
-        alignas (32) float points[4][8];
         for (int32_t t = 0; t < 8; ++t)
         {
             int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
             at += at < 0 ? size : 0;
             for (int32_t k = 0; k < 4; ++k, at = at + 1 == size ? 0 : at + 1)
-                points[k][t] = buffer[at];
+                scratch[8 * k + t] = buffer[at];
         }
-        return catmullRom (mu, _mm256_load_ps (points[0]), _mm256_load_ps (points[1]), _mm256_load_ps (points[2]),
-                           _mm256_load_ps (points[3]));
+        place.from = scratch;
+        return place;
     }
-    const int32_t length = 8 + 3 + spread;
-    const float* from = buffer + start;
+    int32_t start = written - place.oldest - 3;
+    start += start < 0 ? size : 0;
+    const int32_t length = 8 + 3 + place.spread;
+    place.from = buffer + start;
     if (start + length > size)
     {
         // The stretch passes the buffer's end: copied out, its tail from the buffer's start.
         for (int32_t j = 0, at = start; j < length; ++j, at = at + 1 == size ? 0 : at + 1)
-            stretch[j] = buffer[at];
-        from = stretch;
+            scratch[j] = buffer[at];
+        place.from = scratch;
     }
+    return place;
+}
+
+// The eight reads of a placed run.
+__attribute__ ((always_inline)) inline __m256 readPlaced (const RunPlace& place) noexcept
+{
+    const float* from = place.from;
+    if (place.spread > RunPlace::kMostSpread)
+        return catmullRom (place.mu, _mm256_loadu_ps (from), _mm256_loadu_ps (from + 8), _mm256_loadu_ps (from + 16),
+                           _mm256_loadu_ps (from + 24));
     __m256 p0 = _mm256_loadu_ps (from), p1 = _mm256_loadu_ps (from + 1);
     __m256 p2 = _mm256_loadu_ps (from + 2), p3 = _mm256_loadu_ps (from + 3);
-    for (int32_t d = 1; d <= spread; ++d)
+    for (int32_t d = 1; d <= place.spread; ++d)
     {
         // The samples whose whole age lies d below the largest.
         // (Bit masks rather than blends: the compiler turns some blends on a compare's mask into
         // lane-by-lane branches.)
-        const __m256 lanes = _mm256_cmp_ps (wholes, _mm256_set1_ps (static_cast<float> (oldest - d)), _CMP_EQ_OQ);
+        const __m256 lanes = _mm256_cmp_ps (place.wholes, _mm256_set1_ps (static_cast<float> (place.oldest - d)), _CMP_EQ_OQ);
         const auto take = [lanes] (__m256 kept, const float* at) {
             return _mm256_or_ps (_mm256_and_ps (lanes, _mm256_loadu_ps (at)), _mm256_andnot_ps (lanes, kept));
         };
@@ -529,7 +549,7 @@ __attribute__ ((always_inline)) inline __m256 cubicRun (const float* buffer, int
         p2 = take (p2, from + d + 2);
         p3 = take (p3, from + d + 3);
     }
-    return catmullRom (mu, p0, p1, p2, p3);
+    return catmullRom (place.mu, p0, p1, p2, p3);
 }
 
 // runMovingLinesAvx's samples with the placement of placementIsPlain's products, in runs of eight
@@ -593,8 +613,8 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
         const __m256d factorRows[2] = { _mm256_load_pd (factors), _mm256_load_pd (factors + 4) };
         const __m256d cosineRows[2] = { _mm256_load_pd (cosines), _mm256_load_pd (cosines + 4) };
         const __m256d sineRows[2] = { _mm256_load_pd (sines), _mm256_load_pd (sines + 4) };
-        __m256 reads[8];
-        __m256 readSum = _mm256_setzero_ps(), tapSum = _mm256_setzero_ps();
+        RunPlace places[16];   // line i's reads at 2 i, its taps at 2 i + 1
+        alignas (32) float scratch[16][32];
         for (int i = 0; i < 8; ++i)
         {
             const __m256d base = _mm256_set1_pd (state.baseLengths[i]), share = _mm256_set1_pd (state.tapShares[i]);
@@ -608,8 +628,15 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
                 tapAges[h] = _mm256_sub_pd (_mm256_mul_pd (share, length), oneD);
             }
             // The taps read after their sample's write, one slot further on.
-            reads[i] = cubicRun (lines[i], bufferSizes[i], written[i], ages[0], ages[1]);
-            const __m256 tap = cubicRun (lines[i], bufferSizes[i], written[i] + 1, tapAges[0], tapAges[1]);
+            places[2 * i] = placeRun (lines[i], bufferSizes[i], written[i], ages[0], ages[1], scratch[2 * i]);
+            places[2 * i + 1] = placeRun (lines[i], bufferSizes[i], written[i] + 1, tapAges[0], tapAges[1], scratch[2 * i + 1]);
+        }
+        __m256 reads[8];
+        __m256 readSum = _mm256_setzero_ps(), tapSum = _mm256_setzero_ps();
+        for (int i = 0; i < 8; ++i)
+        {
+            reads[i] = readPlaced (places[2 * i]);
+            const __m256 tap = readPlaced (places[2 * i + 1]);
             if (i % 2 == 0)
             {
                 readSum = _mm256_add_ps (readSum, reads[i]);
