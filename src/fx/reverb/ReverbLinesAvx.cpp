@@ -484,24 +484,23 @@ __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, i
     const __m256d ageHigh = _mm256_max_pd (agesHigh, one);
     RunPlace place;
     place.mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
-    // The whole ages as floats (exact: far below 2^24), their largest and smallest.
+    // The whole ages as floats (exact: far below 2^24); their largest and smallest, the whole
+    // parts of the largest and smallest ages (a short chain to the stretch's place).
     const auto wholeOf = [] (__m256d age) { return _mm256_cvtpd_ps (_mm256_round_pd (age, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); };
-    const __m256 wholes = joined (wholeOf (ageLow), wholeOf (ageHigh));
-    __m256 most = _mm256_max_ps (wholes, _mm256_permute2f128_ps (wholes, wholes, 1));
-    __m256 least = _mm256_min_ps (wholes, _mm256_permute2f128_ps (wholes, wholes, 1));
-    most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (1, 0, 3, 2)));
-    least = _mm256_min_ps (least, _mm256_permute_ps (least, _MM_SHUFFLE (1, 0, 3, 2)));
-    most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (2, 3, 0, 1)));
-    least = _mm256_min_ps (least, _mm256_permute_ps (least, _MM_SHUFFLE (2, 3, 0, 1)));
-    place.wholes = wholes;
-    place.oldest = static_cast<int32_t> (_mm256_cvtss_f32 (most));
-    place.spread = place.oldest - static_cast<int32_t> (_mm256_cvtss_f32 (least));
+    place.wholes = joined (wholeOf (ageLow), wholeOf (ageHigh));
+    __m256d most = _mm256_max_pd (ageLow, ageHigh), least = _mm256_min_pd (ageLow, ageHigh);
+    most = _mm256_max_pd (most, _mm256_permute2f128_pd (most, most, 1));
+    least = _mm256_min_pd (least, _mm256_permute2f128_pd (least, least, 1));
+    most = _mm256_max_pd (most, _mm256_permute_pd (most, 5));
+    least = _mm256_min_pd (least, _mm256_permute_pd (least, 5));
+    place.oldest = static_cast<int32_t> (_mm256_cvtsd_f64 (most));
+    place.spread = place.oldest - static_cast<int32_t> (_mm256_cvtsd_f64 (least));
 
     if (place.spread > RunPlace::kMostSpread)
     {
         // The whole ages spread too far for a few loads: each point on its own.
         alignas (32) float whole[8];
-        _mm256_store_ps (whole, wholes);
+        _mm256_store_ps (whole, place.wholes);
         for (int32_t t = 0; t < 8; ++t)
         {
             int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
@@ -580,39 +579,44 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
     while (t0 < n)
     {
         // The run: up to eight samples, ending before the first whose size moves no length. Its
-        // size factors and the LFO's cosines and sines, the last repeated to fill eight lanes.
-        alignas (32) double factors[8], cosines[8], sines[8];
-        int32_t m = 0;
-        for (; m < 8 && t0 + m < n; ++m)
+        // size factors after the factor of the sample before, and the LFO's cosines and sines;
+        // past the call's samples the last repeated, to fill eight lanes. The first sample is
+        // tested here against the present lengths, the others beside the reads against the
+        // lengths of the sample before (the same products).
+        const int32_t count = n - t0 < 8 ? n - t0 : 8;
+        alignas (32) double factors[9];
+        for (int32_t j = 0; j < 8; ++j)
+            factors[j + 1] = static_cast<double> (sizes[stride * (t0 + (j < count ? j : count - 1))]) * state.sizeScale
+                             + state.sizeBase;
         {
-            const double factor = static_cast<double> (sizes[stride * (t0 + m)]) * state.sizeScale + state.sizeBase;
-            const __m256d f = _mm256_set1_pd (factor);
-            const __m256d placedLow = _mm256_mul_pd (f, bases[0]), placedHigh = _mm256_mul_pd (f, bases[1]);
-            const __m256d moved = _mm256_or_pd (_mm256_cmp_pd (placedLow, lengths[0], _CMP_NEQ_UQ),
-                                                _mm256_cmp_pd (placedHigh, lengths[1], _CMP_NEQ_UQ));
+            const __m256d f = _mm256_set1_pd (factors[1]);
+            const __m256d moved = _mm256_or_pd (_mm256_cmp_pd (_mm256_mul_pd (f, bases[0]), lengths[0], _CMP_NEQ_UQ),
+                                                _mm256_cmp_pd (_mm256_mul_pd (f, bases[1]), lengths[1], _CMP_NEQ_UQ));
             if (_mm256_movemask_pd (moved) == 0)
                 break;
-            lengths[0] = placedLow;
-            lengths[1] = placedHigh;
-            factors[m] = factor;
-            cosines[m] = cosTheta[t0 + m];
-            sines[m] = sinTheta[t0 + m];
         }
-        if (m == 0)
-            break;
-        lastFactor = factors[m - 1];
-        for (int32_t j = m; j < 8; ++j)
+        factors[0] = factors[1];
+        const double* cosines = cosTheta + t0;
+        const double* sines = sinTheta + t0;
+        alignas (32) double padded[2][8];
+        if (count < 8)
         {
-            factors[j] = lastFactor;
-            cosines[j] = cosines[m - 1];
-            sines[j] = sines[m - 1];
+            for (int32_t j = 0; j < 8; ++j)
+            {
+                padded[0][j] = cosines[j < count ? j : count - 1];
+                padded[1][j] = sines[j < count ? j : count - 1];
+            }
+            cosines = padded[0];
+            sines = padded[1];
         }
 
         // Each line's modulated reads and taps, eight samples to a register; the output sums
         // with alternating signs in line order.
-        const __m256d factorRows[2] = { _mm256_load_pd (factors), _mm256_load_pd (factors + 4) };
-        const __m256d cosineRows[2] = { _mm256_load_pd (cosines), _mm256_load_pd (cosines + 4) };
-        const __m256d sineRows[2] = { _mm256_load_pd (sines), _mm256_load_pd (sines + 4) };
+        const __m256d factorRows[2] = { _mm256_loadu_pd (factors + 1), _mm256_loadu_pd (factors + 5) };
+        const __m256d beforeRows[2] = { _mm256_load_pd (factors), _mm256_load_pd (factors + 4) };
+        const __m256d cosineRows[2] = { _mm256_loadu_pd (cosines), _mm256_loadu_pd (cosines + 4) };
+        const __m256d sineRows[2] = { _mm256_loadu_pd (sines), _mm256_loadu_pd (sines + 4) };
+        __m256d movedRows[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
         RunPlace places[16];   // line i's reads at 2 i, its taps at 2 i + 1
         alignas (32) float scratch[16][32];
         for (int i = 0; i < 8; ++i)
@@ -623,6 +627,7 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
             for (int h = 0; h < 2; ++h)
             {
                 const __m256d length = _mm256_mul_pd (factorRows[h], base);
+                movedRows[h] = _mm256_or_pd (movedRows[h], _mm256_cmp_pd (length, _mm256_mul_pd (beforeRows[h], base), _CMP_NEQ_UQ));
                 const __m256d mod = _mm256_add_pd (_mm256_mul_pd (cosineRows[h], sine), _mm256_mul_pd (sineRows[h], cosine));
                 ages[h] = _mm256_sub_pd (_mm256_add_pd (length, _mm256_mul_pd (swing, mod)), oneD);
                 tapAges[h] = _mm256_sub_pd (_mm256_mul_pd (share, length), oneD);
@@ -631,6 +636,14 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
             places[2 * i] = placeRun (lines[i], bufferSizes[i], written[i], ages[0], ages[1], scratch[2 * i]);
             places[2 * i + 1] = placeRun (lines[i], bufferSizes[i], written[i] + 1, tapAges[0], tapAges[1], scratch[2 * i + 1]);
         }
+        // The samples up to the first after the first that moves no length.
+        const int32_t movedLanes = 1 | _mm256_movemask_pd (movedRows[0]) | _mm256_movemask_pd (movedRows[1]) << 4;
+        const int32_t ending = __builtin_ctz (~movedLanes);
+        const int32_t m = ending < count ? ending : count;
+        lastFactor = factors[m];
+        lengths[0] = _mm256_mul_pd (_mm256_set1_pd (lastFactor), bases[0]);
+        lengths[1] = _mm256_mul_pd (_mm256_set1_pd (lastFactor), bases[1]);
+
         __m256 reads[8];
         __m256 readSum = _mm256_setzero_ps(), tapSum = _mm256_setzero_ps();
         for (int i = 0; i < 8; ++i)
@@ -680,7 +693,7 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
             std::memcpy (tapSums + t0, sums[1], sizeof (float) * static_cast<size_t> (m));
         }
         t0 += m;
-        if (m < 8 && t0 < n)
+        if (m < count)
             break;   // stopped before a sample that moves no length
     }
     std::memcpy (state.writeIndices, written, sizeof written);
