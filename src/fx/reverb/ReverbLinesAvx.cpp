@@ -841,6 +841,62 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
     return ran;
 }
 
+namespace
+{
+// exp (d) for |d| of 1/64 or less, within a part in 1e11, for four values: the two-lane form's
+// terms.
+__m256d expSeries (__m256d d) noexcept
+{
+    const auto term = [d] (__m256d inner, double c) { return _mm256_add_pd (_mm256_set1_pd (c), _mm256_mul_pd (d, inner)); };
+    return term (term (term (term (_mm256_set1_pd (1.0 / 24.0), 1.0 / 6.0), 0.5), 1.0), 1.0);
+}
+} // namespace
+
+bool followGainsAvx (const ReverbGainSeries& series) noexcept
+{
+    constexpr double kLn10 = 2.302585092994046;
+    const __m256d ln10 = _mm256_set1_pd (kLn10), span = _mm256_set1_pd (series.span);
+    const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
+    __m256d gainSteps[2], hfSteps[2];
+    __m256d within = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    for (int h = 0; h < 2; ++h)
+    {
+        const auto change = [ln10, h] (const double* exponents, const double* anchors) {
+            return _mm256_mul_pd (ln10, _mm256_sub_pd (_mm256_loadu_pd (exponents + 4 * h), _mm256_loadu_pd (anchors + 4 * h)));
+        };
+        gainSteps[h] = change (series.gainExponents, series.anchorGainExponents);
+        hfSteps[h] = change (series.hfExponents, series.anchorHfExponents);
+        within = _mm256_and_pd (within, _mm256_and_pd (_mm256_cmp_pd (_mm256_and_pd (gainSteps[h], magnitude), span, _CMP_LE_OS),
+                                                       _mm256_cmp_pd (_mm256_and_pd (hfSteps[h], magnitude), span, _CMP_LE_OS)));
+    }
+    if (_mm256_movemask_pd (within) != 15)
+    {
+        _mm256_zeroupper();
+        return false;
+    }
+    const auto carried = [] (const double* anchors, __m256d step) {
+        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_loadu_pd (anchors), expSeries (step)));
+    };
+    const __m256 g = joined (carried (series.anchorGains, gainSteps[0]), carried (series.anchorGains + 4, gainSteps[1]));
+    const __m256 hf = joined (carried (series.anchorHfGains, hfSteps[0]), carried (series.anchorHfGains + 4, hfSteps[1]));
+    // The damping poles by the two-lane form's single-precision rule.
+    const __m256 one = _mm256_set1_ps (1.0f), zero = _mm256_setzero_ps();
+    const __m256 c = _mm256_set1_ps (static_cast<float> (series.dampingCosine));
+    const __m256 ratio = _mm256_div_ps (hf, _mm256_max_ps (g, _mm256_set1_ps (1e-12f)));
+    const __m256 q = _mm256_min_ps (_mm256_max_ps (ratio, _mm256_set1_ps (0.001f)), _mm256_set1_ps (0.9999f));
+    const __m256 q2 = _mm256_mul_ps (q, q);
+    const __m256 e = _mm256_sub_ps (one, q2);
+    const __m256 hh = _mm256_sub_ps (one, _mm256_mul_ps (c, q2));
+    const __m256 root = _mm256_mul_ps (_mm256_mul_ps (q2, _mm256_sub_ps (one, c)),
+                                       _mm256_sub_ps (_mm256_set1_ps (2.0f), _mm256_mul_ps (q2, _mm256_add_ps (one, c))));
+    const __m256 a = _mm256_div_ps (e, _mm256_add_ps (hh, _mm256_sqrt_ps (_mm256_max_ps (root, zero))));
+    const __m256 valid = _mm256_and_ps (_mm256_cmp_ps (e, _mm256_set1_ps (1e-9f), _CMP_GT_OS), _mm256_cmp_ps (root, zero, _CMP_GT_OS));
+    _mm256_storeu_ps (series.dampingCoefficients, _mm256_and_ps (valid, _mm256_min_ps (a, _mm256_set1_ps (0.98f))));
+    _mm256_storeu_ps (series.feedbackGains, g);
+    _mm256_zeroupper();
+    return true;
+}
+
 void diffuseAvx (float* const* stages, const int32_t* sizes, int32_t* indices, int32_t stageCount, float* x,
                  int32_t n) noexcept
 {
