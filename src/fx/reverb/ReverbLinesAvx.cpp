@@ -662,16 +662,22 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
             }
         }
 
-        // Per sample the Hadamard mix (butterflies of strides 1, 2 and 4), damping and the sample
-        // to write.
+        // The Hadamard mix of the run's samples, line by line (butterflies of strides 1, 2 and 4:
+        // the lower line of a pair takes the sum, the upper the lower less the upper); then per
+        // sample damping and the sample to write.
+        for (int stride = 1; stride < 8; stride *= 2)
+            for (int i = 0; i < 8; ++i)
+                if ((i & stride) == 0)
+                {
+                    const __m256 lower = reads[i], upper = reads[i + stride];
+                    reads[i] = _mm256_add_ps (lower, upper);
+                    reads[i + stride] = _mm256_sub_ps (lower, upper);
+                }
         __m256 rows[8], toWrite[8];
         transpose (reads, rows);
         for (int32_t j = 0; j < m; ++j)
         {
-            const __m256 o = rows[j];
-            __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
-            y = butterfly<0xCC> (y, _mm256_permute_ps (y, _MM_SHUFFLE (1, 0, 3, 2)));
-            y = butterfly<0xF0> (y, _mm256_permute2f128_ps (y, y, 1));
+            const __m256 y = rows[j];
             const int32_t t = t0 + j;
             const __m256 g = _mm256_loadu_ps (gains + stride * t), a = _mm256_loadu_ps (poles + stride * t);
             dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
