@@ -210,7 +210,7 @@ void ReverbFxUnit::applyParams() noexcept
     network.decay = newDecay;
     network.dampingFactor = newDamping;
     network.modulationDepth = 0.3f;
-    network.updateLines (following);
+    network.updateLines (following, following && activeRampCount > 0);
     linesValid = true;
 }
 

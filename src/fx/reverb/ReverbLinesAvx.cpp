@@ -33,13 +33,28 @@ __m128 fractionsOf (__m256d x) noexcept
     return _mm256_cvtpd_ps (_mm256_sub_pd (x, _mm256_round_pd (x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)));
 }
 
+// The Catmull-Rom interpolation of the points at ages whole + 2 (p0), + 1, whole and whole - 1
+// (p3) for a position mu past whole.
+__attribute__ ((always_inline)) inline __m256 catmullRom (__m256 mu, __m256 p0, __m256 p1, __m256 p2, __m256 p3) noexcept
+{
+    const __m256 mu2 = _mm256_mul_ps (mu, mu);
+    const __m256 half = _mm256_set1_ps (0.5f), onePointFive = _mm256_set1_ps (1.5f);
+    const __m256 w2 = _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (half, mu), half));
+    const __m256 w1 = _mm256_mul_ps (
+        mu, _mm256_add_ps (half, _mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (2.0f), _mm256_mul_ps (onePointFive, mu)))));
+    const __m256 w0 = _mm256_add_ps (_mm256_set1_ps (1.0f),
+                                     _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (onePointFive, mu), _mm256_set1_ps (2.5f))));
+    const __m256 wYounger = _mm256_mul_ps (
+        mu, _mm256_sub_ps (_mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (half, mu))), half));
+    return _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (w2, p0), _mm256_mul_ps (w1, p1)),
+                          _mm256_add_ps (_mm256_mul_ps (w0, p2), _mm256_mul_ps (wYounger, p3)));
+}
+
 // The cubic reads of readCubicLinesAvx for ages in two registers. Always inlined: a call that
 // hands over 256-bit registers would return with their upper halves in use (no vzeroupper), and
 // the four-lane code after it would then pay for every instruction.
-// ahead: the slots each line's writes have passed beyond writeIndices (0 to 8; with more than 0
-// the points must lie behind them).
 __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* lines, const int32_t* sizes,
-                                                          const int32_t* writeIndices, int32_t ahead, __m256d agesLow,
+                                                          const int32_t* writeIndices, __m256d agesLow,
                                                           __m256d agesHigh) noexcept
 {
     // Whole and fractional parts of the eight ages, four to a double register.
@@ -49,7 +64,7 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
     const __m256 mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
 
     // Per line the slot of the oldest of the four points at ages whole + 2 down to whole - 1:
-    // write index + ahead - whole - 3, wrapped into the buffer; four lines to a register.
+    // write index - whole - 3, wrapped into the buffer; four lines to a register.
     // Lanes whose four points run past the buffer's end are marked in wraps.
     alignas (16) int32_t oldest[8];
     __m128i wraps = _mm_setzero_si128();
@@ -58,7 +73,7 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
         const __m128i size = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (sizes + 4 * h));
         const __m128i whole = _mm256_cvttpd_epi32 (h == 0 ? ageLow : ageHigh);
         const __m128i written = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (writeIndices + 4 * h));
-        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3 - ahead));
+        __m128i at = _mm_sub_epi32 (_mm_sub_epi32 (written, whole), _mm_set1_epi32 (3));
         at = _mm_add_epi32 (at, _mm_and_si128 (_mm_cmplt_epi32 (at, _mm_setzero_si128()), size));
         wraps = _mm_or_si128 (wraps, _mm_cmpgt_epi32 (_mm_add_epi32 (at, _mm_set1_epi32 (3)), _mm_sub_epi32 (size, _mm_set1_epi32 (1))));
         _mm_store_si128 (reinterpret_cast<__m128i*> (oldest + 4 * h), at);
@@ -91,19 +106,7 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
     const __m256 p2 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0));
     const __m256 p3 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2));
 
-    // Catmull-Rom weights of the points at ages whole + 2, + 1, whole and whole - 1 for a
-    // position mu past whole.
-    const __m256 mu2 = _mm256_mul_ps (mu, mu);
-    const __m256 half = _mm256_set1_ps (0.5f), onePointFive = _mm256_set1_ps (1.5f);
-    const __m256 w2 = _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (half, mu), half));
-    const __m256 w1 = _mm256_mul_ps (
-        mu, _mm256_add_ps (half, _mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (2.0f), _mm256_mul_ps (onePointFive, mu)))));
-    const __m256 w0 = _mm256_add_ps (_mm256_set1_ps (1.0f),
-                                     _mm256_mul_ps (mu2, _mm256_sub_ps (_mm256_mul_ps (onePointFive, mu), _mm256_set1_ps (2.5f))));
-    const __m256 wYounger = _mm256_mul_ps (
-        mu, _mm256_sub_ps (_mm256_mul_ps (mu, _mm256_sub_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (half, mu))), half));
-    return _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (w2, p0), _mm256_mul_ps (w1, p1)),
-                          _mm256_add_ps (_mm256_mul_ps (w0, p2), _mm256_mul_ps (wYounger, p3)));
+    return catmullRom (mu, p0, p1, p2, p3);
 }
 
 // The modulated reads' ages (samples before the newest) of four lines: the larger of the
@@ -145,7 +148,7 @@ __attribute__ ((always_inline)) inline PlacedLines placeFour (__m256d sizeFactor
 void readCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices, const double* ages,
                         float* out) noexcept
 {
-    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, 0, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4)));
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, _mm256_loadu_pd (ages), _mm256_loadu_pd (ages + 4)));
 }
 
 void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes, const int32_t* writeIndices,
@@ -162,7 +165,7 @@ void readModulatedCubicLinesAvx (const float* const* lines, const int32_t* sizes
         ages[h] = modulatedAges (_mm256_loadu_pd (lengths + i), _mm256_loadu_pd (readDelays + i), _mm256_loadu_pd (sines + i),
                                  _mm256_loadu_pd (cosines + i), sw, c, s);
     }
-    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, 0, ages[0], ages[1]));
+    _mm256_storeu_ps (out, cubicReads (lines, sizes, writeIndices, ages[0], ages[1]));
 }
 
 bool placeLinesAvx (double sizeFactor, double swing, const double* baseLengths, const double* lineSizes,
@@ -454,11 +457,271 @@ bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&b
     return _mm256_movemask_pd (plain) == 15;
 }
 
-// runMovingLinesAvx's samples; Plain: with the placement of placementIsPlain's products (the
-// read delays then placed for the last sample run alone), and the writes of every eight samples
-// together, one row per line, after their reads.
-template <bool Plain>
-int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains, const float* poles,
+// Where the Catmull-Rom reads of one line for the eight samples of a run lie, side by side, each
+// lane as cubicReads reads its line: sample t at ages[t] samples before the newest, where the
+// line's next write goes to slot written + t (wrapped into the buffer). Every read starts one slot
+// on from the one before, less the steps by which its whole age grew, so all the points lie in
+// one short stretch of the buffer, and each point of the eight reads is one of a few loads of
+// eight from it. Placed for all lines before any is read, so that the loads of all lines are
+// under way together.
+struct RunPlace
+{
+    static constexpr int32_t kMostSpread = 4;
+
+    __m256 mu;          // the fractions of the ages
+    __m256 wholes;      // the whole ages
+    const float* from;  // the stretch: sample t's oldest point lies oldest - wholes[t] slots past t
+    int32_t oldest;     // the largest whole age
+    int32_t spread;     // the largest less the smallest; above kMostSpread: the points were
+                        // gathered one by one, four rows of eight at from
+};
+
+__attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, int32_t size, int32_t written,
+                                                          __m256d agesLow, __m256d agesHigh, float (&scratch)[32]) noexcept
+{
+    const __m256d one = _mm256_set1_pd (1.0);
+    const __m256d ageLow = _mm256_max_pd (agesLow, one);
+    const __m256d ageHigh = _mm256_max_pd (agesHigh, one);
+    RunPlace place;
+    place.mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
+    // The whole ages as floats (exact: far below 2^24); their largest and smallest, the whole
+    // parts of the largest and smallest ages (a short chain to the stretch's place).
+    const auto wholeOf = [] (__m256d age) { return _mm256_cvtpd_ps (_mm256_round_pd (age, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); };
+    place.wholes = joined (wholeOf (ageLow), wholeOf (ageHigh));
+    __m256d most = _mm256_max_pd (ageLow, ageHigh), least = _mm256_min_pd (ageLow, ageHigh);
+    most = _mm256_max_pd (most, _mm256_permute2f128_pd (most, most, 1));
+    least = _mm256_min_pd (least, _mm256_permute2f128_pd (least, least, 1));
+    most = _mm256_max_pd (most, _mm256_permute_pd (most, 5));
+    least = _mm256_min_pd (least, _mm256_permute_pd (least, 5));
+    place.oldest = static_cast<int32_t> (_mm256_cvtsd_f64 (most));
+    place.spread = place.oldest - static_cast<int32_t> (_mm256_cvtsd_f64 (least));
+
+    if (place.spread > RunPlace::kMostSpread)
+    {
+        // The whole ages spread too far for a few loads: each point on its own.
+        alignas (32) float whole[8];
+        _mm256_store_ps (whole, place.wholes);
+        for (int32_t t = 0; t < 8; ++t)
+        {
+            int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
+            at += at < 0 ? size : 0;
+            for (int32_t k = 0; k < 4; ++k, at = at + 1 == size ? 0 : at + 1)
+                scratch[8 * k + t] = buffer[at];
+        }
+        place.from = scratch;
+        return place;
+    }
+    int32_t start = written - place.oldest - 3;
+    start += start < 0 ? size : 0;
+    const int32_t length = 8 + 3 + place.spread;
+    place.from = buffer + start;
+    if (start + length > size)
+    {
+        // The stretch passes the buffer's end: copied out, its tail from the buffer's start.
+        for (int32_t j = 0, at = start; j < length; ++j, at = at + 1 == size ? 0 : at + 1)
+            scratch[j] = buffer[at];
+        place.from = scratch;
+    }
+    return place;
+}
+
+// The eight reads of a placed run.
+__attribute__ ((always_inline)) inline __m256 readPlaced (const RunPlace& place) noexcept
+{
+    const float* from = place.from;
+    if (place.spread > RunPlace::kMostSpread)
+        return catmullRom (place.mu, _mm256_loadu_ps (from), _mm256_loadu_ps (from + 8), _mm256_loadu_ps (from + 16),
+                           _mm256_loadu_ps (from + 24));
+    __m256 p0 = _mm256_loadu_ps (from), p1 = _mm256_loadu_ps (from + 1);
+    __m256 p2 = _mm256_loadu_ps (from + 2), p3 = _mm256_loadu_ps (from + 3);
+    for (int32_t d = 1; d <= place.spread; ++d)
+    {
+        // The samples whose whole age lies d below the largest.
+        // (Bit masks rather than blends: the compiler turns some blends on a compare's mask into
+        // lane-by-lane branches.)
+        const __m256 lanes = _mm256_cmp_ps (place.wholes, _mm256_set1_ps (static_cast<float> (place.oldest - d)), _CMP_EQ_OQ);
+        const auto take = [lanes] (__m256 kept, const float* at) {
+            return _mm256_or_ps (_mm256_and_ps (lanes, _mm256_loadu_ps (at)), _mm256_andnot_ps (lanes, kept));
+        };
+        p0 = take (p0, from + d);
+        p1 = take (p1, from + d + 1);
+        p2 = take (p2, from + d + 2);
+        p3 = take (p3, from + d + 3);
+    }
+    return catmullRom (place.mu, p0, p1, p2, p3);
+}
+
+// runMovingLinesAvx's samples with the placement of placementIsPlain's products, in runs of eight
+// samples: first each line's reads and taps of the run's samples side by side (every point lies
+// more than a run behind the line's write, so none is written within the run), then the Hadamard
+// mix and damping sample by sample, and the run's writes together, one row per line. Each value
+// comes from the per-sample form's operations in its order.
+int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains,
+                             const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
+                             const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept
+{
+    float* const* lines = state.lines;
+    const int32_t* bufferSizes = state.sizes;
+    __m256d bases[2], lengths[2];
+    for (int h = 0; h < 2; ++h)
+    {
+        bases[h] = _mm256_loadu_pd (state.baseLengths + 4 * h);
+        lengths[h] = _mm256_loadu_pd (state.lengths + 4 * h);
+    }
+    const __m256d swing = _mm256_set1_pd (state.swing), oneD = _mm256_set1_pd (1.0);
+    const __m256 one = _mm256_set1_ps (1.0f), scale = _mm256_set1_ps (0.35355338f);
+    __m256 dampingMemories = _mm256_loadu_ps (state.dampingStates);
+    alignas (32) int32_t written[8];
+    std::memcpy (written, state.writeIndices, sizeof written);
+
+    int32_t t0 = 0;
+    double lastFactor = 0.0;
+    while (t0 < n)
+    {
+        // The run: up to eight samples, ending before the first whose size moves no length. Its
+        // size factors after the factor of the sample before, and the LFO's cosines and sines;
+        // past the call's samples the last repeated, to fill eight lanes. The first sample is
+        // tested here against the present lengths, the others beside the reads against the
+        // lengths of the sample before (the same products).
+        const int32_t count = n - t0 < 8 ? n - t0 : 8;
+        alignas (32) double factors[9];
+        for (int32_t j = 0; j < 8; ++j)
+            factors[j + 1] = static_cast<double> (sizes[stride * (t0 + (j < count ? j : count - 1))]) * state.sizeScale
+                             + state.sizeBase;
+        {
+            const __m256d f = _mm256_set1_pd (factors[1]);
+            const __m256d moved = _mm256_or_pd (_mm256_cmp_pd (_mm256_mul_pd (f, bases[0]), lengths[0], _CMP_NEQ_UQ),
+                                                _mm256_cmp_pd (_mm256_mul_pd (f, bases[1]), lengths[1], _CMP_NEQ_UQ));
+            if (_mm256_movemask_pd (moved) == 0)
+                break;
+        }
+        factors[0] = factors[1];
+        const double* cosines = cosTheta + t0;
+        const double* sines = sinTheta + t0;
+        alignas (32) double padded[2][8];
+        if (count < 8)
+        {
+            for (int32_t j = 0; j < 8; ++j)
+            {
+                padded[0][j] = cosines[j < count ? j : count - 1];
+                padded[1][j] = sines[j < count ? j : count - 1];
+            }
+            cosines = padded[0];
+            sines = padded[1];
+        }
+
+        // Each line's modulated reads and taps, eight samples to a register; the output sums
+        // with alternating signs in line order.
+        const __m256d factorRows[2] = { _mm256_loadu_pd (factors + 1), _mm256_loadu_pd (factors + 5) };
+        const __m256d beforeRows[2] = { _mm256_load_pd (factors), _mm256_load_pd (factors + 4) };
+        const __m256d cosineRows[2] = { _mm256_loadu_pd (cosines), _mm256_loadu_pd (cosines + 4) };
+        const __m256d sineRows[2] = { _mm256_loadu_pd (sines), _mm256_loadu_pd (sines + 4) };
+        __m256d movedRows[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
+        RunPlace places[16];   // line i's reads at 2 i, its taps at 2 i + 1
+        alignas (32) float scratch[16][32];
+        for (int i = 0; i < 8; ++i)
+        {
+            const __m256d base = _mm256_set1_pd (state.baseLengths[i]), share = _mm256_set1_pd (state.tapShares[i]);
+            const __m256d sine = _mm256_set1_pd (state.sines[i]), cosine = _mm256_set1_pd (state.cosines[i]);
+            __m256d ages[2], tapAges[2];
+            for (int h = 0; h < 2; ++h)
+            {
+                const __m256d length = _mm256_mul_pd (factorRows[h], base);
+                movedRows[h] = _mm256_or_pd (movedRows[h], _mm256_cmp_pd (length, _mm256_mul_pd (beforeRows[h], base), _CMP_NEQ_UQ));
+                const __m256d mod = _mm256_add_pd (_mm256_mul_pd (cosineRows[h], sine), _mm256_mul_pd (sineRows[h], cosine));
+                ages[h] = _mm256_sub_pd (_mm256_add_pd (length, _mm256_mul_pd (swing, mod)), oneD);
+                tapAges[h] = _mm256_sub_pd (_mm256_mul_pd (share, length), oneD);
+            }
+            // The taps read after their sample's write, one slot further on.
+            places[2 * i] = placeRun (lines[i], bufferSizes[i], written[i], ages[0], ages[1], scratch[2 * i]);
+            places[2 * i + 1] = placeRun (lines[i], bufferSizes[i], written[i] + 1, tapAges[0], tapAges[1], scratch[2 * i + 1]);
+        }
+        // The samples up to the first after the first that moves no length.
+        const int32_t movedLanes = 1 | _mm256_movemask_pd (movedRows[0]) | _mm256_movemask_pd (movedRows[1]) << 4;
+        const int32_t ending = __builtin_ctz (~movedLanes);
+        const int32_t m = ending < count ? ending : count;
+        lastFactor = factors[m];
+        lengths[0] = _mm256_mul_pd (_mm256_set1_pd (lastFactor), bases[0]);
+        lengths[1] = _mm256_mul_pd (_mm256_set1_pd (lastFactor), bases[1]);
+
+        __m256 reads[8];
+        __m256 readSum = _mm256_setzero_ps(), tapSum = _mm256_setzero_ps();
+        for (int i = 0; i < 8; ++i)
+        {
+            reads[i] = readPlaced (places[2 * i]);
+            const __m256 tap = readPlaced (places[2 * i + 1]);
+            if (i % 2 == 0)
+            {
+                readSum = _mm256_add_ps (readSum, reads[i]);
+                tapSum = _mm256_add_ps (tapSum, tap);
+            }
+            else
+            {
+                readSum = _mm256_sub_ps (readSum, reads[i]);
+                tapSum = _mm256_sub_ps (tapSum, tap);
+            }
+        }
+
+        // The Hadamard mix of the run's samples, line by line (butterflies of strides 1, 2 and 4:
+        // the lower line of a pair takes the sum, the upper the lower less the upper); then per
+        // sample damping and the sample to write.
+        for (int stride = 1; stride < 8; stride *= 2)
+            for (int i = 0; i < 8; ++i)
+                if ((i & stride) == 0)
+                {
+                    const __m256 lower = reads[i], upper = reads[i + stride];
+                    reads[i] = _mm256_add_ps (lower, upper);
+                    reads[i + stride] = _mm256_sub_ps (lower, upper);
+                }
+        __m256 rows[8], toWrite[8];
+        transpose (reads, rows);
+        for (int32_t j = 0; j < m; ++j)
+        {
+            const __m256 y = rows[j];
+            const int32_t t = t0 + j;
+            const __m256 g = _mm256_loadu_ps (gains + stride * t), a = _mm256_loadu_ps (poles + stride * t);
+            dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
+                                             _mm256_mul_ps (a, dampingMemories));
+            toWrite[j] = _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories);
+        }
+        writeRun (lines, bufferSizes, toWrite, m, written);
+        if (m == 8)
+        {
+            _mm256_storeu_ps (readSums + t0, readSum);
+            _mm256_storeu_ps (tapSums + t0, tapSum);
+        }
+        else
+        {
+            alignas (32) float sums[2][8];
+            _mm256_store_ps (sums[0], readSum);
+            _mm256_store_ps (sums[1], tapSum);
+            std::memcpy (readSums + t0, sums[0], sizeof (float) * static_cast<size_t> (m));
+            std::memcpy (tapSums + t0, sums[1], sizeof (float) * static_cast<size_t> (m));
+        }
+        t0 += m;
+        if (m < count)
+            break;   // stopped before a sample that moves no length
+    }
+    std::memcpy (state.writeIndices, written, sizeof written);
+    _mm256_storeu_ps (state.dampingStates, dampingMemories);
+    if (t0 > 0)
+        for (int h = 0; h < 2; ++h)
+        {
+            // The placement of the last sample run; its read delays as placeFour gives them.
+            const PlacedLines placed = placeFour (_mm256_set1_pd (lastFactor), swing, bases[h],
+                                                  _mm256_loadu_pd (state.lineSizes + 4 * h),
+                                                  _mm256_loadu_pd (state.tapShares + 4 * h));
+            _mm256_storeu_pd (state.lengths + 4 * h, lengths[h]);
+            _mm256_storeu_pd (state.readDelayValues + 4 * h, placed.readDelays);
+            _mm256_storeu_pd (state.tapPositions + 4 * h,
+                              _mm256_sub_pd (_mm256_mul_pd (_mm256_loadu_pd (state.tapShares + 4 * h), lengths[h]), oneD));
+        }
+    return t0;
+}
+
+// runMovingLinesAvx's samples one at a time, each placed with placeFour's bounds and written
+// before the next one's reads.
+int32_t runBoundedMovingLines (const ReverbMovingLinesAvxState& state, const float* sizes, const float* gains, const float* poles,
                         int32_t stride, const float* diffused, const double* cosTheta, const double* sinTheta, int32_t n,
                         float* readSums, float* tapSums) noexcept
 {
@@ -482,12 +745,9 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
     alignas (32) int32_t written[8];
     std::memcpy (written, state.writeIndices, sizeof written);
 
-    // Each sample's reads and taps, kept to be summed eight samples at a time; and (Plain) the
-    // samples to write, pending of them since written.
-    __m256 readRows[8], tapRows[8], toWrite[8];
-    int32_t t = 0, rows = 0, pending = 0;
-    const __m256d oneD = _mm256_set1_pd (1.0);
-    double sizeFactor = 0.0;
+    // Each sample's reads and taps, kept to be summed eight samples at a time.
+    __m256 readRows[8], tapRows[8];
+    int32_t t = 0, rows = 0;
     for (; t < n; ++t)
     {
         const double factor = static_cast<double> (sizes[stride * t]) * state.sizeScale + state.sizeBase;
@@ -496,36 +756,21 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
         __m256d moved = _mm256_setzero_pd();
         for (int h = 0; h < 2; ++h)
         {
-            if constexpr (Plain)
-            {
-                placed[h].lengths = _mm256_mul_pd (f, bases[h]);
-                placed[h].taps = _mm256_sub_pd (_mm256_mul_pd (tapShares[h], placed[h].lengths), oneD);
-            }
-            else
-                placed[h] = placeFour (f, swing, bases[h], lineSizes[h], tapShares[h]);
+            placed[h] = placeFour (f, swing, bases[h], lineSizes[h], tapShares[h]);
             moved = _mm256_or_pd (moved, _mm256_cmp_pd (placed[h].lengths, lengths[h], _CMP_NEQ_UQ));
         }
         if (_mm256_movemask_pd (moved) == 0)
             break;
-        sizeFactor = factor;
         const __m256d c = _mm256_set1_pd (cosTheta[t]), s = _mm256_set1_pd (sinTheta[t]);
         __m256d ages[2];
         for (int h = 0; h < 2; ++h)
         {
             lengths[h] = placed[h].lengths;
             taps[h] = placed[h].taps;
-            if constexpr (Plain)
-            {
-                const __m256d mod = _mm256_add_pd (_mm256_mul_pd (c, sines[h]), _mm256_mul_pd (s, cosines[h]));
-                ages[h] = _mm256_sub_pd (_mm256_add_pd (lengths[h], _mm256_mul_pd (swing, mod)), oneD);
-            }
-            else
-            {
-                readDelays[h] = placed[h].readDelays;
-                ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
-            }
+            readDelays[h] = placed[h].readDelays;
+            ages[h] = modulatedAges (lengths[h], readDelays[h], sines[h], cosines[h], swing, c, s);
         }
-        const __m256 o = cubicReads (lines, bufferSizes, written, pending, ages[0], ages[1]);
+        const __m256 o = cubicReads (lines, bufferSizes, written, ages[0], ages[1]);
 
         // The Hadamard mix: butterflies of strides 1, 2 and 4; then damping and the writes.
         __m256 y = butterfly<0xAA> (o, _mm256_permute_ps (o, _MM_SHUFFLE (2, 3, 0, 1)));
@@ -534,33 +779,20 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
         const __m256 g = _mm256_loadu_ps (gains + stride * t), a = _mm256_loadu_ps (poles + stride * t);
         dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
                                          _mm256_mul_ps (a, dampingMemories));
-        const __m256 sample = _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories);
-        if constexpr (Plain)
+        alignas (32) float values[8];
+        _mm256_store_ps (values, _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories));
+        for (int i = 0; i < 8; ++i)
+            lines[i][written[i]] = values[i];
+        for (int h = 0; h < 8; h += 4)
         {
-            toWrite[pending++] = sample;
-        }
-        else
-        {
-            alignas (32) float values[8];
-            _mm256_store_ps (values, sample);
-            for (int i = 0; i < 8; ++i)
-                lines[i][written[i]] = values[i];
-            for (int h = 0; h < 8; h += 4)
-            {
-                auto* const at = reinterpret_cast<__m128i*> (written + h);
-                const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
-                const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + h)));
-                _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
-            }
+            auto* const at = reinterpret_cast<__m128i*> (written + h);
+            const __m128i next = _mm_add_epi32 (_mm_load_si128 (at), _mm_set1_epi32 (1));
+            const __m128i wrapped = _mm_cmpeq_epi32 (next, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + h)));
+            _mm_store_si128 (at, _mm_andnot_si128 (wrapped, next));
         }
 
         readRows[rows] = o;
-        tapRows[rows] = cubicReads (lines, bufferSizes, written, pending, taps[0], taps[1]);
-        if (Plain && pending == 8)
-        {
-            writeRun (lines, bufferSizes, toWrite, 8, written);
-            pending = 0;
-        }
+        tapRows[rows] = cubicReads (lines, bufferSizes, written, taps[0], taps[1]);
         if (++rows == 8)
         {
             alternatingSums (readRows, 8, readSums + t - 7);
@@ -573,14 +805,10 @@ int32_t runMovingLines (const ReverbMovingLinesAvxState& state, const float* siz
         alternatingSums (readRows, rows, readSums + t - rows);
         alternatingSums (tapRows, rows, tapSums + t - rows);
     }
-    if (pending > 0)
-        writeRun (lines, bufferSizes, toWrite, pending, written);
     std::memcpy (state.writeIndices, written, sizeof written);
     _mm256_storeu_ps (state.dampingStates, dampingMemories);
     for (int h = 0; h < 2; ++h)
     {
-        if (Plain && t > 0)
-            readDelays[h] = placeFour (_mm256_set1_pd (sizeFactor), swing, bases[h], lineSizes[h], tapShares[h]).readDelays;
         _mm256_storeu_pd (state.lengths + 4 * h, lengths[h]);
         _mm256_storeu_pd (state.readDelayValues + 4 * h, readDelays[h]);
         _mm256_storeu_pd (state.tapPositions + 4 * h, taps[h]);
@@ -611,12 +839,68 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
     const auto factorOf = [&state] (float size) { return static_cast<double> (size) * state.sizeScale + state.sizeBase; };
     const bool plain = placementIsPlain (factorOf (smallest), factorOf (largest), _mm256_set1_pd (state.swing), bases,
                                          lineSizes, tapShares);
-    const int32_t ran = plain ? runMovingLines<true> (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta, n,
-                                                      readSums, tapSums)
-                              : runMovingLines<false> (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta,
+    const int32_t ran = plain ? runPlainMovingLines (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta, n,
+                                                     readSums, tapSums)
+                              : runBoundedMovingLines (state, sizes, gains, poles, stride, diffused, cosTheta, sinTheta,
                                                        n, readSums, tapSums);
     _mm256_zeroupper();
     return ran;
+}
+
+namespace
+{
+// exp (d) for |d| of 1/64 or less, within a part in 1e11, for four values: the two-lane form's
+// terms.
+__m256d expSeries (__m256d d) noexcept
+{
+    const auto term = [d] (__m256d inner, double c) { return _mm256_add_pd (_mm256_set1_pd (c), _mm256_mul_pd (d, inner)); };
+    return term (term (term (term (_mm256_set1_pd (1.0 / 24.0), 1.0 / 6.0), 0.5), 1.0), 1.0);
+}
+} // namespace
+
+bool followGainsAvx (const ReverbGainSeries& series) noexcept
+{
+    constexpr double kLn10 = 2.302585092994046;
+    const __m256d ln10 = _mm256_set1_pd (kLn10), span = _mm256_set1_pd (series.span);
+    const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
+    __m256d gainSteps[2], hfSteps[2];
+    __m256d within = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    for (int h = 0; h < 2; ++h)
+    {
+        const auto change = [ln10, h] (const double* exponents, const double* anchors) {
+            return _mm256_mul_pd (ln10, _mm256_sub_pd (_mm256_loadu_pd (exponents + 4 * h), _mm256_loadu_pd (anchors + 4 * h)));
+        };
+        gainSteps[h] = change (series.gainExponents, series.anchorGainExponents);
+        hfSteps[h] = change (series.hfExponents, series.anchorHfExponents);
+        within = _mm256_and_pd (within, _mm256_and_pd (_mm256_cmp_pd (_mm256_and_pd (gainSteps[h], magnitude), span, _CMP_LE_OS),
+                                                       _mm256_cmp_pd (_mm256_and_pd (hfSteps[h], magnitude), span, _CMP_LE_OS)));
+    }
+    if (_mm256_movemask_pd (within) != 15)
+    {
+        _mm256_zeroupper();
+        return false;
+    }
+    const auto carried = [] (const double* anchors, __m256d step) {
+        return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_loadu_pd (anchors), expSeries (step)));
+    };
+    const __m256 g = joined (carried (series.anchorGains, gainSteps[0]), carried (series.anchorGains + 4, gainSteps[1]));
+    const __m256 hf = joined (carried (series.anchorHfGains, hfSteps[0]), carried (series.anchorHfGains + 4, hfSteps[1]));
+    // The damping poles by the two-lane form's single-precision rule.
+    const __m256 one = _mm256_set1_ps (1.0f), zero = _mm256_setzero_ps();
+    const __m256 c = _mm256_set1_ps (static_cast<float> (series.dampingCosine));
+    const __m256 ratio = _mm256_div_ps (hf, _mm256_max_ps (g, _mm256_set1_ps (1e-12f)));
+    const __m256 q = _mm256_min_ps (_mm256_max_ps (ratio, _mm256_set1_ps (0.001f)), _mm256_set1_ps (0.9999f));
+    const __m256 q2 = _mm256_mul_ps (q, q);
+    const __m256 e = _mm256_sub_ps (one, q2);
+    const __m256 hh = _mm256_sub_ps (one, _mm256_mul_ps (c, q2));
+    const __m256 root = _mm256_mul_ps (_mm256_mul_ps (q2, _mm256_sub_ps (one, c)),
+                                       _mm256_sub_ps (_mm256_set1_ps (2.0f), _mm256_mul_ps (q2, _mm256_add_ps (one, c))));
+    const __m256 a = _mm256_div_ps (e, _mm256_add_ps (hh, _mm256_sqrt_ps (_mm256_max_ps (root, zero))));
+    const __m256 valid = _mm256_and_ps (_mm256_cmp_ps (e, _mm256_set1_ps (1e-9f), _CMP_GT_OS), _mm256_cmp_ps (root, zero, _CMP_GT_OS));
+    _mm256_storeu_ps (series.dampingCoefficients, _mm256_and_ps (valid, _mm256_min_ps (a, _mm256_set1_ps (0.98f))));
+    _mm256_storeu_ps (series.feedbackGains, g);
+    _mm256_zeroupper();
+    return true;
 }
 
 void diffuseAvx (float* const* stages, const int32_t* sizes, int32_t* indices, int32_t stageCount, float* x,

@@ -85,6 +85,26 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
                            const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
                            const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept;
 
+// The gains and damping poles of the eight lines carried from their anchors by the series in
+// their exponents' change, as ReverbNetwork::followGains carries them (the same values bit for
+// bit), four lines to a double register.
+struct ReverbGainSeries
+{
+    const double* gainExponents;        // log10 of the broadband gains, and at the anchors
+    const double* anchorGainExponents;
+    const double* hfExponents;          // log10 of the 4 kHz gains, and at the anchors
+    const double* anchorHfExponents;
+    const double* anchorGains;
+    const double* anchorHfGains;
+    double span;                        // the largest change the series takes (natural-log units)
+    double dampingCosine;               // cos (2 pi 4000 / sample rate)
+    float* feedbackGains;
+    float* dampingCoefficients;
+};
+
+// False, changing nothing, when a change leaves the span.
+bool followGainsAvx (const ReverbGainSeries& series) noexcept;
+
 // The diffuser's all-pass stages (gain 0.7) on n samples in place, stage by stage, eight samples
 // side by side between two wraps of a stage's index: stages[j] is stage j's buffer, sizes[j] its
 // size and indices[j] its index, advanced by n. Each lane does the four-lane form's operations.

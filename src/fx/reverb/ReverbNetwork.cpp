@@ -190,10 +190,11 @@ void ReverbNetwork::followSize() noexcept
         motionHold = kMotionHoldSamples;
 }
 
-void ReverbNetwork::updateLines (bool following) noexcept
+void ReverbNetwork::updateLines (bool following, bool readsWait) noexcept
 {
     const bool moved = placeLines();
-    placeAllPassReads();
+    if (! readsWait)
+        placeAllPassReads();
     const ReverbModeShape shape = reverbModeShape (mode);
     const double t60 = std::max (0.05, decay * shape.decayScale);
     const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
@@ -242,6 +243,15 @@ void ReverbNetwork::designGains() noexcept
 
 bool ReverbNetwork::followGains() noexcept
 {
+    if (useAvxKernels)
+    {
+        const ReverbGainSeries series { gainExponents, anchorGainExponents, hfExponents, anchorHfExponents, anchorGains,
+                                        anchorHfGains,  seriesSpan,          dampingCosine, feedbackGains, dampingCoefficients };
+        if (! followGainsAvx (series))
+            return false;
+        gainsFromSeries = true;
+        return true;
+    }
     // Two lines to a register: the exponents' changes since the anchors, then the gains.
     __m128d gainSteps[kLines / 2], hfSteps[kLines / 2];
     const __m128d ln10 = _mm_set1_pd (kLn10), span = _mm_set1_pd (seriesSpan), magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));

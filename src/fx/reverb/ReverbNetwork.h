@@ -103,8 +103,9 @@ struct ReverbNetwork
     // Line lengths, read and tap positions, feedback gains and damping from mode, size, decay and
     // damping factor. following: the settings moved on from the present design while the
     // network runs (a ramp step): the gains may come from the series, and moving lengths start
-    // the cubic reads.
-    void updateLines (bool following = false) noexcept;
+    // the cubic reads. readsWait: the all-pass reads are placed only when next heard (while a ramp
+    // moves the lengths, the cubic reads alone are heard and every step places the lines anew).
+    void updateLines (bool following = false, bool readsWait = false) noexcept;
     // Between two designs while the size glides: the lengths, reads and taps alone follow the
     // present size (the gains glide on their own), and moving lengths start the cubic reads.
     void followSize() noexcept;

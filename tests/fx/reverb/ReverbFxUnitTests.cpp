@@ -520,6 +520,9 @@ TEST (ReverbUnit, EightLaneLinesGiveTheFourLaneSamples)
         // Odd blocks leave odd stretches of the glide, which end runs of eight part of the way.
         { 48000.0, settings (1.0f, 0.9f, 0.5f, 0.0f, 0.0f, 20.0f), 0.25f, 77 },
         { 44100.0, settings (2.0f, 0.1f, 0.7f, 0.0f, 0.0f, 20.0f), 0.8f, 13 },
+        // Long lines over the whole size range of the widest mode, in blocks of five: runs of
+        // eight cut short at every block's edge.
+        { 192000.0, settings (3.0f, 0.0f, 0.5f, 0.0f, 0.0f, 20.0f), 1.0f, 5 },
     };
     const auto render = [] (const Case& c, bool avx)
     {
