@@ -142,7 +142,8 @@ bool PartEngine::beginBlock (const PartBlockContext& context) noexcept
 
     // A voice idle since its read at this generation would read the same again: it is skipped.
     const SynthVoice& first = pool.voices[0];
-    const uint64_t generation = readGeneration.update (params, first.lfo1SyncRate, first.lfo2SyncRate);
+    const uint64_t generation = readGeneration.update (params, first.lfo1SyncRate, first.lfo2SyncRate, paramIndex.values.data(),
+                                                        static_cast<int32_t> (paramIndex.values.size()));
     for (SynthVoice& v : pool.voices)
     {
         const bool idle = v.ampEnv.state == Envelope::Idle;
