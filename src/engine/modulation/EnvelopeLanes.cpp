@@ -232,13 +232,8 @@ void stepVoiceEnvelopes (VoiceEnvelopeTrio* trios, int32_t count, int32_t n) noe
     {
         const int32_t voices = count - first < kEnvelopeLaneVoices ? count - first : kEnvelopeLaneVoices;
         LaneSet sets[kEnvelopeLaneVoices];
-        for (int32_t k = 0; k < kEnvelopeLaneVoices; ++k)
+        for (int32_t k = 0; k < voices; ++k)
         {
-            if (k >= voices)
-            {
-                setIdle (sets[k], scratch);
-                continue;
-            }
             VoiceEnvelopeTrio& trio = trios[first + k];
             trio.rendered = 0;
             if (n > 0 && trio.amp->isActive())
