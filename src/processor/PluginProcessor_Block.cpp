@@ -155,10 +155,14 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     master.process (mixBuffer.getReadPointer (0), mixBuffer.getReadPointer (1), mixBuffer.getWritePointer (2), out,
                     mainChannels, n, rate, volumeCcGain.load() * expressionCcGain.load(),
                     rawValue (hostBypassValue, 0.0f) > 0.5f);
+    // A bus without its first channel (disabled, missing or mono) has no second one either.
     for (int bus = 1; bus <= kNumParts; ++bus)
-        for (int channel = 0; channel < 2; ++channel)
-            if (float* data = busChannel (buffer, bus, channel, n))
-                MasterStage::finishPartBus (data, mixBuffer.getReadPointer (2), n);
+        if (float* left = busChannel (buffer, bus, 0, n))
+        {
+            MasterStage::finishPartBus (left, mixBuffer.getReadPointer (2), n);
+            if (float* right = busChannel (buffer, bus, 1, n))
+                MasterStage::finishPartBus (right, mixBuffer.getReadPointer (2), n);
+        }
     publishedOutputPeak.exchange (master.outputPeak);
     blockCounter.fetch_add (1);
 }
