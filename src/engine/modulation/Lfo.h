@@ -40,22 +40,24 @@ inline int32_t steadyPhaseSteps (double phase, double inc, int32_t n, double& st
     if (exponent <= 52)
         return 0;
     const uint64_t unitBits = static_cast<uint64_t> (exponent - 52) << 52;
+    const uint64_t perUnitBits = static_cast<uint64_t> (2098 - exponent) << 52;   // 1 / unit
     const uint64_t endBits = static_cast<uint64_t> (exponent + 1) << 52;
-    double unit, end;
+    double unit, perUnit, end;
     std::memcpy (&unit, &unitBits, sizeof unit);
+    std::memcpy (&perUnit, &perUnitBits, sizeof perUnit);
     std::memcpy (&end, &endBits, sizeof end);
 
-    const double units = std::floor (inc / unit);   // a power-of-two quotient: exact
-    const double rest = inc - units * unit;         // the bits of inc below the grid: exact
+    const double units = std::floor (inc * perUnit);   // a power-of-two scaling: exact
+    const double rest = inc - units * unit;            // the bits of inc below the grid: exact
     if (rest == 0.5 * unit)
         return 0;
     stride = (rest > 0.5 * unit ? units + 1.0 : units) * unit;
-    // Step j (from phase + j x stride) is steady while its exact sum stays below end - u; the
-    // bound keeps a few units more for the rounding of this estimate.
-    const double room = end - 4.0 * unit - inc - phase;
+    // Step j (from phase + j x stride) is steady while its exact sum stays at most end - u; the
+    // bound keeps a margin for the rounding of this estimate, which is off by a few units at most.
+    const double room = end - 8.0 * unit - inc - phase;
     if (! (room >= 0.0))
         return 0;
-    if (stride == 0.0)
+    if (static_cast<double> (n) * stride <= room)
         return n;
     const double steps = std::floor (room / stride) + 1.0;
     return steps < static_cast<double> (n) ? static_cast<int32_t> (steps) : n;
