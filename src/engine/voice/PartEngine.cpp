@@ -118,7 +118,9 @@ void PartEngine::applyMpeSwitch() noexcept
 
 bool PartEngine::beginBlock (const PartBlockContext& context) noexcept
 {
-    if (releaseAll.exchange (0, std::memory_order_acq_rel) != 0)
+    // Looked at before it is taken: a locked exchange on every part's flag at every block would
+    // cost more than the rare request it serves.
+    if (releaseAll.load (std::memory_order_acquire) != 0 && releaseAll.exchange (0, std::memory_order_acq_rel) != 0)
         pool.allNotesOff();
     if (assigned.load (std::memory_order_acquire) == 0 && ! emptying)
         return false;
