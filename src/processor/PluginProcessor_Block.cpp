@@ -78,18 +78,23 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         if (const auto position = head->getPosition())
             if (const auto bpm = position->getBpm())
                 tempo = reported = *bpm;
-    if (hostTempo.exchange (reported) != reported)
+    // The audio thread alone writes the tempo, the lap times, the published peak and the block
+    // count: plain stores (no locked exchanges) publish them, and only a change is stored.
+    if (hostTempo.load (std::memory_order_relaxed) != reported)
+    {
+        hostTempo.store (reported, std::memory_order_release);
         processorRevision.fetch_add (1);
+    }
 
     const uint32_t now = juce::Time::getMillisecondCounter();
-    lastBlockTick.store (now == 0 ? 1 : now);
+    lastBlockTick.store (now == 0 ? 1 : now, std::memory_order_release);
     if (intervalClock != 0)
     {
         const double dt = (double) (uint32_t) (now - intervalClock);
         intervalPeak = dt <= 2000.0 ? juce::jmax (dt, intervalPeak * std::exp (-dt / 4000.0)) : 0.0;
     }
     intervalClock = now;
-    blockIntervalPeakMs.store ((float) intervalPeak);
+    blockIntervalPeakMs.store ((float) intervalPeak, std::memory_order_release);
 
     const double rate = blockSampleRate();
     const int qualityIndex = juce::jlimit (0, 2, (int) std::lround (rawValue (oversamplingValue, 1.0f)));
@@ -155,12 +160,16 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     master.process (mixBuffer.getReadPointer (0), mixBuffer.getReadPointer (1), mixBuffer.getWritePointer (2), out,
                     mainChannels, n, rate, volumeCcGain.load() * expressionCcGain.load(),
                     rawValue (hostBypassValue, 0.0f) > 0.5f);
+    // A bus without its first channel (disabled, missing or mono) has no second one either.
     for (int bus = 1; bus <= kNumParts; ++bus)
-        for (int channel = 0; channel < 2; ++channel)
-            if (float* data = busChannel (buffer, bus, channel, n))
-                MasterStage::finishPartBus (data, mixBuffer.getReadPointer (2), n);
-    publishedOutputPeak.exchange (master.outputPeak);
-    blockCounter.fetch_add (1);
+        if (float* left = busChannel (buffer, bus, 0, n))
+        {
+            MasterStage::finishPartBus (left, mixBuffer.getReadPointer (2), n);
+            if (float* right = busChannel (buffer, bus, 1, n))
+                MasterStage::finishPartBus (right, mixBuffer.getReadPointer (2), n);
+        }
+    publishedOutputPeak.store (master.outputPeak, std::memory_order_release);
+    blockCounter.store (blockCounter.load (std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 float* OrvexSynthAudioProcessor::busChannel (juce::AudioBuffer<float>& buffer, int bus, int channel, int n) noexcept
@@ -228,7 +237,8 @@ bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double te
     }
 
     // An emptied part fades out over the short fade, then loses every voice and effect tail.
-    if (engine.silenceRequest.exchange (0, std::memory_order_acq_rel) != 0)
+    if (engine.silenceRequest.load (std::memory_order_acquire) != 0
+        && engine.silenceRequest.exchange (0, std::memory_order_acq_rel) != 0)
     {
         engine.emptying = true;
         engine.emptyGain = 1.0f;

@@ -37,6 +37,47 @@ struct EnvelopeCoefMemo
     }
 };
 
+// The levels that end a decay toward a sustain level S: the floats x with fabs (x - S) < 0.0001
+// in single precision. The rounded difference x - S never falls as x grows, so they form one
+// interval, low..high (both included); a sustain level that is not finite has none (low above
+// high). The ends of the last sustain level asked about are kept: the level changes rarely and
+// every span asks.
+struct DecayBand
+{
+    float sustain = std::numeric_limits<float>::quiet_NaN(); // matches nothing: the first call computes
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+
+    static bool inside (float x, float s) noexcept { return std::fabs (x - s) < 0.0001f; }
+
+    void update (float s) noexcept
+    {
+        if (s == sustain)
+            return;
+        constexpr float up = std::numeric_limits<float>::infinity();
+        sustain = s;
+        if (! std::isfinite (s))
+        {
+            low = up;
+            high = -up;
+            return;
+        }
+        // Both searches start within a step or two of their end; s itself is always inside.
+        float h = s + 0.0001f;
+        while (! inside (h, s))
+            h = std::nextafter (h, -up);
+        while (inside (std::nextafter (h, up), s))
+            h = std::nextafter (h, up);
+        float l = s - 0.0001f;
+        while (! inside (l, s))
+            l = std::nextafter (l, up);
+        while (inside (std::nextafter (l, -up), s))
+            l = std::nextafter (l, -up);
+        low = l;
+        high = h;
+    }
+};
+
 // The exponential ADSR of the engine: the three envelopes of a voice, every FM operator and the
 // wavetable morph. The attack aims at 1.2 so that it reaches 1 in finite time.
 struct Envelope
@@ -61,6 +102,7 @@ struct Envelope
     float sustain = 0.7f;
     float releaseCoef = 0.01f;
     EnvelopeCoefMemo attackMemo, decayMemo, releaseMemo; // setTimes' coefficients
+    DecayBand decayBand;                                  // the levels that end the decay
 
     void prepare (double newSampleRate) noexcept
     {

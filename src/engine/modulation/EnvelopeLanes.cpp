@@ -1,6 +1,10 @@
 #include "engine/modulation/EnvelopeLanes.h"
 
+#include <cmath>
+
 #include <emmintrin.h>
+
+#include <limits>
 
 namespace
 {
@@ -9,17 +13,22 @@ namespace
 constexpr int32_t kLanes = 4;
 constexpr int32_t kEnvelopesPerVoice = 3;
 
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+const float kReleaseHigh = std::nextafter (0.00001f, 0.0f);   // the largest level below 0.00001
+
 // One voice's lanes: the operands of the one-pole step level + (target - level) x coef and the
-// exit test that applies to each lane (all ones where it applies).
+// stage's exit test. Every stage ends when the new level falls in low..high: the attack at 1 or
+// above, the release below 0.00001, the decay within 0.0001 of the sustain level (its DecayBand);
+// a lane that holds has low above high. A decay also ends on a step that leaves the level where it
+// is (decay all ones).
 struct LaneSet
 {
     alignas (16) float level[kLanes];
     alignas (16) float target[kLanes];
     alignas (16) float coef[kLanes];
-    alignas (16) float sustain[kLanes];
-    alignas (16) int32_t attack[kLanes];
+    alignas (16) float low[kLanes];
+    alignas (16) float high[kLanes];
     alignas (16) int32_t decay[kLanes];
-    alignas (16) int32_t release[kLanes];
     Envelope* envelopes[kEnvelopesPerVoice];
     VoiceEnvelopeTrio* trio;
     float* out;
@@ -31,28 +40,31 @@ struct LaneSet
 // again (no level here is -0, so the sum keeps its sign).
 void setLane (LaneSet& s, int32_t j, Envelope& e) noexcept
 {
-    s.attack[j] = 0;
     s.decay[j] = 0;
-    s.release[j] = 0;
     s.coef[j] = 0.0f;
-    s.sustain[j] = 0.0f;
+    s.low[j] = kInfinity;
+    s.high[j] = -kInfinity;
     switch (e.state)
     {
         case Envelope::Attack:
             s.target[j] = 1.2f;
             s.coef[j] = e.attackCoef;
-            s.attack[j] = -1;
+            s.low[j] = 1.0f;
+            s.high[j] = kInfinity;
             break;
         case Envelope::Decay:
+            e.decayBand.update (e.sustain);
             s.target[j] = e.sustain;
-            s.sustain[j] = e.sustain;
             s.coef[j] = e.decayCoef;
+            s.low[j] = e.decayBand.low;
+            s.high[j] = e.decayBand.high;
             s.decay[j] = -1;
             break;
         case Envelope::Release:
             s.target[j] = 0.0f;
             s.coef[j] = e.releaseCoef;
-            s.release[j] = -1;
+            s.low[j] = -kInfinity;
+            s.high[j] = kReleaseHigh;
             break;
         case Envelope::Sustain:
             e.level = e.sustain;
@@ -68,10 +80,10 @@ void setLane (LaneSet& s, int32_t j, Envelope& e) noexcept
 
 void holdLane (LaneSet& s, int32_t j) noexcept
 {
-    s.attack[j] = 0;
     s.decay[j] = 0;
-    s.release[j] = 0;
     s.coef[j] = 0.0f;
+    s.low[j] = kInfinity;
+    s.high[j] = -kInfinity;
     s.target[j] = s.level[j];
 }
 
@@ -79,7 +91,7 @@ int32_t movingLanes (const LaneSet& s) noexcept
 {
     int32_t moving = 0;
     for (int32_t j = 0; j < kLanes; ++j)
-        moving += (s.attack[j] | s.decay[j] | s.release[j]) != 0 ? 1 : 0;
+        moving += s.low[j] <= s.high[j] ? 1 : 0;
     return moving;
 }
 
@@ -90,7 +102,6 @@ void setIdle (LaneSet& s, float* scratch) noexcept
     {
         s.level[j] = 0.0f;
         holdLane (s, j);
-        s.sustain[j] = 0.0f;
     }
     s.out = scratch;
     s.trio = nullptr;
@@ -105,7 +116,6 @@ void setVoice (LaneSet& s, VoiceEnvelopeTrio& trio) noexcept
     for (int32_t j = 0; j < kEnvelopesPerVoice; ++j)
         setLane (s, j, *s.envelopes[j]);
     s.level[3] = 0.0f;
-    s.sustain[3] = 0.0f;
     holdLane (s, 3);
     s.out = trio.ampOut;
     s.trio = &trio;
@@ -114,15 +124,13 @@ void setVoice (LaneSet& s, VoiceEnvelopeTrio& trio) noexcept
 
 struct LaneVectors
 {
-    __m128 target, coef, sustain, attack, decay, release;
+    __m128 target, coef, low, high, decay;
 };
 
 LaneVectors loadVectors (const LaneSet& s) noexcept
 {
-    return { _mm_load_ps (s.target), _mm_load_ps (s.coef), _mm_load_ps (s.sustain),
-             _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (s.attack))),
-             _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (s.decay))),
-             _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (s.release))) };
+    return { _mm_load_ps (s.target), _mm_load_ps (s.coef), _mm_load_ps (s.low), _mm_load_ps (s.high),
+             _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (s.decay))) };
 }
 
 // Sample i of a set where some lanes (bits) leave their stage: those lanes take the step with
@@ -161,15 +169,10 @@ __m128 changeStage (LaneSet& s, __m128 before, __m128 next, int32_t bits, int32_
 
 // n steps of Sets voices side by side. The step and its exit tests are those of Envelope::next:
 // the attack ends at or above 1, the decay within 0.0001 of the sustain level or when a step no
-// longer moves it, the release below 0.00001.
+// longer moves it, the release below 0.00001; each as the lane's low..high test.
 template <int Sets>
 void runSets (LaneSet* sets, int32_t n, float* scratch) noexcept
 {
-    const __m128 one = _mm_set1_ps (1.0f);
-    const __m128 band = _mm_set1_ps (0.0001f);
-    const __m128 floor = _mm_set1_ps (0.00001f);
-    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-
     __m128 level[Sets];
     LaneVectors lanes[Sets];
     int32_t moving = 0;
@@ -187,11 +190,9 @@ void runSets (LaneSet* sets, int32_t n, float* scratch) noexcept
         {
             const LaneVectors& v = lanes[k];
             const __m128 next = _mm_add_ps (level[k], _mm_mul_ps (_mm_sub_ps (v.target, level[k]), v.coef));
-            const __m128 rises = _mm_and_ps (v.attack, _mm_cmpge_ps (next, one));
-            const __m128 near = _mm_cmplt_ps (_mm_and_ps (magnitude, _mm_sub_ps (next, v.sustain)), band);
-            const __m128 settles = _mm_and_ps (v.decay, _mm_or_ps (near, _mm_cmpeq_ps (next, level[k])));
-            const __m128 ends = _mm_and_ps (v.release, _mm_cmplt_ps (next, floor));
-            const int32_t bits = _mm_movemask_ps (_mm_or_ps (rises, _mm_or_ps (settles, ends)));
+            const __m128 within = _mm_and_ps (_mm_cmpge_ps (next, v.low), _mm_cmple_ps (next, v.high));
+            const __m128 stalls = _mm_and_ps (v.decay, _mm_cmpeq_ps (next, level[k]));
+            const int32_t bits = _mm_movemask_ps (_mm_or_ps (within, stalls));
             if (bits != 0)
             {
                 moving -= sets[k].moving;
@@ -231,13 +232,8 @@ void stepVoiceEnvelopes (VoiceEnvelopeTrio* trios, int32_t count, int32_t n) noe
     {
         const int32_t voices = count - first < kEnvelopeLaneVoices ? count - first : kEnvelopeLaneVoices;
         LaneSet sets[kEnvelopeLaneVoices];
-        for (int32_t k = 0; k < kEnvelopeLaneVoices; ++k)
+        for (int32_t k = 0; k < voices; ++k)
         {
-            if (k >= voices)
-            {
-                setIdle (sets[k], scratch);
-                continue;
-            }
             VoiceEnvelopeTrio& trio = trios[first + k];
             trio.rendered = 0;
             if (n > 0 && trio.amp->isActive())
@@ -245,9 +241,13 @@ void stepVoiceEnvelopes (VoiceEnvelopeTrio* trios, int32_t count, int32_t n) noe
             else
                 setIdle (sets[k], scratch);
         }
-        if (voices == 1)
-            runSets<1> (sets, n, scratch);
-        else
-            runSets<kEnvelopeLaneVoices> (sets, n, scratch);
+        // As many sets as voices: a set without a voice would still take every step.
+        switch (voices)
+        {
+            case 1: runSets<1> (sets, n, scratch); break;
+            case 2: runSets<2> (sets, n, scratch); break;
+            case 3: runSets<3> (sets, n, scratch); break;
+            default: runSets<kEnvelopeLaneVoices> (sets, n, scratch); break;
+        }
     }
 }

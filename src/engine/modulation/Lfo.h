@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 // Beats of a quarter note per LFO cycle for the note values "1/16", "1/8", "1/8D", "1/4",
 // "1/4D", "1/2".
@@ -20,6 +21,46 @@ inline float lfoSyncRate (double beatsPerMinute, int32_t noteIndex) noexcept
     const int32_t i = noteIndex < 0 ? 0 : (noteIndex > 5 ? 5 : noteIndex);
     const float rate = static_cast<float> (beatsPerMinute / 60.0 / kLfoSyncBeats[i]);
     return clampInside (rate, kLfoMinRate, kLfoMaxRate);
+}
+
+// How many of the next n steps phase += inc (each sum rounded to double) move the phase by one
+// fixed amount, returned in stride, with no wrap among them. While the phase and every exact sum
+// stay inside one binade [2^e, 2^(e+1)) at most 1, every sum rounds on the same grid of spacing u:
+// with inc = q u + r (0 <= r < u) each step adds q u when r < u/2 and (q + 1) u when r > u/2,
+// wherever the phase is. So those steps sum exactly to k x stride. Returns 0 (the caller takes an
+// ordinary step) at the binade's end, for a tie r = u/2 (its rounding depends on the phase), and
+// for a phase or increment that is not a positive normal number below 1.
+inline int32_t steadyPhaseSteps (double phase, double inc, int32_t n, double& stride) noexcept
+{
+    if (! (phase >= 2.2250738585072014e-308 && phase < 1.0 && inc > 0.0 && inc < 1.0))
+        return 0;
+    uint64_t bits;
+    std::memcpy (&bits, &phase, sizeof bits);
+    const int64_t exponent = static_cast<int64_t> (bits >> 52);   // biased; the sign bit is 0
+    if (exponent <= 52)
+        return 0;
+    const uint64_t unitBits = static_cast<uint64_t> (exponent - 52) << 52;
+    const uint64_t perUnitBits = static_cast<uint64_t> (2098 - exponent) << 52;   // 1 / unit
+    const uint64_t endBits = static_cast<uint64_t> (exponent + 1) << 52;
+    double unit, perUnit, end;
+    std::memcpy (&unit, &unitBits, sizeof unit);
+    std::memcpy (&perUnit, &perUnitBits, sizeof perUnit);
+    std::memcpy (&end, &endBits, sizeof end);
+
+    const double units = std::floor (inc * perUnit);   // a power-of-two scaling: exact
+    const double rest = inc - units * unit;            // the bits of inc below the grid: exact
+    if (rest == 0.5 * unit)
+        return 0;
+    stride = (rest > 0.5 * unit ? units + 1.0 : units) * unit;
+    // Step j (from phase + j x stride) is steady while its exact sum stays at most end - u; the
+    // bound keeps a margin for the rounding of this estimate, which is off by a few units at most.
+    const double room = end - 8.0 * unit - inc - phase;
+    if (! (room >= 0.0))
+        return 0;
+    if (static_cast<double> (n) * stride <= room)
+        return n;
+    const double steps = std::floor (room / stride) + 1.0;
+    return steps < static_cast<double> (n) ? static_cast<int32_t> (steps) : n;
 }
 
 // The voice LFO: eight shapes with a movable mid-point, sample-and-hold and an eight-step
@@ -68,11 +109,24 @@ struct Lfo
         }
     }
 
-    void advance (int32_t n) noexcept
+    void advance (int32_t n) noexcept { advance (increment(), n); }
+
+    // n steps of inc: the runs that steadyPhaseSteps vouches for at once, the rest one by one.
+    void advance (double inc, int32_t n) noexcept
     {
-        const double inc = increment();
-        for (int32_t i = 0; i < n; ++i)
+        while (n > 0)
+        {
+            double stride = 0.0;
+            const int32_t steady = steadyPhaseSteps (phase, inc, n, stride);
+            if (steady > 0)
+            {
+                phase += static_cast<double> (steady) * stride;
+                n -= steady;
+                continue;
+            }
             step (inc);
+            --n;
+        }
     }
 
     float shapeValue() const noexcept
@@ -101,15 +155,9 @@ struct Lfo
     }
 };
 
-// Advances two LFOs by n samples in one loop: their phase chains are independent, so the
-// processor overlaps them.
+// Advances two LFOs by n samples.
 inline void advanceLfoPair (Lfo& a, Lfo& b, int32_t n) noexcept
 {
-    const double incA = a.increment();
-    const double incB = b.increment();
-    for (int32_t i = 0; i < n; ++i)
-    {
-        a.step (incA);
-        b.step (incB);
-    }
+    a.advance (n);
+    b.advance (n);
 }

@@ -118,7 +118,9 @@ void PartEngine::applyMpeSwitch() noexcept
 
 bool PartEngine::beginBlock (const PartBlockContext& context) noexcept
 {
-    if (releaseAll.exchange (0, std::memory_order_acq_rel) != 0)
+    // Looked at before it is taken: a locked exchange on every part's flag at every block would
+    // cost more than the rare request it serves.
+    if (releaseAll.load (std::memory_order_acquire) != 0 && releaseAll.exchange (0, std::memory_order_acq_rel) != 0)
         pool.allNotesOff();
     if (assigned.load (std::memory_order_acquire) == 0 && ! emptying)
         return false;
@@ -142,7 +144,8 @@ bool PartEngine::beginBlock (const PartBlockContext& context) noexcept
 
     // A voice idle since its read at this generation would read the same again: it is skipped.
     const SynthVoice& first = pool.voices[0];
-    const uint64_t generation = readGeneration.update (params, first.lfo1SyncRate, first.lfo2SyncRate);
+    const uint64_t generation = readGeneration.update (params, first.lfo1SyncRate, first.lfo2SyncRate, paramIndex.values.data(),
+                                                        static_cast<int32_t> (paramIndex.values.size()));
     for (SynthVoice& v : pool.voices)
     {
         const bool idle = v.ampEnv.state == Envelope::Idle;

@@ -35,7 +35,13 @@ public:
     void stop();
 
     int getWorkerCount() const noexcept { return workerCount; }
-    void setActiveWorkers (int count) noexcept { activeWorkers.exchange (juce::jlimit (0, workerCount, count)); }
+    // Audio thread; a count that stays as it was is not stored again.
+    void setActiveWorkers (int count) noexcept
+    {
+        const int active = juce::jlimit (0, workerCount, count);
+        if (activeWorkers.load (std::memory_order_relaxed) != active)
+            activeWorkers.exchange (active);
+    }
     int getActiveWorkers() const noexcept { return activeWorkers.load(); }
 
     // Audio thread: runs jobCount jobs, on the workers as well when at least two jobs and an

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -49,6 +51,11 @@ const VoiceCase kVoices[] = {
     { "DecayToZeroSustain", { D, 0.0003f, 0.005f, 0.01f, 0.0f, 0.3f }, { I, 0.0f, 0.01f, 0.2f, 0.5f, 0.2f }, { D, 0.01f, 0.01f, 0.001f, 0.0f, 0.2f } },
     { "AmpIdle", { I, 0.0f, 0.005f, 0.2f, 0.5f, 0.3f }, { D, 0.9f, 0.01f, 0.2f, 0.5f, 0.2f }, { A, 0.2f, 0.01f, 0.2f, 0.5f, 0.2f } },
     { "ShortestTimes", { A, 0.0f, 0.0f, 0.0f, 0.3f, 0.0f }, { A, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f }, { A, 1.1f, 0.0f, 0.0f, 0.0f, 0.0f } },
+    // Decays that rise to a sustain level above them, and ones that start at the edges of the
+    // 0.0001 band: one float outside, on the edge, and inside.
+    { "DecaysRiseToSustain", { D, 0.3f, 0.001f, 0.02f, 0.6f, 0.3f }, { D, 0.9f, 0.001f, 0.01f, 1.0f, 0.3f }, { D, 0.0f, 0.001f, 0.005f, 0.25f, 0.3f } },
+    { "DecayBandEdges", { D, 0.22f + 0.00011f, 0.001f, 0.0001f, 0.22f, 0.3f }, { D, 0.6f - 0.00011f, 0.001f, 0.0001f, 0.6f, 0.3f }, { D, 1.0f - 0.0001f, 0.001f, 0.0001f, 1.0f, 0.3f } },
+    { "ReleaseAtTheFloor", { R, 0.0000102f, 0.005f, 0.2f, 0.6f, 1.0f }, { R, 0.00001f, 0.01f, 0.2f, 0.5f, 0.0001f }, { D, 0.22f + 0.0001f, 0.001f, 0.0001f, 0.22f, 0.3f } },
 };
 
 struct VoiceEnvelopes
@@ -158,4 +165,62 @@ TEST (EnvelopeLanes, ASpanIsAtMostOneBuffer)
     VoiceEnvelopeTrio trio { &v.amp, &v.filter, &v.env3, v.out, 0 };
     stepVoiceEnvelopes (&trio, 1, 100000);
     EXPECT_EQ (trio.rendered, kMaxSpanSamples);
+}
+
+TEST (EnvelopeLanes, DecayBandHoldsExactlyTheLevelsWithinTheBand)
+{
+    // Every float from one ulp outside each end inwards: inside the band exactly between the ends.
+    for (float sustain : { 0.0f, 1.0e-5f, 0.22f, 0.25f, 0.5f, 0.6f, 0.7f, 0.99995f, 1.0f })
+    {
+        DecayBand band;
+        band.update (sustain);
+        SCOPED_TRACE (testing::Message() << "sustain " << sustain);
+        ASSERT_LE (band.low, band.high);
+        EXPECT_TRUE (DecayBand::inside (band.low, sustain));
+        EXPECT_TRUE (DecayBand::inside (band.high, sustain));
+        EXPECT_FALSE (DecayBand::inside (std::nextafter (band.low, -1.0f), sustain));
+        EXPECT_FALSE (DecayBand::inside (std::nextafter (band.high, 2.0f), sustain));
+    }
+    DecayBand none;
+    none.update (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_GT (none.low, none.high);
+}
+
+TEST (EnvelopeLanes, DecayStepsLandingOnTheBandEdgesEndAsThePerSampleDecay)
+{
+    // Levels whose first decay step lands exactly on the last float inside the band, from above
+    // and from below, and one float further out: the lanes end the decay on the same sample.
+    for (float sustain : { 0.22f, 0.6f, 0.7f })
+    {
+        DecayBand band;
+        band.update (sustain);
+        const Envelope shape = makeEnvelope ({ D, 0.0f, 0.001f, 0.0f, sustain, 0.3f });
+        const auto step = [&] (float level) { return level + (sustain - level) * shape.decayCoef; };
+        std::vector<float> starts;
+        for (float x = sustain; x < sustain + 0.001f && starts.size() < 40; x = std::nextafter (x, 2.0f))
+            if (step (x) == band.high || step (x) == std::nextafter (band.high, 2.0f))
+                starts.push_back (x);
+        for (float x = sustain; x > sustain - 0.001f && starts.size() < 80; x = std::nextafter (x, -1.0f))
+            if (step (x) == band.low || step (x) == std::nextafter (band.low, -1.0f))
+                starts.push_back (x);
+        ASSERT_GE (starts.size(), 4u) << "sustain " << sustain;
+        for (float start : starts)
+        {
+            VoiceEnvelopes lanes { shape, shape, shape, {} }, reference { shape, shape, shape, {} };
+            for (VoiceEnvelopes* v : { &lanes, &reference })
+            {
+                v->amp.level = start;
+                v->filter.level = start;
+                v->env3.level = start;
+            }
+            VoiceEnvelopeTrio trio { &lanes.amp, &lanes.filter, &lanes.env3, lanes.out, 0 };
+            stepVoiceEnvelopes (&trio, 1, 3);
+            ASSERT_EQ (trio.rendered, referenceSteps (reference, 3));
+            SCOPED_TRACE (testing::Message() << "sustain " << sustain << " start " << start);
+            for (int32_t i = 0; i < 3; ++i)
+                ASSERT_TRUE (sameBits (lanes.out[i], reference.out[i])) << "sample " << i;
+            expectSameEnvelope (lanes.amp, reference.amp, "amp");
+            expectSameEnvelope (lanes.filter, reference.filter, "filter");
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -193,7 +194,7 @@ TEST (Lfo, OtherShapesDoNotDrawRandomValues)
     EXPECT_EQ (lfo.heldValue, 0.0f);
 }
 
-// The voice advances its two LFOs in one loop; each ends exactly where advancing it alone would
+// The voice advances its two LFOs together; each ends exactly where advancing it alone would
 // (phase and sample-and-hold draws), whatever the two rates and shapes.
 TEST (Lfo, PairAdvancesEachAsAlone)
 {
@@ -210,4 +211,72 @@ TEST (Lfo, PairAdvancesEachAsAlone)
         EXPECT_EQ (a.rng, aloneA.rng);
         EXPECT_EQ (b.phase, aloneB.phase);
     }
+}
+
+namespace
+{
+// The phase and draws of one step per sample, for comparison with Lfo::advance's steady runs.
+void advanceSampleBySample (Lfo& lfo, double inc, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        lfo.step (inc);
+}
+
+bool sameBits (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+} // namespace
+
+// Runs of steps taken at once land on the bits of the sample-by-sample phase, through wraps,
+// binade changes and sample-and-hold draws, for every rate and start phase.
+TEST (Lfo, SteadyRunsLandWhereSampleBySampleStepsDo)
+{
+    const double rates[] = { 44100.0, 48000.0, 96000.0 };
+    const float hz[] = { 0.01f, 0.37f, 5.2f, 13.7f, 40.0f };
+    const double starts[] = { 0.0, 1.0e-300, 1.0e-9, 0.25 - 1.0e-12, 0.5 - 3.0e-17, 0.999999, 0.75 };
+    const int32_t spans[] = { 1, 7, 32, 256 };
+    for (const double sampleRate : rates)
+        for (const float rate : hz)
+            for (const double start : starts)
+                for (const int32_t n : spans)
+                {
+                    Lfo runs;
+                    runs.prepare (sampleRate);
+                    runs.shape = Lfo::SampleAndHold;
+                    runs.setRate (rate);
+                    runs.phase = start;
+                    Lfo reference = runs;
+                    SCOPED_TRACE (testing::Message() << sampleRate << " Hz, " << rate << " Hz LFO, start " << start << ", n " << n);
+                    for (int32_t span = 0; span < 300; ++span)
+                    {
+                        runs.advance (n);
+                        advanceSampleBySample (reference, reference.increment(), n);
+                        ASSERT_TRUE (sameBits (runs.phase, reference.phase)) << "span " << span << ": " << runs.phase << " vs " << reference.phase;
+                        ASSERT_EQ (runs.rng, reference.rng);
+                        ASSERT_EQ (runs.heldValue, reference.heldValue);
+                    }
+                }
+}
+
+// Increments whose part below the phase's grid is exactly half a unit (a tie), just above half,
+// below half (the phase stands still) and an increment of a whole binade.
+TEST (Lfo, SteadyRunsHandleTiesAndIncrementsBelowTheGrid)
+{
+    const double unit = std::ldexp (1.0, -53);   // the grid of phases in 0.5..1
+    const double increments[] = { 1.5 * unit, 0.5 * unit, 0.5 * unit + std::ldexp (1.0, -70), 0.25 * unit,
+                                  3.0 * unit + std::ldexp (1.0, -80), 0.25, 0.5, 0.9999 };
+    const double starts[] = { 0.5, 0.75, 1.0 - 64.0 * unit, 0.3 };
+    for (const double inc : increments)
+        for (const double start : starts)
+        {
+            Lfo runs;
+            runs.shape = Lfo::SampleAndHold;
+            runs.phase = start;
+            Lfo reference = runs;
+            for (const int32_t n : { 1, 100, 256, 3 })
+            {
+                runs.advance (inc, n);
+                advanceSampleBySample (reference, inc, n);
+                ASSERT_TRUE (sameBits (runs.phase, reference.phase)) << "inc " << inc << " start " << start << " n " << n;
+                ASSERT_EQ (runs.rng, reference.rng);
+            }
+        }
 }

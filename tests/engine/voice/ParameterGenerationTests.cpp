@@ -58,28 +58,37 @@ TEST (ParameterGeneration, StartsAnewExactlyWhenAnInputChangesBitForBit)
     }
 }
 
-// Pointers into one column, as a part's are, with an unbound one between them: a change of any
-// value of the column is seen, at its start, inside and at its end.
+// Pointers into one column, as a part's are, with an unbound one between them and two values
+// elsewhere (as the instrument-wide ones are): a change of any value is seen, at the column's
+// start, inside, at its end and outside, whether the column is named or not.
 TEST (ParameterGeneration, EveryValueOfAColumnIsCompared)
 {
-    for (const int changed : { 0, 1, 6, 9 })
-    {
-        SCOPED_TRACE (changed);
-        float column[10] = { 0.5f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f };
-        ParamPointers p;
-        const float* slots[ParamPointers::kCount];
-        std::memcpy (slots, &p, sizeof (slots));
-        for (int k = 0; k < 10; ++k)
-            slots[3 + k + (k >= 6 ? 1 : 0)] = &column[k];
-        slots[9] = nullptr;   // between column[5] and column[6]
-        std::memcpy (&p, slots, sizeof (slots));
+    for (const bool named : { false, true })
+        for (const int changed : { 0, 1, 6, 9, 10, 11 })
+        {
+            SCOPED_TRACE (testing::Message() << (named ? "named column, " : "") << changed);
+            float column[10] = { 0.5f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f };
+            float elsewhere[2] = { 10.0f, 11.0f };
+            ParamPointers p;
+            const float* slots[ParamPointers::kCount];
+            std::memcpy (slots, &p, sizeof (slots));
+            for (int k = 0; k < 10; ++k)
+                slots[3 + k + (k >= 6 ? 1 : 0)] = &column[k];
+            slots[9] = nullptr;   // between column[5] and column[6]
+            slots[0] = &elsewhere[0];
+            slots[ParamPointers::kCount - 1] = &elsewhere[1];
+            std::memcpy (&p, slots, sizeof (slots));
 
-        ParameterGeneration generation;
-        const uint64_t first = generation.update (p, 0.0f, 0.0f);
-        EXPECT_EQ (generation.update (p, 0.0f, 0.0f), first);
-        column[changed] = -column[changed] - 1.0f;
-        EXPECT_NE (generation.update (p, 0.0f, 0.0f), first);
-    }
+            ParameterGeneration generation;
+            const auto update = [&] { return named ? generation.update (p, 0.0f, 0.0f, column, 10) : generation.update (p, 0.0f, 0.0f); };
+            const uint64_t first = update();
+            EXPECT_EQ (update(), first);
+            float& value = changed < 10 ? column[changed] : elsewhere[changed - 10];
+            value = -value - 1.0f;
+            const uint64_t next = update();
+            EXPECT_NE (next, first);
+            EXPECT_EQ (update(), next);
+        }
 }
 
 // Voices that idle through blocks read nothing while the values stay as they are; values changed
