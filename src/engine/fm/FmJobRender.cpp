@@ -65,9 +65,11 @@ void storeSteps (float* p, F v) noexcept
 
 constexpr int kChunk = kFmVoiceChunk;
 
+} // namespace
+
 // The feedback amounts of operators 1 and 2 (the only ones that move) at samples
 // [begin, begin + n), as the job's feedback offsets set them.
-void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&feedback)[2][kChunk]) noexcept
+void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&feedback)[2][kFmVoiceChunk]) noexcept
 {
     // The offset and amounts in locals: the voice's fields would be read again after every
     // store to the buffers, which may alias them.
@@ -89,6 +91,8 @@ void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&fee
     }
 }
 
+namespace
+{
 // Samples [begin, begin + n) of the block at P operator steps per output sample. history is the
 // voice's rings rotated so that slot 0 is each write position; the steps of output sample i write
 // slots (i x P + s) & 7.

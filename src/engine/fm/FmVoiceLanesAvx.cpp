@@ -15,6 +15,7 @@
 
 #include "engine/fm/FmOperatorLanesAvx.h"
 #include "engine/fm/FmVoiceLanes.h"
+#include "engine/voice/FmVoiceFinish.h"
 
 namespace
 {
@@ -343,9 +344,13 @@ struct VoiceSteps : OperatorLanes
     // close together in the instruction stream.
     // The loop keeps only the taps of the registers that hold a heard operator (H of them):
     // every register carried from sample to sample takes one of the sixteen vector registers.
-    template <int H, bool averaging>
-    void runHeard (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    // Each output sample goes on to finish.sample (its index in the job, its value) as soon as
+    // it is decimated, a sample behind the FM chain (see FmVoiceFinish). The finish is made here,
+    // a local whose state stays in registers like the loop's own.
+    template <int H, bool averaging, class Finish>
+    void runHeard (const float (&feedback)[2][kFmVoiceChunk], typename Finish::Target target) noexcept
     {
+        Finish finish (target);
         const F zero = V::set1 (0.0f);
         F lastNow[H + 1], beforeNow[H + 1];
         HeardInputs<H + 1> in;
@@ -378,11 +383,12 @@ struct VoiceSteps : OperatorLanes
         // The scaled carrier sums of a sample's steps and their decimation.
         __m128 sums = _mm_setzero_ps();
         float out = v.lastOutput;
-        auto decimate = [&] (int i) noexcept {
+        auto decimate = [&] (int i) noexcept __attribute__ ((always_inline)) {
             alignas (16) float steps[4];
             _mm_store_ps (steps, sums);
             out = fmDecimate<4> (d, steps);
             outputs[i] = out;
+            finish.sample (begin + i, out);
         };
 
         chainSample (0);
@@ -438,7 +444,17 @@ struct VoiceSteps : OperatorLanes
         storeBack();
     }
 
-    void run (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    // runHeard with every call inside it inlined: the finish's functions come from headers the
+    // rest of the program shares, and a copy of one left out of line here would be an AVX copy.
+    template <int H, bool averaging, class Finish>
+    __attribute__ ((flatten)) void runHeardFlat (const float (&feedback)[2][kFmVoiceChunk],
+                                                 typename Finish::Target target) noexcept
+    {
+        runHeard<H, averaging, Finish> (feedback, target);
+    }
+
+    template <class Finish>
+    void run (const float (&feedback)[2][kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         F heardAverageTwo[kRegisters], heardQuiet[kRegisters];
         for (int h = 0; h < heardCount; ++h)
@@ -447,21 +463,21 @@ struct VoiceSteps : OperatorLanes
             heardQuiet[h] = quiet[heardRegister[h]];
         }
         if (averagesEverywhere (heardAverageTwo, heardQuiet, heardCount))
-            runFor<true> (feedback);
+            runFor<true, Finish> (feedback, target);
         else
-            runFor<false> (feedback);
+            runFor<false, Finish> (feedback, target);
     }
 
-    template <bool averaging>
-    void runFor (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    template <bool averaging, class Finish>
+    void runFor (const float (&feedback)[2][kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         switch (heardCount)
         {
-            case 0: runHeard<0, averaging> (feedback); break;
-            case 1: runHeard<1, averaging> (feedback); break;
-            case 2: runHeard<2, averaging> (feedback); break;
-            case 3: runHeard<3, averaging> (feedback); break;
-            default: runHeard<4, averaging> (feedback); break;
+            case 0: runHeardFlat<0, averaging, Finish> (feedback, target); break;
+            case 1: runHeardFlat<1, averaging, Finish> (feedback, target); break;
+            case 2: runHeardFlat<2, averaging, Finish> (feedback, target); break;
+            case 3: runHeardFlat<3, averaging, Finish> (feedback, target); break;
+            default: runHeardFlat<4, averaging, Finish> (feedback, target); break;
         }
     }
 
@@ -481,6 +497,14 @@ struct VoiceSteps : OperatorLanes
     }
 };
 
+// The output samples alone, for the part's later passes.
+struct NoFinish
+{
+    using Target = int;
+    explicit NoFinish (Target) noexcept {}
+    void sample (int, float) noexcept {}
+};
+
 template <int P>
 void renderAt (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPlan& plan,
                const float (&feedback)[2][kFmVoiceChunk]) noexcept
@@ -496,7 +520,7 @@ void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, co
     if (v.oversampling == 4 && plan.heardIndependent)
     {
         VoiceSteps steps (v, job, plan, begin, count);
-        steps.run (feedback);
+        steps.run<NoFinish> (feedback, 0);
     }
     else if (v.oversampling == 4)
         renderAt<4> (v, job, begin, count, plan, feedback);
@@ -504,4 +528,11 @@ void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, co
         renderAt<2> (v, job, begin, count, plan, feedback);
     else
         renderAt<1> (v, job, begin, count, plan, feedback);
+}
+
+void renderFmVoiceLanes8Finished (SynthVoice& voice, const FmJob& job, const FmJobPlan& plan,
+                                  const float (&feedback)[2][kFmVoiceChunk]) noexcept
+{
+    VoiceSteps steps (voice.fm, job, plan, 0, job.count);
+    steps.run<FmVoiceFinish> (feedback, voice);
 }

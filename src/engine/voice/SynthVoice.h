@@ -225,6 +225,7 @@ struct SynthVoice
     uint8_t panCentred = 0;
     uint8_t filter2Started = 0, filter1SideStarted = 0, filter2SideStarted = 0;
     uint8_t fastPitchEnv = 0;
+    uint8_t filter1MidFiltered = 0; // this segment's filter-1 mid job ran inside the FM loop
     float driveAmount = 0.0f;
 
     FilterEventList filter1MidEvents, filter2MidEvents, filter1SideEvents, filter2SideEvents;
@@ -335,4 +336,9 @@ struct SynthVoice
     // samples side by side: each voice's DC blocker is a chain from sample to sample, and two
     // independent chains overlap where one alone would wait.
     void finishFmOutputWith (SynthVoice& other, int32_t end, int32_t otherEnd) noexcept;
+    // For a voice alone in its segment: renders its queued FM job (over the segment's samples)
+    // with the output stage and the filter-1 mid job inside the FM loop, when the AVX FM loop
+    // and the mid filter allow it (see FmVoiceFinish), and returns true. Otherwise does nothing
+    // and returns false; the job then takes the part's FM, output-stage and filter passes.
+    bool renderFmJobFinished (const FmJob& job) noexcept;
 };

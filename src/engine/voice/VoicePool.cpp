@@ -622,6 +622,7 @@ void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t count) noexcept
     v.filter1SideJob = 0;
     v.filter2SideJob = 0;
     v.filter2Used = 0;
+    v.filter1MidFiltered = 0;
     if (params == nullptr || v.params == nullptr)
         return;
 
@@ -719,6 +720,16 @@ void VoicePool::collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept
             job.out = v.fmOut;
             job.count = v.renderedCount;
             v.fmJobState = kFmJobQueued;
+            // A voice alone in the segment would take the single-voice FM path, its output
+            // stage and its filter-1 mid job one after the other: where it can, it runs all
+            // three in one loop now.
+            if (segmentVoiceCount == 1 && v.renderFmJobFinished (job))
+            {
+                --jobCount;
+                v.fmJobState = kFmJobNone;
+                v.fmSpanBegin = 0;
+                v.fmSpanEnd = 0;
+            }
         }
         else if (v.fmJobState == kFmJobRenderNow)
         {
@@ -800,7 +811,7 @@ void VoicePool::collectFilter1Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
         if (v.renderedCount < 1)
             continue;
         setFilterJob (jobs[jobCount++], v.filter1Mid, v.midIn, v.filter1MidEvents, v.filter1MidOut, nullptr,
-                      v.renderedCount, kJobActive);
+                      v.renderedCount, v.filter1MidFiltered != 0 ? 0 : kJobActive);
         setFilterJob (jobs[jobCount++], v.filter1Side, v.sideIn, v.filter1SideEvents, v.filter1SideOut,
                       v.filter1SideFlags, v.renderedCount, v.filter1SideJob);
     }
