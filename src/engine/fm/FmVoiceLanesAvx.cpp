@@ -286,45 +286,45 @@ struct VoiceSteps : OperatorLanes
     // q + 5) half holds a heard carrier.
     __m128 carrierLow[kRegisters], carrierHigh[kRegisters];
 
+    // Lanes 0..3 from low, 4..7 from high.
+    static F halves (__m128 low, __m128 high) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
+    }
+    static __m128 allOnesIf (bool on) noexcept { return _mm_castsi128_ps (_mm_set1_epi32 (on ? -1 : 0)); }
+    // The operator's history slots writePos + from + 0..3, in that order.
+    static __m128 ringRun (const FmOperator& op, int from) noexcept
+    {
+        const int w = op.writePos + from;
+        return _mm_setr_ps (op.history[w & 7], op.history[(w + 1) & 7], op.history[(w + 2) & 7], op.history[(w + 3) & 7]);
+    }
+
     VoiceSteps (FMVoice& voice, const FmJob& j, const FmJobPlan& p, int first, int count) noexcept
         : OperatorLanes (voice, p), v (voice), job (j), plan (p), begin (first), n (count)
     {
+        // Each register is built from two halves in registers: scalars written to the stack and
+        // read back as one vector would wait on a failed store-to-load forward.
+        const __m128 none = _mm_setzero_ps();
         for (int q = 0; q < kRegisters; ++q)
         {
-            alignas (32) float levelWords[8] {}, amountWords[8] {}, lastWords[8] {}, beforeWords[8] {};
-            alignas (32) uint32_t averageWords[8] {};
-            bool heard = false;
-            for (int half = 0; half < 2; ++half)
-            {
-                const int k = q + 4 * half;
-                if (k >= kOps)
-                    continue;
-                const FmOperator& op = v.ops[k];
-                heard = heard || ! plan.silent[k];
-                for (int s = 0; s < 4; ++s)
-                {
-                    levelWords[4 * half + s] = op.level;
-                    amountWords[4 * half + s] = op.feedbackAmount;
-                    averageWords[4 * half + s] = op.averageTwo ? 0xFFFFFFFFu : 0u;
-                    beforeWords[4 * half + s] = op.history[(op.writePos + s) & 7];
-                    lastWords[4 * half + s] = op.history[(op.writePos + 4 + s) & 7];
-                }
-            }
-            levels[q] = V::load (levelWords);
+            const FmOperator& low = v.ops[q];
+            const bool hasHigh = q + 4 < kOps;
+            const FmOperator& high = v.ops[hasHigh ? q + 4 : q];
+            levels[q] = halves (_mm_set1_ps (low.level), hasHigh ? _mm_set1_ps (high.level) : none);
             quiet[q] = V::cmpEq (levels[q], V::set1 (0.0f));
-            averageTwo[q] = V::loadMask (averageWords);
-            feedbackRest[q] = V::load (amountWords);
-            last[q] = V::load (lastWords);
-            beforeLast[q] = V::load (beforeWords);
-            if (heard)
+            averageTwo[q] = halves (allOnesIf (low.averageTwo), hasHigh ? allOnesIf (high.averageTwo) : none);
+            feedbackRest[q] = halves (_mm_set1_ps (low.feedbackAmount), hasHigh ? _mm_set1_ps (high.feedbackAmount) : none);
+            beforeLast[q] = halves (ringRun (low, 0), hasHigh ? ringRun (high, 0) : none);
+            last[q] = halves (ringRun (low, 4), hasHigh ? ringRun (high, 4) : none);
+            if (! plan.silent[q] || (hasHigh && ! plan.silent[q + 4]))
                 heardRegister[heardCount++] = q;
         }
         for (int h = 0; h < heardCount; ++h)
         {
             const int q = heardRegister[h];
             const bool high = q + 4 < kOps && plan.carrier[q + 4];
-            carrierLow[h] = _mm_castsi128_ps (_mm_set1_epi32 (plan.carrier[q] ? -1 : 0));
-            carrierHigh[h] = _mm_castsi128_ps (_mm_set1_epi32 (high ? -1 : 0));
+            carrierLow[h] = allOnesIf (plan.carrier[q]);
+            carrierHigh[h] = allOnesIf (high);
         }
     }
 
