@@ -277,7 +277,7 @@ struct VoiceSteps : OperatorLanes
     F levels[kRegisters];         // each operator's level in its four lanes
     F quiet[kRegisters];          // the lanes of operators at level 0 (and the idle lanes)
     F averageTwo[kRegisters];     // the lanes of operators that average their two taps
-    F feedbackRest[kRegisters];   // the feedback amounts that stay put (all but operators 1, 2)
+    F feedbackRest[kRegisters];   // the feedback amounts as the block starts (those of operators 1, 2 may move)
     F last[kRegisters];           // the outputs of the previous sample's steps: the first taps
     F beforeLast[kRegisters];     // and of the sample before: the second taps
     int heardCount = 0;               // how many registers hold a heard operator
@@ -346,9 +346,10 @@ struct VoiceSteps : OperatorLanes
     // every register carried from sample to sample takes one of the sixteen vector registers.
     // Each output sample goes on to finish.sample (its index in the job, its value) as soon as
     // it is decimated, a sample behind the FM chain (see FmVoiceFinish). The finish is made here,
-    // a local whose state stays in registers like the loop's own.
+    // a local whose state stays in registers like the loop's own. feedback holds the amounts of
+    // operators 1 and 2 by sample, or is null while the voice's own amounts hold for the block.
     template <int H, bool averaging, class Finish>
-    void runHeard (const float (&feedback)[2][kFmVoiceChunk], typename Finish::Target target) noexcept
+    void runHeard (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         Finish finish (target);
         const F zero = V::set1 (0.0f);
@@ -397,9 +398,11 @@ struct VoiceSteps : OperatorLanes
             if (i + 1 < n)
                 chainSample (i + 1);
 
-            // Operators 1 and 2 follow the sample's feedback amounts.
-            const F amounts[2] = { _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F),
-                                   _mm256_blend_ps (feedbackRest[1], V::set1 (feedback[1][i]), 0x0F) };
+            // Operators 1 and 2 follow the sample's feedback amounts, or keep theirs without a record.
+            const F amounts[2] = {
+                feedback != nullptr ? _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F) : feedbackRest[0],
+                feedback != nullptr ? _mm256_blend_ps (feedbackRest[1], V::set1 (feedback[1][i]), 0x0F) : feedbackRest[1]
+            };
             for (int h = 0; h < H; ++h)
             {
                 const int q = heardRegister[h];
@@ -447,14 +450,14 @@ struct VoiceSteps : OperatorLanes
     // runHeard with every call inside it inlined: the finish's functions come from headers the
     // rest of the program shares, and a copy of one left out of line here would be an AVX copy.
     template <int H, bool averaging, class Finish>
-    __attribute__ ((flatten)) void runHeardFlat (const float (&feedback)[2][kFmVoiceChunk],
+    __attribute__ ((flatten)) void runHeardFlat (const float (*feedback)[kFmVoiceChunk],
                                                  typename Finish::Target target) noexcept
     {
         runHeard<H, averaging, Finish> (feedback, target);
     }
 
     template <class Finish>
-    void run (const float (&feedback)[2][kFmVoiceChunk], typename Finish::Target target) noexcept
+    void run (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         F heardAverageTwo[kRegisters], heardQuiet[kRegisters];
         for (int h = 0; h < heardCount; ++h)
@@ -469,7 +472,7 @@ struct VoiceSteps : OperatorLanes
     }
 
     template <bool averaging, class Finish>
-    void runFor (const float (&feedback)[2][kFmVoiceChunk], typename Finish::Target target) noexcept
+    void runFor (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         switch (heardCount)
         {
@@ -531,7 +534,7 @@ void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, co
 }
 
 void renderFmVoiceLanes8Finished (SynthVoice& voice, const FmJob& job, const FmJobPlan& plan,
-                                  const float (&feedback)[2][kFmVoiceChunk]) noexcept
+                                  const float (*feedback)[kFmVoiceChunk]) noexcept
 {
     VoiceSteps steps (voice.fm, job, plan, 0, job.count);
     steps.run<FmVoiceFinish> (feedback, voice);

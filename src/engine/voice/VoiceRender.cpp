@@ -620,6 +620,18 @@ bool SynthVoice::renderFmJobFinished (const FmJob& job) noexcept
     if (! plan.heardIndependent)
         return false;
     fm.primeDecimators(); // nextSample primes before every oversampled sample; once is the same
+    // While every feedback offset of the block is the voice's own, the amounts hold and there
+    // is nothing to record (a NaN offset never equals and counts as a change).
+    // The changes are counted without an early exit, so that the loop vectorises.
+    const float offsetNow = fm.feedbackMod;
+    int32_t offsetChanges = 0;
+    for (int32_t i = 0; i < job.count; ++i)
+        offsetChanges += job.feedbackModBuffer[i] != offsetNow ? 1 : 0;
+    if (offsetChanges == 0)
+    {
+        renderFmVoiceLanes8Finished (*this, job, plan, nullptr);
+        return true;
+    }
     float feedback[2][kFmVoiceChunk];
     recordFeedback (fm, job, 0, job.count, feedback);
     renderFmVoiceLanes8Finished (*this, job, plan, feedback);

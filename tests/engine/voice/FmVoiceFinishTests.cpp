@@ -133,6 +133,9 @@ TEST (LoneFmVoiceFinish, OneLoopGivesTheSeparatePassesValues)
           { { "filterEnvAmt", 0.7f }, { "fEnvA", 0.01f }, { "fEnvD", 0.03f }, { "fEnvS", 0.2f },
             { "filterReso", 0.6f }, { "fmFeedback", 0.45f } },
           noteAtStart },
+        { "LfoMovesTheFeedback", 4, true,
+          { { "fmFeedback", 0.3f }, { "mod1Src", 1.0f }, { "mod1Dst", 10.0f }, { "mod1Amt", 0.8f }, { "lfoRate", 0.9f } },
+          noteAtStart },
         { "SubAndNoise", 4, true, { { "subLevel", 0.5f }, { "noiseLevel", 0.3f } }, noteAtStart },
         { "StartsLateEndsInsideASegment", 4, true, { { "aEnvR", 0.002f } },
           [] (VoicePool& pool, int segment) {
