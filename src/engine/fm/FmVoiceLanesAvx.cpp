@@ -534,8 +534,11 @@ void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, co
 }
 
 void renderFmVoiceLanes8Finished (SynthVoice& voice, const FmJob& job, const FmJobPlan& plan,
-                                  const float (*feedback)[kFmVoiceChunk]) noexcept
+                                  const float (*feedback)[kFmVoiceChunk], const FmVoiceMix* mix) noexcept
 {
     VoiceSteps steps (voice.fm, job, plan, 0, job.count);
-    steps.run<FmVoiceFinish> (feedback, voice);
+    if (mix != nullptr)
+        steps.run<FmVoiceFinish<true>> (feedback, FmFinishTarget { voice, mix });
+    else
+        steps.run<FmVoiceFinish<false>> (feedback, FmFinishTarget { voice, nullptr });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/fm/FmVoiceLanes.h"
 #include "engine/voice/SynthVoice.h"
+#include "engine/voice/VoiceMixSample.h"
 
 // What follows an FM voice's base-rate output in the voice: the output stage (FMVoice's DC
 // blocker, drive and soft clip, then sub and noise and the pre-filter scale) into midIn and,
@@ -60,16 +61,37 @@ private:
     const int32_t hold;
 };
 
+// The mix of a lone voice's segment into the part, as VoicePool::mixVoice mixes a span whose
+// drives leave it unchanged, without side signal and with one pan setting (mixTransparentSpan):
+// into mid and side, each sample's level stepping the voice's peak follower.
+struct FmVoiceMix
+{
+    float* mid = nullptr;
+    float* side = nullptr;
+    float engineGain = 1.0f;
+    bool pan = false;
+};
+
+// What a lone voice's FM loop finishes: the voice, and the mix when Mix is set.
+struct FmFinishTarget
+{
+    SynthVoice& voice;
+    const FmVoiceMix* mix;
+};
+
 // The output stage and filter 1's mid job of a lone FM voice, one sample at a time in order:
 // midIn[a] as finishFmOutput gives it and filter1MidOut[a] as the part's filter-1 pass would,
 // for a mid filter of the state-variable low-pass type (which runs at 1x). Every sample of the
 // segment is processed (the mid job has no flags). When done the mid job is marked filtered,
-// and the filter-1 pass leaves it out.
+// and the filter-1 pass leaves it out. With Mix, each filtered sample also goes into the part's
+// mix and the voice's peak follower (see FmVoiceMix), and the voice is marked mixed, which
+// mixVoices then leaves out.
+template <bool Mix>
 class FmVoiceFinish
 {
 public:
     using Family = SvfFamily<static_cast<int32_t> (VoiceFilterType::LP12)>;
-    using Target = SynthVoice&;
+    using Target = FmFinishTarget;
 
     // Whether the voice's mid filter is of the type this finishes.
     static bool handles (const SynthVoice& v) noexcept
@@ -77,9 +99,16 @@ public:
         return v.filter1Mid.clampedType() == Family::kType && ! v.filter1Mid.runsOversampled();
     }
 
-    __attribute__ ((always_inline)) explicit FmVoiceFinish (SynthVoice& voice) noexcept
-        : v (voice), run (voice), walk (voice.filter1MidEvents)
+    __attribute__ ((always_inline)) explicit FmVoiceFinish (Target target) noexcept
+        : v (target.voice), run (target.voice), walk (target.voice.filter1MidEvents)
     {
+        if constexpr (Mix)
+        {
+            mix = *target.mix;
+            scaled = mix.engineGain != 1.0f;
+            peak = v.outputPeak;
+            decay = v.peakDecay;
+        }
         for (int32_t k = 0; k < Family::kStateCount; ++k)
             s[k] = Family::states (v.filter1Mid)[k];
     }
@@ -90,6 +119,11 @@ public:
             Family::states (v.filter1Mid)[k] = s[k];
         v.filter1Mid.primed = false; // a filter that ran at 1x has no valid 2x history
         v.filter1MidFiltered = 1;
+        if constexpr (Mix)
+        {
+            v.outputPeak = peak;
+            v.mixedInFmLoop = 1;
+        }
     }
     FmVoiceFinish (const FmVoiceFinish&) = delete;
     FmVoiceFinish& operator= (const FmVoiceFinish&) = delete;
@@ -97,7 +131,14 @@ public:
     __attribute__ ((always_inline)) void sample (int32_t a, float fmSample) noexcept
     {
         const float x = run.sample (a, fmSample);
-        v.filter1MidOut[a] = Family::step (x, walk.at (a), s) * kFilterTypeGain[Family::kType];
+        const float y = Family::step (x, walk.at (a), s) * kFilterTypeGain[Family::kType];
+        v.filter1MidOut[a] = y;
+        if constexpr (Mix)
+        {
+            const float c = scaled ? y * mix.engineGain : y;
+            const float level = placeVoiceSample (v, a, mix.pan, v.ampGain[a] * c, 0.0f, mix.mid, mix.side);
+            peak = followPeak (peak, decay, level);
+        }
     }
 
 private:
@@ -105,13 +146,16 @@ private:
     FmOutputRun run;
     FamilyCoeffWalk<Family> walk;
     float s[Family::kStateCount];
+    FmVoiceMix mix;
+    bool scaled = false;
+    float peak = 0.0f, decay = 0.0f;
 };
 
 // Renders the lone voice's recorded FM block (job, count 1..kFmVoiceChunk) as
 // renderFmVoiceLanes8 does and finishes every sample through FmVoiceFinish inside the same
-// loop. feedback holds the feedback amounts of operators 1 and 2 at each sample (as
+// loop, mixing it too when mix is set. feedback holds the feedback amounts of operators 1 and 2 at each sample (as
 // renderFmVoiceLanes8 takes them), or is null when the voice's amounts hold for the block. The
 // voice's FM runs at 4x with independent heard operators (FmJobPlan::heardIndependent) and
 // primed decimators, and FmVoiceFinish::handles it. May only be called when useAvxKernels is set.
 void renderFmVoiceLanes8Finished (SynthVoice& voice, const FmJob& job, const FmJobPlan& plan,
-                                  const float (*feedback)[kFmVoiceChunk]) noexcept;
+                                  const float (*feedback)[kFmVoiceChunk], const FmVoiceMix* mix) noexcept;

@@ -611,10 +611,10 @@ void SynthVoice::finishFmOutputWith (SynthVoice& other, int32_t end, int32_t oth
     other.finishFmOutput (common, otherEnd);
 }
 
-bool SynthVoice::renderFmJobFinished (const FmJob& job) noexcept
+bool SynthVoice::renderFmJobFinished (const FmJob& job, const FmVoiceMix* mix) noexcept
 {
     if (! useAvxKernels || fm.oversampling != 4 || job.count <= 0 || job.count > kFmVoiceChunk
-        || ! FmVoiceFinish::handles (*this))
+        || ! FmVoiceFinish<false>::handles (*this))
         return false;
     const FmJobPlan plan (fm);
     if (! plan.heardIndependent)
@@ -629,11 +629,11 @@ bool SynthVoice::renderFmJobFinished (const FmJob& job) noexcept
         offsetChanges += job.feedbackModBuffer[i] != offsetNow ? 1 : 0;
     if (offsetChanges == 0)
     {
-        renderFmVoiceLanes8Finished (*this, job, plan, nullptr);
+        renderFmVoiceLanes8Finished (*this, job, plan, nullptr, mix);
         return true;
     }
     float feedback[2][kFmVoiceChunk];
     recordFeedback (fm, job, 0, job.count, feedback);
-    renderFmVoiceLanes8Finished (*this, job, plan, feedback);
+    renderFmVoiceLanes8Finished (*this, job, plan, feedback, mix);
     return true;
 }

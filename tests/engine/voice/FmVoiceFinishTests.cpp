@@ -1,6 +1,7 @@
 // A lone FM voice renders its FM block, output stage and filter-1 mid job in one loop
-// (SynthVoice::renderFmJobFinished); every value must equal what the part's separate FM,
-// output-stage and filter passes give.
+// (SynthVoice::renderFmJobFinished), and where its drives leave it unchanged its mix and peak
+// follower too; every value must equal what the part's separate FM, output-stage, filter and mix
+// passes give.
 
 #include "engine/voice/VoicePool.h"
 
@@ -97,11 +98,39 @@ void expectSameVoice (const SynthVoice& a, const SynthVoice& b, int count, const
     }
 }
 
+// The mix's results: the part's buffers, each voice's peak follower and drives.
+void expectSameMix (VoicePool& a, VoicePool& b, const float* leftA, const float* rightA, const float* leftB,
+                    const float* rightB, int count, const std::string& where)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        ASSERT_TRUE (sameBits (leftA[i], leftB[i])) << where << " left " << i;
+        ASSERT_TRUE (sameBits (rightA[i], rightB[i])) << where << " right " << i;
+    }
+    for (int k = 0; k < kPoolVoices; ++k)
+    {
+        const SynthVoice& p = a.voices[k];
+        const SynthVoice& q = b.voices[k];
+        EXPECT_TRUE (sameBits (p.outputPeak, q.outputPeak)) << where << " voice " << k;
+        EXPECT_EQ (p.renderedCount, q.renderedCount) << where << " voice " << k;
+        EXPECT_TRUE (sameBits (p.sideTemp, q.sideTemp)) << where << " voice " << k;
+        EXPECT_EQ (p.driveMode, q.driveMode) << where << " voice " << k;
+        for (const auto& [x, y] : { std::pair { &p.driveMid, &q.driveMid }, std::pair { &p.driveSide, &q.driveSide } })
+        {
+            EXPECT_TRUE (sameBits (x->amount, y->amount)) << where << " voice " << k;
+            EXPECT_TRUE (sameBits (x->toneState, y->toneState)) << where << " voice " << k;
+            EXPECT_EQ (x->rampRemaining, y->rampRemaining) << where << " voice " << k;
+            EXPECT_EQ (x->oversampledActive, y->oversampledActive) << where << " voice " << k;
+        }
+    }
+}
+
 struct LoneFmCase
 {
     const char* name;
     int quality;
     bool fused; // whether the voice takes the one-loop path (while it renders whole segments)
+    bool mixed; // whether that loop also mixes it into the part
     std::vector<std::pair<const char*, float>> settings;
     // Called before segment s on the pool of either rig: notes, pitch bend.
     std::function<void (VoicePool&, int)> events;
@@ -116,12 +145,12 @@ void noteAtStart (VoicePool& pool, int segment)
 TEST (LoneFmVoiceFinish, OneLoopGivesTheSeparatePassesValues)
 {
     const LoneFmCase cases[] = {
-        { "DefaultAt4x", 4, true, {}, noteAtStart },
-        { "PitchBends", 4, true, {}, [] (VoicePool& pool, int segment) {
+        { "DefaultAt4x", 4, true, true, {}, noteAtStart },
+        { "PitchBends", 4, true, true, {}, [] (VoicePool& pool, int segment) {
               noteAtStart (pool, segment);
               pool.setPitchBend (-1, segment % 3 == 1 ? 1.5f : -0.7f * static_cast<float> (segment % 2));
           } },
-        { "OperatorEnvelopesMove", 4, true,
+        { "OperatorEnvelopesMove", 4, true, true,
           { { "fmOp1A", 0.001f }, { "fmOp1D", 0.004f }, { "fmOp1S", 0.3f }, { "fmOp1R", 0.01f },
             { "fmOp3A", 0.003f }, { "fmOp3D", 0.002f }, { "fmOp3S", 0.5f }, { "fmOp3Level", 0.6f } },
           [] (VoicePool& pool, int segment) {
@@ -129,24 +158,32 @@ TEST (LoneFmVoiceFinish, OneLoopGivesTheSeparatePassesValues)
               if (segment == 9)
                   pool.noteOff (57);
           } },
-        { "FilterSweepsAndFeedback", 4, true,
+        { "FilterSweepsAndFeedback", 4, true, true,
           { { "filterEnvAmt", 0.7f }, { "fEnvA", 0.01f }, { "fEnvD", 0.03f }, { "fEnvS", 0.2f },
             { "filterReso", 0.6f }, { "fmFeedback", 0.45f } },
           noteAtStart },
-        { "LfoMovesTheFeedback", 4, true,
+        { "LfoMovesTheFeedback", 4, true, true,
           { { "fmFeedback", 0.3f }, { "mod1Src", 1.0f }, { "mod1Dst", 10.0f }, { "mod1Amt", 0.8f }, { "lfoRate", 0.9f } },
           noteAtStart },
-        { "SubAndNoise", 4, true, { { "subLevel", 0.5f }, { "noiseLevel", 0.3f } }, noteAtStart },
-        { "StartsLateEndsInsideASegment", 4, true, { { "aEnvR", 0.002f } },
+        { "SubAndNoise", 4, true, true, { { "subLevel", 0.5f }, { "noiseLevel", 0.3f } }, noteAtStart },
+        { "LfoPans", 4, true, true, { { "mod1Src", 1.0f }, { "mod1Dst", 14.0f }, { "mod1Amt", 0.7f }, { "lfoRate", 0.9f } },
+          noteAtStart },
+        { "PannedByVelocity", 4, true, true, { { "mod1Src", 4.0f }, { "mod1Dst", 14.0f }, { "mod1Amt", -0.6f } },
+          noteAtStart },
+        { "DriveOnMixesApart", 4, true, false, { { "driveAmount", 0.4f } }, noteAtStart },
+        { "DriveSweptByLfoMixesApart", 4, true, false,
+          { { "mod1Src", 1.0f }, { "mod1Dst", 9.0f }, { "mod1Amt", 0.5f }, { "lfoRate", 0.9f } }, noteAtStart },
+        { "SecondFilterMixesApart", 4, true, false, { { "filterRouting", 1.0f } }, noteAtStart },
+        { "StartsLateEndsInsideASegment", 4, true, true, { { "aEnvR", 0.002f } },
           [] (VoicePool& pool, int segment) {
               if (segment == 2)
                   pool.noteOn (64, 0.9f);
               if (segment == 7)
                   pool.noteOff (64);
           } },
-        { "OtherFilterTypeStaysApart", 4, false, { { "filterType", 1.0f } }, noteAtStart },
-        { "FmAtBaseRateStaysApart", 1, false, {}, noteAtStart },
-        { "Quality2RunsFmAt4x", 2, true, {}, noteAtStart },
+        { "OtherFilterTypeStaysApart", 4, false, false, { { "filterType", 1.0f } }, noteAtStart },
+        { "FmAtBaseRateStaysApart", 1, false, false, {}, noteAtStart },
+        { "Quality2RunsFmAt4x", 2, true, true, {}, noteAtStart },
     };
     const int lengths[] = { 256, 100, 37, 1, 255, 7 };
     const ScopedAvxFlag avx (true);
@@ -160,8 +197,8 @@ TEST (LoneFmVoiceFinish, OneLoopGivesTheSeparatePassesValues)
             for (const auto& [id, value] : c.settings)
                 ASSERT_TRUE (rig->set (id, value)) << c.name << " " << id;
         }
-        float l[256];
-        int fusedSegments = 0;
+        float leftFused[256], rightFused[256], leftApart[256], rightApart[256];
+        int fusedSegments = 0, mixedSegments = 0;
         for (int segment = 0; segment < 3 * static_cast<int> (std::size (lengths)); ++segment)
         {
             const int count = lengths[segment % std::size (lengths)];
@@ -169,18 +206,22 @@ TEST (LoneFmVoiceFinish, OneLoopGivesTheSeparatePassesValues)
             apart.beginBlock();
             c.events (fused.pool(), segment);
             c.events (apart.pool(), segment);
-            fused->renderSegment (count, l);
-            renderSegmentApart (apart.pool(), count, l);
+            fused->renderSegment (count, leftFused);
+            renderSegmentApart (apart.pool(), count, leftApart);
             const std::string where = std::string (c.name) + " segment " + std::to_string (segment);
             for (int k = 0; k < kPoolVoices; ++k)
                 expectSameVoice (fused.voice (k), apart.voice (k), fused.voice (k).renderedCount, where);
+            fused.pool().mixVoices (count, leftFused, rightFused);
+            apart.pool().mixVoices (count, leftApart, rightApart);
+            expectSameMix (fused.pool(), apart.pool(), leftFused, rightFused, leftApart, rightApart, count, where);
             for (int k = 0; k < kPoolVoices; ++k)
+            {
                 fusedSegments += fused.voice (k).filter1MidFiltered;
+                mixedSegments += fused.voice (k).mixedInFmLoop;
+            }
         }
-        if (c.fused)
-            EXPECT_GT (fusedSegments, 0) << c.name;
-        else
-            EXPECT_EQ (fusedSegments, 0) << c.name;
+        EXPECT_EQ (fusedSegments > 0, c.fused) << c.name;
+        EXPECT_EQ (mixedSegments > 0, c.mixed) << c.name;
     }
 }
 } // namespace
