@@ -912,19 +912,21 @@ bool drivesTransparent (const SynthVoice& v, float fold) noexcept
            && v.driveSide.rampRemaining <= 0 && d.amount <= 0.0f && ! (d.wet > 0.0f) && d.tone == 0.5f
            && (d.oversampling == 1 || ! d.oversampledActive);
 }
-// Whether every sample of samples [from, end) has the pan flag that the first one has.
-bool panFlagsUniform (const SynthVoice& v, int32_t from, int32_t end) noexcept
-{
-    const uint8_t pan = v.sampleFlags[from] & kVoiceFlagPan;
-    return std::all_of (v.sampleFlags + from, v.sampleFlags + end, [pan] (uint8_t f) { return (f & kVoiceFlagPan) == pan; });
-}
 // Whether the span [from, end) with its drives set as they are mixes in one pass: its drives leave
-// it unchanged, it has no side signal and one pan setting.
+// it unchanged, it has no side signal and one pan setting. The flags are scanned in one pass
+// without an early exit, which vectorises: a flag is on everywhere where the AND of all has it,
+// somewhere where the OR has it.
 bool mixesTransparently (const SynthVoice& v, int32_t from, int32_t end, float fold) noexcept
 {
-    return drivesTransparent (v, fold)
-           && std::none_of (v.sampleFlags + from, v.sampleFlags + end, [] (uint8_t f) { return (f & kVoiceFlagSide) != 0; })
-           && panFlagsUniform (v, from, end);
+    if (! drivesTransparent (v, fold))
+        return false;
+    uint8_t any = 0, every = 0xFF;
+    for (int32_t i = from; i < end; ++i)
+    {
+        any |= v.sampleFlags[i];
+        every &= v.sampleFlags[i];
+    }
+    return (any & kVoiceFlagSide) == 0 && (from >= end || (any & kVoiceFlagPan) == (every & kVoiceFlagPan));
 }
 // The drives as the per-sample path leaves them after a span they leave unchanged.
 void settleTransparentDrives (SynthVoice& v) noexcept
