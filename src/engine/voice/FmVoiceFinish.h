@@ -153,9 +153,10 @@ private:
 
 // Renders the lone voice's recorded FM block (job, count 1..kFmVoiceChunk) as
 // renderFmVoiceLanes8 does and finishes every sample through FmVoiceFinish inside the same
-// loop, mixing it too when mix is set. feedback holds the feedback amounts of operators 1 and 2 at each sample (as
-// renderFmVoiceLanes8 takes them), or is null when the voice's amounts hold for the block. The
-// voice's FM runs at 4x with independent heard operators (FmJobPlan::heardIndependent) and
-// primed decimators, and FmVoiceFinish::handles it. May only be called when useAvxKernels is set.
+// loop, mixing it too when mix is set. feedback holds the feedback amounts of operators 1 and 2
+// at each sample (as renderFmVoiceLanes8 takes them), or is null when the voice's amounts hold
+// for the block. The voice's FM runs at 4x with independent heard operators
+// (FmJobPlan::heardIndependent) and primed decimators, and FmVoiceFinish::handles it. May only
+// be called when useAvxKernels is set.
 void renderFmVoiceLanes8Finished (SynthVoice& voice, const FmJob& job, const FmJobPlan& plan,
                                   const float (*feedback)[kFmVoiceChunk], const FmVoiceMix* mix) noexcept;
