@@ -339,6 +339,11 @@ struct SynthVoice
     // samples side by side: each voice's DC blocker is a chain from sample to sample, and two
     // independent chains overlap where one alone would wait.
     void finishFmOutputWith (SynthVoice& other, int32_t end, int32_t otherEnd) noexcept;
+    // For the two voices of a segment: their output stages side by side with their filter-1 mid
+    // jobs in the same loop (see FmVoiceFinish), when both rendered the same number of samples
+    // and both mid filters allow it, and returns true; the filter-1 pass then leaves those jobs
+    // out. Otherwise does nothing and returns false.
+    bool finishFmOutputAndFilterWith (SynthVoice& other) noexcept;
     // For a voice alone in its segment: renders its queued FM job (over the segment's samples)
     // with the output stage and the filter-1 mid job inside the FM loop, when the AVX FM loop
     // and the mid filter allow it (see FmVoiceFinish), and returns true; with mix, the segment's

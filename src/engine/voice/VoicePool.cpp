@@ -759,7 +759,10 @@ void VoicePool::finishFmJobs() noexcept
             waiting = &v;
             continue;
         }
-        waiting->finishFmOutputWith (v, waiting->renderedCount, v.renderedCount);
+        // Two voices alone in the segment also run their filter-1 mid jobs in that loop: the
+        // filter chains fill it where the lane filter pass would run two lanes of its four.
+        if (! (segmentVoiceCount == 2 && waiting->finishFmOutputAndFilterWith (v)))
+            waiting->finishFmOutputWith (v, waiting->renderedCount, v.renderedCount);
         waiting = nullptr;
     }
     if (waiting != nullptr)

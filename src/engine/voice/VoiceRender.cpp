@@ -611,6 +611,21 @@ void SynthVoice::finishFmOutputWith (SynthVoice& other, int32_t end, int32_t oth
     other.finishFmOutput (common, otherEnd);
 }
 
+bool SynthVoice::finishFmOutputAndFilterWith (SynthVoice& other) noexcept
+{
+    using Finish = FmVoiceFinish<false>;
+    const int32_t n = renderedCount;
+    if (n < 1 || n > kVoiceMaxSamples || other.renderedCount != n || ! Finish::handles (*this) || ! Finish::handles (other))
+        return false;
+    Finish first (FmFinishTarget { *this, nullptr }), second (FmFinishTarget { other, nullptr });
+    for (int32_t a = 0; a < n; ++a)
+    {
+        first.sample (a, fmOut[a]);
+        second.sample (a, other.fmOut[a]);
+    }
+    return true;
+}
+
 bool SynthVoice::renderFmJobFinished (const FmJob& job, const FmVoiceMix* mix) noexcept
 {
     if (! useAvxKernels || fm.oversampling != 4 || job.count <= 0 || job.count > kFmVoiceChunk

@@ -181,6 +181,31 @@ TEST (LoneFmVoiceFinish, OneLoopGivesTheSeparatePassesValues)
               if (segment == 7)
                   pool.noteOff (64);
           } },
+        { "TwoVoicesFilterInTheOutputLoop", 4, true, false, { { "filterEnvAmt", 0.5f }, { "fEnvD", 0.02f } },
+          [] (VoicePool& pool, int segment) {
+              if (segment == 0)
+              {
+                  pool.noteOn (57, 0.8f);
+                  pool.noteOn (64, 0.6f);
+              }
+          } },
+        { "TwoVoicesOneEndsInsideASegment", 4, true, true, { { "aEnvR", 0.002f } },
+          [] (VoicePool& pool, int segment) {
+              if (segment == 0)
+              {
+                  pool.noteOn (57, 0.8f);
+                  pool.noteOn (64, 0.6f);
+              }
+              if (segment == 5)
+                  pool.noteOff (64);
+          } },
+        { "TwoVoicesAtBaseRate", 1, true, false, {}, [] (VoicePool& pool, int segment) {
+              if (segment == 0)
+              {
+                  pool.noteOn (57, 0.8f);
+                  pool.noteOn (64, 0.6f);
+              }
+          } },
         { "OtherFilterTypeStaysApart", 4, false, false, { { "filterType", 1.0f } }, noteAtStart },
         { "FmAtBaseRateStaysApart", 1, false, false, {}, noteAtStart },
         { "Quality2RunsFmAt4x", 2, true, true, {}, noteAtStart },
