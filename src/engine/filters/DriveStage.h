@@ -127,12 +127,19 @@ struct VoiceDrive
         oversampling = f;
     }
 
+    // Whether setAmount (newAmount, any length) would leave the drive as it is: no ramp runs
+    // and the amount is already newAmount.
+    bool amountHolds (float newAmount) const noexcept
+    {
+        return rampRemaining <= 0 && clampInside (newAmount, 0.0f, 1.0f) == amount;
+    }
+
     // New drive amount, reached linearly over rampSamples samples (at once for 1 or fewer).
     void setAmount (float newAmount, int32_t rampSamples) noexcept
     {
-        const float c = clampInside (newAmount, 0.0f, 1.0f);
-        if (rampRemaining <= 0 && c == amount)
+        if (amountHolds (newAmount))
             return;
+        const float c = clampInside (newAmount, 0.0f, 1.0f);
         targetAmount = c;
         targetWet = c >= 0.1f ? 1.0f : c / 0.1f;
         targetInputGain = driveDecibelsToGain (24.0f * c);

@@ -617,6 +617,68 @@ private:
     FilterCoeffs current, increment, endValues;
 };
 
+// The coefficients a family reads at samples 0, 1, 2, ... of a 1x job, walked from its event
+// list in FilterEventReader's order: inside an event the ramp (one increment per sample, exactly
+// the end values on its last sample; an event of length 0 or less covers its first sample with
+// the end values), elsewhere the sample's row. An event whose start the walk has passed is never
+// reached, and neither is any event after it. Callers that step one sample at a time inside
+// another loop (a voice's output stage) take the same values as the job's own loop.
+template <class Family>
+class FamilyCoeffWalk
+{
+public:
+    static constexpr int32_t kSlots = kFamilySlotCount<Family>;
+
+    explicit FamilyCoeffWalk (const FilterEventList& eventList) noexcept
+        : list (eventList), eventCount (eventList.count < 0 ? 0 : (eventList.count > kFilterMaxEvents ? kFilterMaxEvents : eventList.count))
+    {
+    }
+
+    // The coefficients of sample i; called for i = 0, 1, 2, ... in turn.
+    __attribute__ ((always_inline)) const float* at (int32_t i) noexcept
+    {
+        if (i >= rampEnd)
+        {
+            if (! (cursor < eventCount && list.events[cursor].start == i))
+            {
+                const FilterCoeffs& row = list.rows[i];
+                for (int32_t k = 0; k < kSlots; ++k)
+                    c[k] = row.*kFilterCoeffSlots[Family::kSlots[k]];
+                return c;
+            }
+            startRamp (i);
+        }
+        if (--remaining <= 0)
+            for (int32_t k = 0; k < kSlots; ++k)
+                c[k] = endValues[k];
+        else
+            for (int32_t k = 0; k < kSlots; ++k)
+                c[k] += increment[k];
+        return c;
+    }
+
+private:
+    __attribute__ ((always_inline)) void startRamp (int32_t i) noexcept
+    {
+        const FilterEvent& e = list.events[cursor++];
+        for (int32_t k = 0; k < kSlots; ++k)
+        {
+            c[k] = e.startValues.*kFilterCoeffSlots[Family::kSlots[k]];
+            increment[k] = e.increment.*kFilterCoeffSlots[Family::kSlots[k]];
+            endValues[k] = e.endValues.*kFilterCoeffSlots[Family::kSlots[k]];
+        }
+        remaining = e.length;
+        rampEnd = i + (e.length > 1 ? e.length : 1);
+    }
+
+    const FilterEventList& list;
+    const int32_t eventCount;
+    int32_t cursor = 0;
+    int32_t rampEnd = 0; // the first sample after the running ramp
+    int32_t remaining = 0;
+    float c[kSlots] {}, increment[kSlots] {}, endValues[kSlots] {};
+};
+
 // One 1x sample of processFilterJobScalar with the family's coefficients c and stage states s.
 template <class Family>
 inline void filterFamilySampleAt1x (VoiceFilter& filter, const float* input, const uint8_t* flags, float* output,
@@ -634,9 +696,8 @@ inline void filterFamilySampleAt1x (VoiceFilter& filter, const float* input, con
 }
 
 // processFilterJobScalar for one family. At 1x the stage states live in locals for the whole
-// call, so the per-sample chain does not pass through memory, and the event list is walked in
-// runs (a ramp, or rows up to the next event) that step only the coefficients the family reads,
-// in FilterEventReader's order; the 2x re-sampling runs sample by sample through
+// call, so the per-sample chain does not pass through memory, and FamilyCoeffWalk steps only the
+// coefficients the family reads; the 2x re-sampling runs sample by sample through
 // processFamilySample.
 template <class Family>
 inline void processFamilyJobScalar (VoiceFilter& filter, const float* input, const FilterEventList& events,
@@ -660,54 +721,15 @@ inline void processFamilyJobScalar (VoiceFilter& filter, const float* input, con
         return;
     }
 
-    constexpr int32_t slots = kFamilySlotCount<Family>;
     const float gain = kFilterTypeGain[Family::kType];
     float* states = Family::states (filter);
     float s[Family::kStateCount];
     for (int32_t k = 0; k < Family::kStateCount; ++k)
         s[k] = states[k];
 
-    const int32_t eventCount = std::min (std::max (events.count, 0), kFilterMaxEvents);
-    int32_t cursor = 0;
-    float c[slots];
-    for (int32_t i = 0; i < count;)
-    {
-        if (cursor < eventCount && events.events[cursor].start == i)
-        {
-            // A ramp: one increment per sample, exactly the end values on its last sample (an
-            // event of length 0 or less covers its first sample with the end values).
-            const FilterEvent& e = events.events[cursor++];
-            float increment[slots], endValues[slots];
-            for (int32_t k = 0; k < slots; ++k)
-            {
-                c[k] = e.startValues.*kFilterCoeffSlots[Family::kSlots[k]];
-                increment[k] = e.increment.*kFilterCoeffSlots[Family::kSlots[k]];
-                endValues[k] = e.endValues.*kFilterCoeffSlots[Family::kSlots[k]];
-            }
-            const int32_t length = std::max (e.length, 1);
-            const int32_t end = std::min (count, i + length);
-            for (int32_t remaining = e.length; i < end; ++i)
-            {
-                if (--remaining <= 0)
-                    std::copy (endValues, endValues + slots, c);
-                else
-                    for (int32_t k = 0; k < slots; ++k)
-                        c[k] += increment[k];
-                filterFamilySampleAt1x<Family> (filter, input, flags, output, i, c, s, gain);
-            }
-            continue;
-        }
-        // Rows up to the next event's start; an event that starts before i is never reached.
-        const int32_t next = cursor < eventCount ? events.events[cursor].start : count;
-        const int32_t end = next > i ? std::min (next, count) : count;
-        for (; i < end; ++i)
-        {
-            const FilterCoeffs& row = events.rows[i];
-            for (int32_t k = 0; k < slots; ++k)
-                c[k] = row.*kFilterCoeffSlots[Family::kSlots[k]];
-            filterFamilySampleAt1x<Family> (filter, input, flags, output, i, c, s, gain);
-        }
-    }
+    FamilyCoeffWalk<Family> walk (events);
+    for (int32_t i = 0; i < count; ++i)
+        filterFamilySampleAt1x<Family> (filter, input, flags, output, i, walk.at (i), s, gain);
     for (int32_t k = 0; k < Family::kStateCount; ++k)
         states[k] = s[k];
 }

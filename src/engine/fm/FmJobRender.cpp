@@ -67,9 +67,11 @@ void storeSteps (float* p, F v) noexcept
 
 constexpr int kChunk = kFmVoiceChunk;
 
+} // namespace
+
 // The feedback amounts of operators 1 and 2 (the only ones that move) at samples
 // [begin, begin + n), as the job's feedback offsets set them.
-void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&feedback)[2][kChunk]) noexcept
+void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&feedback)[2][kFmVoiceChunk]) noexcept
 {
     // The offset and amounts in locals: the voice's fields would be read again after every
     // store to the buffers, which may alias them.
@@ -91,8 +93,6 @@ void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&fee
     }
 }
 
-// Whether every feedback offset of the job equals the voice's present one (none of them NaN), so
-// that recordFeedback would record the voice's present amounts at every sample and change nothing.
 bool feedbackOffsetHolds (const FMVoice& v, const FmJob& job) noexcept
 {
     const F offset = V::set1 (v.feedbackMod);
@@ -106,6 +106,8 @@ bool feedbackOffsetHolds (const FMVoice& v, const FmJob& job) noexcept
     return holds;
 }
 
+namespace
+{
 // Samples [begin, begin + n) of the block at P operator steps per output sample. history is the
 // voice's rings rotated so that slot 0 is each write position; the steps of output sample i write
 // slots (i x P + s) & 7.

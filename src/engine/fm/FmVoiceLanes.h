@@ -9,6 +9,15 @@ struct FmJobPlan;
 // Samples rendered per call: the length of a voice's recorded block.
 constexpr int kFmVoiceChunk = 256;
 
+// The feedback amounts of operators 1 and 2 (the only ones that move) at samples [begin,
+// begin + n) of job, as its feedback offsets set them; the voice's offset and amounts end as
+// renderJob leaves them.
+void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&feedback)[2][kFmVoiceChunk]) noexcept;
+
+// Whether every feedback offset of job equals the voice's present one (none of them NaN), so that
+// recordFeedback would record the voice's present amounts at every sample and change nothing.
+bool feedbackOffsetHolds (const FMVoice& v, const FmJob& job) noexcept;
+
 // Renders samples [begin, begin + count) of job (count 1..kFmVoiceChunk) into its out buffer
 // with the six operators side by side in the lanes of one AVX register. feedback[0] and [1] hold
 // the feedback amounts of operators 1 and 2 at each of the samples; the decimators must be

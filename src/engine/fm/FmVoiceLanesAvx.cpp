@@ -15,6 +15,7 @@
 
 #include "engine/fm/FmOperatorLanesAvx.h"
 #include "engine/fm/FmVoiceLanes.h"
+#include "engine/voice/FmVoiceFinish.h"
 
 namespace
 {
@@ -276,7 +277,7 @@ struct VoiceSteps : OperatorLanes
     F levels[kRegisters];         // each operator's level in its four lanes
     F quiet[kRegisters];          // the lanes of operators at level 0 (and the idle lanes)
     F averageTwo[kRegisters];     // the lanes of operators that average their two taps
-    F feedbackRest[kRegisters];   // the feedback amounts that stay put (all but operators 1, 2)
+    F feedbackRest[kRegisters];   // the feedback amounts as the block starts (those of operators 1, 2 may move)
     F last[kRegisters];           // the outputs of the previous sample's steps: the first taps
     F beforeLast[kRegisters];     // and of the sample before: the second taps
     int heardCount = 0;               // how many registers hold a heard operator
@@ -285,45 +286,45 @@ struct VoiceSteps : OperatorLanes
     // q + 5) half holds a heard carrier.
     __m128 carrierLow[kRegisters], carrierHigh[kRegisters];
 
+    // Lanes 0..3 from low, 4..7 from high.
+    static F halves (__m128 low, __m128 high) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
+    }
+    static __m128 allOnesIf (bool on) noexcept { return _mm_castsi128_ps (_mm_set1_epi32 (on ? -1 : 0)); }
+    // The operator's history slots writePos + from + 0..3, in that order.
+    static __m128 ringRun (const FmOperator& op, int from) noexcept
+    {
+        const int w = op.writePos + from;
+        return _mm_setr_ps (op.history[w & 7], op.history[(w + 1) & 7], op.history[(w + 2) & 7], op.history[(w + 3) & 7]);
+    }
+
     VoiceSteps (FMVoice& voice, const FmJob& j, const FmJobPlan& p, int first, int count) noexcept
         : OperatorLanes (voice, p), v (voice), job (j), plan (p), begin (first), n (count)
     {
+        // Each register is built from two halves in registers: scalars written to the stack and
+        // read back as one vector would wait on a failed store-to-load forward.
+        const __m128 none = _mm_setzero_ps();
         for (int q = 0; q < kRegisters; ++q)
         {
-            alignas (32) float levelWords[8] {}, amountWords[8] {}, lastWords[8] {}, beforeWords[8] {};
-            alignas (32) uint32_t averageWords[8] {};
-            bool heard = false;
-            for (int half = 0; half < 2; ++half)
-            {
-                const int k = q + 4 * half;
-                if (k >= kOps)
-                    continue;
-                const FmOperator& op = v.ops[k];
-                heard = heard || ! plan.silent[k];
-                for (int s = 0; s < 4; ++s)
-                {
-                    levelWords[4 * half + s] = op.level;
-                    amountWords[4 * half + s] = op.feedbackAmount;
-                    averageWords[4 * half + s] = op.averageTwo ? 0xFFFFFFFFu : 0u;
-                    beforeWords[4 * half + s] = op.history[(op.writePos + s) & 7];
-                    lastWords[4 * half + s] = op.history[(op.writePos + 4 + s) & 7];
-                }
-            }
-            levels[q] = V::load (levelWords);
+            const FmOperator& low = v.ops[q];
+            const bool hasHigh = q + 4 < kOps;
+            const FmOperator& high = v.ops[hasHigh ? q + 4 : q];
+            levels[q] = halves (_mm_set1_ps (low.level), hasHigh ? _mm_set1_ps (high.level) : none);
             quiet[q] = V::cmpEq (levels[q], V::set1 (0.0f));
-            averageTwo[q] = V::loadMask (averageWords);
-            feedbackRest[q] = V::load (amountWords);
-            last[q] = V::load (lastWords);
-            beforeLast[q] = V::load (beforeWords);
-            if (heard)
+            averageTwo[q] = halves (allOnesIf (low.averageTwo), hasHigh ? allOnesIf (high.averageTwo) : none);
+            feedbackRest[q] = halves (_mm_set1_ps (low.feedbackAmount), hasHigh ? _mm_set1_ps (high.feedbackAmount) : none);
+            beforeLast[q] = halves (ringRun (low, 0), hasHigh ? ringRun (high, 0) : none);
+            last[q] = halves (ringRun (low, 4), hasHigh ? ringRun (high, 4) : none);
+            if (! plan.silent[q] || (hasHigh && ! plan.silent[q + 4]))
                 heardRegister[heardCount++] = q;
         }
         for (int h = 0; h < heardCount; ++h)
         {
             const int q = heardRegister[h];
             const bool high = q + 4 < kOps && plan.carrier[q + 4];
-            carrierLow[h] = _mm_castsi128_ps (_mm_set1_epi32 (plan.carrier[q] ? -1 : 0));
-            carrierHigh[h] = _mm_castsi128_ps (_mm_set1_epi32 (high ? -1 : 0));
+            carrierLow[h] = allOnesIf (plan.carrier[q]);
+            carrierHigh[h] = allOnesIf (high);
         }
     }
 
@@ -343,9 +344,14 @@ struct VoiceSteps : OperatorLanes
     // close together in the instruction stream.
     // The loop keeps only the taps of the registers that hold a heard operator (H of them):
     // every register carried from sample to sample takes one of the sixteen vector registers.
-    template <int H, bool averaging>
-    void runHeard (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    // Each output sample goes on to finish.sample (its index in the job, its value) as soon as
+    // it is decimated, a sample behind the FM chain (see FmVoiceFinish). The finish is made here,
+    // a local whose state stays in registers like the loop's own. feedback holds the amounts of
+    // operators 1 and 2 by sample, or is null while the voice's own amounts hold for the block.
+    template <int H, bool averaging, class Finish>
+    void runHeard (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
+        Finish finish (target);
         const F zero = V::set1 (0.0f);
         F lastNow[H + 1], beforeNow[H + 1];
         HeardInputs<H + 1> in;
@@ -378,11 +384,12 @@ struct VoiceSteps : OperatorLanes
         // The scaled carrier sums of a sample's steps and their decimation.
         __m128 sums = _mm_setzero_ps();
         float out = v.lastOutput;
-        auto decimate = [&] (int i) noexcept {
+        auto decimate = [&] (int i) noexcept __attribute__ ((always_inline)) {
             alignas (16) float steps[4];
             _mm_store_ps (steps, sums);
             out = fmDecimate<4> (d, steps);
             outputs[i] = out;
+            finish.sample (begin + i, out);
         };
 
         chainSample (0);
@@ -391,9 +398,11 @@ struct VoiceSteps : OperatorLanes
             if (i + 1 < n)
                 chainSample (i + 1);
 
-            // Operators 1 and 2 follow the sample's feedback amounts.
-            const F amounts[2] = { _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F),
-                                   _mm256_blend_ps (feedbackRest[1], V::set1 (feedback[1][i]), 0x0F) };
+            // Operators 1 and 2 follow the sample's feedback amounts, or keep theirs without a record.
+            const F amounts[2] = {
+                feedback != nullptr ? _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F) : feedbackRest[0],
+                feedback != nullptr ? _mm256_blend_ps (feedbackRest[1], V::set1 (feedback[1][i]), 0x0F) : feedbackRest[1]
+            };
             for (int h = 0; h < H; ++h)
             {
                 const int q = heardRegister[h];
@@ -438,7 +447,17 @@ struct VoiceSteps : OperatorLanes
         storeBack();
     }
 
-    void run (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    // runHeard with every call inside it inlined: the finish's functions come from headers the
+    // rest of the program shares, and a copy of one left out of line here would be an AVX copy.
+    template <int H, bool averaging, class Finish>
+    __attribute__ ((flatten)) void runHeardFlat (const float (*feedback)[kFmVoiceChunk],
+                                                 typename Finish::Target target) noexcept
+    {
+        runHeard<H, averaging, Finish> (feedback, target);
+    }
+
+    template <class Finish>
+    void run (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         F heardAverageTwo[kRegisters], heardQuiet[kRegisters];
         for (int h = 0; h < heardCount; ++h)
@@ -447,21 +466,21 @@ struct VoiceSteps : OperatorLanes
             heardQuiet[h] = quiet[heardRegister[h]];
         }
         if (averagesEverywhere (heardAverageTwo, heardQuiet, heardCount))
-            runFor<true> (feedback);
+            runFor<true, Finish> (feedback, target);
         else
-            runFor<false> (feedback);
+            runFor<false, Finish> (feedback, target);
     }
 
-    template <bool averaging>
-    void runFor (const float (&feedback)[2][kFmVoiceChunk]) noexcept
+    template <bool averaging, class Finish>
+    void runFor (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         switch (heardCount)
         {
-            case 0: runHeard<0, averaging> (feedback); break;
-            case 1: runHeard<1, averaging> (feedback); break;
-            case 2: runHeard<2, averaging> (feedback); break;
-            case 3: runHeard<3, averaging> (feedback); break;
-            default: runHeard<4, averaging> (feedback); break;
+            case 0: runHeardFlat<0, averaging, Finish> (feedback, target); break;
+            case 1: runHeardFlat<1, averaging, Finish> (feedback, target); break;
+            case 2: runHeardFlat<2, averaging, Finish> (feedback, target); break;
+            case 3: runHeardFlat<3, averaging, Finish> (feedback, target); break;
+            default: runHeardFlat<4, averaging, Finish> (feedback, target); break;
         }
     }
 
@@ -481,6 +500,14 @@ struct VoiceSteps : OperatorLanes
     }
 };
 
+// The output samples alone, for the part's later passes.
+struct NoFinish
+{
+    using Target = int;
+    explicit NoFinish (Target) noexcept {}
+    void sample (int, float) noexcept {}
+};
+
 template <int P>
 void renderAt (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPlan& plan,
                const float (&feedback)[2][kFmVoiceChunk]) noexcept
@@ -496,7 +523,7 @@ void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, co
     if (v.oversampling == 4 && plan.heardIndependent)
     {
         VoiceSteps steps (v, job, plan, begin, count);
-        steps.run (feedback);
+        steps.run<NoFinish> (feedback, 0);
     }
     else if (v.oversampling == 4)
         renderAt<4> (v, job, begin, count, plan, feedback);
@@ -504,4 +531,14 @@ void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, co
         renderAt<2> (v, job, begin, count, plan, feedback);
     else
         renderAt<1> (v, job, begin, count, plan, feedback);
+}
+
+void renderFmVoiceLanes8Finished (SynthVoice& voice, const FmJob& job, const FmJobPlan& plan,
+                                  const float (*feedback)[kFmVoiceChunk], const FmVoiceMix* mix) noexcept
+{
+    VoiceSteps steps (voice.fm, job, plan, 0, job.count);
+    if (mix != nullptr)
+        steps.run<FmVoiceFinish<true>> (feedback, FmFinishTarget { voice, mix });
+    else
+        steps.run<FmVoiceFinish<false>> (feedback, FmFinishTarget { voice, nullptr });
 }

@@ -148,6 +148,8 @@ constexpr uint8_t kFmJobBatchable = 1;
 constexpr uint8_t kFmJobRenderNow = 2;
 constexpr uint8_t kFmJobQueued = 3;
 
+struct FmVoiceMix;
+
 // One voice of a part: turns one held key into a mono pre-filter signal (plus a side signal for
 // the Subtractive engine's unison spread) and records everything the part's batched stages need
 // to finish it: the filters' coefficient ramps, the inputs of a deferred FM render, and the
@@ -225,6 +227,8 @@ struct SynthVoice
     uint8_t panCentred = 0;
     uint8_t filter2Started = 0, filter1SideStarted = 0, filter2SideStarted = 0;
     uint8_t fastPitchEnv = 0;
+    uint8_t filter1MidFiltered = 0; // this segment's filter-1 mid job ran inside the FM loop
+    uint8_t mixedInFmLoop = 0;      // and this segment's mix and peak follower too
     float driveAmount = 0.0f;
 
     FilterEventList filter1MidEvents, filter2MidEvents, filter1SideEvents, filter2SideEvents;
@@ -335,4 +339,15 @@ struct SynthVoice
     // samples side by side: each voice's DC blocker is a chain from sample to sample, and two
     // independent chains overlap where one alone would wait.
     void finishFmOutputWith (SynthVoice& other, int32_t end, int32_t otherEnd) noexcept;
+    // For the two voices of a segment: their output stages side by side with their filter-1 mid
+    // jobs in the same loop (see FmVoiceFinish), when both rendered the same number of samples
+    // and both mid filters allow it, and returns true; the filter-1 pass then leaves those jobs
+    // out. Otherwise does nothing and returns false.
+    bool finishFmOutputAndFilterWith (SynthVoice& other) noexcept;
+    // For a voice alone in its segment: renders its queued FM job (over the segment's samples)
+    // with the output stage and the filter-1 mid job inside the FM loop, when the AVX FM loop
+    // and the mid filter allow it (see FmVoiceFinish), and returns true; with mix, the segment's
+    // mix into the part and the voice's peak follower run in the loop as well. Otherwise does
+    // nothing and returns false; the job then takes the part's FM, output-stage and filter passes.
+    bool renderFmJobFinished (const FmJob& job, const FmVoiceMix* mix) noexcept;
 };

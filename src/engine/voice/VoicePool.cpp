@@ -1,6 +1,8 @@
 #include "engine/voice/VoicePool.h"
 
 #include "engine/fm/FmAlgorithms.h"
+#include "engine/voice/FmVoiceFinish.h"
+#include "engine/voice/VoiceMixSample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +73,6 @@ bool subAndNoiseOff (const SynthVoice& v, const ParamPointers& p) noexcept
            && ! v.modMatrix.isDestinationActive (ModMatrix::dstNoiseLevel);
 }
 
-constexpr float kMixTrim = 0.31622776f;        // -10 dB per voice
 constexpr float kOutputScale = 0.35355338f;    // part sum, mid and side
 constexpr float kFoldOffBelow = 0.01f;
 } // namespace
@@ -622,6 +623,8 @@ void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t count) noexcept
     v.filter1SideJob = 0;
     v.filter2SideJob = 0;
     v.filter2Used = 0;
+    v.filter1MidFiltered = 0;
+    v.mixedInFmLoop = 0;
     if (params == nullptr || v.params == nullptr)
         return;
 
@@ -670,6 +673,7 @@ void VoicePool::render (int32_t count, float* out) noexcept
 {
     count = count < 0 ? 0 : (count > kVoiceMaxSamples ? kVoiceMaxSamples : count);
     sampleClock += static_cast<uint64_t> (count);
+    segmentMid = out;
     for (int32_t i = 0; i < count; ++i)
     {
         out[i] = 0.0f;
@@ -719,6 +723,17 @@ void VoicePool::collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept
             job.out = v.fmOut;
             job.count = v.renderedCount;
             v.fmJobState = kFmJobQueued;
+            // A voice alone in the segment would take the single-voice FM path, its output
+            // stage and its filter-1 mid job one after the other: where it can, it runs all
+            // three in one loop now.
+            FmVoiceMix mix;
+            if (segmentVoiceCount == 1 && v.renderFmJobFinished (job, mixesInFmLoop (v, mix) ? &mix : nullptr))
+            {
+                --jobCount;
+                v.fmJobState = kFmJobNone;
+                v.fmSpanBegin = 0;
+                v.fmSpanEnd = 0;
+            }
         }
         else if (v.fmJobState == kFmJobRenderNow)
         {
@@ -744,7 +759,10 @@ void VoicePool::finishFmJobs() noexcept
             waiting = &v;
             continue;
         }
-        waiting->finishFmOutputWith (v, waiting->renderedCount, v.renderedCount);
+        // Two voices alone in the segment also run their filter-1 mid jobs in that loop: the
+        // filter chains fill it where the lane filter pass would run two lanes of its four.
+        if (! (segmentVoiceCount == 2 && waiting->finishFmOutputAndFilterWith (v)))
+            waiting->finishFmOutputWith (v, waiting->renderedCount, v.renderedCount);
         waiting = nullptr;
     }
     if (waiting != nullptr)
@@ -800,7 +818,7 @@ void VoicePool::collectFilter1Jobs (FilterJob* jobs, int32_t& jobCount) noexcept
         if (v.renderedCount < 1)
             continue;
         setFilterJob (jobs[jobCount++], v.filter1Mid, v.midIn, v.filter1MidEvents, v.filter1MidOut, nullptr,
-                      v.renderedCount, kJobActive);
+                      v.renderedCount, v.filter1MidFiltered != 0 ? 0 : kJobActive);
         setFilterJob (jobs[jobCount++], v.filter1Side, v.sideIn, v.filter1SideEvents, v.filter1SideOut,
                       v.filter1SideFlags, v.renderedCount, v.filter1SideJob);
     }
@@ -897,30 +915,29 @@ bool drivesTransparent (const SynthVoice& v, float fold) noexcept
            && v.driveSide.rampRemaining <= 0 && d.amount <= 0.0f && ! (d.wet > 0.0f) && d.tone == 0.5f
            && (d.oversampling == 1 || ! d.oversampledActive);
 }
-// Whether every sample of samples [from, end) has the pan flag that the first one has.
-bool panFlagsUniform (const SynthVoice& v, int32_t from, int32_t end) noexcept
+// Whether the span [from, end) with its drives set as they are mixes in one pass: its drives leave
+// it unchanged, it has no side signal and one pan setting. The flags are scanned in one pass
+// without an early exit, which vectorises: a flag is on everywhere where the AND of all has it,
+// somewhere where the OR has it.
+bool mixesTransparently (const SynthVoice& v, int32_t from, int32_t end, float fold) noexcept
 {
-    const uint8_t pan = v.sampleFlags[from] & kVoiceFlagPan;
-    return std::all_of (v.sampleFlags + from, v.sampleFlags + end, [pan] (uint8_t f) { return (f & kVoiceFlagPan) == pan; });
-}
-
-// Trim, volume and pan (when pan is set) of a voice's driven sample i, mid o and side s: adds it
-// to mid and side and records its level for the peak follower.
-inline void placeVoiceSample (const SynthVoice& v, int32_t i, bool pan, float o, float s, float* __restrict mid,
-                              float* __restrict side, float* __restrict levels) noexcept
-{
-    float sideOut = v.volumeRamp[i] * kMixTrim * s;
-    float midOut = v.volumeRamp[i] * kMixTrim * o;
-    if (pan)
+    if (! drivesTransparent (v, fold))
+        return false;
+    uint8_t any = 0, every = 0xFF;
+    for (int32_t i = from; i < end; ++i)
     {
-        const float l = (midOut + sideOut) * v.panLeftRamp[i];
-        const float r = (midOut - sideOut) * v.panRightRamp[i];
-        sideOut = (l - r) / 2.0f;
-        midOut = (l + r) / 2.0f;
+        any |= v.sampleFlags[i];
+        every &= v.sampleFlags[i];
     }
-    levels[i] = std::fabs (sideOut) + std::fabs (midOut);
-    mid[i] += midOut;
-    side[i] += sideOut;
+    return (any & kVoiceFlagSide) == 0 && (from >= end || (any & kVoiceFlagPan) == (every & kVoiceFlagPan));
+}
+// The drives as the per-sample path leaves them after a span they leave unchanged.
+void settleTransparentDrives (SynthVoice& v) noexcept
+{
+    v.driveMid.clearPriming();
+    v.driveSide.oversampledActive = v.driveMid.oversampledActive;
+    v.driveSide.clearPriming();
+    v.sideTemp = 0.0f;
 }
 
 // The mix of samples [from, end) of a span whose drives are transparent and that has no side
@@ -936,7 +953,7 @@ void mixTransparentSamples (const SynthVoice& v, int32_t from, int32_t end, floa
         if constexpr (Gain)
             c = c * engineGain;
         const float m = v.ampGain[i] * c;
-        placeVoiceSample (v, i, Pan, m, 0.0f, mid, side, levels);
+        levels[i] = placeVoiceSample (v, i, Pan, m, 0.0f, mid, side);
     }
 }
 
@@ -974,12 +991,7 @@ void followPeakLanes (SynthVoice* const* voices, const float (*levels)[kVoiceMax
         decay[l] = voices[l]->peakDecay;
         shortest = std::min (shortest, lengths[l]);
     }
-    const auto step = [&] (int32_t l, int32_t i)
-    {
-        const float decayed = peak[l] * decay[l];
-        const float level = levels[l][i];
-        peak[l] = decayed > level ? decayed : level;
-    };
+    const auto step = [&] (int32_t l, int32_t i) { peak[l] = followPeak (peak[l], decay[l], levels[l][i]); };
     for (int32_t i = 0; i < shortest; ++i)
         for (int32_t l = 0; l < Lanes; ++l)
             step (l, i);
@@ -1007,6 +1019,22 @@ void followVoicePeaks (SynthVoice* const* voices, const float (*levels)[kVoiceMa
 }
 } // namespace
 
+bool VoicePool::mixesInFmLoop (const SynthVoice& v, FmVoiceMix& mix) noexcept
+{
+    // One span over the segment: its drive amounts hold (mixVoice's span start would change
+    // nothing), it mixes in one pass, and filter 2 idles, so filter 1's outputs are final.
+    const int32_t n = v.renderedCount;
+    if (segmentMid == nullptr || n < 1 || v.filter2Used != 0 || (v.sampleFlags[0] & kVoiceFlagSpanStart) == 0
+        || static_cast<int32_t> (v.spanLength[0]) < n || ! v.driveMid.amountHolds (v.spanDrive[0])
+        || ! v.driveSide.amountHolds (v.spanDrive[0]) || ! mixesTransparently (v, 0, n, v.spanFold[0]))
+        return false;
+    mix.mid = segmentMid;
+    mix.side = sideMix;
+    mix.engineGain = v.spanEngineGain[0];
+    mix.pan = (v.sampleFlags[0] & kVoiceFlagPan) != 0;
+    return true;
+}
+
 void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid, float* levels) noexcept
 {
     const int32_t n = v.renderedCount < count ? v.renderedCount : count;
@@ -1028,14 +1056,9 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid, float* level
             // A span whose drives leave it unchanged, with no side signal and one pan setting,
             // is mixed in one pass, and the drives are left as the per-sample path leaves them.
             const int32_t end = std::min (n, i + std::max (1, static_cast<int32_t> (v.spanLength[i])));
-            if (drivesTransparent (v, fold)
-                && std::none_of (v.sampleFlags + i, v.sampleFlags + end, [] (uint8_t f) { return (f & kVoiceFlagSide) != 0; })
-                && panFlagsUniform (v, i, end))
+            if (mixesTransparently (v, i, end, fold))
             {
-                v.driveMid.clearPriming();
-                v.driveSide.oversampledActive = v.driveMid.oversampledActive;
-                v.driveSide.clearPriming();
-                v.sideTemp = 0.0f;
+                settleTransparentDrives (v);
                 mixTransparentSpan (v, i, end, engineGain, mid, sideMix, levels);
                 i = end - 1;
                 continue;
@@ -1088,7 +1111,7 @@ void VoicePool::mixVoice (SynthVoice& v, int32_t count, float* mid, float* level
                 o = (w + r) / 2.0f;
             }
         }
-        placeVoiceSample (v, i, (flags & kVoiceFlagPan) != 0, o, v.sideTemp, mid, sideMix, levels);
+        levels[i] = placeVoiceSample (v, i, (flags & kVoiceFlagPan) != 0, o, v.sideTemp, mid, sideMix);
     }
     v.renderedCount = 0;
 }
@@ -1104,6 +1127,13 @@ void VoicePool::mixVoices (int32_t count, float* left, float* right) noexcept
     {
         if (v.renderedCount <= 0)
             continue;
+        if (v.mixedInFmLoop != 0)
+        {
+            // Mixed and followed inside its FM loop already, as one span its drives leave unchanged.
+            settleTransparentDrives (v);
+            v.renderedCount = 0;
+            continue;
+        }
         lengths[mixedCount] = v.renderedCount < count ? v.renderedCount : count;
         mixVoice (v, count, left, levels[mixedCount]);
         mixed[mixedCount++] = &v;

@@ -29,12 +29,15 @@ constexpr int32_t kPoolFmJobs = kPoolVoices;
 //
 // Every operation runs on the thread that renders the part. Nothing here allocates, locks or
 // makes a system call; the only state shared with other parts is the note-age counter, an atomic.
+struct FmVoiceMix;
+
 struct VoicePool
 {
     SynthVoice voices[kPoolVoices];
     const ParamPointers* params = nullptr;   // bound by the part engine every block
     float envFollow = 0.0f;                  // the part's output level mapped to 0..1
     float sideMix[kVoiceMaxSamples] {};
+    float* segmentMid = nullptr;             // render's out, for a lone voice mixed in its FM loop
     FilterJob filterJobs[kPoolFilterJobs] {};
     int32_t filterIndexScratch[kPoolFilterJobs] {};
     FmJob fmJobs[kPoolFmJobs] {};
@@ -113,6 +116,8 @@ struct VoicePool
     // Renders the voices for a segment of count samples (at most 256); out (the part's left
     // buffer) receives the voices' mid sum in mixVoices. The FM and filter passes below visit
     // the voices this rendered.
+    // A lone FM voice may be mixed into out already inside collectFmJobs; mixVoices must then
+    // receive out and count as render did.
     void render (int32_t count, float* out) noexcept;
     // Batchable FM spans into jobs; any other pending FM span is rendered at once.
     void collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept;
@@ -162,5 +167,9 @@ private:
     // Mixes the voice's rendered samples (at most count) into mid and sideMix; levels receives
     // each sample's level for the voice's peak follower.
     void mixVoice (SynthVoice& v, int32_t count, float* mid, float* levels) noexcept;
+    // Whether mixVoice would mix the lone voice's segment as one span in one pass (see
+    // mixTransparentSpan) with its drives left as they are, so that the voice's FM loop can mix
+    // it and follow its peak; if so, fills mix.
+    bool mixesInFmLoop (const SynthVoice& v, FmVoiceMix& mix) noexcept;
     int32_t engineIndex() const noexcept;
 };

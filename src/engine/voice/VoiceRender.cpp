@@ -1,6 +1,9 @@
 #include "engine/voice/SynthVoice.h"
 
+#include "engine/core/KernelSelection.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/fm/FmJobPlan.h"
+#include "engine/voice/FmVoiceFinish.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,10 +26,6 @@ constexpr float kEngineScale[kEngineCount] = { 0.8219f, 1.0f, 0.69512f, 5.0936f,
 // Level of the Subtractive mix; sub and noise of the other engines are scaled by it over the
 // engine gain, so after that gain they sit where they sit in the Subtractive mix.
 constexpr float kMixScale = 0.8219f;
-constexpr float kFmSubNoiseScale = 0.6938207f;
-
-// Every engine's pre-filter sample is halved before the filters.
-constexpr float kPreFilterScale = 0.5f;
 
 constexpr float kRingThreshold = 0.001f;
 
@@ -100,18 +99,6 @@ void addLfoRoute (LfoRoutes& routes, int32_t destination, float r) noexcept
         case 3: routes.pulseWidth += 0.4f * r; break;
         default: break;
     }
-}
-
-// One sub-oscillator and one noise sample, weighted by their levels and scaled; x is the
-// engine's own sample, which the Breath noise follows. Nothing is drawn while both levels are 0.
-float addSubAndNoise (SynthVoice& v, float x, float frequency, float subLevel, float noiseLevel, float scale) noexcept
-{
-    if (! (subLevel > 0.0f || noiseLevel > 0.0f))
-        return x;
-    const float n = v.breathNoise != 0 ? v.noise.nextBreath (x) : v.noise.next();
-    v.sub.frequency = frequency;
-    const float s = static_cast<float> (v.sub.next());
-    return x + (s * subLevel + n * noiseLevel) * scale;
 }
 
 // Everything one span's engine render needs besides the voice.
@@ -301,6 +288,14 @@ void setFilter (VoiceFilter& f, uint8_t& started, float cutoff, float reso, floa
     }
 }
 } // namespace
+
+float drawSubAndNoise (SynthVoice& v, float x, float frequency, float subLevel, float noiseLevel, float scale) noexcept
+{
+    const float n = v.breathNoise != 0 ? v.noise.nextBreath (x) : v.noise.next();
+    v.sub.frequency = frequency;
+    const float s = static_cast<float> (v.sub.next());
+    return x + (s * subLevel + n * noiseLevel) * scale;
+}
 
 int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
 {
@@ -592,46 +587,13 @@ void SynthVoice::renderFmSpan (int32_t begin, int32_t end) noexcept
     finishFmOutput (begin, end);
 }
 
-namespace
-{
-// The FM output stage of a voice over a run of samples (FMVoice::applyOutputStage, then sub and
-// noise and the pre-filter scale), with the DC blocker and the settings in locals for the run and
-// the blocker's hold computed once.
-class FmOutputRun
-{
-public:
-    explicit FmOutputRun (SynthVoice& voice) noexcept
-        : v (voice), dc (voice.fm.dcBlocker), feedback (voice.fm.feedback), c (voice.fm.dcCoef),
-          hold (GatedDcBlocker::holdFor (voice.fm.dcCoef))
-    {
-    }
-    ~FmOutputRun() { v.fm.dcBlocker = dc; }
-    FmOutputRun (const FmOutputRun&) = delete;
-    FmOutputRun& operator= (const FmOutputRun&) = delete;
-
-    void sample (int32_t a) noexcept
-    {
-        float y = FMVoice::fmOutputStage (dc, feedback, c, hold, v.fmOut[a], v.fmFeedback[a]);
-        y = addSubAndNoise (v, y, v.fmFreq[a], v.fmSubLevel[a], v.fmNoiseLevel[a], kFmSubNoiseScale);
-        v.midIn[a] = y * kPreFilterScale;
-    }
-
-private:
-    SynthVoice& v;
-    GatedDcBlocker dc;
-    const float feedback;
-    const float c;
-    const int32_t hold;
-};
-} // namespace
-
 void SynthVoice::finishFmOutput (int32_t begin, int32_t end) noexcept
 {
     begin = std::max (begin, 0);
     end = std::min (end, kVoiceMaxSamples);
     FmOutputRun run (*this);
     for (int32_t a = begin; a < end; ++a)
-        run.sample (a);
+        run.sample (a, fmOut[a]);
 }
 
 void SynthVoice::finishFmOutputWith (SynthVoice& other, int32_t end, int32_t otherEnd) noexcept
@@ -641,10 +603,47 @@ void SynthVoice::finishFmOutputWith (SynthVoice& other, int32_t end, int32_t oth
         FmOutputRun first (*this), second (other);
         for (int32_t a = 0; a < common; ++a)
         {
-            first.sample (a);
-            second.sample (a);
+            first.sample (a, fmOut[a]);
+            second.sample (a, other.fmOut[a]);
         }
     }
     finishFmOutput (common, end);
     other.finishFmOutput (common, otherEnd);
+}
+
+bool SynthVoice::finishFmOutputAndFilterWith (SynthVoice& other) noexcept
+{
+    using Finish = FmVoiceFinish<false>;
+    const int32_t n = renderedCount;
+    if (n < 1 || n > kVoiceMaxSamples || other.renderedCount != n || ! Finish::handles (*this) || ! Finish::handles (other))
+        return false;
+    Finish first (FmFinishTarget { *this, nullptr }), second (FmFinishTarget { other, nullptr });
+    for (int32_t a = 0; a < n; ++a)
+    {
+        first.sample (a, fmOut[a]);
+        second.sample (a, other.fmOut[a]);
+    }
+    return true;
+}
+
+bool SynthVoice::renderFmJobFinished (const FmJob& job, const FmVoiceMix* mix) noexcept
+{
+    if (! useAvxKernels || fm.oversampling != 4 || job.count <= 0 || job.count > kFmVoiceChunk
+        || ! FmVoiceFinish<false>::handles (*this))
+        return false;
+    const FmJobPlan plan (fm);
+    if (! plan.heardIndependent)
+        return false;
+    fm.primeDecimators(); // nextSample primes before every oversampled sample; once is the same
+    // While every feedback offset of the block is the voice's own, the amounts hold and there
+    // is nothing to record.
+    if (feedbackOffsetHolds (fm, job))
+    {
+        renderFmVoiceLanes8Finished (*this, job, plan, nullptr, mix);
+        return true;
+    }
+    float feedback[2][kFmVoiceChunk];
+    recordFeedback (fm, job, 0, job.count, feedback);
+    renderFmVoiceLanes8Finished (*this, job, plan, feedback, mix);
+    return true;
 }
