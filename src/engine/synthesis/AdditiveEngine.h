@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/synthesis/AdditivePartialKernel.h"
 #include "engine/core/DspPrimitives.h"
@@ -67,6 +68,7 @@ struct AdditiveEngine
     float morphed[kPartials] {};                    // templateLevels reshaped by Peak and Shift
     float weights[kPartials] {};                    // brightness, even/odd and low-cut weights
     PartialWeighting weighting[kPartials] {};       // the three factors of each weight
+    float weightInputs[3] { -1.0f, -1.0f, -1.0f };  // brightness, even/odd and low cut of the last weighting
 
     float peakTarget = 0.0f, shiftTarget = 0.0f;    // as last written by the voice
     float peakSmoothed = 0.0f, shiftSmoothed = 0.0f;
@@ -165,6 +167,11 @@ struct AdditiveEngine
 
     void updateWeights() noexcept
     {
+        // The weights depend on these three values only: the same values give the same weights.
+        const float inputs[3] = { brightness, evenOdd, lowCut };
+        if (std::memcmp (inputs, weightInputs, sizeof inputs) == 0)
+            return;
+        std::memcpy (weightInputs, inputs, sizeof inputs);
         bool changed = false;
         for (int k = 0; k < kPartials; ++k)
         {

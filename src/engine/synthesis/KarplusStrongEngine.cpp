@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 
 #include "engine/core/MemoryPrefault.h"
@@ -110,6 +111,14 @@ void KarplusStrongEngine::setParameters (const ParamPointers& p) noexcept
 
 void KarplusStrongEngine::updateCoefficients() noexcept
 {
+    const CoefficientInputs inputs { damping, brightness, decay, tension, sampleRate };
+    if (std::memcmp (&inputs, &coefficientInputs, sizeof inputs) == 0)
+    {
+        loopCoef = dampingCoef;
+        return;
+    }
+    coefficientInputs = inputs;
+
     // Damping is quantised to 1e-6 so that host round-trips of the value keep the same loop.
     const double q = std::round ((1.0 - static_cast<double> (damping)) * 1000000.0) / 1000000.0;
     const float c = static_cast<float> (q) * 0.45f + 0.05f;

@@ -101,6 +101,13 @@ struct KarplusStrongEngine
     TuningMemo tuningMemo;
     int32_t searchHint = 0;   // where the last loop-filter search ended (its halving path)
     GainMemo gainMemo;
+    // The inputs of the last coefficient design. The same inputs give the same design, so a
+    // read that changes none of them only restores the loop coefficient the tuning moves.
+    struct CoefficientInputs
+    {
+        float damping = -1.0f, brightness = -1.0f, decay = -1.0f, tension = -1.0f, sampleRate = -1.0f;
+    };
+    CoefficientInputs coefficientInputs;
     float referenceDecayTime = 1.0f;   // 60 dB time at 65.41 Hz for dampingCoef, decay and rate
     float sampleRate = 48000.0f;
     float rateRatio = 1.0f;
