@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace
 {
 float clampTo (float x, float lo, float hi) noexcept
@@ -35,6 +37,29 @@ void setCoefficients (EqBiquad& l, EqBiquad& r, double b0, double b1, double b2,
         s->a1 = a1;
         s->a2 = a2;
     }
+}
+
+// One sample through a section in both lanes of SSE2 double registers, left in lane 0 and right
+// in lane 1: each lane does the operations of runSection in their order.
+[[gnu::always_inline]] inline __m128d runSectionLanes (__m128d b0, __m128d b1, __m128d b2, __m128d a1, __m128d a2, __m128d& z1,
+                                                       __m128d& z2, __m128d x) noexcept
+{
+    const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
+    z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
+    z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+    return y;
+}
+
+// Sample i of both channels through bands in turn, given one band's section step.
+template <int32_t Count, typename Band>
+[[gnu::always_inline]] inline void runSampleLanes (float* l, float* r, int i, Band band) noexcept
+{
+    __m128d x = _mm_cvtps_pd (_mm_setr_ps (l[i], r[i], 0.0f, 0.0f));
+    for (int32_t k = 0; k < Count; ++k)
+        x = band (k, x);
+    const __m128 out = _mm_cvtpd_ps (x);
+    l[i] = _mm_cvtss_f32 (out);
+    r[i] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
 }
 } // namespace
 
@@ -67,6 +92,7 @@ void EqFxUnit::clearStates() noexcept
 
 void EqFxUnit::designBand (int32_t band) noexcept
 {
+    bandsDesigned |= 1u << band;
     const double fs = designRate;
     if (band == 0 || band == 3)
     {
@@ -141,19 +167,92 @@ FxStereoSample EqFxUnit::processSample (float l, float r) noexcept
     return { static_cast<float> (x), static_cast<float> (y) };
 }
 
-void EqFxUnit::processBlock (float* l, float* r, int n) noexcept
+
+// The states stay in registers through the block, so that each band's recursion does not wait on
+// memory; both channels run on the left sections' coefficients, held in registers, and taken
+// again from the sections on every sample for the bands the glide may move.
+template <int32_t Count, bool Glides>
+void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    __m128d z1[Count], z2[Count], b0[Count], b1[Count], b2[Count], a1[Count], a2[Count];
+    const auto hold = [&] (int32_t k) {
+        const EqBiquad& c = left[bands[k]];
+        b0[k] = _mm_set1_pd (c.b0);
+        b1[k] = _mm_set1_pd (c.b1);
+        b2[k] = _mm_set1_pd (c.b2);
+        a1[k] = _mm_set1_pd (c.a1);
+        a2[k] = _mm_set1_pd (c.a2);
+    };
+    bool moves[Count];
+    for (int32_t k = 0; k < Count; ++k)
     {
-        const FxStereoSample out = processSample (l[i], r[i]);
-        l[i] = out.l;
-        r[i] = out.r;
+        z1[k] = _mm_setr_pd (left[bands[k]].z1, right[bands[k]].z1);
+        z2[k] = _mm_setr_pd (left[bands[k]].z2, right[bands[k]].z2);
+        hold (k);
+        moves[k] = (bandsDesigned >> bands[k] & 1u) != 0;
+    }
+    const auto runSample = [&] (int i) {
+        runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
+            return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
+        });
+    };
+    int i = 0;
+    if constexpr (Glides)
+    {
+        i = rampGlide.run (n, [&] (int j) {
+            // A band the glide may move takes its coefficients as they are on this sample.
+            for (int32_t k = 0; k < Count; ++k)
+                if (moves[k])
+                    hold (k);
+            runSample (j);
+        });
+        for (int32_t k = 0; k < Count; ++k)
+            hold (k);
+    }
+    for (; i < n; ++i)
+        runSample (i);
+    for (int32_t k = 0; k < Count; ++k)
+    {
+        _mm_storel_pd (&left[bands[k]].z1, z1[k]);
+        _mm_storeh_pd (&right[bands[k]].z1, z1[k]);
+        _mm_storel_pd (&left[bands[k]].z2, z2[k]);
+        _mm_storeh_pd (&right[bands[k]].z2, z2[k]);
+    }
+    if (! rampGlide.isRunning())
+        bandsDesigned = 0;
+}
+
+template <bool Glides>
+void EqFxUnit::runStages (float* l, float* r, int n) noexcept
+{
+    int32_t bands[kBands];
+    int32_t count = 0;
+    for (int32_t band = 0; band < kBands; ++band)
+        if (stageOn[band])
+            bands[count++] = band;
+    switch (count)
+    {
+        case 1: runBands<1, Glides> (bands, l, r, n); break;
+        case 2: runBands<2, Glides> (bands, l, r, n); break;
+        case 3: runBands<3, Glides> (bands, l, r, n); break;
+        case 4: runBands<4, Glides> (bands, l, r, n); break;
+        default:
+            // No band: each sample still goes to double and back, as processSample takes it.
+            if constexpr (Glides)
+                processEachSampleGliding (*this, l, r, n);
+            else
+                processEachSample (*this, l, r, n);
+            break;
     }
 }
 
-// Flattened so that the glide's step and the per-sample work compile into one tight loop; the
-// steady path keeps its own form.
+void EqFxUnit::processBlock (float* l, float* r, int n) noexcept
+{
+    runStages<false> (l, r, n);
+}
+
+// Flattened so that the glide's step and the per-sample work compile into one tight loop.
 [[gnu::flatten]] void EqFxUnit::processGliding (float* l, float* r, int n) noexcept
 {
-    processEachSampleGliding (*this, l, r, n);
+    runStages<true> (l, r, n);
 }

@@ -54,10 +54,22 @@ public:
     bool hpLpOn = false;
     // Every band holds the design of its present values (set by prepare).
     bool designed = false;
+    // Bit b set: band b was designed since the ramp glide last stood still. The glide moves only
+    // coefficients designed after it last captured them, so the bands it can move are among these.
+    uint32_t bandsDesigned = 0;
     // The sine and cosine of each peaking band's design angle, computed again when it moves.
     struct PeakAngle
     {
         double w = -1.0, sine = 0.0, cosine = 0.0;
     };
     PeakAngle peakAngles[2];
+
+private:
+    // The Count bands listed, in their order, over a block, both channels side by side: the
+    // samples of processSample bit for bit. While Glides, each sample follows a step of the ramp
+    // glide, which moves the coefficients, as long as the glide runs.
+    template <int32_t Count, bool Glides>
+    void runBands (const int32_t* bands, float* l, float* r, int n) noexcept;
+    template <bool Glides>
+    void runStages (float* l, float* r, int n) noexcept;
 };
