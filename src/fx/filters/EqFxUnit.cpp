@@ -50,6 +50,16 @@ void setCoefficients (EqBiquad& l, EqBiquad& r, double b0, double b1, double b2,
     return y;
 }
 
+// One step of three pairs of ways along the glide, as the glide steps each value.
+[[gnu::always_inline]] inline void stepWays (__m128d* value, __m128d* stepBy, const __m128d* curve) noexcept
+{
+    for (int p = 0; p < 3; ++p)
+    {
+        value[p] = _mm_add_pd (value[p], stepBy[p]);
+        stepBy[p] = _mm_add_pd (stepBy[p], curve[p]);
+    }
+}
+
 // Sample i of both channels through bands in turn, given one band's section step.
 template <int32_t Count, typename Band>
 [[gnu::always_inline]] inline void runSampleLanes (float* l, float* r, int i, Band band) noexcept
@@ -66,7 +76,8 @@ template <int32_t Count, typename Band>
 EqFxUnit::EqFxUnit() noexcept
 {
     rampUpdateInterval = 64;
-    // Both channels run on the left sections' coefficients (see processSample).
+    // Both channels run on the left sections' coefficients (see processSample): band b's are
+    // listed values 5 b to 5 b + 4.
     for (EqBiquad& section : left)
         for (double* c : { &section.b0, &section.b1, &section.b2, &section.a1, &section.a2 })
             rampGlide.add (*c);
@@ -92,7 +103,6 @@ void EqFxUnit::clearStates() noexcept
 
 void EqFxUnit::designBand (int32_t band) noexcept
 {
-    bandsDesigned |= 1u << band;
     const double fs = designRate;
     if (band == 0 || band == 3)
     {
@@ -169,9 +179,12 @@ FxStereoSample EqFxUnit::processSample (float l, float r) noexcept
 
 
 // The states stay in registers through the block, so that each band's recursion does not wait on
-// memory; both channels run on the left sections' coefficients, held in registers, and taken
-// again from the sections on every sample for the bands the glide may move.
-template <int32_t Count, bool Glides>
+// memory; both channels run on the left sections' coefficients, held in registers. With Moving
+// kStill no coefficient moves; else the samples on which the glide moves coefficients come first,
+// with the coefficients of band Moving in the list (of every band, where Moving is Count) stepping
+// along their ways in registers, paired (b0, b1), (b2, a1) and (a2, a2); then the glide lands
+// every value where n samples leave it, and the rest run on the values it leaves.
+template <int32_t Count, int32_t Moving>
 void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexcept
 {
     __m128d z1[Count], z2[Count], b0[Count], b1[Count], b2[Count], a1[Count], a2[Count];
@@ -183,13 +196,11 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
         a1[k] = _mm_set1_pd (c.a1);
         a2[k] = _mm_set1_pd (c.a2);
     };
-    bool moves[Count];
     for (int32_t k = 0; k < Count; ++k)
     {
         z1[k] = _mm_setr_pd (left[bands[k]].z1, right[bands[k]].z1);
         z2[k] = _mm_setr_pd (left[bands[k]].z2, right[bands[k]].z2);
         hold (k);
-        moves[k] = (bandsDesigned >> bands[k] & 1u) != 0;
     }
     const auto runSample = [&] (int i) {
         runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
@@ -197,15 +208,81 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
         });
     };
     int i = 0;
-    if constexpr (Glides)
+    if constexpr (Moving != kStill)
     {
-        i = rampGlide.run (n, [&] (int j) {
-            // A band the glide may move takes its coefficients as they are on this sample.
-            for (int32_t k = 0; k < Count; ++k)
-                if (moves[k])
-                    hold (k);
-            runSample (j);
-        });
+        constexpr int32_t first = Moving == Count ? 0 : Moving, last = Moving == Count ? Count : Moving + 1;
+        __m128d value[Count][3], stepBy[Count][3], curve[Count][3];
+        for (int32_t k = first; k < last; ++k)
+        {
+            FxRampGlide::Way w[5];
+            for (int e = 0; e < 5; ++e)
+                w[e] = rampGlide.wayOf (5 * bands[k] + e);
+            for (int p = 0; p < 3; ++p)
+            {
+                const FxRampGlide::Way& lo = w[2 * p];
+                const FxRampGlide::Way& hi = w[std::min (2 * p + 1, 4)];
+                value[k][p] = _mm_setr_pd (lo.value, hi.value);
+                stepBy[k][p] = _mm_setr_pd (lo.step, hi.step);
+                curve[k][p] = _mm_setr_pd (lo.curve, hi.curve);
+            }
+        }
+        const int32_t moving = rampGlide.movingSamples (n);
+        if constexpr (Moving == Count)
+            for (; i < moving; ++i)
+            {
+                for (int32_t k = 0; k < Count; ++k)
+                {
+                    stepWays (value[k], stepBy[k], curve[k]);
+                    b0[k] = _mm_unpacklo_pd (value[k][0], value[k][0]);
+                    b1[k] = _mm_unpackhi_pd (value[k][0], value[k][0]);
+                    b2[k] = _mm_unpacklo_pd (value[k][1], value[k][1]);
+                    a1[k] = _mm_unpackhi_pd (value[k][1], value[k][1]);
+                    a2[k] = value[k][2];
+                }
+                runSample (i);
+            }
+        else
+        {
+            // One band moves: its ways step a stretch ahead into rows of its coefficients, which
+            // its sections then read, so that the other bands keep their registers.
+            constexpr int32_t kStretch = 32;
+            alignas (16) __m128d rows[kStretch][5];
+            while (i < moving)
+            {
+                const int32_t count = std::min (kStretch, moving - i);
+                for (int32_t j = 0; j < count; ++j)
+                {
+                    stepWays (value[Moving], stepBy[Moving], curve[Moving]);
+                    rows[j][0] = _mm_unpacklo_pd (value[Moving][0], value[Moving][0]);
+                    rows[j][1] = _mm_unpackhi_pd (value[Moving][0], value[Moving][0]);
+                    rows[j][2] = _mm_unpacklo_pd (value[Moving][1], value[Moving][1]);
+                    rows[j][3] = _mm_unpackhi_pd (value[Moving][1], value[Moving][1]);
+                    rows[j][4] = value[Moving][2];
+                }
+                for (int32_t j = 0; j < count; ++j, ++i)
+                    runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
+                        if (k == Moving)
+                            return runSectionLanes (rows[j][0], rows[j][1], rows[j][2], rows[j][3], rows[j][4], z1[k], z2[k], x);
+                        return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
+                    });
+            }
+        }
+        // The ways back to the glide.
+        FxRampGlide::Way ways[5 * kBands];
+        uint64_t lent = 0;
+        for (int32_t k = first; k < last; ++k)
+        {
+            alignas (16) double v[6], s[6];
+            for (int p = 0; p < 3; ++p)
+            {
+                _mm_store_pd (v + 2 * p, value[k][p]);
+                _mm_store_pd (s + 2 * p, stepBy[k][p]);
+            }
+            for (int e = 0; e < 5; ++e)
+                ways[5 * bands[k] + e] = { v[e], s[e], -0.0 };
+            lent |= uint64_t { 0x1f } << (5 * bands[k]);
+        }
+        rampGlide.endLent (n, lent, ways);
         for (int32_t k = 0; k < Count; ++k)
             hold (k);
     }
@@ -218,8 +295,31 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
         _mm_storel_pd (&left[bands[k]].z2, z2[k]);
         _mm_storeh_pd (&right[bands[k]].z2, z2[k]);
     }
-    if (! rampGlide.isRunning())
-        bandsDesigned = 0;
+}
+
+template <int32_t Count, int32_t... Moving>
+void EqFxUnit::runMoving (int32_t moving, const int32_t* bands, float* l, float* r, int n,
+                          std::integer_sequence<int32_t, Moving...>) noexcept
+{
+    ((moving == Moving ? (runBands<Count, Moving> (bands, l, r, n), true) : false) || ...);
+}
+
+template <int32_t Count>
+void EqFxUnit::runGliding (const int32_t* bands, float* l, float* r, int n) noexcept
+{
+    // The one band in the list whose coefficients the glide moves; Count where more than one
+    // moves; none: the glide steps only values of bands that are off.
+    int32_t moving = kStill;
+    for (int32_t k = 0; k < Count; ++k)
+        if ((rampGlide.movingValues() >> (5 * bands[k]) & 0x1f) != 0)
+            moving = moving == kStill ? k : Count;
+    if (moving == kStill)
+    {
+        runBands<Count, kStill> (bands, l, r, n);
+        rampGlide.endLent (n, 0, nullptr);
+        return;
+    }
+    runMoving<Count> (moving, bands, l, r, n, std::make_integer_sequence<int32_t, Count + 1>());
 }
 
 template <bool Glides>
@@ -232,10 +332,10 @@ void EqFxUnit::runStages (float* l, float* r, int n) noexcept
             bands[count++] = band;
     switch (count)
     {
-        case 1: runBands<1, Glides> (bands, l, r, n); break;
-        case 2: runBands<2, Glides> (bands, l, r, n); break;
-        case 3: runBands<3, Glides> (bands, l, r, n); break;
-        case 4: runBands<4, Glides> (bands, l, r, n); break;
+        case 1: Glides ? runGliding<1> (bands, l, r, n) : runBands<1, kStill> (bands, l, r, n); break;
+        case 2: Glides ? runGliding<2> (bands, l, r, n) : runBands<2, kStill> (bands, l, r, n); break;
+        case 3: Glides ? runGliding<3> (bands, l, r, n) : runBands<3, kStill> (bands, l, r, n); break;
+        case 4: Glides ? runGliding<4> (bands, l, r, n) : runBands<4, kStill> (bands, l, r, n); break;
         default:
             // No band: each sample still goes to double and back, as processSample takes it.
             if constexpr (Glides)

@@ -19,6 +19,7 @@ class FxRampGlide
 {
 public:
     static constexpr int32_t kMaxValues = 48;
+    static_assert (kMaxValues <= 64, "movingValues has a bit for each value");
 
     void add (float& value) noexcept { addEntry (&value, nullptr); }
     void add (double& value) noexcept { addEntry (nullptr, &value); }
@@ -46,6 +47,7 @@ public:
     {
         singleCount = wideCount = 0;
         stepsLeft = 0;
+        movingMask = 0;
         if (samples <= 1 || middle <= 0 || middle >= samples)
             return;
         const double n = samples, m = middle;
@@ -67,9 +69,11 @@ public:
             }
             else
             {
-                wides[wideCount++] = { e.wide, path };
+                wideOfEntry[i] = wideCount;
+                wides[wideCount++] = { e.wide, i, path };
                 *e.wide = e.start;
             }
+            movingMask |= uint64_t { 1 } << i;
         }
         stepsLeft = singleCount + wideCount > 0 ? samples : 0;
     }
@@ -219,6 +223,63 @@ public:
             finish();
     }
 
+    // A listed double's way along the glide for a unit that steps it in its own registers: its
+    // value before the next step, the step and the step's change; each step adds the step to the
+    // value and then the change to the step, as step does. A value that stands still steps by -0,
+    // which leaves every value as it is (0 included).
+    struct Way
+    {
+        double value = 0.0, step = -0.0, curve = -0.0;
+    };
+
+    // Bit e set: listed value e (in the order listed) moves along the glide.
+    uint64_t movingValues() const noexcept { return movingMask; }
+
+    // The samples of the next n on which the values step along the glide, a step before each;
+    // the glide lands on its targets before the sample after them, where that lies within n.
+    int32_t movingSamples (int32_t n) const noexcept { return stepsLeft > 0 ? std::min (n, stepsLeft - 1) : 0; }
+
+    // The way of listed double e from where it is now.
+    Way wayOf (int32_t e) const noexcept
+    {
+        if ((movingMask >> e & 1u) == 0)
+            return { read (entries[e]), -0.0, -0.0 };
+        const Path& path = wides[wideOfEntry[e]].path;
+        return { path.value, path.step, path.curve };
+    }
+
+    // Ends a stretch of n samples whose first movingSamples (n) the unit stepped along the ways
+    // it took with wayOf of the listed doubles whose bits lent sets, leaving them in ways (by
+    // their place in the list); every other moving value steps as often. The values are left as
+    // after n samples of run: past the glide's end on their targets.
+    void endLent (int32_t n, uint64_t lent, const Way* ways) noexcept
+    {
+        const int32_t moved = movingSamples (n);
+        for (int32_t i = 0; i < wideCount; ++i)
+        {
+            Path& path = wides[i].path;
+            const int32_t e = wides[i].entry;
+            if ((lent >> e & 1u) != 0)
+            {
+                path.value = ways[e].value;
+                path.step = ways[e].step;
+            }
+            else
+                for (int32_t j = 0; j < moved; ++j)
+                    path.advance();
+            *wides[i].out = path.value;
+        }
+        for (int32_t i = 0; i < singleCount; ++i)
+        {
+            for (int32_t j = 0; j < moved; ++j)
+                singles[i].path.advance();
+            *singles[i].out = static_cast<float> (singles[i].path.value);
+        }
+        stepsLeft -= moved;
+        if (moved < n)
+            finish();
+    }
+
     // Puts every moving value on its target and ends the glide.
     void finish() noexcept
     {
@@ -228,6 +289,7 @@ public:
             *wides[i].out = wides[i].path.target;
         singleCount = wideCount = 0;
         stepsLeft = 0;
+        movingMask = 0;
     }
 
 private:
@@ -259,6 +321,7 @@ private:
     struct MovingWide
     {
         double* out = nullptr;
+        int32_t entry = 0;   // its place in the list
         Path path;
     };
 
@@ -281,6 +344,8 @@ private:
     Entry entries[kMaxValues];
     MovingSingle singles[kMaxValues];
     MovingWide wides[kMaxValues];
+    int32_t wideOfEntry[kMaxValues] {};   // a moving double's place among wides
+    uint64_t movingMask = 0;
     int32_t count = 0;
     int32_t singleCount = 0;
     int32_t wideCount = 0;
