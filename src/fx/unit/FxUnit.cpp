@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace
 {
@@ -172,17 +172,27 @@ bool FxUnit::convertReals (const float* values) noexcept
 bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept
 {
     const int32_t n = usedParams (specs);
+    // The parameters to convert, found four at a time: those never converted and those whose
+    // value's bits differ from the value last converted.
+    uint32_t convert = 0;
+    for (int k = 0; k < kParams; k += 4)
+    {
+        const __m128i same = _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (realConvertedFrom + k)),
+                                              _mm_loadu_si128 (reinterpret_cast<const __m128i*> (values + k)));
+        convert |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (same)) ^ 0xf) << k;
+    }
+    convert = (convert | ~convertedMask) & ((1u << n) - 1u);
     bool changed = false;
-    for (int k = 0; k < n; ++k)
-        if (! realConverted[k] || std::memcmp (&realConvertedFrom[k], &values[k], sizeof (float)) != 0)
-        {
-            const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
-            const float real = scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]);
-            changed = changed || ! realConverted[k] || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
-            realValue[k] = real;
-            realConvertedFrom[k] = values[k];
-            realConverted[k] = true;
-        }
+    for (; convert != 0; convert &= convert - 1)
+    {
+        const int k = __builtin_ctz (convert);
+        const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
+        const float real = scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]);
+        changed = changed || (convertedMask >> k & 1u) == 0 || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
+        realValue[k] = real;
+        realConvertedFrom[k] = values[k];
+        convertedMask |= 1u << k;
+    }
     return changed;
 }
 
@@ -230,8 +240,18 @@ void FxUnit::advanceRamps (int32_t samples) noexcept
         float p = rampProgress[k];
         const float step = rampStep[k];
         if (p + step * static_cast<float> (samples + 1) < 1.0f)
-            for (int32_t i = 0; i < samples; ++i)
+        {
+            int32_t i = 0;
+            for (; i + 4 <= samples; i += 4)
+            {
                 p += step;
+                p += step;
+                p += step;
+                p += step;
+            }
+            for (; i < samples; ++i)
+                p += step;
+        }
         else
             for (int32_t i = 0; i < samples && p < 1.0f; ++i)
                 p += step;
