@@ -2,6 +2,8 @@
 
 #include "engine/core/Pi.h"
 
+#include "engine/core/KernelSelection.h"
+#include "fx/filters/EqWayRowsAvx.h"
 #include "fx/unit/FxUnitHelpers.h"
 
 #include <algorithm>
@@ -50,13 +52,35 @@ void setCoefficients (EqBiquad& l, EqBiquad& r, double b0, double b1, double b2,
     return y;
 }
 
-// One step of three pairs of ways along the glide, as the glide steps each value.
-[[gnu::always_inline]] inline void stepWays (__m128d* value, __m128d* stepBy, const __m128d* curve) noexcept
+// stepEqWayRowsAvx in pairs: the ways of b0, b1, b2, a1, a2 and a2 again stepped samples times,
+// each sample's coefficients into a row of the pairs (b0, b0), (b2, b2), (b1, b1), (a1, a1),
+// (a2, a2).
+void stepWayRows (double* value, double* step, const double* curve, int32_t samples, double* rows) noexcept
 {
+    __m128d v[3], s[3], c[3];
     for (int p = 0; p < 3; ++p)
     {
-        value[p] = _mm_add_pd (value[p], stepBy[p]);
-        stepBy[p] = _mm_add_pd (stepBy[p], curve[p]);
+        v[p] = _mm_load_pd (value + 2 * p);
+        s[p] = _mm_load_pd (step + 2 * p);
+        c[p] = _mm_load_pd (curve + 2 * p);
+    }
+    for (int32_t j = 0; j < samples; ++j, rows += 10)
+    {
+        for (int p = 0; p < 3; ++p)
+        {
+            v[p] = _mm_add_pd (v[p], s[p]);
+            s[p] = _mm_add_pd (s[p], c[p]);
+        }
+        _mm_store_pd (rows, _mm_unpacklo_pd (v[0], v[0]));
+        _mm_store_pd (rows + 2, _mm_unpacklo_pd (v[1], v[1]));
+        _mm_store_pd (rows + 4, _mm_unpackhi_pd (v[0], v[0]));
+        _mm_store_pd (rows + 6, _mm_unpackhi_pd (v[1], v[1]));
+        _mm_store_pd (rows + 8, v[2]);
+    }
+    for (int p = 0; p < 3; ++p)
+    {
+        _mm_store_pd (value + 2 * p, v[p]);
+        _mm_store_pd (step + 2 * p, s[p]);
     }
 }
 
@@ -211,33 +235,34 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
     if constexpr (Moving != kStill)
     {
         constexpr int32_t first = Moving == Count ? 0 : Moving, last = Moving == Count ? Count : Moving + 1;
-        __m128d value[Count][3], stepBy[Count][3], curve[Count][3];
+        // Each band's ways of b0, b1, b2, a1, a2 and a2 again, so that they step in pairs.
+        alignas (32) double value[Count][6], stepBy[Count][6], curve[Count][6];
         for (int32_t k = first; k < last; ++k)
-        {
-            FxRampGlide::Way w[5];
-            for (int e = 0; e < 5; ++e)
-                w[e] = rampGlide.wayOf (5 * bands[k] + e);
-            for (int p = 0; p < 3; ++p)
+            for (int e = 0; e < 6; ++e)
             {
-                const FxRampGlide::Way& lo = w[2 * p];
-                const FxRampGlide::Way& hi = w[std::min (2 * p + 1, 4)];
-                value[k][p] = _mm_setr_pd (lo.value, hi.value);
-                stepBy[k][p] = _mm_setr_pd (lo.step, hi.step);
-                curve[k][p] = _mm_setr_pd (lo.curve, hi.curve);
+                const FxRampGlide::Way w = rampGlide.wayOf (5 * bands[k] + std::min (e, 4));
+                value[k][e] = w.value;
+                stepBy[k][e] = w.step;
+                curve[k][e] = w.curve;
             }
-        }
         const int32_t moving = rampGlide.movingSamples (n);
         if constexpr (Moving == Count)
             for (; i < moving; ++i)
             {
                 for (int32_t k = 0; k < Count; ++k)
                 {
-                    stepWays (value[k], stepBy[k], curve[k]);
-                    b0[k] = _mm_unpacklo_pd (value[k][0], value[k][0]);
-                    b1[k] = _mm_unpackhi_pd (value[k][0], value[k][0]);
-                    b2[k] = _mm_unpacklo_pd (value[k][1], value[k][1]);
-                    a1[k] = _mm_unpackhi_pd (value[k][1], value[k][1]);
-                    a2[k] = value[k][2];
+                    __m128d v[3];
+                    for (int p = 0; p < 3; ++p)
+                    {
+                        v[p] = _mm_add_pd (_mm_load_pd (value[k] + 2 * p), _mm_load_pd (stepBy[k] + 2 * p));
+                        _mm_store_pd (value[k] + 2 * p, v[p]);
+                        _mm_store_pd (stepBy[k] + 2 * p, _mm_add_pd (_mm_load_pd (stepBy[k] + 2 * p), _mm_load_pd (curve[k] + 2 * p)));
+                    }
+                    b0[k] = _mm_unpacklo_pd (v[0], v[0]);
+                    b1[k] = _mm_unpackhi_pd (v[0], v[0]);
+                    b2[k] = _mm_unpacklo_pd (v[1], v[1]);
+                    a1[k] = _mm_unpackhi_pd (v[1], v[1]);
+                    a2[k] = v[2];
                 }
                 runSample (i);
             }
@@ -245,25 +270,22 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
         {
             // One band moves: its ways step a stretch ahead into rows of its coefficients, which
             // its sections then read, so that the other bands keep their registers.
-            constexpr int32_t kStretch = 32;
-            alignas (16) __m128d rows[kStretch][5];
+            constexpr int32_t kStretch = 64;
+            alignas (32) double rows[kStretch * 10];
             while (i < moving)
             {
                 const int32_t count = std::min (kStretch, moving - i);
-                for (int32_t j = 0; j < count; ++j)
-                {
-                    stepWays (value[Moving], stepBy[Moving], curve[Moving]);
-                    rows[j][0] = _mm_unpacklo_pd (value[Moving][0], value[Moving][0]);
-                    rows[j][1] = _mm_unpackhi_pd (value[Moving][0], value[Moving][0]);
-                    rows[j][2] = _mm_unpacklo_pd (value[Moving][1], value[Moving][1]);
-                    rows[j][3] = _mm_unpackhi_pd (value[Moving][1], value[Moving][1]);
-                    rows[j][4] = value[Moving][2];
-                }
+                if (useAvxKernels)
+                    stepEqWayRowsAvx (value[Moving], stepBy[Moving], curve[Moving], count, rows);
+                else
+                    stepWayRows (value[Moving], stepBy[Moving], curve[Moving], count, rows);
                 for (int32_t j = 0; j < count; ++j, ++i)
                     runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
-                        if (k == Moving)
-                            return runSectionLanes (rows[j][0], rows[j][1], rows[j][2], rows[j][3], rows[j][4], z1[k], z2[k], x);
-                        return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
+                        if (k != Moving)
+                            return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
+                        const double* row = rows + 10 * j;
+                        return runSectionLanes (_mm_load_pd (row), _mm_load_pd (row + 4), _mm_load_pd (row + 2),
+                                                _mm_load_pd (row + 6), _mm_load_pd (row + 8), z1[k], z2[k], x);
                     });
             }
         }
@@ -272,14 +294,8 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
         uint64_t lent = 0;
         for (int32_t k = first; k < last; ++k)
         {
-            alignas (16) double v[6], s[6];
-            for (int p = 0; p < 3; ++p)
-            {
-                _mm_store_pd (v + 2 * p, value[k][p]);
-                _mm_store_pd (s + 2 * p, stepBy[k][p]);
-            }
             for (int e = 0; e < 5; ++e)
-                ways[5 * bands[k] + e] = { v[e], s[e], -0.0 };
+                ways[5 * bands[k] + e] = { value[k][e], stepBy[k][e], -0.0 };
             lent |= uint64_t { 0x1f } << (5 * bands[k]);
         }
         rampGlide.endLent (n, lent, ways);

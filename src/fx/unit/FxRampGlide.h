@@ -229,7 +229,7 @@ public:
     // which leaves every value as it is (0 included).
     struct Way
     {
-        double value = 0.0, step = -0.0, curve = -0.0;
+        double value, step, curve;
     };
 
     // Bit e set: listed value e (in the order listed) moves along the glide.
