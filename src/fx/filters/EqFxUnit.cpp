@@ -105,6 +105,8 @@ EqFxUnit::EqFxUnit() noexcept
     for (EqBiquad& section : left)
         for (double* c : { &section.b0, &section.b1, &section.b2, &section.a1, &section.a2 })
             rampGlide.add (*c);
+    // designBand tells the glide which coefficients it writes.
+    rampGlide.trackChanges();
 }
 
 void EqFxUnit::prepare (double newSampleRate, int)
@@ -127,6 +129,7 @@ void EqFxUnit::clearStates() noexcept
 
 void EqFxUnit::designBand (int32_t band) noexcept
 {
+    rampGlide.changed (uint64_t { 0x1f } << (5 * band));
     const double fs = designRate;
     if (band == 0 || band == 3)
     {
@@ -279,11 +282,11 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
                     stepEqWayRowsAvx (value[Moving], stepBy[Moving], curve[Moving], count, rows);
                 else
                     stepWayRows (value[Moving], stepBy[Moving], curve[Moving], count, rows);
-                for (int32_t j = 0; j < count; ++j, ++i)
+                const double* row = rows;
+                for (const int32_t end = i + count; i < end; ++i, row += 10)
                     runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
                         if (k != Moving)
                             return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
-                        const double* row = rows + 10 * j;
                         return runSectionLanes (_mm_load_pd (row), _mm_load_pd (row + 4), _mm_load_pd (row + 2),
                                                 _mm_load_pd (row + 6), _mm_load_pd (row + 8), z1[k], z2[k], x);
                     });

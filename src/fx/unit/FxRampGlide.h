@@ -26,18 +26,26 @@ public:
     bool isEmpty() const noexcept { return count == 0; }
     bool isRunning() const noexcept { return stepsLeft > 0; }
 
+    // From now on the unit tells through changed which listed values its designs write, and the
+    // glide reads only those again: the others keep the values it read last. Without, every value
+    // is read each time.
+    void trackChanges() noexcept { tracks = true; }
+    // Bit e set: listed value e may have been written since the glide last read it.
+    void changed (uint64_t values) noexcept { unread |= values; }
+
     // Records the present values as the starts of the next glide.
     void capture() noexcept
     {
-        for (int32_t i = 0; i < count; ++i)
-            entries[i].start = read (entries[i]);
+        readChanged();
+        changedSinceCapture = 0;
+        std::copy (known, known + count, starts);
     }
 
     // Records the present values as the designs at the middle sample of the next glide.
     void captureMiddle() noexcept
     {
-        for (int32_t i = 0; i < count; ++i)
-            entries[i].middle = read (entries[i]);
+        changedSinceCapture |= readChanged();
+        std::copy (known, known + count, middles);
     }
 
     // Takes the present values as targets and moves each value that differs from its start along
@@ -51,30 +59,34 @@ public:
         if (samples <= 1 || middle <= 0 || middle >= samples)
             return;
         const double n = samples, m = middle;
-        for (int32_t i = 0; i < count; ++i)
+        // Only a value read again since the capture can differ from its start or its middle.
+        for (uint64_t check = changedSinceCapture | readChanged(); check != 0; check &= check - 1)
         {
+            const int32_t i = __builtin_ctzll (check);
             const Entry& e = entries[i];
-            const double target = read (e);
-            if (target == e.start && e.middle == e.start)
+            const double target = known[i], from = starts[i], through = middles[i];
+            if (target == from && through == from)
                 continue;
             // y(j) = start + a j + b j^2 through (m, middle) and (n, target), run by differences.
-            const double toMiddle = e.middle - e.start, toTarget = target - e.start;
+            const double toMiddle = through - from, toTarget = target - from;
             const double b = (toTarget / n - toMiddle / m) / (n - m);
             const double a = toMiddle / m - b * m;
-            const Path path { e.start, a + b, 2.0 * b, target };
+            const Path path { from, a + b, 2.0 * b, target };
             if (e.single != nullptr)
             {
                 singles[singleCount++] = { e.single, i, path };
-                *e.single = static_cast<float> (e.start);
+                *e.single = static_cast<float> (from);
             }
             else
             {
                 wideOfEntry[i] = wideCount;
                 wides[wideCount++] = { e.wide, i, path };
-                *e.wide = e.start;
+                *e.wide = from;
             }
             movingMask |= uint64_t { 1 } << i;
         }
+        // The glide writes the moving values from here on.
+        unread |= movingMask;
         stepsLeft = singleCount + wideCount > 0 ? samples : 0;
     }
 
@@ -297,7 +309,6 @@ private:
     {
         float* single = nullptr;
         double* wide = nullptr;
-        double start = 0.0, middle = 0.0;
     };
     // A moving value's way along its parabola, kept in double whatever the value's own type.
     struct Path
@@ -337,15 +348,36 @@ private:
     void addEntry (float* single, double* wide) noexcept
     {
         if (count < kMaxValues)
-            entries[count++] = { single, wide, 0.0, 0.0 };
+            entries[count++] = { single, wide };
     }
     static double read (const Entry& e) noexcept { return e.single != nullptr ? *e.single : *e.wide; }
+
+    // Reads into known the values that may have changed since they were last read (every value,
+    // unless the unit tells); returns which.
+    uint64_t readChanged() noexcept
+    {
+        const uint64_t all = count == 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << count) - 1;
+        const uint64_t read = tracks ? unread & all : all;
+        for (uint64_t left = read; left != 0; left &= left - 1)
+        {
+            const int32_t e = __builtin_ctzll (left);
+            known[e] = FxRampGlide::read (entries[e]);
+        }
+        unread = 0;
+        return read;
+    }
 
     Entry entries[kMaxValues];
     MovingSingle singles[kMaxValues];
     MovingWide wides[kMaxValues];
     int32_t wideOfEntry[kMaxValues] {};   // a moving double's place among wides
     uint64_t movingMask = 0;
+    double known[kMaxValues] {};            // each value as last read
+    double starts[kMaxValues] {};
+    double middles[kMaxValues] {};
+    uint64_t unread = ~uint64_t { 0 };      // values maybe written since last read
+    uint64_t changedSinceCapture = 0;       // values read again since the capture
+    bool tracks = false;
     int32_t count = 0;
     int32_t singleCount = 0;
     int32_t wideCount = 0;

@@ -66,9 +66,12 @@ float rampValue (const FxUnit& unit, int k, float p) noexcept
 // Every running ramp's value at its present progress.
 void refreshRampValues (FxUnit& unit) noexcept
 {
-    for (int k = 0; k < FxUnit::kParams; ++k)
+    for (int k = 0, seen = 0; k < FxUnit::kParams && seen < unit.activeRampCount; ++k)
         if (unit.rampActive[k])
+        {
+            ++seen;
             unit.paramValue[k] = rampValue (unit, k, unit.rampProgress[k]);
+        }
 }
 
 // updateParams with the given normalised values, whose real values realValue holds.
@@ -295,10 +298,12 @@ int32_t FxUnit::stepsAhead (int k, int32_t limit) const noexcept
 void FxUnit::valuesAhead (int32_t steps, float* values) const noexcept
 {
     std::copy (paramValue, paramValue + kParams, values);
-    for (int k = 0; k < kParams; ++k)
+    // Past the last of the activeRampCount running ramps no value moves.
+    for (int k = 0, seen = 0; k < kParams && seen < activeRampCount; ++k)
     {
         if (! rampActive[k])
             continue;
+        ++seen;
         // Far from the end in closed form, near it step by step as advanceRamps takes the steps.
         float p = rampProgress[k];
         if (p + rampStep[k] * static_cast<float> (steps + 1) < 1.0f)
@@ -405,9 +410,12 @@ void FxUnit::updateAlongRamp() noexcept
     // as advanceRamps steps them, so the designs at the middle and the end are those of the ramp's
     // values on those samples.
     int32_t longest = 0;
-    for (int k = 0; k < kParams; ++k)
+    for (int k = 0, seen = 0; k < kParams && seen < activeRampCount; ++k)
         if (rampActive[k])
+        {
+            ++seen;
             longest = std::max (longest, stepsAhead (k, interval - 1));
+        }
     const int32_t span = longest + 1;
     const int32_t middle = span / 2;
     float ahead[kParams];
