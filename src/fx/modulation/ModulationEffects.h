@@ -76,8 +76,6 @@ private:
         float feedbackLeft, feedbackRight;
         GatedDcBlocker guardLeft, guardRight;
         __m128 low1, low2;
-        // The fed-back values (right, left) while the guards pass them through a block.
-        __m128 fed;
     };
     Settled settle() const noexcept;
     Running begin() noexcept;
@@ -87,22 +85,10 @@ private:
     // move the write index). The reads lie more than a sample behind the write, so a stretch's
     // reads can run before its writes where they lie further behind than the stretch is long.
     static __m128 readLines (Running& running, uint64_t w, const Settled& settled) noexcept;
-    // readLines of the samples at w and after it, in one pass (their reads into first and second).
-    static void readTwoLines (Running& running, uint64_t w, const Settled& settled, __m128& first, __m128& second) noexcept;
-    // The swing one sample moves to; the read positions w - (sine swing + base) of the sines in
-    // lanes 0 and 1.
-    static double moveSwing (Running& running, const Settled& settled) noexcept;
-    static __m128d readPositions (__m128 sine, double swing, uint64_t w, const Settled& settled) noexcept;
-    // Unguarded, the fed-back values come from running.fed, for a block without the gate whose
-    // guards are at rest (they pass their input then, and stay at rest).
-    template <bool Guarded>
     static FxStereoSample writeLines (Running& running, float inL, float inR, __m128 read, const Settled& settled) noexcept;
     static FxStereoSample step (Running& running, float inL, float inR, const Settled& settled) noexcept;
     // n samples with held settings, in stretches of reads then writes where the delay allows.
     void runSettled (Running& running, float* inOutL, float* inOutR, int n) const noexcept;
-    static constexpr int kStretch = 32;
-    template <bool Guarded>
-    static void runStretches (Running& state, float* inOutL, float* inOutR, int n, const Settled& held) noexcept;
     template <bool Glides>
     void run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept;
 };
