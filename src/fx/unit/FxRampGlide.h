@@ -19,7 +19,7 @@ class FxRampGlide
 {
 public:
     static constexpr int32_t kMaxValues = 48;
-    static_assert (kMaxValues <= 64, "movingValues has a bit for each value");
+    static_assert (kMaxValues < 64, "movingValues has a bit for each value");
 
     void add (float& value) noexcept { addEntry (&value, nullptr); }
     void add (double& value) noexcept { addEntry (nullptr, &value); }
@@ -36,14 +36,24 @@ public:
     // Records the present values as the starts of the next glide.
     void capture() noexcept
     {
-        readChanged();
         changedSinceCapture = 0;
+        if (! tracks)
+        {
+            readAll (starts);
+            return;
+        }
+        readChanged();
         std::copy (known, known + count, starts);
     }
 
     // Records the present values as the designs at the middle sample of the next glide.
     void captureMiddle() noexcept
     {
+        if (! tracks)
+        {
+            readAll (middles);
+            return;
+        }
         changedSinceCapture |= readChanged();
         std::copy (known, known + count, middles);
     }
@@ -60,9 +70,15 @@ public:
             return;
         const double n = samples, m = middle;
         // Only a value read again since the capture can differ from its start or its middle.
-        for (uint64_t check = changedSinceCapture | readChanged(); check != 0; check &= check - 1)
+        uint64_t check = ~uint64_t { 0 };
+        if (tracks)
+            check = changedSinceCapture | readChanged();
+        else
+            readAll (known);
+        for (int32_t i = 0; i < count; ++i)
         {
-            const int32_t i = __builtin_ctzll (check);
+            if ((check >> i & 1u) == 0)
+                continue;
             const Entry& e = entries[i];
             const double target = known[i], from = starts[i], through = middles[i];
             if (target == from && through == from)
@@ -352,12 +368,18 @@ private:
     }
     static double read (const Entry& e) noexcept { return e.single != nullptr ? *e.single : *e.wide; }
 
-    // Reads into known the values that may have changed since they were last read (every value,
-    // unless the unit tells); returns which.
+    // Every listed value into its place in the list.
+    void readAll (double* into) const noexcept
+    {
+        for (int32_t i = 0; i < count; ++i)
+            into[i] = read (entries[i]);
+    }
+
+    // For a unit that tells: reads into known the values that may have changed since they were
+    // last read; returns which.
     uint64_t readChanged() noexcept
     {
-        const uint64_t all = count == 64 ? ~uint64_t { 0 } : (uint64_t { 1 } << count) - 1;
-        const uint64_t read = tracks ? unread & all : all;
+        const uint64_t read = unread & ((uint64_t { 1 } << count) - 1);
         for (uint64_t left = read; left != 0; left &= left - 1)
         {
             const int32_t e = __builtin_ctzll (left);
