@@ -2,10 +2,14 @@
 
 #include "engine/core/Pi.h"
 
+#include "engine/core/KernelSelection.h"
+#include "fx/filters/EqWayRowsAvx.h"
 #include "fx/unit/FxUnitHelpers.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <emmintrin.h>
 
 namespace
 {
@@ -36,15 +40,73 @@ void setCoefficients (EqBiquad& l, EqBiquad& r, double b0, double b1, double b2,
         s->a2 = a2;
     }
 }
+
+// One sample through a section in both lanes of SSE2 double registers, left in lane 0 and right
+// in lane 1: each lane does the operations of runSection in their order.
+[[gnu::always_inline]] inline __m128d runSectionLanes (__m128d b0, __m128d b1, __m128d b2, __m128d a1, __m128d a2, __m128d& z1,
+                                                       __m128d& z2, __m128d x) noexcept
+{
+    const __m128d y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
+    z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
+    z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+    return y;
+}
+
+// stepEqWayRowsAvx in pairs: the ways of b0, b1, b2, a1, a2 and a2 again stepped samples times,
+// each sample's coefficients into a row of the pairs (b0, b0), (b2, b2), (b1, b1), (a1, a1),
+// (a2, a2).
+void stepWayRows (double* value, double* step, const double* curve, int32_t samples, double* rows) noexcept
+{
+    __m128d v[3], s[3], c[3];
+    for (int p = 0; p < 3; ++p)
+    {
+        v[p] = _mm_load_pd (value + 2 * p);
+        s[p] = _mm_load_pd (step + 2 * p);
+        c[p] = _mm_load_pd (curve + 2 * p);
+    }
+    for (int32_t j = 0; j < samples; ++j, rows += 10)
+    {
+        for (int p = 0; p < 3; ++p)
+        {
+            v[p] = _mm_add_pd (v[p], s[p]);
+            s[p] = _mm_add_pd (s[p], c[p]);
+        }
+        _mm_store_pd (rows, _mm_unpacklo_pd (v[0], v[0]));
+        _mm_store_pd (rows + 2, _mm_unpacklo_pd (v[1], v[1]));
+        _mm_store_pd (rows + 4, _mm_unpackhi_pd (v[0], v[0]));
+        _mm_store_pd (rows + 6, _mm_unpackhi_pd (v[1], v[1]));
+        _mm_store_pd (rows + 8, v[2]);
+    }
+    for (int p = 0; p < 3; ++p)
+    {
+        _mm_store_pd (value + 2 * p, v[p]);
+        _mm_store_pd (step + 2 * p, s[p]);
+    }
+}
+
+// Sample i of both channels through bands in turn, given one band's section step.
+template <int32_t Count, typename Band>
+[[gnu::always_inline]] inline void runSampleLanes (float* l, float* r, int i, Band band) noexcept
+{
+    __m128d x = _mm_cvtps_pd (_mm_setr_ps (l[i], r[i], 0.0f, 0.0f));
+    for (int32_t k = 0; k < Count; ++k)
+        x = band (k, x);
+    const __m128 out = _mm_cvtpd_ps (x);
+    l[i] = _mm_cvtss_f32 (out);
+    r[i] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+}
 } // namespace
 
 EqFxUnit::EqFxUnit() noexcept
 {
     rampUpdateInterval = 64;
-    // Both channels run on the left sections' coefficients (see processSample).
+    // Both channels run on the left sections' coefficients (see processSample): band b's are
+    // listed values 5 b to 5 b + 4.
     for (EqBiquad& section : left)
         for (double* c : { &section.b0, &section.b1, &section.b2, &section.a1, &section.a2 })
             rampGlide.add (*c);
+    // designBand tells the glide which coefficients it writes.
+    rampGlide.trackChanges();
 }
 
 void EqFxUnit::prepare (double newSampleRate, int)
@@ -67,6 +129,7 @@ void EqFxUnit::clearStates() noexcept
 
 void EqFxUnit::designBand (int32_t band) noexcept
 {
+    rampGlide.changed (uint64_t { 0x1f } << (5 * band));
     const double fs = designRate;
     if (band == 0 || band == 3)
     {
@@ -141,19 +204,174 @@ FxStereoSample EqFxUnit::processSample (float l, float r) noexcept
     return { static_cast<float> (x), static_cast<float> (y) };
 }
 
-void EqFxUnit::processBlock (float* l, float* r, int n) noexcept
+
+// The states stay in registers through the block, so that each band's recursion does not wait on
+// memory; both channels run on the left sections' coefficients, held in registers. With Moving
+// kStill no coefficient moves; else the samples on which the glide moves coefficients come first,
+// with the coefficients of band Moving in the list (of every band, where Moving is Count) stepping
+// along their ways in registers, paired (b0, b1), (b2, a1) and (a2, a2); then the glide lands
+// every value where n samples leave it, and the rest run on the values it leaves.
+template <int32_t Count, int32_t Moving>
+void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    __m128d z1[Count], z2[Count], b0[Count], b1[Count], b2[Count], a1[Count], a2[Count];
+    const auto hold = [&] (int32_t k) {
+        const EqBiquad& c = left[bands[k]];
+        b0[k] = _mm_set1_pd (c.b0);
+        b1[k] = _mm_set1_pd (c.b1);
+        b2[k] = _mm_set1_pd (c.b2);
+        a1[k] = _mm_set1_pd (c.a1);
+        a2[k] = _mm_set1_pd (c.a2);
+    };
+    for (int32_t k = 0; k < Count; ++k)
     {
-        const FxStereoSample out = processSample (l[i], r[i]);
-        l[i] = out.l;
-        r[i] = out.r;
+        z1[k] = _mm_setr_pd (left[bands[k]].z1, right[bands[k]].z1);
+        z2[k] = _mm_setr_pd (left[bands[k]].z2, right[bands[k]].z2);
+        hold (k);
+    }
+    const auto runSample = [&] (int i) {
+        runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
+            return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
+        });
+    };
+    int i = 0;
+    if constexpr (Moving != kStill)
+    {
+        constexpr int32_t first = Moving == Count ? 0 : Moving, last = Moving == Count ? Count : Moving + 1;
+        // Each band's ways of b0, b1, b2, a1, a2 and a2 again, so that they step in pairs.
+        alignas (32) double value[Count][6], stepBy[Count][6], curve[Count][6];
+        for (int32_t k = first; k < last; ++k)
+            for (int e = 0; e < 6; ++e)
+            {
+                const FxRampGlide::Way w = rampGlide.wayOf (5 * bands[k] + std::min (e, 4));
+                value[k][e] = w.value;
+                stepBy[k][e] = w.step;
+                curve[k][e] = w.curve;
+            }
+        const int32_t moving = rampGlide.movingSamples (n);
+        if constexpr (Moving == Count)
+            for (; i < moving; ++i)
+            {
+                for (int32_t k = 0; k < Count; ++k)
+                {
+                    __m128d v[3];
+                    for (int p = 0; p < 3; ++p)
+                    {
+                        v[p] = _mm_add_pd (_mm_load_pd (value[k] + 2 * p), _mm_load_pd (stepBy[k] + 2 * p));
+                        _mm_store_pd (value[k] + 2 * p, v[p]);
+                        _mm_store_pd (stepBy[k] + 2 * p, _mm_add_pd (_mm_load_pd (stepBy[k] + 2 * p), _mm_load_pd (curve[k] + 2 * p)));
+                    }
+                    b0[k] = _mm_unpacklo_pd (v[0], v[0]);
+                    b1[k] = _mm_unpackhi_pd (v[0], v[0]);
+                    b2[k] = _mm_unpacklo_pd (v[1], v[1]);
+                    a1[k] = _mm_unpackhi_pd (v[1], v[1]);
+                    a2[k] = v[2];
+                }
+                runSample (i);
+            }
+        else
+        {
+            // One band moves: its ways step a stretch ahead into rows of its coefficients, which
+            // its sections then read, so that the other bands keep their registers.
+            constexpr int32_t kStretch = 64;
+            alignas (32) double rows[kStretch * 10];
+            while (i < moving)
+            {
+                const int32_t count = std::min (kStretch, moving - i);
+                if (useAvxKernels)
+                    stepEqWayRowsAvx (value[Moving], stepBy[Moving], curve[Moving], count, rows);
+                else
+                    stepWayRows (value[Moving], stepBy[Moving], curve[Moving], count, rows);
+                const double* row = rows;
+                for (const int32_t end = i + count; i < end; ++i, row += 10)
+                    runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
+                        if (k != Moving)
+                            return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
+                        return runSectionLanes (_mm_load_pd (row), _mm_load_pd (row + 4), _mm_load_pd (row + 2),
+                                                _mm_load_pd (row + 6), _mm_load_pd (row + 8), z1[k], z2[k], x);
+                    });
+            }
+        }
+        // The ways back to the glide.
+        FxRampGlide::Way ways[5 * kBands];
+        uint64_t lent = 0;
+        for (int32_t k = first; k < last; ++k)
+        {
+            for (int e = 0; e < 5; ++e)
+                ways[5 * bands[k] + e] = { value[k][e], stepBy[k][e], -0.0 };
+            lent |= uint64_t { 0x1f } << (5 * bands[k]);
+        }
+        rampGlide.endLent (n, lent, ways);
+        for (int32_t k = 0; k < Count; ++k)
+            hold (k);
+    }
+    for (; i < n; ++i)
+        runSample (i);
+    for (int32_t k = 0; k < Count; ++k)
+    {
+        _mm_storel_pd (&left[bands[k]].z1, z1[k]);
+        _mm_storeh_pd (&right[bands[k]].z1, z1[k]);
+        _mm_storel_pd (&left[bands[k]].z2, z2[k]);
+        _mm_storeh_pd (&right[bands[k]].z2, z2[k]);
     }
 }
 
-// Flattened so that the glide's step and the per-sample work compile into one tight loop; the
-// steady path keeps its own form.
+template <int32_t Count, int32_t... Moving>
+void EqFxUnit::runMoving (int32_t moving, const int32_t* bands, float* l, float* r, int n,
+                          std::integer_sequence<int32_t, Moving...>) noexcept
+{
+    ((moving == Moving ? (runBands<Count, Moving> (bands, l, r, n), true) : false) || ...);
+}
+
+template <int32_t Count>
+void EqFxUnit::runGliding (const int32_t* bands, float* l, float* r, int n) noexcept
+{
+    // The one band in the list whose coefficients the glide moves; Count where more than one
+    // moves; none: the glide steps only values of bands that are off.
+    int32_t moving = kStill;
+    for (int32_t k = 0; k < Count; ++k)
+        if ((rampGlide.movingValues() >> (5 * bands[k]) & 0x1f) != 0)
+            moving = moving == kStill ? k : Count;
+    if (moving == kStill)
+    {
+        runBands<Count, kStill> (bands, l, r, n);
+        rampGlide.endLent (n, 0, nullptr);
+        return;
+    }
+    runMoving<Count> (moving, bands, l, r, n, std::make_integer_sequence<int32_t, Count + 1>());
+}
+
+template <bool Glides>
+void EqFxUnit::runStages (float* l, float* r, int n) noexcept
+{
+    int32_t bands[kBands];
+    int32_t count = 0;
+    for (int32_t band = 0; band < kBands; ++band)
+        if (stageOn[band])
+            bands[count++] = band;
+    switch (count)
+    {
+        case 1: Glides ? runGliding<1> (bands, l, r, n) : runBands<1, kStill> (bands, l, r, n); break;
+        case 2: Glides ? runGliding<2> (bands, l, r, n) : runBands<2, kStill> (bands, l, r, n); break;
+        case 3: Glides ? runGliding<3> (bands, l, r, n) : runBands<3, kStill> (bands, l, r, n); break;
+        case 4: Glides ? runGliding<4> (bands, l, r, n) : runBands<4, kStill> (bands, l, r, n); break;
+        default:
+            // No band: each sample still goes to double and back, as processSample takes it.
+            if constexpr (Glides)
+                processEachSampleGliding (*this, l, r, n);
+            else
+                processEachSample (*this, l, r, n);
+            break;
+    }
+}
+
+void EqFxUnit::processBlock (float* l, float* r, int n) noexcept
+{
+    runStages<false> (l, r, n);
+}
+
+// Flattened so that the glide's step and the per-sample work compile into one tight loop.
 [[gnu::flatten]] void EqFxUnit::processGliding (float* l, float* r, int n) noexcept
 {
-    processEachSampleGliding (*this, l, r, n);
+    runStages<true> (l, r, n);
 }

@@ -2,6 +2,8 @@
 
 #include "fx/unit/FxUnit.h"
 
+#include <utility>
+
 // One second-order section in transposed direct form II, in double precision.
 struct EqBiquad
 {
@@ -60,4 +62,22 @@ public:
         double w = -1.0, sine = 0.0, cosine = 0.0;
     };
     PeakAngle peakAngles[2];
+
+private:
+    // The Count bands listed, in their order, over a block, both channels side by side: the
+    // samples of processSample bit for bit. While the ramp glide runs, each sample follows a step
+    // of the glide, which moves the coefficients of the band Moving in the list (of every band
+    // where Moving is Count, of none where it is kStill).
+    static constexpr int32_t kStill = -1;
+    template <int32_t Count, int32_t Moving>
+    void runBands (const int32_t* bands, float* l, float* r, int n) noexcept;
+    // runBands for the Moving given at run time, among those listed.
+    template <int32_t Count, int32_t... Moving>
+    void runMoving (int32_t moving, const int32_t* bands, float* l, float* r, int n,
+                    std::integer_sequence<int32_t, Moving...>) noexcept;
+    // runBands along the glide for the bands that it moves.
+    template <int32_t Count>
+    void runGliding (const int32_t* bands, float* l, float* r, int n) noexcept;
+    template <bool Glides>
+    void runStages (float* l, float* r, int n) noexcept;
 };

@@ -19,24 +19,43 @@ class FxRampGlide
 {
 public:
     static constexpr int32_t kMaxValues = 48;
+    static_assert (kMaxValues < 64, "movingValues has a bit for each value");
 
     void add (float& value) noexcept { addEntry (&value, nullptr); }
     void add (double& value) noexcept { addEntry (nullptr, &value); }
     bool isEmpty() const noexcept { return count == 0; }
     bool isRunning() const noexcept { return stepsLeft > 0; }
 
+    // From now on the unit tells through changed which listed values its designs write, and the
+    // glide reads only those again: the others keep the values it read last. Without, every value
+    // is read each time.
+    void trackChanges() noexcept { tracks = true; }
+    // Bit e set: listed value e may have been written since the glide last read it.
+    void changed (uint64_t values) noexcept { unread |= values; }
+
     // Records the present values as the starts of the next glide.
     void capture() noexcept
     {
-        for (int32_t i = 0; i < count; ++i)
-            entries[i].start = read (entries[i]);
+        changedSinceCapture = 0;
+        if (! tracks)
+        {
+            readAll (starts);
+            return;
+        }
+        readChanged();
+        std::copy (known, known + count, starts);
     }
 
     // Records the present values as the designs at the middle sample of the next glide.
     void captureMiddle() noexcept
     {
-        for (int32_t i = 0; i < count; ++i)
-            entries[i].middle = read (entries[i]);
+        if (! tracks)
+        {
+            readAll (middles);
+            return;
+        }
+        changedSinceCapture |= readChanged();
+        std::copy (known, known + count, middles);
     }
 
     // Takes the present values as targets and moves each value that differs from its start along
@@ -46,31 +65,44 @@ public:
     {
         singleCount = wideCount = 0;
         stepsLeft = 0;
+        movingMask = 0;
         if (samples <= 1 || middle <= 0 || middle >= samples)
             return;
         const double n = samples, m = middle;
+        // Only a value read again since the capture can differ from its start or its middle.
+        uint64_t check = ~uint64_t { 0 };
+        if (tracks)
+            check = changedSinceCapture | readChanged();
+        else
+            readAll (known);
         for (int32_t i = 0; i < count; ++i)
         {
+            if ((check >> i & 1u) == 0)
+                continue;
             const Entry& e = entries[i];
-            const double target = read (e);
-            if (target == e.start && e.middle == e.start)
+            const double target = known[i], from = starts[i], through = middles[i];
+            if (target == from && through == from)
                 continue;
             // y(j) = start + a j + b j^2 through (m, middle) and (n, target), run by differences.
-            const double toMiddle = e.middle - e.start, toTarget = target - e.start;
+            const double toMiddle = through - from, toTarget = target - from;
             const double b = (toTarget / n - toMiddle / m) / (n - m);
             const double a = toMiddle / m - b * m;
-            const Path path { e.start, a + b, 2.0 * b, target };
+            const Path path { from, a + b, 2.0 * b, target };
             if (e.single != nullptr)
             {
                 singles[singleCount++] = { e.single, i, path };
-                *e.single = static_cast<float> (e.start);
+                *e.single = static_cast<float> (from);
             }
             else
             {
-                wides[wideCount++] = { e.wide, path };
-                *e.wide = e.start;
+                wideOfEntry[i] = wideCount;
+                wides[wideCount++] = { e.wide, i, path };
+                *e.wide = from;
             }
+            movingMask |= uint64_t { 1 } << i;
         }
+        // The glide writes the moving values from here on.
+        unread |= movingMask;
         stepsLeft = singleCount + wideCount > 0 ? samples : 0;
     }
 
@@ -219,6 +251,63 @@ public:
             finish();
     }
 
+    // A listed double's way along the glide for a unit that steps it in its own registers: its
+    // value before the next step, the step and the step's change; each step adds the step to the
+    // value and then the change to the step, as step does. A value that stands still steps by -0,
+    // which leaves every value as it is (0 included).
+    struct Way
+    {
+        double value, step, curve;
+    };
+
+    // Bit e set: listed value e (in the order listed) moves along the glide.
+    uint64_t movingValues() const noexcept { return movingMask; }
+
+    // The samples of the next n on which the values step along the glide, a step before each;
+    // the glide lands on its targets before the sample after them, where that lies within n.
+    int32_t movingSamples (int32_t n) const noexcept { return stepsLeft > 0 ? std::min (n, stepsLeft - 1) : 0; }
+
+    // The way of listed double e from where it is now.
+    Way wayOf (int32_t e) const noexcept
+    {
+        if ((movingMask >> e & 1u) == 0)
+            return { read (entries[e]), -0.0, -0.0 };
+        const Path& path = wides[wideOfEntry[e]].path;
+        return { path.value, path.step, path.curve };
+    }
+
+    // Ends a stretch of n samples whose first movingSamples (n) the unit stepped along the ways
+    // it took with wayOf of the listed doubles whose bits lent sets, leaving them in ways (by
+    // their place in the list); every other moving value steps as often. The values are left as
+    // after n samples of run: past the glide's end on their targets.
+    void endLent (int32_t n, uint64_t lent, const Way* ways) noexcept
+    {
+        const int32_t moved = movingSamples (n);
+        for (int32_t i = 0; i < wideCount; ++i)
+        {
+            Path& path = wides[i].path;
+            const int32_t e = wides[i].entry;
+            if ((lent >> e & 1u) != 0)
+            {
+                path.value = ways[e].value;
+                path.step = ways[e].step;
+            }
+            else
+                for (int32_t j = 0; j < moved; ++j)
+                    path.advance();
+            *wides[i].out = path.value;
+        }
+        for (int32_t i = 0; i < singleCount; ++i)
+        {
+            for (int32_t j = 0; j < moved; ++j)
+                singles[i].path.advance();
+            *singles[i].out = static_cast<float> (singles[i].path.value);
+        }
+        stepsLeft -= moved;
+        if (moved < n)
+            finish();
+    }
+
     // Puts every moving value on its target and ends the glide.
     void finish() noexcept
     {
@@ -228,6 +317,7 @@ public:
             *wides[i].out = wides[i].path.target;
         singleCount = wideCount = 0;
         stepsLeft = 0;
+        movingMask = 0;
     }
 
 private:
@@ -235,7 +325,6 @@ private:
     {
         float* single = nullptr;
         double* wide = nullptr;
-        double start = 0.0, middle = 0.0;
     };
     // A moving value's way along its parabola, kept in double whatever the value's own type.
     struct Path
@@ -259,6 +348,7 @@ private:
     struct MovingWide
     {
         double* out = nullptr;
+        int32_t entry = 0;   // its place in the list
         Path path;
     };
 
@@ -274,13 +364,42 @@ private:
     void addEntry (float* single, double* wide) noexcept
     {
         if (count < kMaxValues)
-            entries[count++] = { single, wide, 0.0, 0.0 };
+            entries[count++] = { single, wide };
     }
     static double read (const Entry& e) noexcept { return e.single != nullptr ? *e.single : *e.wide; }
+
+    // Every listed value into its place in the list.
+    void readAll (double* into) const noexcept
+    {
+        for (int32_t i = 0; i < count; ++i)
+            into[i] = read (entries[i]);
+    }
+
+    // For a unit that tells: reads into known the values that may have changed since they were
+    // last read; returns which.
+    uint64_t readChanged() noexcept
+    {
+        const uint64_t read = unread & ((uint64_t { 1 } << count) - 1);
+        for (uint64_t left = read; left != 0; left &= left - 1)
+        {
+            const int32_t e = __builtin_ctzll (left);
+            known[e] = FxRampGlide::read (entries[e]);
+        }
+        unread = 0;
+        return read;
+    }
 
     Entry entries[kMaxValues];
     MovingSingle singles[kMaxValues];
     MovingWide wides[kMaxValues];
+    int32_t wideOfEntry[kMaxValues] {};   // a moving double's place among wides
+    uint64_t movingMask = 0;
+    double known[kMaxValues] {};            // each value as last read
+    double starts[kMaxValues] {};
+    double middles[kMaxValues] {};
+    uint64_t unread = ~uint64_t { 0 };      // values maybe written since last read
+    uint64_t changedSinceCapture = 0;       // values read again since the capture
+    bool tracks = false;
     int32_t count = 0;
     int32_t singleCount = 0;
     int32_t wideCount = 0;

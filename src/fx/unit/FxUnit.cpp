@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace
 {
@@ -66,9 +66,12 @@ float rampValue (const FxUnit& unit, int k, float p) noexcept
 // Every running ramp's value at its present progress.
 void refreshRampValues (FxUnit& unit) noexcept
 {
-    for (int k = 0; k < FxUnit::kParams; ++k)
+    for (int k = 0, seen = 0; k < FxUnit::kParams && seen < unit.activeRampCount; ++k)
         if (unit.rampActive[k])
+        {
+            ++seen;
             unit.paramValue[k] = rampValue (unit, k, unit.rampProgress[k]);
+        }
 }
 
 // updateParams with the given normalised values, whose real values realValue holds.
@@ -172,17 +175,27 @@ bool FxUnit::convertReals (const float* values) noexcept
 bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept
 {
     const int32_t n = usedParams (specs);
+    // The parameters to convert, found four at a time: those never converted and those whose
+    // value's bits differ from the value last converted.
+    uint32_t convert = 0;
+    for (int k = 0; k < kParams; k += 4)
+    {
+        const __m128i same = _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (realConvertedFrom + k)),
+                                              _mm_loadu_si128 (reinterpret_cast<const __m128i*> (values + k)));
+        convert |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (same)) ^ 0xf) << k;
+    }
+    convert = (convert | ~convertedMask) & ((1u << n) - 1u);
     bool changed = false;
-    for (int k = 0; k < n; ++k)
-        if (! realConverted[k] || std::memcmp (&realConvertedFrom[k], &values[k], sizeof (float)) != 0)
-        {
-            const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
-            const float real = scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]);
-            changed = changed || ! realConverted[k] || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
-            realValue[k] = real;
-            realConvertedFrom[k] = values[k];
-            realConverted[k] = true;
-        }
+    for (; convert != 0; convert &= convert - 1)
+    {
+        const int k = __builtin_ctz (convert);
+        const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
+        const float real = scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]);
+        changed = changed || (convertedMask >> k & 1u) == 0 || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
+        realValue[k] = real;
+        realConvertedFrom[k] = values[k];
+        convertedMask |= 1u << k;
+    }
     return changed;
 }
 
@@ -230,8 +243,18 @@ void FxUnit::advanceRamps (int32_t samples) noexcept
         float p = rampProgress[k];
         const float step = rampStep[k];
         if (p + step * static_cast<float> (samples + 1) < 1.0f)
-            for (int32_t i = 0; i < samples; ++i)
+        {
+            int32_t i = 0;
+            for (; i + 4 <= samples; i += 4)
+            {
                 p += step;
+                p += step;
+                p += step;
+                p += step;
+            }
+            for (; i < samples; ++i)
+                p += step;
+        }
         else
             for (int32_t i = 0; i < samples && p < 1.0f; ++i)
                 p += step;
@@ -275,10 +298,12 @@ int32_t FxUnit::stepsAhead (int k, int32_t limit) const noexcept
 void FxUnit::valuesAhead (int32_t steps, float* values) const noexcept
 {
     std::copy (paramValue, paramValue + kParams, values);
-    for (int k = 0; k < kParams; ++k)
+    // Past the last of the activeRampCount running ramps no value moves.
+    for (int k = 0, seen = 0; k < kParams && seen < activeRampCount; ++k)
     {
         if (! rampActive[k])
             continue;
+        ++seen;
         // Far from the end in closed form, near it step by step as advanceRamps takes the steps.
         float p = rampProgress[k];
         if (p + rampStep[k] * static_cast<float> (steps + 1) < 1.0f)
@@ -385,9 +410,12 @@ void FxUnit::updateAlongRamp() noexcept
     // as advanceRamps steps them, so the designs at the middle and the end are those of the ramp's
     // values on those samples.
     int32_t longest = 0;
-    for (int k = 0; k < kParams; ++k)
+    for (int k = 0, seen = 0; k < kParams && seen < activeRampCount; ++k)
         if (rampActive[k])
+        {
+            ++seen;
             longest = std::max (longest, stepsAhead (k, interval - 1));
+        }
     const int32_t span = longest + 1;
     const int32_t middle = span / 2;
     float ahead[kParams];

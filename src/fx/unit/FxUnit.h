@@ -166,7 +166,7 @@ public:
     // while a ramp runs, only the parameters that moved are converted again.
     float realValue[kParams] {};
     float realConvertedFrom[kParams] {};
-    bool realConverted[kParams] {};
+    uint32_t convertedMask = 0;        // bit k set: realValue[k] converted once at least
     // The conversion samplesOnSameSteps made where a value leaves its step, which the update on
     // that sample reuses (scanKnown: made once at least).
     float scanConvertedFrom[kParams] {};
@@ -211,7 +211,7 @@ private:
     void updateAlongRamp() noexcept;
     // updateParams with the given normalised values.
     void applyParams (const float* values) noexcept;
-    // Converts the given normalised values into realValue; true when a real value changed.
+    // Converts the given kParams normalised values into realValue; true when a real value changed.
     bool convertReals (const float* values) noexcept;
     // The same with the kind's spec list at hand.
     bool convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept;

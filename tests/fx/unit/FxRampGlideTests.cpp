@@ -236,3 +236,87 @@ TEST (FxRampGlide, RunRowsWritesEachSamplesValuesOfAStepBeforeIt)
         useAvxKernels = saved;
     }
 }
+
+namespace
+{
+// The values a glide holds after stepping, in order: floats then doubles.
+std::vector<double> heldValues (const GlidingValues& v)
+{
+    std::vector<double> held (std::begin (v.floats), std::end (v.floats));
+    held.insert (held.end(), std::begin (v.doubles), std::end (v.doubles));
+    return held;
+}
+} // namespace
+
+// Ways lent for some moving doubles, stepped by the caller and handed back with endLent, leave
+// every value (lent, not lent, floats) where run leaves it, bit for bit, in chunks that end inside
+// the glide and past it; movingValues has a bit for each moving value.
+TEST (FxRampGlide, LentWaysSteppedOutsideEndWhereRunEnds)
+{
+    for (const int chunk : { 5, 40 })
+    {
+        SCOPED_TRACE (testing::Message() << "chunk " << chunk);
+        GlidingValues run (2, 4), lent (2, 4);
+        EXPECT_EQ (lent.glide.movingValues(), uint64_t { 0x3 } | uint64_t { 0xf } << 3);
+        while (run.glide.isRunning())
+        {
+            run.glide.run (chunk, [] (int) {});
+            // Lends the doubles 0, 1 and 4 (4 stands still), the first two as the list's values 3 and 4.
+            FxRampGlide::Way ways[8];
+            const uint64_t lentValues = uint64_t { 1 } << 3 | uint64_t { 1 } << 4 | uint64_t { 1 } << 7;
+            for (int e : { 3, 4, 7 })
+                ways[e] = lent.glide.wayOf (e);
+            for (int j = 0; j < lent.glide.movingSamples (chunk); ++j)
+                for (int e : { 3, 4, 7 })
+                {
+                    ways[e].value += ways[e].step;
+                    ways[e].step += ways[e].curve;
+                }
+            lent.glide.endLent (chunk, lentValues, ways);
+            EXPECT_EQ (heldValues (lent), heldValues (run));
+            EXPECT_EQ (lent.glide.isRunning(), run.glide.isRunning());
+        }
+    }
+}
+
+// A glide told which values a design wrote reads only those, and glides as one that reads every
+// value; a value written but not told keeps the value read before.
+TEST (FxRampGlide, TrackedChangesGlideAsReadingEveryValue)
+{
+    double tracked[3] { 1.0, 2.0, 3.0 }, every[3] { 1.0, 2.0, 3.0 };
+    FxRampGlide trackedGlide, everyGlide;
+    for (int i = 0; i < 3; ++i)
+    {
+        trackedGlide.add (tracked[i]);
+        everyGlide.add (every[i]);
+    }
+    trackedGlide.trackChanges();
+    for (int update = 0; update < 3; ++update)
+    {
+        const auto design = [&] (double value) {
+            tracked[1] = every[1] = value;
+            trackedGlide.changed (uint64_t { 1 } << 1);
+        };
+        trackedGlide.capture();
+        everyGlide.capture();
+        design (2.0 + update + 0.4);
+        trackedGlide.captureMiddle();
+        everyGlide.captureMiddle();
+        design (2.0 + update + 1.0);
+        trackedGlide.start (8, 4);
+        everyGlide.start (8, 4);
+        while (everyGlide.isRunning())
+        {
+            trackedGlide.step();
+            everyGlide.step();
+            EXPECT_EQ (std::vector<double> (std::begin (tracked), std::end (tracked)), std::vector<double> (std::begin (every), std::end (every)));
+        }
+    }
+    // Written without telling: not read, so no glide starts.
+    trackedGlide.capture();
+    tracked[2] = 9.0;
+    trackedGlide.captureMiddle();
+    trackedGlide.start (8, 4);
+    EXPECT_FALSE (trackedGlide.isRunning());
+    EXPECT_EQ (trackedGlide.movingValues(), uint64_t { 0 });
+}
