@@ -350,4 +350,6 @@ struct SynthVoice
     // mix into the part and the voice's peak follower run in the loop as well. Otherwise does
     // nothing and returns false; the job then takes the part's FM, output-stage and filter passes.
     bool renderFmJobFinished (const FmJob& job, const FmVoiceMix* mix) noexcept;
+    // The FM job over the samples this voice recorded for the segment.
+    FmJob fmJob() noexcept { return { &fm, fmFreq, fmFeedback, fmChanged, fmOut, renderedCount }; }
 };

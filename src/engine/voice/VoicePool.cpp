@@ -716,12 +716,7 @@ void VoicePool::collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept
         if (v.fmJobState == kFmJobBatchable)
         {
             FmJob& job = jobs[jobCount++];
-            job.voice = &v.fm;
-            job.frequency = v.fmFreq;
-            job.feedbackModBuffer = v.fmFeedback;
-            job.frequencyChanged = v.fmChanged;
-            job.out = v.fmOut;
-            job.count = v.renderedCount;
+            job = v.fmJob();
             v.fmJobState = kFmJobQueued;
             // A voice alone in the segment would take the single-voice FM path, its output
             // stage and its filter-1 mid job one after the other: where it can, it runs all

@@ -37,13 +37,7 @@ void renderSegmentApart (VoicePool& pool, int count, float* left)
             v.renderFmSpan (v.fmSpanBegin, v.fmSpanEnd);
         if (v.fmJobState != kFmJobBatchable)
             continue;
-        FmJob& job = pool.fmJobs[n++];
-        job.voice = &v.fm;
-        job.frequency = v.fmFreq;
-        job.feedbackModBuffer = v.fmFeedback;
-        job.frequencyChanged = v.fmChanged;
-        job.out = v.fmOut;
-        job.count = v.renderedCount;
+        pool.fmJobs[n++] = v.fmJob();
     }
     processFmJobs (pool.fmJobs, n, pool.fmOrderScratch);
     for (int32_t k = 0; k < pool.segmentVoiceCount; ++k)
