@@ -20,6 +20,8 @@ constexpr int32_t kPoolVoices = 16;
 constexpr int32_t kPoolFilterJobs = 2 * kPoolVoices;
 constexpr int32_t kPoolFmJobs = kPoolVoices;
 
+struct FmVoiceMix;
+
 // The sixteen voices of one part and everything that concerns more than one of them: which voice
 // plays which key (allocation, re-strike, the Karplus-Strong re-pluck, stealing), note-offs with
 // the re-strike window, pedals and controllers, the voice count and quality factor, the silence
@@ -29,8 +31,6 @@ constexpr int32_t kPoolFmJobs = kPoolVoices;
 //
 // Every operation runs on the thread that renders the part. Nothing here allocates, locks or
 // makes a system call; the only state shared with other parts is the note-age counter, an atomic.
-struct FmVoiceMix;
-
 struct VoicePool
 {
     SynthVoice voices[kPoolVoices];
