@@ -603,6 +603,8 @@ void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const doubl
     // processLines on the values of their step.
     constexpr int32_t kLines = ReverbNetwork::kLines;
     alignas (16) float rows[kGlideRun * kGlideStride];
+    // Whether the mix's settings move, asked before the glide may end within the run.
+    const bool mixMoves = (rampGlide.movingValues() >> kMixColumn & 3u) != 0;
     rampGlide.runRows (m, rows, kGlideStride);
     const auto takeLineValues = [this, &rows] (int j) {
         const float* row = rows + kGlideStride * j;
@@ -630,6 +632,12 @@ void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const doubl
     mix = last[kMixColumn];
     width = last[kWidthColumn];
     targetFrequency = last[kFrequencyColumn];
+    if (! lowCutActive && ! mixMoves)
+    {
+        // Settings that stand still hold their present values in every row.
+        mixWithoutLowCut<false> (l, r, wetL, wetR, m, &width, &mix, tail);
+        return;
+    }
     if (! lowCutActive)
     {
         float mixes[kGlideRun], widths[kGlideRun];

@@ -75,10 +75,9 @@ public:
             check = changedSinceCapture | readChanged();
         else
             readAll (known);
-        for (int32_t i = 0; i < count; ++i)
+        for (uint64_t left = check & ((uint64_t { 1 } << count) - 1); left != 0; left &= left - 1)
         {
-            if ((check >> i & 1u) == 0)
-                continue;
+            const int32_t i = __builtin_ctzll (left);
             const Entry& e = entries[i];
             const double target = known[i], from = starts[i], through = middles[i];
             if (target == from && through == from)
@@ -87,16 +86,18 @@ public:
             const double toMiddle = through - from, toTarget = target - from;
             const double b = (toTarget / n - toMiddle / m) / (n - m);
             const double a = toMiddle / m - b * m;
-            const Path path { from, a + b, 2.0 * b, target };
+            columns.value[i] = from;
+            columns.step[i] = a + b;
+            columns.curve[i] = 2.0 * b;
+            columns.target[i] = target;
             if (e.single != nullptr)
             {
-                singles[singleCount++] = { e.single, i, path };
+                singleList[singleCount++] = i;
                 *e.single = static_cast<float> (from);
             }
             else
             {
-                wideOfEntry[i] = wideCount;
-                wides[wideCount++] = { e.wide, i, path };
+                wideList[wideCount++] = i;
                 *e.wide = from;
             }
             movingMask |= uint64_t { 1 } << i;
@@ -129,14 +130,20 @@ public:
         const int32_t moving = std::min (n, stepsLeft - 1);
         if (singleCount == 1 && wideCount == 0)
         {
-            Path path = singles[0].path;   // a local copy, kept in registers across the loop
-            float* const out = singles[0].out;
+            // A local copy, kept in registers across the loop.
+            const int32_t e = singleList[0];
+            double value = columns.value[e], step = columns.step[e];
+            const double curve = columns.curve[e];
+            float* const out = entries[e].single;
             for (int32_t i = 0; i < moving; ++i)
             {
-                *out = static_cast<float> (path.advance());
+                value += step;
+                step += curve;
+                *out = static_cast<float> (value);
                 perSample (i);
             }
-            singles[0].path = path;
+            columns.value[e] = value;
+            columns.step[e] = step;
         }
         else
         {
@@ -162,31 +169,28 @@ public:
     // e (in the order listed) as step leaves it before sample j, by the same arithmetic in the same
     // order: past the glide's end its target, and a value that does not move its present one. The
     // values step eight at a time, each in its own lane (four to a register with the eight-lane
-    // kernels, else two), so that the registers' chains from sample to sample overlap. Moving
-    // doubles step along unrecorded; their columns hold nothing to read. The values are left as
-    // after n steps.
+    // kernels, else two), so that the registers' chains from sample to sample overlap; they step
+    // in the columns that hold their ways, so nothing is copied in or out. A moving double's row
+    // holds it in single precision. The values are left as after n steps.
     void runRows (int32_t n, float* rows, int32_t stride) noexcept
     {
-        // Every value's way in columns: a value that stands still steps by -0, which leaves every
-        // value as it is (0 included).
+        // The moving values' ways lie in their columns already; every other column of the row
+        // width takes its present value (0 past the list), which it keeps by stepping by -0 (0
+        // included).
         const int32_t width = rowWidth();
-        alignas (16) double value[kMaxValues], stepBy[kMaxValues], curve[kMaxValues], target[kMaxValues];
-        bool eightMove[kMaxValues / 8] {};
         for (int32_t e = 0; e < width; ++e)
         {
-            value[e] = target[e] = e < count ? read (entries[e]) : 0.0;
-            stepBy[e] = curve[e] = -0.0;
+            if ((movingMask >> e & 1u) != 0)
+                continue;
+            columns.value[e] = columns.target[e] = e < count ? read (entries[e]) : 0.0;
+            columns.step[e] = columns.curve[e] = -0.0;
         }
-        for (int32_t i = 0; i < singleCount; ++i)
-        {
-            const int32_t e = singles[i].entry;
-            const Path& path = singles[i].path;
-            value[e] = path.value;
-            stepBy[e] = path.step;
-            curve[e] = path.curve;
-            target[e] = path.target;
-            eightMove[e / 8] = true;
-        }
+        bool eightMove[kMaxValues / 8] {};
+        for (int32_t g = 0; g < width; g += 8)
+            eightMove[g / 8] = (movingMask >> g & 0xff) != 0;
+        double* const value = columns.value;
+        double* const stepBy = columns.step;
+        const double* const curve = columns.curve;
         const int32_t moving = stepsLeft > 0 ? std::min (n, stepsLeft - 1) : 0;
         if (useAvxKernels)
             stepGlideRowsAvx (value, stepBy, curve, eightMove, width, moving, rows, stride);
@@ -220,9 +224,10 @@ public:
                 }
             }
         // Past the glide's end, and for the columns that stand still, the targets.
+        const double* const target = columns.target;
         for (int32_t g = 0; g < width; g += 8)
         {
-            const auto ends = [&target, g] (int k) {
+            const auto ends = [target, g] (int k) {
                 return _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k)), _mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k + 2)));
             };
             const __m128 low = ends (0), high = ends (1);
@@ -234,18 +239,9 @@ public:
             }
         }
         for (int32_t i = 0; i < singleCount; ++i)
-        {
-            Path& path = singles[i].path;
-            path.value = value[singles[i].entry];
-            path.step = stepBy[singles[i].entry];
-            *singles[i].out = static_cast<float> (path.value);
-        }
+            *entries[singleList[i]].single = static_cast<float> (value[singleList[i]]);
         for (int32_t i = 0; i < wideCount; ++i)
-        {
-            for (int32_t j = 0; j < moving; ++j)
-                wides[i].path.advance();
-            *wides[i].out = wides[i].path.value;
-        }
+            *entries[wideList[i]].wide = value[wideList[i]];
         stepsLeft -= moving;
         if (moving < n)
             finish();
@@ -272,8 +268,7 @@ public:
     {
         if ((movingMask >> e & 1u) == 0)
             return { read (entries[e]), -0.0, -0.0 };
-        const Path& path = wides[wideOfEntry[e]].path;
-        return { path.value, path.step, path.curve };
+        return { columns.value[e], columns.step[e], columns.curve[e] };
     }
 
     // Ends a stretch of n samples whose first movingSamples (n) the unit stepped along the ways
@@ -285,23 +280,23 @@ public:
         const int32_t moved = movingSamples (n);
         for (int32_t i = 0; i < wideCount; ++i)
         {
-            Path& path = wides[i].path;
-            const int32_t e = wides[i].entry;
+            const int32_t e = wideList[i];
             if ((lent >> e & 1u) != 0)
             {
-                path.value = ways[e].value;
-                path.step = ways[e].step;
+                columns.value[e] = ways[e].value;
+                columns.step[e] = ways[e].step;
             }
             else
                 for (int32_t j = 0; j < moved; ++j)
-                    path.advance();
-            *wides[i].out = path.value;
+                    advanceColumn (e);
+            *entries[e].wide = columns.value[e];
         }
         for (int32_t i = 0; i < singleCount; ++i)
         {
+            const int32_t e = singleList[i];
             for (int32_t j = 0; j < moved; ++j)
-                singles[i].path.advance();
-            *singles[i].out = static_cast<float> (singles[i].path.value);
+                advanceColumn (e);
+            *entries[e].single = static_cast<float> (columns.value[e]);
         }
         stepsLeft -= moved;
         if (moved < n)
@@ -312,9 +307,9 @@ public:
     void finish() noexcept
     {
         for (int32_t i = 0; i < singleCount; ++i)
-            *singles[i].out = static_cast<float> (singles[i].path.target);
+            *entries[singleList[i]].single = static_cast<float> (columns.target[singleList[i]]);
         for (int32_t i = 0; i < wideCount; ++i)
-            *wides[i].out = wides[i].path.target;
+            *entries[wideList[i]].wide = columns.target[wideList[i]];
         singleCount = wideCount = 0;
         stepsLeft = 0;
         movingMask = 0;
@@ -326,39 +321,39 @@ private:
         float* single = nullptr;
         double* wide = nullptr;
     };
-    // A moving value's way along its parabola, kept in double whatever the value's own type.
-    struct Path
+    // Each listed value's way along its parabola, by its place in the list, kept in double
+    // whatever the value's own type: its value before the next step, the step, the step's change
+    // and the target. Only the moving values' columns are kept up; runRows fills the others.
+    struct Columns
     {
-        double value = 0.0, step = 0.0, curve = 0.0, target = 0.0;
+        alignas (32) double value[kMaxValues];
+        alignas (32) double step[kMaxValues];
+        alignas (32) double curve[kMaxValues];
+        alignas (32) double target[kMaxValues];
+    };
 
-        double advance() noexcept
-        {
-            value += step;
-            step += curve;
-            return value;
-        }
-    };
-    // The moving values by type, so that a step runs through each kind without a test.
-    struct MovingSingle
+    // Listed value e one step along its way.
+    void advanceColumn (int32_t e) noexcept
     {
-        float* out = nullptr;
-        int32_t entry = 0;   // its place in the list
-        Path path;
-    };
-    struct MovingWide
-    {
-        double* out = nullptr;
-        int32_t entry = 0;   // its place in the list
-        Path path;
-    };
+        columns.value[e] += columns.step[e];
+        columns.step[e] += columns.curve[e];
+    }
 
     // Every moving value one step along its way.
     void advance() noexcept
     {
         for (int32_t i = 0; i < singleCount; ++i)
-            *singles[i].out = static_cast<float> (singles[i].path.advance());
+        {
+            const int32_t e = singleList[i];
+            advanceColumn (e);
+            *entries[e].single = static_cast<float> (columns.value[e]);
+        }
         for (int32_t i = 0; i < wideCount; ++i)
-            *wides[i].out = wides[i].path.advance();
+        {
+            const int32_t e = wideList[i];
+            advanceColumn (e);
+            *entries[e].wide = columns.value[e];
+        }
     }
 
     void addEntry (float* single, double* wide) noexcept
@@ -390,9 +385,11 @@ private:
     }
 
     Entry entries[kMaxValues];
-    MovingSingle singles[kMaxValues];
-    MovingWide wides[kMaxValues];
-    int32_t wideOfEntry[kMaxValues] {};   // a moving double's place among wides
+    Columns columns {};
+    // The moving values by type (their places in the list), so that a step runs through each
+    // kind without a test.
+    int32_t singleList[kMaxValues] {};
+    int32_t wideList[kMaxValues] {};
     uint64_t movingMask = 0;
     double known[kMaxValues] {};            // each value as last read
     double starts[kMaxValues] {};
