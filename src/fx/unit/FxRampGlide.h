@@ -75,33 +75,29 @@ public:
             check = changedSinceCapture | readChanged();
         else
             readAll (known);
-        for (uint64_t left = check & ((uint64_t { 1 } << count) - 1); left != 0; left &= left - 1)
+        check &= (uint64_t { 1 } << count) - 1;
+        // y(j) = start + a j + b j^2 through (m, middle) and (n, target), run by differences: each
+        // checked value's way in its columns (four at a time with the eight-lane kernels), and the
+        // values that move.
+        const uint64_t moves = useAvxKernels ? startGlideWaysAvx (starts, middles, known, check, n, m, columns.value, columns.step,
+                                                                   columns.curve, columns.target)
+                                             : startWays (check, n, m);
+        for (uint64_t left = moves; left != 0; left &= left - 1)
         {
             const int32_t i = __builtin_ctzll (left);
             const Entry& e = entries[i];
-            const double target = known[i], from = starts[i], through = middles[i];
-            if (target == from && through == from)
-                continue;
-            // y(j) = start + a j + b j^2 through (m, middle) and (n, target), run by differences.
-            const double toMiddle = through - from, toTarget = target - from;
-            const double b = (toTarget / n - toMiddle / m) / (n - m);
-            const double a = toMiddle / m - b * m;
-            columns.value[i] = from;
-            columns.step[i] = a + b;
-            columns.curve[i] = 2.0 * b;
-            columns.target[i] = target;
             if (e.single != nullptr)
             {
                 singleList[singleCount++] = i;
-                *e.single = static_cast<float> (from);
+                *e.single = static_cast<float> (starts[i]);
             }
             else
             {
                 wideList[wideCount++] = i;
-                *e.wide = from;
+                *e.wide = starts[i];
             }
-            movingMask |= uint64_t { 1 } << i;
         }
+        movingMask = moves;
         // The glide writes the moving values from here on.
         unread |= movingMask;
         stepsLeft = singleCount + wideCount > 0 ? samples : 0;
@@ -168,8 +164,8 @@ public:
     // row of stride floats per sample (stride at least rowWidth()): rows[j x stride + e] is value
     // e (in the order listed) as step leaves it before sample j, by the same arithmetic in the same
     // order: past the glide's end its target, and a value that does not move its present one. The
-    // values step eight at a time, each in its own lane (four to a register with the eight-lane
-    // kernels, else two), so that the registers' chains from sample to sample overlap; they step
+    // values step four or eight at a time, each in its own lane (four to a register with the
+    // eight-lane kernels, else two), so that the registers' chains from sample to sample overlap; they step
     // in the columns that hold their ways, so nothing is copied in or out. A moving double's row
     // holds it in single precision. The values are left as after n steps.
     void runRows (int32_t n, float* rows, int32_t stride) noexcept
@@ -185,19 +181,16 @@ public:
             columns.value[e] = columns.target[e] = e < count ? read (entries[e]) : 0.0;
             columns.step[e] = columns.curve[e] = -0.0;
         }
-        bool eightMove[kMaxValues / 8] {};
-        for (int32_t g = 0; g < width; g += 8)
-            eightMove[g / 8] = (movingMask >> g & 0xff) != 0;
         double* const value = columns.value;
         double* const stepBy = columns.step;
         const double* const curve = columns.curve;
         const int32_t moving = stepsLeft > 0 ? std::min (n, stepsLeft - 1) : 0;
         if (useAvxKernels)
-            stepGlideRowsAvx (value, stepBy, curve, eightMove, width, moving, rows, stride);
+            stepGlideRowsAvx (value, stepBy, curve, movingMask, width, moving, rows, stride);
         else
             for (int32_t g = 0; g < width; g += 8)
             {
-                if (! eightMove[g / 8])
+                if ((movingMask >> g & 0xff) == 0)
                     continue;
                 __m128d v[4], s[4], c[4];
                 for (int k = 0; k < 4; ++k)
@@ -223,28 +216,26 @@ public:
                     _mm_store_pd (stepBy + g + 2 * k, s[k]);
                 }
             }
-        // Past the glide's end, and for the columns that stand still, the targets.
+        // Past the glide's end, and for the fours of columns that stand still, the targets (where
+        // the two-lane form steps a standing four beside a moving one, the same values again).
         const double* const target = columns.target;
-        for (int32_t g = 0; g < width; g += 8)
+        for (int32_t g = 0; g < width; g += 4)
         {
-            const auto ends = [target, g] (int k) {
-                return _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k)), _mm_cvtpd_ps (_mm_load_pd (target + g + 4 * k + 2)));
-            };
-            const __m128 low = ends (0), high = ends (1);
+            const __m128 ends = _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g)), _mm_cvtpd_ps (_mm_load_pd (target + g + 2)));
             float* out = rows + g;
-            for (int32_t j = eightMove[g / 8] ? moving : 0; j < n; ++j)
-            {
-                _mm_storeu_ps (out + j * stride, low);
-                _mm_storeu_ps (out + j * stride + 4, high);
-            }
+            for (int32_t j = (movingMask >> g & 0xf) != 0 ? moving : 0; j < n; ++j)
+                _mm_storeu_ps (out + j * stride, ends);
+        }
+        stepsLeft -= moving;
+        if (moving < n)
+        {
+            finish();
+            return;
         }
         for (int32_t i = 0; i < singleCount; ++i)
             *entries[singleList[i]].single = static_cast<float> (value[singleList[i]]);
         for (int32_t i = 0; i < wideCount; ++i)
             *entries[wideList[i]].wide = value[wideList[i]];
-        stepsLeft -= moving;
-        if (moving < n)
-            finish();
     }
 
     // A listed double's way along the glide for a unit that steps it in its own registers: its
@@ -331,6 +322,29 @@ private:
         alignas (32) double curve[kMaxValues];
         alignas (32) double target[kMaxValues];
     };
+
+    // start's ways one value at a time: the columns of each checked value that differs from its
+    // start, whose bits it returns.
+    uint64_t startWays (uint64_t check, double n, double m) noexcept
+    {
+        uint64_t moves = 0;
+        for (uint64_t left = check; left != 0; left &= left - 1)
+        {
+            const int32_t i = __builtin_ctzll (left);
+            const double target = known[i], from = starts[i], through = middles[i];
+            if (target == from && through == from)
+                continue;
+            const double toMiddle = through - from, toTarget = target - from;
+            const double b = (toTarget / n - toMiddle / m) / (n - m);
+            const double a = toMiddle / m - b * m;
+            columns.value[i] = from;
+            columns.step[i] = a + b;
+            columns.curve[i] = 2.0 * b;
+            columns.target[i] = target;
+            moves |= uint64_t { 1 } << i;
+        }
+        return moves;
+    }
 
     // Listed value e one step along its way.
     void advanceColumn (int32_t e) noexcept

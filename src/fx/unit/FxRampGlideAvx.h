@@ -7,8 +7,19 @@
 // Each lane does the two-lane form's operations in the same order, so both give the same rows
 // bit for bit.
 
-// For every step of eight columns from 0 up to width whose moves[g / 8] is set, samples rows of
-// steps: per column e, value[e] += step[e], then step[e] += curve[e], and rows[j x stride + e]
-// the float of value[e] for sample j. value and step are left as after the last.
-void stepGlideRowsAvx (double* value, double* step, const double* curve, const bool* moves, int32_t width,
+// For every four columns from 0 up to width of which moving sets a bit (bit e for column e),
+// samples rows of steps: per column e, value[e] += step[e], then step[e] += curve[e], and
+// rows[j x stride + e] the float of value[e] for sample j. value and step are left as after the
+// last.
+void stepGlideRowsAvx (double* value, double* step, const double* curve, uint64_t moving, int32_t width,
                        int32_t samples, float* rows, int32_t stride) noexcept;
+
+// The ways of FxRampGlide::start four values to a register: for each value e below 64 whose bit
+// check sets, with start from = starts[e], middle through = middles[e] and target = targets[e],
+// unless target and middle equal the start, the parabola through them at samples 0, m and n, run
+// by differences: value[e] = from, step[e] = a + b, curve[e] = 2 b, target[e] = target, with
+// b = ((target - from) / n - (through - from) / m) / (n - m) and a = (through - from) / m - b m.
+// Columns of other values in the same registers may be written too. Returns the bits of the
+// values given ways.
+uint64_t startGlideWaysAvx (const double* starts, const double* middles, const double* targets, uint64_t check, double n,
+                            double m, double* value, double* step, double* curve, double* target) noexcept;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -319,4 +321,147 @@ TEST (FxRampGlide, TrackedChangesGlideAsReadingEveryValue)
     trackedGlide.start (8, 4);
     EXPECT_FALSE (trackedGlide.isRunning());
     EXPECT_EQ (trackedGlide.movingValues(), uint64_t { 0 });
+}
+
+namespace
+{
+// Twenty-two floats and two doubles listed in a glide (three steps of eight columns), the floats
+// whose bits movingFloats sets and, with movingDoubles, both doubles moving over 32 samples (the
+// middle design at sample 16); one moving float's target is NaN, which moves too.
+struct WideGlide
+{
+    static constexpr int kFloats = 22, kSamples = 32, kMiddle = 16;
+    float floats[kFloats] {};
+    double doubles[2] {};
+    FxRampGlide glide;
+
+    WideGlide (uint32_t movingFloats, bool movingDoubles, int nanFloat)
+    {
+        for (float& f : floats)
+            glide.add (f);
+        for (double& d : doubles)
+            glide.add (d);
+        for (int i = 0; i < kFloats; ++i)
+            floats[i] = 0.5f - 0.03f * static_cast<float> (i);
+        for (int design = 0; design < 3; ++design)
+        {
+            for (int i = 0; i < kFloats; ++i)
+                if ((movingFloats >> i & 1u) != 0)
+                    floats[i] = 0.1f * static_cast<float> (i + 1) + 0.37f * static_cast<float> (design * design)
+                                - 0.011f * static_cast<float> (design);
+            if (design == 2 && nanFloat >= 0)
+                floats[nanFloat] = NAN;
+            for (int i = 0; movingDoubles && i < 2; ++i)
+                doubles[i] = -0.2 * (i + 1) + 0.013 * design + 0.3 * design * design;
+            if (design == 0)
+                glide.capture();
+            else if (design == 1)
+                glide.captureMiddle();
+        }
+        glide.start (kSamples, kMiddle);
+    }
+};
+
+// Every row runRows writes for a wide glide in chunks, and the values after, as bit patterns.
+std::vector<uint32_t> wideGlideRows (uint32_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
+{
+    WideGlide wide (movingFloats, movingDoubles, nanFloat);
+    const int width = wide.glide.rowWidth();
+    std::vector<uint32_t> bits;
+    for (int done = 0; done < 40; done += chunk)
+    {
+        std::vector<float> rows (static_cast<size_t> (width * chunk));
+        wide.glide.runRows (chunk, rows.data(), width);
+        for (const float v : rows)
+        {
+            uint32_t b = 0;
+            std::memcpy (&b, &v, sizeof b);
+            bits.push_back (b);
+        }
+    }
+    for (const float v : wide.floats)
+    {
+        uint32_t b = 0;
+        std::memcpy (&b, &v, sizeof b);
+        bits.push_back (b);
+    }
+    for (const double v : wide.doubles)
+        bits.push_back (static_cast<uint32_t> (std::hash<double> {}(v)));
+    return bits;
+}
+
+// The same from step, one sample at a time: the floats' values before each sample, then the
+// values after.
+std::vector<uint32_t> wideGlideSteps (uint32_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
+{
+    WideGlide wide (movingFloats, movingDoubles, nanFloat);
+    const int width = wide.glide.rowWidth();
+    std::vector<uint32_t> bits;
+    for (int done = 0; done < 40; done += chunk)
+        for (int j = 0; j < chunk; ++j)
+        {
+            if (wide.glide.isRunning())
+                wide.glide.step();
+            for (int e = 0; e < width; ++e)
+            {
+                // A double's row holds it in single precision; padding holds 0.
+                const float v = e < WideGlide::kFloats ? wide.floats[e]
+                                                       : (e < WideGlide::kFloats + 2 ? static_cast<float> (wide.doubles[e - WideGlide::kFloats]) : 0.0f);
+                uint32_t b = 0;
+                std::memcpy (&b, &v, sizeof b);
+                bits.push_back (b);
+            }
+        }
+    for (const float v : wide.floats)
+    {
+        uint32_t b = 0;
+        std::memcpy (&b, &v, sizeof b);
+        bits.push_back (b);
+    }
+    for (const double v : wide.doubles)
+        bits.push_back (static_cast<uint32_t> (std::hash<double> {}(v)));
+    return bits;
+}
+} // namespace
+
+// With moving values scattered over several fours of columns (a pair of fours and one alone, or
+// an odd number), standing fours among them, a NaN target and moving doubles: runRows's rows and
+// the values after are step's, bit for bit, and the ways started and stepped with the eight-lane
+// kernels are the two-lane form's.
+TEST (FxRampGlide, WideGlidesRunTheirRowsAsStepAndAsTheTwoLaneForm)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t movingFloats;
+        bool movingDoubles;
+        int nanFloat;
+        int chunk;
+    };
+    const Case cases[] = {
+        { "seventeen floats, as the reverb's size ramp", 0x1ffffu, false, -1, 32 },
+        { "scattered fours, in chunks", (1u << 5) | (1u << 13) | (1u << 21), false, -1, 7 },
+        { "two fours apart and the doubles", (1u << 1) | (1u << 17), true, -1, 5 },
+        { "a NaN target among moving floats", 0xf0u, false, 6, 32 },
+        { "doubles alone", 0u, true, -1, 9 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<std::vector<uint32_t>> forms;
+        for (const bool avx : { false, true })
+        {
+            if (avx && ! cpuSupportsAvx())
+                continue;
+            SCOPED_TRACE (testing::Message() << "avx " << avx);
+            const bool saved = useAvxKernels;
+            useAvxKernels = avx;
+            const std::vector<uint32_t> rows = wideGlideRows (c.movingFloats, c.movingDoubles, c.nanFloat, c.chunk);
+            EXPECT_EQ (rows, wideGlideSteps (c.movingFloats, c.movingDoubles, c.nanFloat, c.chunk));
+            forms.push_back (rows);
+            useAvxKernels = saved;
+        }
+        if (forms.size() == 2)
+            EXPECT_EQ (forms[0], forms[1]);
+    }
 }
