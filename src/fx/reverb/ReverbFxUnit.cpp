@@ -565,8 +565,11 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
         if (! Gliding && ! lowCutActive)
             mixWithoutLowCut<false> (l, r, wetL, wetR, m, &width, &mix, tail);
         else if constexpr (Gliding)
-            for (int i = 0; i < m; i += kGlideRun)
-                glideRun (l + i, r + i, input + i, cosines + i, sines + i, std::min (kGlideRun, m - i), tail);
+        {
+            tailLevel = tail;
+            glideInputs (l, r, input, cosines, sines, m);
+            tail = tailLevel;
+        }
         else
             for (int i = 0; i < m; ++i)
             {
@@ -576,6 +579,16 @@ void ReverbFxUnit::processStretches (float* left, float* right, int n) noexcept
             }
         tailLevel = tail;
     }
+}
+
+void ReverbFxUnit::glideInputs (float* l, float* r, const float* input, const double* cosines, const double* sines,
+                                int m) noexcept
+{
+    // The tail level in a local, which the stores of the samples cannot overwrite.
+    float tail = tailLevel;
+    for (int i = 0; i < m; i += kGlideRun)
+        glideRun (l + i, r + i, input + i, cosines + i, sines + i, std::min (kGlideRun, m - i), tail);
+    tailLevel = tail;
 }
 
 void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const double* cosines, const double* sines, int m,
@@ -672,15 +685,43 @@ void ReverbFxUnit::processBlock (float* left, float* right, int n) noexcept
     processStretches<false> (left, right, n);
 }
 
-void ReverbFxUnit::processGliding (float* left, float* right, int n) noexcept
+bool ReverbFxUnit::inputFollowsOutput() const noexcept
 {
     // The shimmer loop feeds the output back into the network's input, and a ramping pre-delay
-    // or shimmer glides what the input goes through: then sample by sample.
-    if ((shimmer > 0.001f && ! shimmerBuffers[0].empty()) || rampActive[kShimmerParam] || rampActive[kPreDelayParam])
+    // or shimmer glides what the input goes through.
+    return (shimmer > 0.001f && ! shimmerBuffers[0].empty()) || rampActive[kShimmerParam] || rampActive[kPreDelayParam];
+}
+
+void ReverbFxUnit::processGliding (float* left, float* right, int n) noexcept
+{
+    if (inputFollowsOutput())
     {
         processEachSampleGliding (*this, left, right, n);
         return;
     }
     processStretches<true> (left, right, n);
+}
+
+bool ReverbFxUnit::processRampingBlock (float* left, float* right, int n) noexcept
+{
+    // The network's inputs of the whole stretch made and diffused at once, then each run of the
+    // ramp's updates glides over its share of them: the inputs use neither the output nor a
+    // gliding value, and none of the updates touches what makes them (a shimmer or pre-delay
+    // ramp, which could, starts only at a block start and is not running), so every sample
+    // sees what processGliding run by run gives it.
+    constexpr int kStretch = 256;
+    if (n > kStretch || inputFollowsOutput())
+        return false;
+    float input[kStretch];
+    double cosines[kStretch], sines[kStretch];
+    makeInputs (left, right, n, input, cosines, sines);
+    network.diffuse (input, n);
+    for (int i = 0; i < n;)
+    {
+        const int32_t run = startRampRun (n - i);
+        glideInputs (left + i, right + i, input + i, cosines + i, sines + i, run);
+        i += run;
+    }
+    return true;
 }
 

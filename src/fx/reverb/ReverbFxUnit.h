@@ -26,6 +26,7 @@ public:
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
     void processGliding (float* left, float* right, int n) noexcept override;
+    bool processRampingBlock (float* left, float* right, int n) noexcept override;
 
     struct Biquad
     {
@@ -130,6 +131,12 @@ private:
     // sample's line work and mix, from the input pairs to the output pairs in place.
     void glideRun (float* l, float* r, const float* input, const double* cosines, const double* sines, int m,
                    float& tail) noexcept;
+    // m diffused samples with the glide stepping before each sample's line work and mix, in runs
+    // of kGlideRun, from the input pairs to the output pairs in place.
+    void glideInputs (float* l, float* r, const float* input, const double* cosines, const double* sines, int m) noexcept;
+    // True when the network's input depends on the unit's output or on gliding values: the shimmer
+    // loop runs, or the shimmer or the pre-delay ramps. Then the samples go one by one.
+    bool inputFollowsOutput() const noexcept;
     // n samples with the shimmer loop off, in stretches whose network inputs are diffused
     // together; Gliding steps the ramp glide before each sample's line work.
     template <bool Gliding>

@@ -580,8 +580,41 @@ FxStereoSample FxUnit::processSmoothedSample (float l, float r) noexcept
     return { l + (wet.l - l) * a, r + (wet.r - r) * a };
 }
 
+int32_t FxUnit::startRampRun (int32_t remaining) noexcept
+{
+    // The samples up to the next update along a ramp (or the rest, with no ramp running): each
+    // advances the ramps without reading them and steps the glide.
+    processedSinceUpdate = true;
+    int32_t run = remaining;
+    if (activeRampCount > 0)
+    {
+        int32_t first = 0;
+        if (updateCountdown <= 1)
+        {
+            // A sample that updates along a ramp: the update as processSmoothedSample makes it,
+            // then the sample leads the run, its glide step before it as there.
+            --updateCountdown;
+            advanceRamps();
+            updateAlongRamp();
+            first = 1;
+            if (! isActive())
+                run = 1;
+        }
+        if (activeRampCount > 0)
+        {
+            const int32_t rest = std::min (run - first, updateCountdown - 1);
+            updateCountdown -= rest;
+            advanceRamps (rest);
+            run = first + rest;
+        }
+    }
+    return run;
+}
+
 int FxUnit::processSmoothedBlock (float* l, float* r, int n) noexcept
 {
+    if (n > 0 && activeRampCount > 0 && declickState == DeclickState::Idle && isActive() && processRampingBlock (l, r, n))
+        return n;
     int i = 0;
     while (i < n && isActive())
     {
@@ -594,32 +627,7 @@ int FxUnit::processSmoothedBlock (float* l, float* r, int n) noexcept
             ++i;
             continue;
         }
-        // The samples up to the next update along a ramp (or the rest, with no ramp running):
-        // each advances the ramps without reading them and steps the glide.
-        processedSinceUpdate = true;
-        int32_t run = n - i;
-        if (activeRampCount > 0)
-        {
-            int32_t first = 0;
-            if (updateCountdown <= 1)
-            {
-                // A sample that updates along a ramp: the update as processSmoothedSample makes
-                // it, then the sample leads the run, its glide step before it as there.
-                --updateCountdown;
-                advanceRamps();
-                updateAlongRamp();
-                first = 1;
-                if (! isActive())
-                    run = 1;
-            }
-            if (activeRampCount > 0)
-            {
-                const int32_t rest = std::min (run - first, updateCountdown - 1);
-                updateCountdown -= rest;
-                advanceRamps (rest);
-                run = first + rest;
-            }
-        }
+        const int32_t run = startRampRun (n - i);
         processGliding (l + i, r + i, run);
         i += run;
     }

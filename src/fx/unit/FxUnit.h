@@ -113,6 +113,12 @@ public:
         }
     }
 
+    // n stereo samples in place while ramps run and no declick fade does, as processSmoothedBlock
+    // gives them: a unit that can take the whole stretch at once (it stays active throughout)
+    // overrides it, runs each run from startRampRun through its gliding form and returns true;
+    // false leaves the samples to processSmoothedBlock's own loop, unchanged.
+    virtual bool processRampingBlock (float*, float*, int) noexcept { return false; }
+
     // The block-start update with the slot's twelve normalised values as the part holds them for
     // this block. snap takes every value at once. Ends with applySmoothedParams and
     // setOversampling.
@@ -124,6 +130,11 @@ public:
     // processSmoothedSample gives one by one, while the samples between two ramp updates run in
     // the unit's own loop. Stops where the unit turns inactive; returns the samples processed.
     int processSmoothedBlock (float* l, float* r, int n) noexcept;
+    // The start of the next run of processSmoothedBlock's samples, with no declick fade running:
+    // the update along a ramp where it falls on the run's first sample, and the ramps advanced
+    // over the run. Returns the run's length (at most remaining); its samples then go through
+    // processGliding, each after a step of the glide.
+    int32_t startRampRun (int32_t remaining) noexcept;
     // updateParams with the present values, taken at once (a running glide lands first).
     void applySmoothedParams() noexcept;
 

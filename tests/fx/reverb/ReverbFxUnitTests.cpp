@@ -634,3 +634,84 @@ TEST (ReverbUnit, BlocksGiveTheSamplesOfSampleBySampleBitForBit)
         useAvxKernels = saved;
     }
 }
+
+// Ramps through processSmoothedBlock, which takes a block's network inputs at once while the
+// ramps leave them alone (size, mix, damping, low cut) and run by run otherwise (a pre-delay or
+// shimmer ramp, the shimmer loop), give every sample processSmoothedSample gives, bit for bit, in
+// blocks of any size and where the ramps end within a block, with the eight-lane kernels and
+// without.
+TEST (ReverbUnit, RampedBlocksGiveTheSamplesOfSmoothedSamples)
+{
+    struct Case
+    {
+        const char* name;
+        Settings from, to;
+    };
+    Settings base;
+    base.mix = 0.4f;
+    const auto with = [base] (float size, float mix, float damping, float shimmer, float preDelayMs, float lowCutHz) {
+        Settings s = base;
+        s.size = size;
+        s.mix = mix;
+        s.damping = damping;
+        s.shimmer = shimmer;
+        s.preDelayMs = preDelayMs;
+        s.lowCutHz = lowCutHz;
+        return s;
+    };
+    const Case cases[] = {
+        { "size", with (0.2f, 0.4f, 0.5f, 0.0f, 0.0f, 20.0f), with (0.9f, 0.4f, 0.5f, 0.0f, 0.0f, 20.0f) },
+        { "size and mix with a pre-delay", with (0.8f, 0.2f, 0.5f, 0.0f, 12.5f, 20.0f), with (0.3f, 0.7f, 0.5f, 0.0f, 12.5f, 20.0f) },
+        { "damping and low cut", with (0.5f, 0.4f, 0.1f, 0.0f, 0.0f, 150.0f), with (0.5f, 0.4f, 0.9f, 0.0f, 0.0f, 600.0f) },
+        { "pre-delay", with (0.5f, 0.4f, 0.5f, 0.0f, 3.0f, 20.0f), with (0.6f, 0.4f, 0.5f, 0.0f, 40.0f, 20.0f) },
+        { "size with the shimmer loop", with (0.4f, 0.4f, 0.5f, 0.3f, 0.0f, 20.0f), with (0.7f, 0.4f, 0.5f, 0.3f, 0.0f, 20.0f) },
+    };
+    const int blockSizes[] = { 256, 7, 100, 1, 255, 64, 33 };
+    for (const bool avx : { true, false })
+    {
+        if (avx && ! cpuSupportsAvx())
+            continue;
+        const bool saved = useAvxKernels;
+        useAvxKernels = avx;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", avx " << avx);
+            Reverb bySample (c.from), byBlock (c.from);
+            bySample.apply (c.from, false);
+            byBlock.apply (c.from, false);
+            uint32_t noise = 9u;
+            size_t differing = 0;
+            // Settle, ramp to the other settings, ramp back partway, and run past the ramps' ends.
+            for (int b = 0, done = 0; done < 48000; ++b)
+            {
+                const Settings& s = done < 2000 ? c.from : (done < 6000 ? c.to : (done < 8000 ? c.from : c.to));
+                const std::vector<float> values = s.normalisedValues();
+                bySample.unit.beginBlock (values.data(), false, 120.0, 48000.0, 1);
+                byBlock.unit.beginBlock (values.data(), false, 120.0, 48000.0, 1);
+                const int n = blockSizes[b % 7];
+                float l[256], r[256];
+                for (int i = 0; i < n; ++i)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    l[i] = static_cast<float> (noise >> 8) / 16777216.0f - 0.5f;
+                    r[i] = 0.25f - 0.5f * l[i];
+                }
+                float expectedL[256], expectedR[256];
+                for (int i = 0; i < n; ++i)
+                {
+                    const FxStereoSample y = bySample.unit.processSmoothedSample (l[i], r[i]);
+                    expectedL[i] = y.l;
+                    expectedR[i] = y.r;
+                }
+                EXPECT_EQ (byBlock.unit.processSmoothedBlock (l, r, n), n);
+                for (int i = 0; i < n; ++i)
+                    differing += (std::memcmp (&l[i], &expectedL[i], sizeof (float)) != 0 ? 1 : 0)
+                                 + (std::memcmp (&r[i], &expectedR[i], sizeof (float)) != 0 ? 1 : 0);
+                done += n;
+            }
+            EXPECT_EQ (differing, 0u);
+            EXPECT_EQ (byBlock.unit.tailLevel, bySample.unit.tailLevel);
+        }
+        useAvxKernels = saved;
+    }
+}
