@@ -479,9 +479,9 @@ struct RunPlace
 __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, int32_t size, int32_t written,
                                                           __m256d agesLow, __m256d agesHigh, float (&scratch)[32]) noexcept
 {
-    const __m256d one = _mm256_set1_pd (1.0);
-    const __m256d ageLow = _mm256_max_pd (agesLow, one);
-    const __m256d ageHigh = _mm256_max_pd (agesHigh, one);
+    // The plain placement keeps every age above 10 (placementIsPlain), so cubicReads's floor
+    // of 1 leaves them as they are.
+    const __m256d ageLow = agesLow, ageHigh = agesHigh;
     RunPlace place;
     place.mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
     // The whole ages as floats (exact: far below 2^24); their largest and smallest, the whole
