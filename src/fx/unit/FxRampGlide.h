@@ -82,21 +82,24 @@ public:
         const uint64_t moves = useAvxKernels ? startGlideWaysAvx (starts, middles, known, check, n, m, columns.value, columns.step,
                                                                    columns.curve, columns.target)
                                              : startWays (check, n, m);
+        int32_t singlesMoving = 0, widesMoving = 0;
         for (uint64_t left = moves; left != 0; left &= left - 1)
         {
             const int32_t i = __builtin_ctzll (left);
             const Entry& e = entries[i];
             if (e.single != nullptr)
             {
-                singleList[singleCount++] = i;
+                singles[singlesMoving++] = { e.single, i };
                 *e.single = static_cast<float> (starts[i]);
             }
             else
             {
-                wideList[wideCount++] = i;
+                wides[widesMoving++] = { e.wide, i };
                 *e.wide = starts[i];
             }
         }
+        singleCount = singlesMoving;
+        wideCount = widesMoving;
         movingMask = moves;
         // The glide writes the moving values from here on.
         unread |= movingMask;
@@ -127,10 +130,10 @@ public:
         if (singleCount == 1 && wideCount == 0)
         {
             // A local copy, kept in registers across the loop.
-            const int32_t e = singleList[0];
+            const int32_t e = singles[0].entry;
             double value = columns.value[e], step = columns.step[e];
             const double curve = columns.curve[e];
-            float* const out = entries[e].single;
+            float* const out = singles[0].out;
             for (int32_t i = 0; i < moving; ++i)
             {
                 value += step;
@@ -174,10 +177,9 @@ public:
         // width takes its present value (0 past the list), which it keeps by stepping by -0 (0
         // included).
         const int32_t width = rowWidth();
-        for (int32_t e = 0; e < width; ++e)
+        for (uint64_t left = ~movingMask & ((uint64_t { 1 } << width) - 1); left != 0; left &= left - 1)
         {
-            if ((movingMask >> e & 1u) != 0)
-                continue;
+            const int32_t e = __builtin_ctzll (left);
             columns.value[e] = columns.target[e] = e < count ? read (entries[e]) : 0.0;
             columns.step[e] = columns.curve[e] = -0.0;
         }
@@ -233,9 +235,9 @@ public:
             return;
         }
         for (int32_t i = 0; i < singleCount; ++i)
-            *entries[singleList[i]].single = static_cast<float> (value[singleList[i]]);
+            *singles[i].out = static_cast<float> (value[singles[i].entry]);
         for (int32_t i = 0; i < wideCount; ++i)
-            *entries[wideList[i]].wide = value[wideList[i]];
+            *wides[i].out = value[wides[i].entry];
     }
 
     // A listed double's way along the glide for a unit that steps it in its own registers: its
@@ -271,7 +273,7 @@ public:
         const int32_t moved = movingSamples (n);
         for (int32_t i = 0; i < wideCount; ++i)
         {
-            const int32_t e = wideList[i];
+            const int32_t e = wides[i].entry;
             if ((lent >> e & 1u) != 0)
             {
                 columns.value[e] = ways[e].value;
@@ -280,14 +282,14 @@ public:
             else
                 for (int32_t j = 0; j < moved; ++j)
                     advanceColumn (e);
-            *entries[e].wide = columns.value[e];
+            *wides[i].out = columns.value[e];
         }
         for (int32_t i = 0; i < singleCount; ++i)
         {
-            const int32_t e = singleList[i];
+            const int32_t e = singles[i].entry;
             for (int32_t j = 0; j < moved; ++j)
                 advanceColumn (e);
-            *entries[e].single = static_cast<float> (columns.value[e]);
+            *singles[i].out = static_cast<float> (columns.value[e]);
         }
         stepsLeft -= moved;
         if (moved < n)
@@ -298,9 +300,9 @@ public:
     void finish() noexcept
     {
         for (int32_t i = 0; i < singleCount; ++i)
-            *entries[singleList[i]].single = static_cast<float> (columns.target[singleList[i]]);
+            *singles[i].out = static_cast<float> (columns.target[singles[i].entry]);
         for (int32_t i = 0; i < wideCount; ++i)
-            *entries[wideList[i]].wide = columns.target[wideList[i]];
+            *wides[i].out = columns.target[wides[i].entry];
         singleCount = wideCount = 0;
         stepsLeft = 0;
         movingMask = 0;
@@ -358,15 +360,15 @@ private:
     {
         for (int32_t i = 0; i < singleCount; ++i)
         {
-            const int32_t e = singleList[i];
+            const int32_t e = singles[i].entry;
             advanceColumn (e);
-            *entries[e].single = static_cast<float> (columns.value[e]);
+            *singles[i].out = static_cast<float> (columns.value[e]);
         }
         for (int32_t i = 0; i < wideCount; ++i)
         {
-            const int32_t e = wideList[i];
+            const int32_t e = wides[i].entry;
             advanceColumn (e);
-            *entries[e].wide = columns.value[e];
+            *wides[i].out = columns.value[e];
         }
     }
 
@@ -400,10 +402,20 @@ private:
 
     Entry entries[kMaxValues];
     Columns columns {};
-    // The moving values by type (their places in the list), so that a step runs through each
-    // kind without a test.
-    int32_t singleList[kMaxValues] {};
-    int32_t wideList[kMaxValues] {};
+    // The moving values by type, each with its place in the list, so that a step runs through
+    // each kind without a test.
+    struct MovingSingle
+    {
+        float* out = nullptr;
+        int32_t entry = 0;
+    };
+    struct MovingWide
+    {
+        double* out = nullptr;
+        int32_t entry = 0;
+    };
+    MovingSingle singles[kMaxValues];
+    MovingWide wides[kMaxValues];
     uint64_t movingMask = 0;
     double known[kMaxValues] {};            // each value as last read
     double starts[kMaxValues] {};

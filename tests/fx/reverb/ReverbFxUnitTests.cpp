@@ -56,6 +56,21 @@ struct Reverb
 
     float run (float x) { return unit.processSample (x, x).l; }
 };
+
+// body (avx) with the eight-lane kernels (where the processor has them) and without.
+template <typename Body>
+void withEachKernel (Body&& body)
+{
+    for (const bool avx : { true, false })
+    {
+        if (avx && ! cpuSupportsAvx())
+            continue;
+        const bool saved = useAvxKernels;
+        useAvxKernels = avx;
+        body (avx);
+        useAvxKernels = saved;
+    }
+}
 } // namespace
 
 TEST (ReverbUnit, ModeShapes)
@@ -647,32 +662,18 @@ TEST (ReverbUnit, RampedBlocksGiveTheSamplesOfSmoothedSamples)
         const char* name;
         Settings from, to;
     };
-    Settings base;
-    base.mix = 0.4f;
-    const auto with = [base] (float size, float mix, float damping, float shimmer, float preDelayMs, float lowCutHz) {
-        Settings s = base;
-        s.size = size;
-        s.mix = mix;
-        s.damping = damping;
-        s.shimmer = shimmer;
-        s.preDelayMs = preDelayMs;
-        s.lowCutHz = lowCutHz;
-        return s;
-    };
+    // Mode, size, mix, damping, width, shimmer, pre-delay and low cut.
     const Case cases[] = {
-        { "size", with (0.2f, 0.4f, 0.5f, 0.0f, 0.0f, 20.0f), with (0.9f, 0.4f, 0.5f, 0.0f, 0.0f, 20.0f) },
-        { "size and mix with a pre-delay", with (0.8f, 0.2f, 0.5f, 0.0f, 12.5f, 20.0f), with (0.3f, 0.7f, 0.5f, 0.0f, 12.5f, 20.0f) },
-        { "damping and low cut", with (0.5f, 0.4f, 0.1f, 0.0f, 0.0f, 150.0f), with (0.5f, 0.4f, 0.9f, 0.0f, 0.0f, 600.0f) },
-        { "pre-delay", with (0.5f, 0.4f, 0.5f, 0.0f, 3.0f, 20.0f), with (0.6f, 0.4f, 0.5f, 0.0f, 40.0f, 20.0f) },
-        { "size with the shimmer loop", with (0.4f, 0.4f, 0.5f, 0.3f, 0.0f, 20.0f), with (0.7f, 0.4f, 0.5f, 0.3f, 0.0f, 20.0f) },
+        { "size", { 1.0f, 0.2f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f } },
+        { "size and mix with a pre-delay", { 1.0f, 0.8f, 0.2f, 0.5f, 1.0f, 0.0f, 12.5f, 20.0f },
+          { 1.0f, 0.3f, 0.7f, 0.5f, 1.0f, 0.0f, 12.5f, 20.0f } },
+        { "damping and low cut", { 1.0f, 0.5f, 0.4f, 0.1f, 1.0f, 0.0f, 0.0f, 150.0f }, { 1.0f, 0.5f, 0.4f, 0.9f, 1.0f, 0.0f, 0.0f, 600.0f } },
+        { "pre-delay", { 1.0f, 0.5f, 0.4f, 0.5f, 1.0f, 0.0f, 3.0f, 20.0f }, { 1.0f, 0.6f, 0.4f, 0.5f, 1.0f, 0.0f, 40.0f, 20.0f } },
+        { "size with the shimmer loop", { 1.0f, 0.4f, 0.4f, 0.5f, 1.0f, 0.3f, 0.0f, 20.0f },
+          { 1.0f, 0.7f, 0.4f, 0.5f, 1.0f, 0.3f, 0.0f, 20.0f } },
     };
     const int blockSizes[] = { 256, 7, 100, 1, 255, 64, 33 };
-    for (const bool avx : { true, false })
-    {
-        if (avx && ! cpuSupportsAvx())
-            continue;
-        const bool saved = useAvxKernels;
-        useAvxKernels = avx;
+    withEachKernel ([&] (bool avx) {
         for (const Case& c : cases)
         {
             SCOPED_TRACE (testing::Message() << c.name << ", avx " << avx);
@@ -712,6 +713,5 @@ TEST (ReverbUnit, RampedBlocksGiveTheSamplesOfSmoothedSamples)
             EXPECT_EQ (differing, 0u);
             EXPECT_EQ (byBlock.unit.tailLevel, bySample.unit.tailLevel);
         }
-        useAvxKernels = saved;
-    }
+    });
 }

@@ -95,6 +95,22 @@ TEST (FxRampGlide, OneSampleOrNoChangeMovesNothingAndFinishLandsAtOnce)
 
 namespace
 {
+// The three designs of a glide over samples in turn (setDesign (d) writes design d's values),
+// taken as its start and its middle (at sample middle), then the glide started.
+template <typename SetDesign>
+void glideThroughDesigns (FxRampGlide& glide, int samples, int middle, SetDesign&& setDesign)
+{
+    for (int design = 0; design < 3; ++design)
+    {
+        setDesign (design);
+        if (design == 0)
+            glide.capture();
+        else if (design == 1)
+            glide.captureMiddle();
+    }
+    glide.start (samples, middle);
+}
+
 // Three floats and five doubles listed in a glide, the first movingFloats and movingDoubles of
 // them moving along parabolas over 33 samples (the middle design at sample 16); the floats that
 // stand still are -0.
@@ -111,18 +127,12 @@ struct GlidingValues
             glide.add (f);
         for (double& d : doubles)
             glide.add (d);
-        for (int design = 0; design < 3; ++design)
-        {
+        glideThroughDesigns (glide, kSamples, kMiddle, [&] (int design) {
             for (int i = 0; i < movingFloats; ++i)
                 floats[i] = 0.1f * static_cast<float> (i + 1) + 0.37f * static_cast<float> (design * design);
             for (int i = 0; i < movingDoubles; ++i)
                 doubles[i] = -0.2 * (i + 1) + 0.013 * design + 0.3 * design * design;
-            if (design == 0)
-                glide.capture();
-            else if (design == 1)
-                glide.captureMiddle();
-        }
-        glide.start (kSamples, kMiddle);
+        });
     }
 };
 
@@ -343,8 +353,7 @@ struct WideGlide
             glide.add (d);
         for (int i = 0; i < kFloats; ++i)
             floats[i] = 0.5f - 0.03f * static_cast<float> (i);
-        for (int design = 0; design < 3; ++design)
-        {
+        glideThroughDesigns (glide, kSamples, kMiddle, [&] (int design) {
             for (int i = 0; i < kFloats; ++i)
                 if ((movingFloats >> i & 1u) != 0)
                     floats[i] = 0.1f * static_cast<float> (i + 1) + 0.37f * static_cast<float> (design * design)
@@ -353,14 +362,27 @@ struct WideGlide
                 floats[nanFloat] = NAN;
             for (int i = 0; movingDoubles && i < 2; ++i)
                 doubles[i] = -0.2 * (i + 1) + 0.013 * design + 0.3 * design * design;
-            if (design == 0)
-                glide.capture();
-            else if (design == 1)
-                glide.captureMiddle();
-        }
-        glide.start (kSamples, kMiddle);
+        });
     }
 };
+
+// A float's bit pattern.
+uint32_t bitsOf (float v)
+{
+    uint32_t b = 0;
+    std::memcpy (&b, &v, sizeof b);
+    return b;
+}
+
+// The values a wide glide holds, as bit patterns (the doubles hashed), after those given.
+std::vector<uint32_t> withHeldValues (std::vector<uint32_t> bits, const WideGlide& wide)
+{
+    for (const float v : wide.floats)
+        bits.push_back (bitsOf (v));
+    for (const double v : wide.doubles)
+        bits.push_back (static_cast<uint32_t> (std::hash<double> {}(v)));
+    return bits;
+}
 
 // Every row runRows writes for a wide glide in chunks, and the values after, as bit patterns.
 std::vector<uint32_t> wideGlideRows (uint32_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
@@ -373,54 +395,28 @@ std::vector<uint32_t> wideGlideRows (uint32_t movingFloats, bool movingDoubles, 
         std::vector<float> rows (static_cast<size_t> (width * chunk));
         wide.glide.runRows (chunk, rows.data(), width);
         for (const float v : rows)
-        {
-            uint32_t b = 0;
-            std::memcpy (&b, &v, sizeof b);
-            bits.push_back (b);
-        }
+            bits.push_back (bitsOf (v));
     }
-    for (const float v : wide.floats)
-    {
-        uint32_t b = 0;
-        std::memcpy (&b, &v, sizeof b);
-        bits.push_back (b);
-    }
-    for (const double v : wide.doubles)
-        bits.push_back (static_cast<uint32_t> (std::hash<double> {}(v)));
-    return bits;
+    return withHeldValues (bits, wide);
 }
 
-// The same from step, one sample at a time: the floats' values before each sample, then the
-// values after.
+// The same from step, one sample at a time: the values before each sample as a row holds them
+// (a double in single precision), then the values after.
 std::vector<uint32_t> wideGlideSteps (uint32_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
 {
     WideGlide wide (movingFloats, movingDoubles, nanFloat);
-    const int width = wide.glide.rowWidth();
     std::vector<uint32_t> bits;
     for (int done = 0; done < 40; done += chunk)
         for (int j = 0; j < chunk; ++j)
         {
             if (wide.glide.isRunning())
                 wide.glide.step();
-            for (int e = 0; e < width; ++e)
-            {
-                // A double's row holds it in single precision; padding holds 0.
-                const float v = e < WideGlide::kFloats ? wide.floats[e]
-                                                       : (e < WideGlide::kFloats + 2 ? static_cast<float> (wide.doubles[e - WideGlide::kFloats]) : 0.0f);
-                uint32_t b = 0;
-                std::memcpy (&b, &v, sizeof b);
-                bits.push_back (b);
-            }
+            for (const float v : wide.floats)
+                bits.push_back (bitsOf (v));
+            for (const double v : wide.doubles)
+                bits.push_back (bitsOf (static_cast<float> (v)));
         }
-    for (const float v : wide.floats)
-    {
-        uint32_t b = 0;
-        std::memcpy (&b, &v, sizeof b);
-        bits.push_back (b);
-    }
-    for (const double v : wide.doubles)
-        bits.push_back (static_cast<uint32_t> (std::hash<double> {}(v)));
-    return bits;
+    return withHeldValues (bits, wide);
 }
 } // namespace
 
