@@ -167,9 +167,33 @@ __m128 changeStage (LaneSet& s, __m128 before, __m128 next, int32_t bits, int32_
     return _mm_load_ps (s.level);
 }
 
+// One step of a set's lanes and its exit test: the lanes that leave their stage on it, as the
+// bits of a mask.
+struct LaneStep
+{
+    __m128 next;
+    __m128 leaves;
+};
+
+inline LaneStep stepLanes (const LaneVectors& v, __m128 level) noexcept
+{
+    const __m128 next = _mm_add_ps (level, _mm_mul_ps (_mm_sub_ps (v.target, level), v.coef));
+    const __m128 within = _mm_and_ps (_mm_cmpge_ps (next, v.low), _mm_cmple_ps (next, v.high));
+    const __m128 stalls = _mm_and_ps (v.decay, _mm_cmpeq_ps (next, level));
+    return { next, _mm_or_ps (within, stalls) };
+}
+
+// Samples taken in one go while no lane leaves its stage: their exit tests are gathered and
+// looked at once, and a run in which some lane does leave is stepped again sample by sample.
+constexpr int32_t kRunSamples = 8;
+
 // n steps of Sets voices side by side. The step and its exit tests are those of Envelope::next:
 // the attack ends at or above 1, the decay within 0.0001 of the sustain level or when a step no
-// longer moves it, the release below 0.00001; each as the lane's low..high test.
+// longer moves it, the release below 0.00001; each as the lane's low..high test. Runs of
+// kRunSamples in which no lane of a set leaves its stage take the steps without looking at each
+// test (a run with a change is stepped again from its start, one sample at a time); a lane that
+// holds keeps its level at every step, so a run may go on past the point where the last lane
+// stopped moving.
 template <int Sets>
 void runSets (LaneSet* sets, int32_t n, float* scratch) noexcept
 {
@@ -183,29 +207,66 @@ void runSets (LaneSet* sets, int32_t n, float* scratch) noexcept
         moving += sets[k].moving;
     }
 
+    // Sample i of set k with its exit test.
+    const auto stepOne = [&] (int32_t k, int32_t i) noexcept {
+        const LaneStep step = stepLanes (lanes[k], level[k]);
+        const int32_t bits = _mm_movemask_ps (step.leaves);
+        if (bits != 0)
+        {
+            moving -= sets[k].moving;
+            level[k] = changeStage (sets[k], level[k], step.next, bits, i, scratch);
+            lanes[k] = loadVectors (sets[k]);
+            moving += sets[k].moving;
+        }
+        else
+        {
+            level[k] = step.next;
+        }
+        _mm_store_ss (sets[k].out + i, level[k]);
+    };
+
     int32_t i = 0;
-    for (; i < n && moving > 0; ++i)
+    while (i < n && moving > 0)
     {
+        if (n - i < kRunSamples)
+        {
+            for (int32_t k = 0; k < Sets; ++k)
+                stepOne (k, i);
+            ++i;
+            continue;
+        }
+        // The run's amp values wait here: a voice whose amp envelope ends inside the run writes
+        // nothing after its last sample.
+        alignas (16) float amp[Sets][kRunSamples];
+        __m128 start[Sets], leaves[Sets];
         for (int32_t k = 0; k < Sets; ++k)
         {
-            const LaneVectors& v = lanes[k];
-            const __m128 next = _mm_add_ps (level[k], _mm_mul_ps (_mm_sub_ps (v.target, level[k]), v.coef));
-            const __m128 within = _mm_and_ps (_mm_cmpge_ps (next, v.low), _mm_cmple_ps (next, v.high));
-            const __m128 stalls = _mm_and_ps (v.decay, _mm_cmpeq_ps (next, level[k]));
-            const int32_t bits = _mm_movemask_ps (_mm_or_ps (within, stalls));
-            if (bits != 0)
-            {
-                moving -= sets[k].moving;
-                level[k] = changeStage (sets[k], level[k], next, bits, i, scratch);
-                lanes[k] = loadVectors (sets[k]);
-                moving += sets[k].moving;
-            }
-            else
-            {
-                level[k] = next;
-            }
-            _mm_store_ss (sets[k].out + i, level[k]);
+            start[k] = level[k];
+            leaves[k] = _mm_setzero_ps();
         }
+        for (int32_t j = 0; j < kRunSamples; ++j)
+        {
+            for (int32_t k = 0; k < Sets; ++k)
+            {
+                const LaneStep step = stepLanes (lanes[k], level[k]);
+                leaves[k] = _mm_or_ps (leaves[k], step.leaves);
+                level[k] = step.next;
+                _mm_store_ss (amp[k] + j, step.next);
+            }
+        }
+        for (int32_t k = 0; k < Sets; ++k)
+        {
+            if (_mm_movemask_ps (leaves[k]) == 0)
+            {
+                for (int32_t j = 0; j < kRunSamples; j += 4)
+                    _mm_storeu_ps (sets[k].out + i + j, _mm_load_ps (amp[k] + j));
+                continue;
+            }
+            level[k] = start[k];
+            for (int32_t j = i; j < i + kRunSamples; ++j)
+                stepOne (k, j);
+        }
+        i += kRunSamples;
     }
 
     // Every lane holds from sample i on: the amp envelopes keep their values.

@@ -2,6 +2,7 @@
 
 #include "engine/core/KernelSelection.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/core/SpanFill.h"
 #include "engine/fm/FmJobPlan.h"
 #include "engine/voice/FmVoiceFinish.h"
 
@@ -48,7 +49,7 @@ void writeRamp (float* out, float from, float to, int32_t n) noexcept
 {
     if (from == to)
     {
-        std::fill (out, out + n, to);
+        fillSpan (out, to, n);
         return;
     }
     const float delta = to - from;
@@ -321,9 +322,13 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
         return 0;
     const float filterEnvLevel = levels[0];
 
-    // 2-3. Modulation sources at the end of the span, then the matrix.
-    const float l1 = lfo1.shapeValue();
-    const float l2 = lfo2.shapeValue();
+    // 2-3. Modulation sources at the end of the span, then the matrix. An LFO that neither its
+    // own route nor the matrix reads is not evaluated (its shape may cost a sine); its source
+    // value is then 0, which no slot reads.
+    const int32_t lfo1Dest = choiceIndex (paramValue (p.lfoDest, 0.0f), 0, 3);
+    const int32_t lfo2Dest = choiceIndex (paramValue (p.lfo2Dest, 0.0f), 0, 3);
+    const float l1 = lfo1Dest != 0 || modMatrix.readsSource (ModMatrix::srcLfo) ? lfo1.shapeValue() : 0.0f;
+    const float l2 = lfo2Dest != 0 || modMatrix.readsSource (ModMatrix::srcLfo2) ? lfo2.shapeValue() : 0.0f;
     float* src = modMatrix.sourceValues;
     src[ModMatrix::srcLfo] = clampOrLow (l1, -1.0f, 1.0f);
     src[ModMatrix::srcFilterEnv] = 2.0f * clampOrLow (levels[0], 0.0f, 1.0f) - 1.0f;
@@ -345,8 +350,8 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     const float r1 = clampOrLow (depth1 + D[ModMatrix::dstLfoAmt], 0.0f, 1.0f) * l1;
     const float r2 = clampOrLow (paramValue (p.lfo2Amount, 0.0f), 0.0f, 1.0f) * l2;
     LfoRoutes routes;
-    addLfoRoute (routes, choiceIndex (paramValue (p.lfoDest, 0.0f), 0, 3), r1);
-    addLfoRoute (routes, choiceIndex (paramValue (p.lfo2Dest, 0.0f), 0, 3), r2);
+    addLfoRoute (routes, lfo1Dest, r1);
+    addLfoRoute (routes, lfo2Dest, r2);
 
     // 5. Pitch.
     const float envCents = 100.0f * pitchEnvAmount * pitchEnvLevel;
@@ -507,13 +512,10 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     // 17. Flags and the span's first-sample values.
     const uint8_t flags = static_cast<uint8_t> (s.routing | (panActive ? kVoiceFlagPan : 0));
     const uint8_t filter2Flag = filter2Runs ? kFilterFlagProcess : 0;
-    for (int32_t i = offset; i < offset + n; ++i)
-    {
-        sampleFlags[i] = flags;
-        filter2MidFlags[i] = filter2Flag;
-        filter1SideFlags[i] = kFilterFlagUnprime;
-        filter2SideFlags[i] = kFilterFlagUnprime;
-    }
+    fillSpan (sampleFlags + offset, flags, n);
+    fillSpan (filter2MidFlags + offset, filter2Flag, n);
+    fillSpan (filter1SideFlags + offset, kFilterFlagUnprime, n);
+    fillSpan (filter2SideFlags + offset, kFilterFlagUnprime, n);
     sampleFlags[offset] |= kVoiceFlagSpanStart | (filter2Runs ? 0 : kVoiceFlagFilter2Idle);
     if (! filter2Runs)
         filter2MidFlags[offset] = kFilterFlagUnprime;
@@ -530,7 +532,7 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
         writeRamp (fmFeedback + offset, previous.fmFeedback, now.fmFeedback, n);
         writeRamp (fmSubLevel + offset, previous.subLevel, now.subLevel, n);
         writeRamp (fmNoiseLevel + offset, previous.noiseLevel, now.noiseLevel, n);
-        std::fill (fmChanged + offset, fmChanged + offset + n, static_cast<uint8_t> (s.freqMoves ? 1 : 0));
+        fillSpan (fmChanged + offset, static_cast<uint8_t> (s.freqMoves ? 1 : 0), n);
         fmChanged[offset] = 1;
         fmSpanEnd = offset + n;
     }

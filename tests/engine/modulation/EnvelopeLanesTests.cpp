@@ -132,7 +132,7 @@ void checkGroup (int32_t first, int32_t count, int32_t n)
 TEST (EnvelopeLanes, EveryVoiceAloneStepsAsThePerSampleEnvelopes)
 {
     for (int32_t first = 0; first < static_cast<int32_t> (std::size (kVoices)); ++first)
-        for (int32_t n : { 1, 7, 256 })
+        for (int32_t n : { 1, 7, 8, 9, 31, 32, 256 })
             checkGroup (first, 1, n);
 }
 
@@ -141,7 +141,8 @@ TEST (EnvelopeLanes, VoicesSideBySideStepAsThePerSampleEnvelopes)
     // Full groups of four, a remainder, and groups mixing ending, holding and idle voices.
     for (int32_t count : { 2, 3, 4, 5, 9, 16 })
         for (int32_t first = 0; first < static_cast<int32_t> (std::size (kVoices)); first += 3)
-            checkGroup (first, count, 256);
+            for (int32_t n : { 13, 32, 256 })
+                checkGroup (first, count, n);
 }
 
 TEST (EnvelopeLanes, NothingMovesForAnEmptySpan)
