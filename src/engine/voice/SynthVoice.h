@@ -268,6 +268,10 @@ struct SynthVoice
     float advancedLevels[3] {};
     uint8_t fmJobState = kFmJobNone;
     int32_t fmSpanBegin = 0, fmSpanEnd = 0;
+    // Set while every span of the pending deferred-FM run wrote one and the same feedback offset
+    // (fmFeedbackValue) to fmFeedback, so that a job over the run need not read it back.
+    uint8_t fmFeedbackHeld = 0;
+    float fmFeedbackValue = 0.0f;
 
     // Pool fields: set only by the voice pool and the caller's voice limit.
     int32_t key = -1;

@@ -44,6 +44,13 @@ float engineGain (int32_t engine) noexcept { return engine < kEngineCount ? kEng
 
 bool isSubtractive (int32_t engine) noexcept { return engine == engineSubtractive || engine >= kEngineCount; }
 
+// Whether the engine's render looks at anything moving besides the frequency (Span::anyMoves):
+// the oscillators' pulse widths, positions and levels, the additive and wavetable positions.
+bool readsOtherMotion (int32_t engine) noexcept
+{
+    return isSubtractive (engine) || engine == engineAdditive || engine == engineWavetable;
+}
+
 // A ramp from p to c over n samples: p + (i + 1) / n x (c - p) at sample i, exactly c at the last.
 void writeRamp (float* out, float from, float to, int32_t n) noexcept
 {
@@ -110,7 +117,7 @@ struct Span
     int32_t engine = 0;
     int32_t routing = 0;
     bool freqMoves = false;
-    bool anyMoves = false;
+    bool anyMoves = false;          // only set for the engines that read it (readsOtherMotion)
     bool subNoiseActive = false;
     float ring = 0.0f;
     const VoiceSpanValues* before = nullptr;
@@ -407,7 +414,7 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     s.offset = offset;
     s.engine = engineIndex (p);
     s.freqMoves = now.freq1 != previous.freq1 || now.freq2 != previous.freq2;
-    s.anyMoves = s.freqMoves || now.othersDiffer (previous);
+    s.anyMoves = s.freqMoves || (readsOtherMotion (s.engine) && now.othersDiffer (previous));
     s.subNoiseActive = previous.subLevel != 0.0f || now.subLevel != 0.0f || previous.noiseLevel != 0.0f
                        || now.noiseLevel != 0.0f;
     s.before = &previous;
@@ -530,6 +537,12 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     {
         writeRamp (fmFreq + offset, previous.freq1, now.freq1, n);
         writeRamp (fmFeedback + offset, previous.fmFeedback, now.fmFeedback, n);
+        const bool feedbackHeld = previous.fmFeedback == now.fmFeedback;
+        if (offset == fmSpanBegin)
+            fmFeedbackHeld = feedbackHeld ? 1 : 0;
+        else if (! (feedbackHeld && now.fmFeedback == fmFeedbackValue))
+            fmFeedbackHeld = 0;
+        fmFeedbackValue = now.fmFeedback;
         writeRamp (fmSubLevel + offset, previous.subLevel, now.subLevel, n);
         writeRamp (fmNoiseLevel + offset, previous.noiseLevel, now.noiseLevel, n);
         fillSpan (fmChanged + offset, static_cast<uint8_t> (s.freqMoves ? 1 : 0), n);
@@ -638,8 +651,11 @@ bool SynthVoice::renderFmJobFinished (const FmJob& job, const FmVoiceMix* mix) n
         return false;
     fm.primeDecimators(); // nextSample primes before every oversampled sample; once is the same
     // While every feedback offset of the block is the voice's own, the amounts hold and there
-    // is nothing to record.
-    if (feedbackOffsetHolds (fm, job))
+    // is nothing to record. A job over the pending run whose spans all wrote one offset compares
+    // that offset alone.
+    const bool heldRun = fmFeedbackHeld != 0 && job.feedbackModBuffer == fmFeedback + fmSpanBegin
+                         && job.count <= fmSpanEnd - fmSpanBegin;
+    if (heldRun ? fmFeedbackValue == fm.feedbackMod : feedbackOffsetHolds (fm, job))
     {
         renderFmVoiceLanes8Finished (*this, job, plan, nullptr, mix);
         return true;
