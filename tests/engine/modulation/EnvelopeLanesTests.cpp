@@ -225,3 +225,30 @@ TEST (EnvelopeLanes, DecayStepsLandingOnTheBandEdgesEndAsThePerSampleDecay)
         }
     }
 }
+
+TEST (EnvelopeLanes, CoefficientsAboveEveryTimesBoundStillStepAsThePerSampleEnvelopes)
+{
+    // setTimes never gives a coefficient above 1 - e^-1; set by hand, larger ones (a step that
+    // may overshoot its target) must still end their stages where the per-sample envelope does.
+    for (float coef : { 0.8f, 0.999f, 1.0f, 1.7f })
+    {
+        const VoiceCase& c = kVoices[2]; // LongDecay
+        VoiceEnvelopes lanes = makeVoice (c), reference = makeVoice (c);
+        for (VoiceEnvelopes* v : { &lanes, &reference })
+        {
+            v->amp.decayCoef = coef;
+            v->filter.decayCoef = coef;
+            v->env3.state = Envelope::Attack;
+            v->env3.attackCoef = coef;
+        }
+        VoiceEnvelopeTrio trio { &lanes.amp, &lanes.filter, &lanes.env3, lanes.out, 0 };
+        stepVoiceEnvelopes (&trio, 1, 64);
+        SCOPED_TRACE (testing::Message() << "coefficient " << coef);
+        ASSERT_EQ (trio.rendered, referenceSteps (reference, 64));
+        for (int32_t i = 0; i < kMaxSpanSamples; ++i)
+            ASSERT_TRUE (sameBits (lanes.out[i], reference.out[i])) << "sample " << i;
+        expectSameEnvelope (lanes.amp, reference.amp, "amp");
+        expectSameEnvelope (lanes.filter, reference.filter, "filter");
+        expectSameEnvelope (lanes.env3, reference.env3, "env3");
+    }
+}
