@@ -1,5 +1,6 @@
 #include "engine/voice/SynthVoice.h"
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/KernelSelection.h"
 #include "engine/core/SafeClamp.h"
 #include "engine/core/SpanFill.h"
@@ -64,6 +65,28 @@ void writeRamp (float* out, float from, float to, int32_t n) noexcept
     for (int32_t i = 0; i < n - 1; ++i)
         out[i] = from + static_cast<float> (i + 1) / count * delta;
     out[n - 1] = to;
+}
+
+// writeRamp into samples [offset, offset + n) of an array whose held values are tracked (see
+// HeldRamp): a constant ramp over samples that already hold its value writes nothing.
+void writeHeldRamp (float* array, HeldRamp& held, float from, float to, int32_t offset, int32_t n) noexcept
+{
+    if (! (from == to))
+    {
+        writeRamp (array + offset, from, to, n);
+        held.end = std::min (held.end, offset);
+        return;
+    }
+    const uint32_t bits = floatBits (to);
+    if (bits == held.bits && offset + n <= held.end)
+        return;
+    fillSpan (array + offset, to, n);
+    if (bits == held.bits && offset <= held.end)
+        held.end = std::max (held.end, offset + n);
+    else if (offset == 0)
+        held = { bits, n };
+    else
+        held.end = std::min (held.end, offset);
 }
 
 // A frequency from a base and a ratio: a non-finite result becomes 440 Hz, the rest is held to
@@ -509,11 +532,11 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     const float fold = clampOrLow (paramValue (p.oscFoldAmount, 0.0f), 0.0f, 1.0f);
 
     // 16. Volume and pan ramps.
-    writeRamp (volumeRamp + offset, previous.volume, now.volume, n);
+    writeHeldRamp (volumeRamp, volumeHeld, previous.volume, now.volume, offset, n);
     if (panActive)
     {
-        writeRamp (panLeftRamp + offset, previous.panLeft, now.panLeft, n);
-        writeRamp (panRightRamp + offset, previous.panRight, now.panRight, n);
+        writeHeldRamp (panLeftRamp, panLeftHeld, previous.panLeft, now.panLeft, offset, n);
+        writeHeldRamp (panRightRamp, panRightHeld, previous.panRight, now.panRight, offset, n);
     }
 
     // 17. Flags and the span's first-sample values.
@@ -535,16 +558,16 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     int32_t sideSamples = 0;
     if (deferFm)
     {
-        writeRamp (fmFreq + offset, previous.freq1, now.freq1, n);
-        writeRamp (fmFeedback + offset, previous.fmFeedback, now.fmFeedback, n);
+        writeHeldRamp (fmFreq, fmFreqHeld, previous.freq1, now.freq1, offset, n);
+        writeHeldRamp (fmFeedback, fmFeedbackRampHeld, previous.fmFeedback, now.fmFeedback, offset, n);
         const bool feedbackHeld = previous.fmFeedback == now.fmFeedback;
         if (offset == fmSpanBegin)
             fmFeedbackHeld = feedbackHeld ? 1 : 0;
         else if (! (feedbackHeld && now.fmFeedback == fmFeedbackValue))
             fmFeedbackHeld = 0;
         fmFeedbackValue = now.fmFeedback;
-        writeRamp (fmSubLevel + offset, previous.subLevel, now.subLevel, n);
-        writeRamp (fmNoiseLevel + offset, previous.noiseLevel, now.noiseLevel, n);
+        writeHeldRamp (fmSubLevel, fmSubLevelHeld, previous.subLevel, now.subLevel, offset, n);
+        writeHeldRamp (fmNoiseLevel, fmNoiseLevelHeld, previous.noiseLevel, now.noiseLevel, offset, n);
         fillSpan (fmChanged + offset, static_cast<uint8_t> (s.freqMoves ? 1 : 0), n);
         fmChanged[offset] = 1;
         fmSpanEnd = offset + n;
