@@ -122,15 +122,23 @@ void setVoice (LaneSet& s, VoiceEnvelopeTrio& trio) noexcept
     s.moving = movingLanes (s);
 }
 
+// The largest coefficient for which a run of steps may be judged by its last step alone (see
+// runSets); every time gives at most 1 - e^-1.
+constexpr float kSteadyCoefMax = 0.75f;
+
 struct LaneVectors
 {
     __m128 target, coef, low, high, decay;
+    bool steady; // every coefficient within 0..kSteadyCoefMax
 };
 
 LaneVectors loadVectors (const LaneSet& s) noexcept
 {
-    return { _mm_load_ps (s.target), _mm_load_ps (s.coef), _mm_load_ps (s.low), _mm_load_ps (s.high),
-             _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (s.decay))) };
+    const __m128 coef = _mm_load_ps (s.coef);
+    const __m128 inRange = _mm_and_ps (_mm_cmpge_ps (coef, _mm_setzero_ps()), _mm_cmple_ps (coef, _mm_set1_ps (kSteadyCoefMax)));
+    return { _mm_load_ps (s.target), coef, _mm_load_ps (s.low), _mm_load_ps (s.high),
+             _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (s.decay))),
+             _mm_movemask_ps (inRange) == 0xF };
 }
 
 // Sample i of a set where some lanes (bits) leave their stage: those lanes take the step with
@@ -167,9 +175,40 @@ __m128 changeStage (LaneSet& s, __m128 before, __m128 next, int32_t bits, int32_
     return _mm_load_ps (s.level);
 }
 
+// One step of a set's lanes and its exit test: the lanes that leave their stage on it, as the
+// bits of a mask.
+struct LaneStep
+{
+    __m128 next;
+    __m128 leaves;
+};
+
+inline LaneStep stepLanes (const LaneVectors& v, __m128 level) noexcept
+{
+    const __m128 next = _mm_add_ps (level, _mm_mul_ps (_mm_sub_ps (v.target, level), v.coef));
+    const __m128 within = _mm_and_ps (_mm_cmpge_ps (next, v.low), _mm_cmple_ps (next, v.high));
+    const __m128 stalls = _mm_and_ps (v.decay, _mm_cmpeq_ps (next, level));
+    return { next, _mm_or_ps (within, stalls) };
+}
+
+// Samples taken in one go while no lane leaves its stage, judged by their last step alone, and
+// stepped again one by one when a lane leaves inside them.
+constexpr int32_t kRunSamples = 8;
+
 // n steps of Sets voices side by side. The step and its exit tests are those of Envelope::next:
 // the attack ends at or above 1, the decay within 0.0001 of the sustain level or when a step no
 // longer moves it, the release below 0.00001; each as the lane's low..high test.
+//
+// A run of kRunSamples is stepped without its tests, and only its last step is tested: with a
+// coefficient c in 0..kSteadyCoefMax a lane's level moves toward its target and never past it
+// (the rounded step is smaller than the distance), so each test, once passed, passes at every
+// later step: the attack's (the level only rises while below its target 1.2, and from above it
+// stays above 1), the release's (it only falls toward 0, or stays below its end from below),
+// the decay's band (an interval around the sustain level, which the level approaches from one
+// side) and the decay's stall (a step that leaves the level as it is does so again). A run whose
+// last step passes no test had no lane leave its stage; otherwise it is stepped again from its
+// start, one sample at a time. A lane that holds keeps its level at every step, so a run may go
+// on past the point where the last lane stopped moving.
 template <int Sets>
 void runSets (LaneSet* sets, int32_t n, float* scratch) noexcept
 {
@@ -183,29 +222,69 @@ void runSets (LaneSet* sets, int32_t n, float* scratch) noexcept
         moving += sets[k].moving;
     }
 
+    // Sample i of set k with its exit test.
+    const auto stepOne = [&] (int32_t k, int32_t i) noexcept {
+        const LaneStep step = stepLanes (lanes[k], level[k]);
+        const int32_t bits = _mm_movemask_ps (step.leaves);
+        if (bits != 0)
+        {
+            moving -= sets[k].moving;
+            level[k] = changeStage (sets[k], level[k], step.next, bits, i, scratch);
+            lanes[k] = loadVectors (sets[k]);
+            moving += sets[k].moving;
+        }
+        else
+        {
+            level[k] = step.next;
+        }
+        _mm_store_ss (sets[k].out + i, level[k]);
+    };
+
     int32_t i = 0;
-    for (; i < n && moving > 0; ++i)
+    while (i < n && moving > 0)
     {
+        if (n - i < kRunSamples)
+        {
+            for (int32_t k = 0; k < Sets; ++k)
+                stepOne (k, i);
+            ++i;
+            continue;
+        }
+        // The run's amp values wait here: a voice whose amp envelope ends inside the run writes
+        // nothing after its last sample.
+        alignas (16) float amp[Sets][kRunSamples];
+        __m128 start[Sets], before[Sets];
+        for (int32_t k = 0; k < Sets; ++k)
+        {
+            start[k] = level[k];
+            before[k] = level[k];
+        }
+        for (int32_t j = 0; j < kRunSamples; ++j)
+        {
+            for (int32_t k = 0; k < Sets; ++k)
+            {
+                const LaneVectors& v = lanes[k];
+                before[k] = level[k];
+                level[k] = _mm_add_ps (level[k], _mm_mul_ps (_mm_sub_ps (v.target, level[k]), v.coef));
+                _mm_store_ss (amp[k] + j, level[k]);
+            }
+        }
         for (int32_t k = 0; k < Sets; ++k)
         {
             const LaneVectors& v = lanes[k];
-            const __m128 next = _mm_add_ps (level[k], _mm_mul_ps (_mm_sub_ps (v.target, level[k]), v.coef));
-            const __m128 within = _mm_and_ps (_mm_cmpge_ps (next, v.low), _mm_cmple_ps (next, v.high));
-            const __m128 stalls = _mm_and_ps (v.decay, _mm_cmpeq_ps (next, level[k]));
-            const int32_t bits = _mm_movemask_ps (_mm_or_ps (within, stalls));
-            if (bits != 0)
+            const __m128 within = _mm_and_ps (_mm_cmpge_ps (level[k], v.low), _mm_cmple_ps (level[k], v.high));
+            const __m128 stalls = _mm_and_ps (v.decay, _mm_cmpeq_ps (level[k], before[k]));
+            if (v.steady && _mm_movemask_ps (_mm_or_ps (within, stalls)) == 0)
             {
-                moving -= sets[k].moving;
-                level[k] = changeStage (sets[k], level[k], next, bits, i, scratch);
-                lanes[k] = loadVectors (sets[k]);
-                moving += sets[k].moving;
+                for (int32_t j = 0; j < kRunSamples; j += 4)
+                    _mm_storeu_ps (sets[k].out + i + j, _mm_load_ps (amp[k] + j));
+                continue;
             }
-            else
-            {
-                level[k] = next;
-            }
-            _mm_store_ss (sets[k].out + i, level[k]);
+            level[k] = start[k];
+            for (int32_t j = i; j < i + kRunSamples; ++j)
+                stepOne (k, j);
         }
+        i += kRunSamples;
     }
 
     // Every lane holds from sample i on: the amp envelopes keep their values.

@@ -59,6 +59,16 @@ struct ModMatrix
         return false;
     }
 
+    // True when evaluate reads the source: some slot takes it to a destination (whatever the
+    // amount, which may be a NaN).
+    bool readsSource (int32_t source) const noexcept
+    {
+        for (int s = 0; s < numSlots; ++s)
+            if (sources[s] == source && destinations[s] != dstOff)
+                return true;
+        return false;
+    }
+
     void clearSums() noexcept
     {
         for (float& sum : destinationSums)

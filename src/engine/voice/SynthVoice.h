@@ -135,6 +135,15 @@ struct VoiceSpanValues
     }
 };
 
+// What one of a voice's ramp arrays is known to hold: the value with these bits at every sample
+// of [0, end). The arrays start as zeros and only the span render writes them, so a constant ramp
+// that would write the value it already holds is left out.
+struct HeldRamp
+{
+    uint32_t bits = 0;
+    int32_t end = kVoiceMaxSamples;
+};
+
 // Per-sample flag bits of sampleFlags.
 constexpr uint8_t kVoiceFlagRoutingMask = 3;   // filter routing 0 Off, 1 Series, 2 Parallel
 constexpr uint8_t kVoiceFlagFilter2Idle = 4;   // filter 2 does not run in this span (first sample)
@@ -255,6 +264,7 @@ struct SynthVoice
     float volumeRamp[kVoiceMaxSamples] {};
     float panLeftRamp[kVoiceMaxSamples] {};
     float panRightRamp[kVoiceMaxSamples] {};
+    HeldRamp fmFreqHeld, fmFeedbackRampHeld, fmSubLevelHeld, fmNoiseLevelHeld, volumeHeld, panLeftHeld, panRightHeld;
     float spanFold[kVoiceMaxSamples] {};
     float spanDrive[kVoiceMaxSamples] {};
     float spanEngineGain[kVoiceMaxSamples] {};
@@ -268,6 +278,10 @@ struct SynthVoice
     float advancedLevels[3] {};
     uint8_t fmJobState = kFmJobNone;
     int32_t fmSpanBegin = 0, fmSpanEnd = 0;
+    // Set while every span of the pending deferred-FM run wrote one and the same feedback offset
+    // (fmFeedbackValue) to fmFeedback, so that a job over the run need not read it back.
+    uint8_t fmFeedbackHeld = 0;
+    float fmFeedbackValue = 0.0f;
 
     // Pool fields: set only by the voice pool and the caller's voice limit.
     int32_t key = -1;

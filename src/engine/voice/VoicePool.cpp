@@ -1,5 +1,6 @@
 #include "engine/voice/VoicePool.h"
 
+#include "engine/core/SpanFill.h"
 #include "engine/fm/FmAlgorithms.h"
 #include "engine/voice/FmVoiceFinish.h"
 #include "engine/voice/VoiceMixSample.h"
@@ -674,11 +675,8 @@ void VoicePool::render (int32_t count, float* out) noexcept
     count = count < 0 ? 0 : (count > kVoiceMaxSamples ? kVoiceMaxSamples : count);
     sampleClock += static_cast<uint64_t> (count);
     segmentMid = out;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        out[i] = 0.0f;
-        sideMix[i] = 0.0f;
-    }
+    fillSpan (out, 0.0f, count);
+    fillSpan (sideMix, 0.0f, count);
 
     // The voices with something to do, found in one pass over the pool: the control advance
     // changes none of the others. A voice whose amp envelope ended inside the advanced span still

@@ -1,7 +1,9 @@
 #include "engine/voice/SynthVoice.h"
 
+#include "engine/core/FloatBits.h"
 #include "engine/core/KernelSelection.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/core/SpanFill.h"
 #include "engine/fm/FmJobPlan.h"
 #include "engine/voice/FmVoiceFinish.h"
 
@@ -43,12 +45,19 @@ float engineGain (int32_t engine) noexcept { return engine < kEngineCount ? kEng
 
 bool isSubtractive (int32_t engine) noexcept { return engine == engineSubtractive || engine >= kEngineCount; }
 
+// Whether the engine's render looks at anything moving besides the frequency (Span::anyMoves):
+// the oscillators' pulse widths, positions and levels, the additive and wavetable positions.
+bool readsOtherMotion (int32_t engine) noexcept
+{
+    return isSubtractive (engine) || engine == engineAdditive || engine == engineWavetable;
+}
+
 // A ramp from p to c over n samples: p + (i + 1) / n x (c - p) at sample i, exactly c at the last.
 void writeRamp (float* out, float from, float to, int32_t n) noexcept
 {
     if (from == to)
     {
-        std::fill (out, out + n, to);
+        fillSpan (out, to, n);
         return;
     }
     const float delta = to - from;
@@ -56,6 +65,28 @@ void writeRamp (float* out, float from, float to, int32_t n) noexcept
     for (int32_t i = 0; i < n - 1; ++i)
         out[i] = from + static_cast<float> (i + 1) / count * delta;
     out[n - 1] = to;
+}
+
+// writeRamp into samples [offset, offset + n) of an array whose held values are tracked (see
+// HeldRamp): a constant ramp over samples that already hold its value writes nothing.
+void writeHeldRamp (float* array, HeldRamp& held, float from, float to, int32_t offset, int32_t n) noexcept
+{
+    if (! (from == to))
+    {
+        writeRamp (array + offset, from, to, n);
+        held.end = std::min (held.end, offset);
+        return;
+    }
+    const uint32_t bits = floatBits (to);
+    if (bits == held.bits && offset + n <= held.end)
+        return;
+    fillSpan (array + offset, to, n);
+    if (bits == held.bits && offset <= held.end)
+        held.end = std::max (held.end, offset + n);
+    else if (offset == 0)
+        held = { bits, n };
+    else
+        held.end = std::min (held.end, offset);
 }
 
 // A frequency from a base and a ratio: a non-finite result becomes 440 Hz, the rest is held to
@@ -109,7 +140,7 @@ struct Span
     int32_t engine = 0;
     int32_t routing = 0;
     bool freqMoves = false;
-    bool anyMoves = false;
+    bool anyMoves = false;          // only set for the engines that read it (readsOtherMotion)
     bool subNoiseActive = false;
     float ring = 0.0f;
     const VoiceSpanValues* before = nullptr;
@@ -321,9 +352,13 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
         return 0;
     const float filterEnvLevel = levels[0];
 
-    // 2-3. Modulation sources at the end of the span, then the matrix.
-    const float l1 = lfo1.shapeValue();
-    const float l2 = lfo2.shapeValue();
+    // 2-3. Modulation sources at the end of the span, then the matrix. An LFO that neither its
+    // own route nor the matrix reads is not evaluated (its shape may cost a sine); its source
+    // value is then 0, which no slot reads.
+    const int32_t lfo1Dest = choiceIndex (paramValue (p.lfoDest, 0.0f), 0, 3);
+    const int32_t lfo2Dest = choiceIndex (paramValue (p.lfo2Dest, 0.0f), 0, 3);
+    const float l1 = lfo1Dest != 0 || modMatrix.readsSource (ModMatrix::srcLfo) ? lfo1.shapeValue() : 0.0f;
+    const float l2 = lfo2Dest != 0 || modMatrix.readsSource (ModMatrix::srcLfo2) ? lfo2.shapeValue() : 0.0f;
     float* src = modMatrix.sourceValues;
     src[ModMatrix::srcLfo] = clampOrLow (l1, -1.0f, 1.0f);
     src[ModMatrix::srcFilterEnv] = 2.0f * clampOrLow (levels[0], 0.0f, 1.0f) - 1.0f;
@@ -345,8 +380,8 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     const float r1 = clampOrLow (depth1 + D[ModMatrix::dstLfoAmt], 0.0f, 1.0f) * l1;
     const float r2 = clampOrLow (paramValue (p.lfo2Amount, 0.0f), 0.0f, 1.0f) * l2;
     LfoRoutes routes;
-    addLfoRoute (routes, choiceIndex (paramValue (p.lfoDest, 0.0f), 0, 3), r1);
-    addLfoRoute (routes, choiceIndex (paramValue (p.lfo2Dest, 0.0f), 0, 3), r2);
+    addLfoRoute (routes, lfo1Dest, r1);
+    addLfoRoute (routes, lfo2Dest, r2);
 
     // 5. Pitch.
     const float envCents = 100.0f * pitchEnvAmount * pitchEnvLevel;
@@ -402,7 +437,7 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     s.offset = offset;
     s.engine = engineIndex (p);
     s.freqMoves = now.freq1 != previous.freq1 || now.freq2 != previous.freq2;
-    s.anyMoves = s.freqMoves || now.othersDiffer (previous);
+    s.anyMoves = s.freqMoves || (readsOtherMotion (s.engine) && now.othersDiffer (previous));
     s.subNoiseActive = previous.subLevel != 0.0f || now.subLevel != 0.0f || previous.noiseLevel != 0.0f
                        || now.noiseLevel != 0.0f;
     s.before = &previous;
@@ -497,23 +532,20 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     const float fold = clampOrLow (paramValue (p.oscFoldAmount, 0.0f), 0.0f, 1.0f);
 
     // 16. Volume and pan ramps.
-    writeRamp (volumeRamp + offset, previous.volume, now.volume, n);
+    writeHeldRamp (volumeRamp, volumeHeld, previous.volume, now.volume, offset, n);
     if (panActive)
     {
-        writeRamp (panLeftRamp + offset, previous.panLeft, now.panLeft, n);
-        writeRamp (panRightRamp + offset, previous.panRight, now.panRight, n);
+        writeHeldRamp (panLeftRamp, panLeftHeld, previous.panLeft, now.panLeft, offset, n);
+        writeHeldRamp (panRightRamp, panRightHeld, previous.panRight, now.panRight, offset, n);
     }
 
     // 17. Flags and the span's first-sample values.
     const uint8_t flags = static_cast<uint8_t> (s.routing | (panActive ? kVoiceFlagPan : 0));
     const uint8_t filter2Flag = filter2Runs ? kFilterFlagProcess : 0;
-    for (int32_t i = offset; i < offset + n; ++i)
-    {
-        sampleFlags[i] = flags;
-        filter2MidFlags[i] = filter2Flag;
-        filter1SideFlags[i] = kFilterFlagUnprime;
-        filter2SideFlags[i] = kFilterFlagUnprime;
-    }
+    fillSpan (sampleFlags + offset, flags, n);
+    fillSpan (filter2MidFlags + offset, filter2Flag, n);
+    fillSpan (filter1SideFlags + offset, kFilterFlagUnprime, n);
+    fillSpan (filter2SideFlags + offset, kFilterFlagUnprime, n);
     sampleFlags[offset] |= kVoiceFlagSpanStart | (filter2Runs ? 0 : kVoiceFlagFilter2Idle);
     if (! filter2Runs)
         filter2MidFlags[offset] = kFilterFlagUnprime;
@@ -526,11 +558,17 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
     int32_t sideSamples = 0;
     if (deferFm)
     {
-        writeRamp (fmFreq + offset, previous.freq1, now.freq1, n);
-        writeRamp (fmFeedback + offset, previous.fmFeedback, now.fmFeedback, n);
-        writeRamp (fmSubLevel + offset, previous.subLevel, now.subLevel, n);
-        writeRamp (fmNoiseLevel + offset, previous.noiseLevel, now.noiseLevel, n);
-        std::fill (fmChanged + offset, fmChanged + offset + n, static_cast<uint8_t> (s.freqMoves ? 1 : 0));
+        writeHeldRamp (fmFreq, fmFreqHeld, previous.freq1, now.freq1, offset, n);
+        writeHeldRamp (fmFeedback, fmFeedbackRampHeld, previous.fmFeedback, now.fmFeedback, offset, n);
+        const bool feedbackHeld = previous.fmFeedback == now.fmFeedback;
+        if (offset == fmSpanBegin)
+            fmFeedbackHeld = feedbackHeld ? 1 : 0;
+        else if (! (feedbackHeld && now.fmFeedback == fmFeedbackValue))
+            fmFeedbackHeld = 0;
+        fmFeedbackValue = now.fmFeedback;
+        writeHeldRamp (fmSubLevel, fmSubLevelHeld, previous.subLevel, now.subLevel, offset, n);
+        writeHeldRamp (fmNoiseLevel, fmNoiseLevelHeld, previous.noiseLevel, now.noiseLevel, offset, n);
+        fillSpan (fmChanged + offset, static_cast<uint8_t> (s.freqMoves ? 1 : 0), n);
         fmChanged[offset] = 1;
         fmSpanEnd = offset + n;
     }
@@ -636,8 +674,11 @@ bool SynthVoice::renderFmJobFinished (const FmJob& job, const FmVoiceMix* mix) n
         return false;
     fm.primeDecimators(); // nextSample primes before every oversampled sample; once is the same
     // While every feedback offset of the block is the voice's own, the amounts hold and there
-    // is nothing to record.
-    if (feedbackOffsetHolds (fm, job))
+    // is nothing to record. A job over the pending run whose spans all wrote one offset compares
+    // that offset alone.
+    const bool heldRun = fmFeedbackHeld != 0 && job.feedbackModBuffer == fmFeedback + fmSpanBegin
+                         && job.count <= fmSpanEnd - fmSpanBegin;
+    if (heldRun ? fmFeedbackValue == fm.feedbackMod : feedbackOffsetHolds (fm, job))
     {
         renderFmVoiceLanes8Finished (*this, job, plan, nullptr, mix);
         return true;

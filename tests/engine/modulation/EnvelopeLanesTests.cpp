@@ -132,7 +132,7 @@ void checkGroup (int32_t first, int32_t count, int32_t n)
 TEST (EnvelopeLanes, EveryVoiceAloneStepsAsThePerSampleEnvelopes)
 {
     for (int32_t first = 0; first < static_cast<int32_t> (std::size (kVoices)); ++first)
-        for (int32_t n : { 1, 7, 256 })
+        for (int32_t n : { 1, 7, 8, 9, 31, 32, 256 })
             checkGroup (first, 1, n);
 }
 
@@ -141,7 +141,8 @@ TEST (EnvelopeLanes, VoicesSideBySideStepAsThePerSampleEnvelopes)
     // Full groups of four, a remainder, and groups mixing ending, holding and idle voices.
     for (int32_t count : { 2, 3, 4, 5, 9, 16 })
         for (int32_t first = 0; first < static_cast<int32_t> (std::size (kVoices)); first += 3)
-            checkGroup (first, count, 256);
+            for (int32_t n : { 13, 32, 256 })
+                checkGroup (first, count, n);
 }
 
 TEST (EnvelopeLanes, NothingMovesForAnEmptySpan)
@@ -222,5 +223,32 @@ TEST (EnvelopeLanes, DecayStepsLandingOnTheBandEdgesEndAsThePerSampleDecay)
             expectSameEnvelope (lanes.amp, reference.amp, "amp");
             expectSameEnvelope (lanes.filter, reference.filter, "filter");
         }
+    }
+}
+
+TEST (EnvelopeLanes, CoefficientsAboveEveryTimesBoundStillStepAsThePerSampleEnvelopes)
+{
+    // setTimes never gives a coefficient above 1 - e^-1; set by hand, larger ones (a step that
+    // may overshoot its target) must still end their stages where the per-sample envelope does.
+    for (float coef : { 0.8f, 0.999f, 1.0f, 1.7f })
+    {
+        const VoiceCase& c = kVoices[2]; // LongDecay
+        VoiceEnvelopes lanes = makeVoice (c), reference = makeVoice (c);
+        for (VoiceEnvelopes* v : { &lanes, &reference })
+        {
+            v->amp.decayCoef = coef;
+            v->filter.decayCoef = coef;
+            v->env3.state = Envelope::Attack;
+            v->env3.attackCoef = coef;
+        }
+        VoiceEnvelopeTrio trio { &lanes.amp, &lanes.filter, &lanes.env3, lanes.out, 0 };
+        stepVoiceEnvelopes (&trio, 1, 64);
+        SCOPED_TRACE (testing::Message() << "coefficient " << coef);
+        ASSERT_EQ (trio.rendered, referenceSteps (reference, 64));
+        for (int32_t i = 0; i < kMaxSpanSamples; ++i)
+            ASSERT_TRUE (sameBits (lanes.out[i], reference.out[i])) << "sample " << i;
+        expectSameEnvelope (lanes.amp, reference.amp, "amp");
+        expectSameEnvelope (lanes.filter, reference.filter, "filter");
+        expectSameEnvelope (lanes.env3, reference.env3, "env3");
     }
 }

@@ -92,3 +92,37 @@ TEST (ModMatrix, DestinationActiveNeedsASourceAndANonZeroAmount)
     EXPECT_TRUE (m.isDestinationActive (ModMatrix::dstSubLevel));
 }
 } // namespace
+
+TEST (ModMatrix, ReadsASourceExactlyWhenEvaluateUsesIt)
+{
+    // A source counts when a slot takes it to a destination, whatever the amount; a slot without
+    // a destination, or with another source, does not read it. evaluate confirms each answer: a
+    // NaN in the source reaches some sum exactly when the source is read.
+    struct Case
+    {
+        const char* name;
+        std::array<float, 3> slot;
+        bool reads;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { "routed", { ModMatrix::srcLfo, ModMatrix::dstCutoff, 0.5f }, true },
+        { "zero amount", { ModMatrix::srcLfo, ModMatrix::dstCutoff, 0.0f }, true },
+        { "NaN amount", { ModMatrix::srcLfo, ModMatrix::dstPan, nan }, true },
+        { "no destination", { ModMatrix::srcLfo, 0.0f, 1.0f }, false },
+        { "another source", { ModMatrix::srcLfo2, ModMatrix::dstCutoff, 1.0f }, false },
+        { "off", { 0.0f, ModMatrix::dstCutoff, 1.0f }, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto m = matrixWith ({ c.slot, { ModMatrix::srcVelocity, ModMatrix::dstVolume, 1.0f } });
+        EXPECT_EQ (m.readsSource (ModMatrix::srcLfo), c.reads);
+        m.sourceValues[ModMatrix::srcLfo] = nan;
+        m.evaluate();
+        bool reached = false;
+        for (float sum : m.destinationSums)
+            reached = reached || std::isnan (sum);
+        EXPECT_EQ (reached, c.reads);
+    }
+}

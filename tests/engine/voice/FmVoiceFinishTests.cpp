@@ -159,7 +159,19 @@ TEST (LoneFmVoiceFinish, OneLoopGivesTheSeparatePassesValues)
         { "LfoMovesTheFeedback", 4, true, true,
           { { "fmFeedback", 0.3f }, { "mod1Src", 1.0f }, { "mod1Dst", 10.0f }, { "mod1Amt", 0.8f }, { "lfoRate", 0.9f } },
           noteAtStart },
+        // A feedback offset that holds through each segment: set once by the velocity, or moved
+        // by the wheel between some segments and held in others.
+        { "VelocitySetsTheFeedback", 4, true, true, { { "fmFeedback", 0.2f }, { "mod1Src", 4.0f }, { "mod1Dst", 10.0f }, { "mod1Amt", 0.6f } },
+          noteAtStart },
+        { "WheelMovesTheFeedbackAtTimes", 4, true, true, { { "mod1Src", 6.0f }, { "mod1Dst", 10.0f }, { "mod1Amt", 0.7f } },
+          [] (VoicePool& pool, int segment) {
+              noteAtStart (pool, segment);
+              if (segment % 4 == 2)
+                  pool.setModWheel (0.1f * static_cast<float> (segment));
+          } },
         { "SubAndNoise", 4, true, true, { { "subLevel", 0.5f }, { "noiseLevel", 0.3f } }, noteAtStart },
+        { "SubAndNoiseWithSecondFilter", 4, true, false,
+          { { "subLevel", 0.4f }, { "noiseLevel", 0.2f }, { "filterRouting", 2.0f } }, noteAtStart },
         { "LfoPans", 4, true, true, { { "mod1Src", 1.0f }, { "mod1Dst", 14.0f }, { "mod1Amt", 0.7f }, { "lfoRate", 0.9f } },
           noteAtStart },
         { "PannedByVelocity", 4, true, true, { { "mod1Src", 4.0f }, { "mod1Dst", 14.0f }, { "mod1Amt", -0.6f } },

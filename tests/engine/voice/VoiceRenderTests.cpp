@@ -790,3 +790,93 @@ TEST (VoiceRenderFm, EngineChangeInsideTheSegmentRendersThePendingSpanFirst)
     EXPECT_EQ (s.v->fmSpanBegin, 128);
     EXPECT_EQ (s.v->fmSpanEnd, 192);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Ramps that hold what they would write
+
+namespace
+{
+// Forgets what the voice's ramp arrays are known to hold, so every ramp is written again.
+void forgetHeldRamps (SynthVoice& v)
+{
+    for (HeldRamp* h : { &v.fmFreqHeld, &v.fmFeedbackRampHeld, &v.fmSubLevelHeld, &v.fmNoiseLevelHeld, &v.volumeHeld,
+                         &v.panLeftHeld, &v.panRightHeld })
+        h->end = 0;
+}
+
+void expectSameSamples (const float* a, const float* b, int count, const char* what, int segment)
+{
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE (sameBits (a[i], b[i])) << what << " segment " << segment << " sample " << i;
+}
+} // namespace
+
+TEST (VoiceRenderHeldRamps, ARampLeftOutHoldsWhatWritingItWouldGive)
+{
+    // Controls that hold and that move (the wheel on volume, feedback, sub and pan, a pitch bend),
+    // sub and noise on and off, filter 2 on and off; segments of several lengths split into
+    // spans. The arrays a voice reads back must equal, bit for bit, those of a voice that
+    // writes every ramp.
+    struct Case
+    {
+        const char* name;
+        float subLevel, noiseLevel, routing;
+        bool wheelMoves, bends;
+    };
+    const Case cases[] = {
+        { "AllStill", 0.0f, 0.0f, 0.0f, false, false },
+        { "SubAndNoiseStill", 0.4f, 0.2f, 0.0f, false, false },
+        { "WheelMoves", 0.0f, 0.0f, 0.0f, true, false },
+        { "WheelMovesWithSubAndSecondFilter", 0.3f, 0.0f, 1.0f, true, false },
+        { "PitchBends", 0.0f, 0.3f, 2.0f, false, true },
+        { "EverythingMoves", 0.5f, 0.5f, 1.0f, true, true },
+    };
+    const int spans[][3] = { { 32, 0, 0 }, { 1, 31, 0 }, { 5, 20, 7 }, { 32, 0, 0 }, { 256, 0, 0 }, { 3, 29, 0 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Played a (engineFm, 60);
+        a.p["subLevel"] = c.subLevel;
+        a.p["noiseLevel"] = c.noiseLevel;
+        a.p["filterRouting"] = c.routing;
+        a.p.route (0, ModMatrix::srcModWheel, ModMatrix::dstVolume, -0.5f);
+        a.p.route (1, ModMatrix::srcModWheel, ModMatrix::dstFmFeedback, 0.4f);
+        a.p.route (2, ModMatrix::srcModWheel, ModMatrix::dstSubLevel, 0.3f);
+        a.p.route (3, ModMatrix::srcModWheel, ModMatrix::dstPan, 0.6f);
+        a.start (60);
+        auto b = std::make_unique<SynthVoice> (*a.v);
+        for (int segment = 0; segment < 24; ++segment)
+        {
+            const int* lengths = spans[segment % std::size (spans)];
+            for (SynthVoice* v : { a.v.get(), b.get() })
+            {
+                if (c.wheelMoves && segment % 3 == 1)
+                    v->modWheel = 0.05f * static_cast<float> (segment % 7);
+                if (c.bends)
+                    v->pitchBend = segment % 4 == 2 ? 0.5f : 0.0f;
+                beginSegment (*v);
+            }
+            int sum = 0;
+            for (int k = 0; k < 3 && lengths[k] > 0; ++k)
+            {
+                forgetHeldRamps (*b);
+                const int n = a.v->renderVoice (lengths[k], sum);
+                ASSERT_EQ (b->renderVoice (lengths[k], sum), n);
+                sum += n;
+            }
+            expectSameSamples (a.v->fmFreq, b->fmFreq, sum, "fmFreq", segment);
+            expectSameSamples (a.v->fmFeedback, b->fmFeedback, sum, "fmFeedback", segment);
+            expectSameSamples (a.v->fmSubLevel, b->fmSubLevel, sum, "fmSubLevel", segment);
+            expectSameSamples (a.v->fmNoiseLevel, b->fmNoiseLevel, sum, "fmNoiseLevel", segment);
+            expectSameSamples (a.v->volumeRamp, b->volumeRamp, sum, "volumeRamp", segment);
+            for (int i = 0; i < sum; ++i)
+            {
+                ASSERT_EQ (a.v->sampleFlags[i], b->sampleFlags[i]) << "segment " << segment << " sample " << i;
+                if ((a.v->sampleFlags[i] & kVoiceFlagPan) == 0)
+                    continue;
+                ASSERT_TRUE (sameBits (a.v->panLeftRamp[i], b->panLeftRamp[i])) << "segment " << segment << " sample " << i;
+                ASSERT_TRUE (sameBits (a.v->panRightRamp[i], b->panRightRamp[i])) << "segment " << segment << " sample " << i;
+            }
+        }
+    }
+}
