@@ -3,13 +3,49 @@
 // fade, the fade of an emptied part and the mixer gains into the part's output buffers.
 
 #include "processor/PluginProcessor.h"
-#include "processor/audio/PartWidthPass.h"
 
 #include "engine/core/DspPrimitives.h"
 #include "engine/core/FloatBits.h"
 #include "engine/core/TanhSpan.h"
 
 #include <cmath>
+#include <cstring>
+
+#include <emmintrin.h>
+
+namespace
+{
+// The largest of peak and every |left[i] x leftGain| and |right[i] x rightGain|. Every value is
+// positive or +0, and a NaN never wins (as with juce::jmax over peak and the two levels, which a
+// NaN does not replace), so the order of the comparisons does not change the result: four lanes
+// of running maxima, folded at the end. maxps (a, m) is a > m ? a : m, the scalar step's select.
+float raisedPeak (float peak, const float* left, const float* right, float leftGain, float rightGain, int n) noexcept
+{
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    const __m128 gainL = _mm_set1_ps (leftGain);
+    const __m128 gainR = _mm_set1_ps (rightGain);
+    __m128 running = _mm_set1_ps (peak);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128 a = _mm_and_ps (_mm_mul_ps (_mm_loadu_ps (left + i), gainL), magnitude);
+        const __m128 b = _mm_and_ps (_mm_mul_ps (_mm_loadu_ps (right + i), gainR), magnitude);
+        running = _mm_max_ps (b, _mm_max_ps (a, running));
+    }
+    float lanes[4];
+    _mm_storeu_ps (lanes, running);
+    for (; i < n; ++i)
+    {
+        const float a = std::fabs (left[i] * leftGain);
+        const float b = std::fabs (right[i] * rightGain);
+        lanes[0] = a > lanes[0] ? a : lanes[0];
+        lanes[0] = b > lanes[0] ? b : lanes[0];
+    }
+    for (int k = 1; k < 4; ++k)
+        lanes[0] = lanes[k] > lanes[0] ? lanes[k] : lanes[0];
+    return lanes[0];
+}
+} // namespace
 
 void OrvexSynthAudioProcessor::renderPartOutput (PartRenderJob& job) noexcept
 {
@@ -30,17 +66,20 @@ void OrvexSynthAudioProcessor::renderPartOutput (PartRenderJob& job) noexcept
     }
     softClipSpan (left, c);
     softClipSpan (right, c);
-    // The level follower takes the samples before the effects; its steps run in the width pass,
-    // where the lanes of width, gain and peak fill the time between them.
-    float followed[PartRenderJob::kMaxStep];
-    followerInputs (left, right, followed, c);
+    engine.followLevel (left, right, c);
 
     runPartEffects (job, left, right, c);
 
-    PartFollower follower { engine.level, engine.attackCoef, engine.releaseCoef };
-    job.peak = widenAndFollow (left, right, c, { job.width, job.outputGain, job.leftGain, job.rightGain }, job.peak,
-                               followed, follower);
-    engine.level = follower.level;
+    const float width = job.width;
+    const float gain = job.outputGain;
+    for (int i = 0; i < c; ++i)
+    {
+        const float side = (left[i] - right[i]) * 0.5f * width;
+        const float mid = (left[i] + right[i]) * 0.5f;
+        left[i] = (mid + side) * gain;
+        right[i] = (mid - side) * gain;
+    }
+    job.peak = raisedPeak (job.peak, left, right, job.leftGain, job.rightGain, c);
 
     auto& fade = engine.fade;
     for (int i = 0; i < c && fade.phase != 0; ++i)

@@ -200,9 +200,9 @@ void PartEngine::followLevel (const float* left, const float* right, int32_t cou
     {
         const int32_t n = count - done < kFollowChunk ? count - done : kFollowChunk;
         for (int32_t i = 0; i < n; ++i)
-            x[i] = followerInput (left[done + i], right[done + i]);
+            x[i] = (std::fabs (left[done + i]) + std::fabs (right[done + i])) / 2.0f;
         for (int32_t i = 0; i < n; ++i)
-            l = followerStep (l, x[i], attackCoef, releaseCoef);
+            l += (x[i] - l) * (x[i] > l ? attackCoef : releaseCoef);
     }
     level = l;
 }

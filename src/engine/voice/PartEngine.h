@@ -8,7 +8,6 @@
 #include "params/ParamPointers.h"
 
 #include <atomic>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -176,13 +175,6 @@ struct PartEngine
     void renderSegment (int32_t count, float* left) noexcept;
     // The output-level follower over the part's cleaned-up output.
     void followLevel (const float* left, const float* right, int32_t count) noexcept;
-    // The follower's input of one stereo sample, and one step of the follower toward it; the
-    // output stage runs them apart, so each is written once here.
-    static float followerInput (float left, float right) noexcept { return (std::fabs (left) + std::fabs (right)) / 2.0f; }
-    static float followerStep (float level, float x, float attack, float release) noexcept
-    {
-        return level + (x - level) * (x > level ? attack : release);
-    }
 
     // The fade-out of a preset change has reached its end: held voices restart with the new
     // sound, the follower and the effects start again from silence.
