@@ -1,9 +1,9 @@
 #include "processor/audio/MasterStage.h"
 
 #include "engine/core/DspPrimitives.h"
-#include "engine/core/SseLanes.h"
-#include "engine/core/TanhLanes.h"
+#include "engine/core/TanhSpan.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <emmintrin.h>
@@ -129,73 +129,62 @@ void MasterStage::process (const float* mixLeft, const float* mixRight, float* g
 void MasterStage::processSteady (const float* mixLeft, const float* mixRight, float* gainCurve, float* const* out,
                                  int offset, int outChannels, int n, float ccGain) noexcept
 {
-    // The per-sample loop's operations in its order, with masterGain and bypassGain fixed, four
-    // samples at a time. The gains in locals: a member read inside the loop could change through
-    // the output pointers as far as the compiler knows.
-    const float master = masterGain;
-    const bool scaled = master != 1.0f;
+    // The per-sample loop's operations in its order, with masterGain and bypassGain fixed.
+    alignas (16) float left[kSteadyRun];
+    alignas (16) float right[kSteadyRun];
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = ccGain * mixLeft[i];
+        right[i] = ccGain * mixRight[i];
+    }
+    if (masterGain != 1.0f)
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] *= masterGain;
+            right[i] *= masterGain;
+        }
+    softClipSpan (left, n);
+    softClipSpan (right, n);
+    // The gains in locals: a member read inside the loops could change through the output
+    // pointers as far as the compiler knows, which keeps the loops from running as vectors.
     const float bypass = bypassGain;
-    const float curve = ccGain * master * bypass;
-    const bool stereo = outChannels >= 2;
-    float* outLeft = out[0] + offset;
-    float* outRight = stereo ? out[1] + offset : nullptr;
+    const float curve = ccGain * masterGain * bypass;
     alignas (16) float levels[kSteadyRun];
     int i = 0;
     {
         // limitBelowFullScale as min then max: each returns its second operand (the sample) when
         // that is NaN, as the selects do.
-        const __m128 cc = _mm_set1_ps (ccGain);
-        const __m128 masterLanes = _mm_set1_ps (master);
         const __m128 upper = _mm_set1_ps (0.99999994f);
         const __m128 lower = _mm_set1_ps (-0.99999994f);
         const __m128 gain = _mm_set1_ps (bypass);
-        const __m128 curveLanes = _mm_set1_ps (curve);
-        const __m128 half = _mm_set1_ps (0.5f);
         const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         for (; i + 4 <= n; i += 4)
         {
-            __m128 l = _mm_mul_ps (cc, _mm_loadu_ps (mixLeft + i));
-            __m128 r = _mm_mul_ps (cc, _mm_loadu_ps (mixRight + i));
-            if (scaled)
-            {
-                l = _mm_mul_ps (l, masterLanes);
-                r = _mm_mul_ps (r, masterLanes);
-            }
-            l = _mm_mul_ps (_mm_max_ps (lower, _mm_min_ps (upper, softClipLanes<SseLanes> (l))), gain);
-            r = _mm_mul_ps (_mm_max_ps (lower, _mm_min_ps (upper, softClipLanes<SseLanes> (r))), gain);
-            _mm_storeu_ps (gainCurve + i, curveLanes);
-            if (stereo)
-            {
-                _mm_storeu_ps (outLeft + i, l);
-                _mm_storeu_ps (outRight + i, r);
-            }
-            else
-                _mm_storeu_ps (outLeft + i, _mm_mul_ps (_mm_add_ps (l, r), half));
+            const __m128 l = _mm_mul_ps (_mm_max_ps (lower, _mm_min_ps (upper, _mm_load_ps (left + i))), gain);
+            const __m128 r = _mm_mul_ps (_mm_max_ps (lower, _mm_min_ps (upper, _mm_load_ps (right + i))), gain);
+            _mm_store_ps (left + i, l);
+            _mm_store_ps (right + i, r);
+            _mm_storeu_ps (gainCurve + i, _mm_set1_ps (curve));
             // juce::jmax (a, b) is a < b ? b : a, which is maxps (b, a).
             _mm_store_ps (levels + i, _mm_max_ps (_mm_and_ps (r, magnitude), _mm_and_ps (l, magnitude)));
         }
     }
     for (; i < n; ++i)
     {
-        float l = ccGain * mixLeft[i];
-        float r = ccGain * mixRight[i];
-        if (scaled)
-        {
-            l *= master;
-            r *= master;
-        }
-        l = clipOutput (l) * bypass;
-        r = clipOutput (r) * bypass;
+        left[i] = limitBelowFullScale (left[i]) * bypass;
+        right[i] = limitBelowFullScale (right[i]) * bypass;
         gainCurve[i] = curve;
-        if (stereo)
-        {
-            outLeft[i] = l;
-            outRight[i] = r;
-        }
-        else
-            outLeft[i] = (l + r) * 0.5f;
-        levels[i] = juce::jmax (std::fabs (l), std::fabs (r));
+        levels[i] = juce::jmax (std::fabs (left[i]), std::fabs (right[i]));
     }
+    if (outChannels >= 2)
+    {
+        std::copy (left, left + n, out[0] + offset);
+        std::copy (right, right + n, out[1] + offset);
+    }
+    else
+        for (int i = 0; i < n; ++i)
+            out[0][offset + i] = (left[i] + right[i]) * 0.5f;
+
     outputPeak = followedPeak (outputPeak, levels, n);
 }
 
