@@ -399,6 +399,9 @@ private:
     std::array<std::array<std::atomic<float>*, 5>, kNumParts> partMixerValues {};
 
     std::array<QuickControlEntry, kNumParts * kQuickControls> quickControls;
+    // How many entries are active: the audio thread skips the walk over every part's entries
+    // while none is.
+    std::atomic<int> linkedQuickControls { 0 };
     std::atomic<int> editedPart { 0 };
     std::atomic<int> maxVoices { 32 };
     // One note-age counter shared by every part's voice pool, so that ages compare across parts.

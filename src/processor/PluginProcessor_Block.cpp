@@ -39,13 +39,17 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
                                             engine->fade.phase == 2);
     forwardQuickControls();
 
-    buffer.clear();
     const int mainChannels = juce::jmin (getMainBusNumOutputChannels(), buffer.getNumChannels());
     if (n < 1 || mainChannels < 1)
     {
+        buffer.clear();
         blockCounter.fetch_add (1);
         return;
     }
+    // The master stage writes every sample of the main bus's first one or two channels; the other
+    // channels (the part buses, which parts add into) start from silence.
+    for (int channel = juce::jmin (mainChannels, 2); channel < buffer.getNumChannels(); ++channel)
+        buffer.clear (channel, 0, n);
 
     keyboardState.processNextMidiBuffer (midi, 0, n, true);
 
@@ -107,8 +111,6 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         mixBuffer.setSize (3, n, false, false, true);
     if (partBuffers.getNumSamples() < n)
         partBuffers.setSize (2 * kNumParts, n, false, false, true);
-    for (int channel = 0; channel < 3; ++channel)
-        mixBuffer.clear (channel, 0, n);
 
     bool anySolo = false;
     for (int part = 0; part < kNumParts; ++part)
@@ -183,6 +185,9 @@ float* OrvexSynthAudioProcessor::busChannel (juce::AudioBuffer<float>& buffer, i
 
 void OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept
 {
+    // The main mix starts from the first part routed to it, plus 0 as a sum from silence would
+    // give it (a -0 sample becomes +0), instead of a clear and an add.
+    bool mainStarted = false;
     for (int part = 0; part < kNumParts; ++part)
     {
         const auto& job = partJobs[(size_t) part];
@@ -195,10 +200,20 @@ void OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buff
         {
             left = mixBuffer.getWritePointer (0);
             right = mixBuffer.getWritePointer (1);
+            if (! mainStarted)
+            {
+                mainStarted = true;
+                juce::FloatVectorOperations::add (left, job.outLeft, 0.0f, n);
+                juce::FloatVectorOperations::add (right, job.outRight, 0.0f, n);
+                continue;
+            }
         }
         juce::FloatVectorOperations::add (left, job.outLeft, n);
         juce::FloatVectorOperations::add (right, job.outRight, n);
     }
+    if (! mainStarted)
+        for (int channel = 0; channel < 2; ++channel)
+            mixBuffer.clear (channel, 0, n);
 }
 
 void OrvexSynthAudioProcessor::configurePartJob (void* context, int part) noexcept

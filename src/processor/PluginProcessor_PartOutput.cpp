@@ -3,6 +3,7 @@
 // fade, the fade of an emptied part and the mixer gains into the part's output buffers.
 
 #include "processor/PluginProcessor.h"
+#include "processor/audio/KneeScan.h"
 
 #include "engine/core/DspPrimitives.h"
 #include "engine/core/FloatBits.h"
@@ -55,17 +56,21 @@ void OrvexSynthAudioProcessor::renderPartOutput (PartRenderJob& job) noexcept
     float* right = job.voiceMix[1];
 
     engine.pool.mixVoices (c, left, right);
-    if (! allFinite (left, right, c))
+    // The usual step lies within the clip's knee: finite, and left as it is by the clip.
+    if (! withinSoftClipKnee (left, right, c))
     {
-        for (int i = 0; i < c; ++i)
+        if (! allFinite (left, right, c))
         {
-            left[i] = isFiniteSample (left[i]) ? left[i] : 0.0f;
-            right[i] = isFiniteSample (right[i]) ? right[i] : 0.0f;
+            for (int i = 0; i < c; ++i)
+            {
+                left[i] = isFiniteSample (left[i]) ? left[i] : 0.0f;
+                right[i] = isFiniteSample (right[i]) ? right[i] : 0.0f;
+            }
+            engine.requests |= kPartRequestResetVoices;
         }
-        engine.requests |= kPartRequestResetVoices;
+        softClipSpan (left, c);
+        softClipSpan (right, c);
     }
-    softClipSpan (left, c);
-    softClipSpan (right, c);
     engine.followLevel (left, right, c);
 
     runPartEffects (job, left, right, c);

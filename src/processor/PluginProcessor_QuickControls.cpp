@@ -10,7 +10,8 @@ void OrvexSynthAudioProcessor::linkQuickControl (int part, int slot, const juce:
     if (part < 0 || part >= kNumParts || slot < 0 || slot >= kQuickControls)
         return;
     auto& entry = getQuickControl (part, slot);
-    entry.active.store (false);
+    if (entry.active.exchange (false))
+        linkedQuickControls.fetch_sub (1);
 
     juce::RangedAudioParameter* target = findPatchParam (identifier);
     if (target == nullptr && identifier.isNotEmpty())
@@ -43,7 +44,8 @@ void OrvexSynthAudioProcessor::linkQuickControl (int part, int slot, const juce:
         const float value = getPartParamById (part, identifier, loadLiveValue (live));
         entry.qcParam->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, range.convertTo0to1 (value)));
     }
-    entry.active.store (true);
+    if (! entry.active.exchange (true))
+        linkedQuickControls.fetch_add (1);
 }
 
 void OrvexSynthAudioProcessor::refreshQuickControlLink (int part, int slot)
@@ -85,6 +87,8 @@ void OrvexSynthAudioProcessor::syncQuickControlsToHost()
 
 void OrvexSynthAudioProcessor::forwardQuickControls() noexcept
 {
+    if (linkedQuickControls.load (std::memory_order_acquire) == 0)
+        return;
     bool changed = false;
     for (auto& entry : quickControls)
     {

@@ -29,6 +29,44 @@ float limitBelowFullScale (float y) noexcept
 
 float clipOutput (float x) noexcept { return limitBelowFullScale (softClip (x)); }
 
+// The output peak over a run of levels: per level, peak = level > peak ? level : peak x 0.9995.
+// A peak of 0 or more only falls or takes a level, so it never exceeds the largest of its start
+// and the levels before; the first level that equals the run's largest value, when that is above
+// the start, is above the peak at its sample and sets it whatever came before. The recurrence,
+// a serial chain, starts there. (A NaN level never wins a comparison and is passed over.)
+float followedPeak (float peak, const float* levels, int n) noexcept
+{
+    int from = 0;
+    if (peak >= 0.0f)
+    {
+        __m128 running = _mm_set1_ps (peak);
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+            running = _mm_max_ps (_mm_loadu_ps (levels + i), running);
+        float lanes[4];
+        _mm_storeu_ps (lanes, running);
+        float largest = peak;
+        for (const float lane : lanes)
+            largest = lane > largest ? lane : largest;
+        for (; i < n; ++i)
+            largest = levels[i] > largest ? levels[i] : largest;
+        if (largest > peak)
+        {
+            const __m128 target = _mm_set1_ps (largest);
+            int first = 0;
+            while (first + 4 <= n && _mm_movemask_ps (_mm_cmpeq_ps (_mm_loadu_ps (levels + first), target)) == 0)
+                first += 4;
+            while (levels[first] != largest)
+                ++first;
+            peak = largest;
+            from = first + 1;
+        }
+    }
+    for (int i = from; i < n; ++i)
+        peak = levels[i] > peak ? levels[i] : peak * 0.9995f;
+    return peak;
+}
+
 float rampToward (float value, float target, float step) noexcept
 {
     if (target > value)
@@ -147,10 +185,7 @@ void MasterStage::processSteady (const float* mixLeft, const float* mixRight, fl
         for (int i = 0; i < n; ++i)
             out[0][offset + i] = (left[i] + right[i]) * 0.5f;
 
-    float peak = outputPeak;
-    for (int i = 0; i < n; ++i)
-        peak = levels[i] > peak ? levels[i] : peak * 0.9995f;
-    outputPeak = peak;
+    outputPeak = followedPeak (outputPeak, levels, n);
 }
 
 void MasterStage::finishPartBus (float* channel, const float* gainCurve, int n) noexcept

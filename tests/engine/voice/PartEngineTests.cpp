@@ -760,6 +760,39 @@ TEST (PartFollower, RisesWithFiveAndFallsWithOneHundredFiftyMilliseconds)
     }
 }
 
+TEST (PartFollower, FollowsSampleBySampleBitForBit)
+{
+    // The magnitudes taken four at a time against the per-sample rule, for counts with and
+    // without a tail and across the follower's chunk of 256, rising, falling and holding.
+    struct Case
+    {
+        int samples;
+        float start, amplitude;
+    };
+    const Case cases[] = { { 32, 0.0f, 0.8f }, { 7, 0.5f, 0.1f }, { 3, 0.2f, 0.2f }, { 256, 0.3f, 0.6f },
+                           { 301, 0.0f, 1.3f }, { 515, 0.9f, 0.05f }, { 64, 0.25f, 0.0f }, { 0, 0.4f, 1.0f } };
+    for (const Case& c : cases)
+    {
+        auto part = std::make_unique<PartEngine>();
+        part->prepare (48000.0);
+        std::vector<float> left ((size_t) c.samples), right ((size_t) c.samples);
+        for (int i = 0; i < c.samples; ++i)
+        {
+            left[(size_t) i] = c.amplitude * std::sin (0.05f * (float) i);
+            right[(size_t) i] = i % 5 == 0 ? -0.0f : -c.amplitude * std::cos (0.09f * (float) i);
+        }
+        float expected = c.start;
+        for (int i = 0; i < c.samples; ++i)
+        {
+            const float x = (std::fabs (left[(size_t) i]) + std::fabs (right[(size_t) i])) / 2.0f;
+            expected += (x - expected) * (x > expected ? part->attackCoef : part->releaseCoef);
+        }
+        part->level = c.start;
+        part->followLevel (left.data(), right.data(), c.samples);
+        EXPECT_EQ (std::memcmp (&part->level, &expected, sizeof (float)), 0) << c.samples << ": " << part->level << " vs " << expected;
+    }
+}
+
 TEST (PartFollower, EnvFollowReachesFullScaleAtAQuarter)
 {
     struct Case

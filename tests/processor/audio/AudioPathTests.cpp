@@ -112,6 +112,49 @@ TEST_F (AudioPathTest, APartRoutedToItsOwnBusSoundsThereAndNotOnTheMainBus)
     EXPECT_GT (mainPeak, 0.01f);
 }
 
+TEST_F (AudioPathTest, EveryChannelIsWrittenWholeWhateverTheHostsBufferHeldAndWhereverThePartGoes)
+{
+    // The host hands over a buffer full of leftovers every block. The main bus carries the part
+    // until it moves to its own bus; then the main bus is exactly silent (no mix of an earlier
+    // block stays behind) and the part's bus carries it; every other bus stays exactly silent.
+    processor.loadInitSound (0);
+    processor.enableAllBuses();
+    auto* output = processor.getParameterTree().getParameter ("part1Output");
+    processor.setRateAndBufferSizeDetails (48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (34, 256);
+    const auto peakOfChannel = [&] (int channel)
+    {
+        float peak = 0.0f;
+        for (int i = 0; i < 256; ++i)
+            peak = std::max (peak, std::abs (buffer.getSample (channel, i)));
+        return peak;
+    };
+    for (int b = 0; b < 12; ++b)
+    {
+        if (b == 6)
+            output->setValueNotifyingHost (output->convertTo0to1 (1.0f));
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        for (int channel = 0; channel < 34; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 7.0f, 256);
+        processor.processBlock (buffer, midi);
+        const bool onItsBus = b >= 6;
+        SCOPED_TRACE (b);
+        EXPECT_EQ (peakOfChannel (0) > 0.01f, ! onItsBus);
+        EXPECT_EQ (peakOfChannel (1) > 0.01f, ! onItsBus);
+        EXPECT_EQ (peakOfChannel (2) > 0.01f, onItsBus);
+        EXPECT_EQ (peakOfChannel (3) > 0.01f, onItsBus);
+        for (int channel = 0; channel < 34; ++channel)
+        {
+            EXPECT_LT (peakOfChannel (channel), 1.0f) << channel;
+            if (onItsBus ? channel != 2 && channel != 3 : channel >= 2)
+                EXPECT_EQ (peakOfChannel (channel), 0.0f) << channel;
+        }
+    }
+}
+
 TEST_F (AudioPathTest, EveryBlockSizeAndRateGivesFiniteSound)
 {
     processor.loadInitSound (0);

@@ -99,3 +99,38 @@ TEST (MasterStage, SteadyBlocksGiveThePerSampleRuleBitForBit)
         EXPECT_TRUE (sameBits (stage.outputPeak, expected.peak)) << c.n;
     }
 }
+
+TEST (MasterStage, ThePeakFollowsFromTheRunsLargestLevelAsFromItsStart)
+{
+    // The peak's recurrence starts at the first sample of the run's largest level when that is
+    // above the peak carried in; these runs put that sample first, last, nowhere (a start above
+    // every level, a negative start), tied across many samples, or behind a NaN.
+    struct Case
+    {
+        int n;
+        float startPeak;
+        int shape;   // 0 rising, 1 falling, 2 constant, 3 one spike, 4 NaN before the spike
+    };
+    const Case cases[] = { { 256, 0.0f, 0 }, { 256, 0.0f, 1 }, { 256, 0.3f, 2 }, { 256, 0.5f, 2 },
+                           { 256, 0.9f, 1 }, { 61, 0.1f, 3 }, { 255, 0.1f, 4 }, { 5, -0.5f, 0 },
+                           { 256, 2.0f, 3 }, { 4, 0.0f, 3 } };
+    for (const Case& c : cases)
+    {
+        std::vector<float> inL ((size_t) c.n), inR ((size_t) c.n);
+        for (int i = 0; i < c.n; ++i)
+        {
+            const float t = (float) i / (float) c.n;
+            const float shapes[] = { t, 1.0f - t, 0.5f, i == c.n * 2 / 3 ? 0.8f : 0.1f * t,
+                                     i == c.n / 3 ? std::numeric_limits<float>::quiet_NaN() : (i == c.n / 2 ? 0.7f : 0.05f) };
+            inL[(size_t) i] = shapes[c.shape];
+            inR[(size_t) i] = -0.5f * shapes[c.shape];
+        }
+        MasterStage stage;
+        stage.outputPeak = c.startPeak;
+        const Reference expected = referenceOf (inL, inR, 1.0f, 1.0f, 1.0f, c.startPeak, true);
+        std::vector<float> outL ((size_t) c.n), outR ((size_t) c.n), curve ((size_t) c.n);
+        float* out[2] = { outL.data(), outR.data() };
+        stage.process (inL.data(), inR.data(), curve.data(), out, 2, c.n, 48000.0, 1.0f, false);
+        EXPECT_TRUE (sameBits (stage.outputPeak, expected.peak)) << c.n << " shape " << c.shape << " from " << c.startPeak;
+    }
+}

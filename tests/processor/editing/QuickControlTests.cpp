@@ -147,3 +147,30 @@ TEST_F (QuickControlTest, ForwardingNeverReadsARangeWhileItIsRelinked)
     processor.releaseResources();
 }
 } // namespace
+
+TEST_F (QuickControlTest, ForwardingFollowsTheLinksThroughRelinksAndUnlinks)
+{
+    // The block looks at the entries only while one is linked: relinking a linked entry, linking
+    // another and unlinking them again must leave the count of links right.
+    processor.prepareToPlay (48000.0, 256);
+    const auto& range = rangeOf ("filterCutoff");
+    const auto forwarded = [&] (int part, float position)
+    {
+        hostQc (part, 0).setValueNotifyingHost (position);
+        runBlock();
+        return live (part, "filterCutoff") == range.snapToLegalValue (range.convertFrom0to1 (position));
+    };
+    processor.linkQuickControl (0, 0, "filterCutoff");
+    processor.linkQuickControl (0, 0, "filterCutoff");
+    processor.linkQuickControl (3, 0, "filterCutoff");
+    EXPECT_TRUE (forwarded (0, 0.25f));
+    EXPECT_TRUE (forwarded (3, 0.3f));
+    processor.linkQuickControl (3, 0, "");
+    EXPECT_TRUE (forwarded (0, 0.35f));
+    EXPECT_FALSE (forwarded (3, 0.4f));
+    processor.linkQuickControl (0, 0, "");
+    EXPECT_FALSE (forwarded (0, 0.45f));
+    processor.linkQuickControl (3, 0, "filterCutoff");
+    EXPECT_TRUE (forwarded (3, 0.5f));
+    processor.releaseResources();
+}
