@@ -423,15 +423,18 @@ struct StepChains
     OperatorLanes& lanes;
     const FmJob& job;
     const int begin;
+    const int n;
     const typename M::EnvelopeSettings settings;
+    int nextFlag = 0; // no sample before it has its pitch flagged (n: none from the present one)
     D phaseNow[2];
     D step[2];
     F envelope;
     F stages[4];
     HeldStages rules;
 
-    StepChains (OperatorLanes& l, const FmJob& j, int first) noexcept
-        : lanes (l), job (j), begin (first), settings (l.envelopeSettings()), phaseNow { l.phase[0], l.phase[1] },
+    // For count samples of the job from first.
+    StepChains (OperatorLanes& l, const FmJob& j, int first, int count) noexcept
+        : lanes (l), job (j), begin (first), n (count), settings (l.envelopeSettings()), phaseNow { l.phase[0], l.phase[1] },
           step { l.increment[0], l.increment[1] }, envelope (l.envLevel),
           stages { l.stage[0], l.stage[1], l.stage[2], l.stage[3] }
     {
@@ -454,15 +457,21 @@ struct StepChains
     }
 
     // Sample i's new pitch if flagged, then its phases by step (side by side by operator).
+    // Called for i = 0, 1, 2, ... in turn; the flags are read from sample 0 and after each
+    // flagged sample up to the next one.
     __attribute__ ((always_inline)) void stepPhases (int i, F (&phases)[4]) noexcept
     {
-        if (job.frequencyChanged[begin + i] != 0 && lanes.changesPitch (job.frequency[begin + i]))
+        if (i == nextFlag)
         {
-            for (int k = 0; k < kOps; ++k)
-                lanes.noteFreq[k] = job.frequency[begin + i];
-            lanes.updateIncrements();
-            step[0] = lanes.increment[0];
-            step[1] = lanes.increment[1];
+            if (job.frequencyChanged[begin + i] != 0 && lanes.changesPitch (job.frequency[begin + i]))
+            {
+                for (int k = 0; k < kOps; ++k)
+                    lanes.noteFreq[k] = job.frequency[begin + i];
+                lanes.updateIncrements();
+                step[0] = lanes.increment[0];
+                step[1] = lanes.increment[1];
+            }
+            findFlag (i + 1);
         }
         for (int s = 0; s < 4; ++s)
         {
@@ -470,6 +479,14 @@ struct StepChains
             for (int h = 0; h < 2; ++h)
                 phaseNow[h] = OperatorLanes::nextPhase (phaseNow[h], step[h]);
         }
+    }
+
+    // The first flagged sample from i on (n where none is) into nextFlag.
+    void findFlag (int i) noexcept
+    {
+        while (i < n && job.frequencyChanged[begin + i] == 0)
+            ++i;
+        nextFlag = i;
     }
 
     // For a voice whose lanes hold (OperatorLanes::holds): the values of every step of the block,

@@ -330,7 +330,7 @@ struct GroupSteps
     template <bool averaging, bool held, bool steady, int phaseOnly, size_t... I>
     void run (std::index_sequence<I...>) noexcept
     {
-        StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0)... };
+        StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0, n)... };
         HeardInputs<kRegs> in;
         F lastNow[kRegs], beforeNow[kRegs];
         for (int r = 0; r < kRegs; ++r)

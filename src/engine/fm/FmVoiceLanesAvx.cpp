@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/fm/FmOperatorLanesAvx.h"
 #include "engine/fm/FmVoiceLanes.h"
@@ -373,7 +374,7 @@ struct VoiceSteps : OperatorLanes
         Decimators d { v.secondStage, v.firstStageA, v.firstStageB, v.firstStageDelay };
         float* const outputs = job.out + begin;
 
-        StepChains chains (*this, job, begin);
+        StepChains chains (*this, job, begin, n);
         if constexpr (held)
         {
             F envelopeAll[kRegisters];
@@ -409,10 +410,11 @@ struct VoiceSteps : OperatorLanes
             finish.sample (begin + i, out);
         };
 
-        chainSample (0);
-        for (int i = 0; i < n; ++i)
-        {
-            if (i + 1 < n)
+        // Sample i; next: the next sample's chains run in it, previous: the sample before is
+        // decimated in it. The first and last samples are taken apart, so that the samples
+        // between test neither.
+        auto sampleStep = [&] (int i, auto next, auto previous) noexcept __attribute__ ((always_inline)) {
+            if constexpr (decltype (next)::value)
                 chainSample (i + 1);
 
             if constexpr (! steady)
@@ -445,9 +447,22 @@ struct VoiceSteps : OperatorLanes
                 sum = _mm_add_ps (sum, _mm_and_ps (_mm256_extractf128_ps (lastNow[h], 1), carrierHigh[h]));
             for (int h = H - 1; h >= 0; --h)
                 sum = _mm_add_ps (sum, _mm_and_ps (_mm256_castps256_ps128 (lastNow[h]), carrierLow[h]));
-            if (i > 0)
+            if constexpr (decltype (previous)::value)
                 decimate (i - 1);
             sums = _mm_mul_ps (sum, _mm_set1_ps (plan.scale));
+        };
+        const std::true_type yes;
+        const std::false_type no;
+
+        chainSample (0);
+        if (n == 1)
+            sampleStep (0, no, no);
+        else
+        {
+            sampleStep (0, yes, no);
+            for (int i = 1; i < n - 1; ++i)
+                sampleStep (i, yes, yes);
+            sampleStep (n - 1, no, yes);
         }
         decimate (n - 1);
 
@@ -611,7 +626,9 @@ void renderFmVoiceLanes8Finished (SynthVoice& voice, const FmJob& job, const FmJ
                                   const float (*feedback)[kFmVoiceChunk], const FmVoiceMix* mix) noexcept
 {
     VoiceSteps steps (voice.fm, job, plan, 0, job.count);
-    if (mix != nullptr)
+    if (mix != nullptr && finishesPlain (voice, job.count))
+        steps.run<FmVoiceFinish<true, true>> (feedback, FmFinishTarget { voice, mix });
+    else if (mix != nullptr)
         steps.run<FmVoiceFinish<true>> (feedback, FmFinishTarget { voice, mix });
     else
         steps.run<FmVoiceFinish<false>> (feedback, FmFinishTarget { voice, nullptr });
