@@ -228,7 +228,12 @@ inline bool phasesStayFinite (const OperatorLanes& l, const float* pitch, int n)
                  && _mm256_movemask_pd (V::cmpGeD (rate, V::set1D (1.0))) == 0xF;
     }
     finite = finite && below (V::load (l.ratio), 1e6f) && below (V::load (l.fixedHz), 1e30f);
-    for (int i = 0; i < n; ++i)
+    F pitchBelow = V::cmpEq (V::set1 (0.0f), V::set1 (0.0f));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        pitchBelow = V::bitAnd (pitchBelow, V::cmpLt (V::load (pitch + i), V::set1 (1e30f)));
+    finite = finite && V::moveMask (pitchBelow) == 0xFF;
+    for (; i < n; ++i)
         finite = finite && pitch[i] < 1e30f;
     return finite;
 }

@@ -293,10 +293,14 @@ struct VoiceSteps : OperatorLanes
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
     }
     static __m128 allOnesIf (bool on) noexcept { return _mm_castsi128_ps (_mm_set1_epi32 (on ? -1 : 0)); }
-    // The operator's history slots writePos + from + 0..3, in that order.
+    // The operator's history slots writePos + from + 0..3, in that order: one load where they
+    // fill one half of the ring, as a voice that runs at 4x from its start keeps them (and as
+    // keepLastTwoSamples stores them, one vector each).
     static __m128 ringRun (const FmOperator& op, int from) noexcept
     {
         const int w = op.writePos + from;
+        if ((w & 3) == 0)
+            return _mm_loadu_ps (op.history + (w & 7));
         return _mm_setr_ps (op.history[w & 7], op.history[(w + 1) & 7], op.history[(w + 2) & 7], op.history[(w + 3) & 7]);
     }
 
