@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "engine/fm/FmOperatorLanesAvx.h"
 #include "engine/fm/FmVoiceLanes.h"
@@ -414,11 +413,10 @@ struct VoiceSteps : OperatorLanes
             finish.sample (begin + i, out);
         };
 
-        // Sample i; next: the next sample's chains run in it, previous: the sample before is
-        // decimated in it. The first and last samples are taken apart, so that the samples
-        // between test neither.
-        auto sampleStep = [&] (int i, auto next, auto previous) noexcept __attribute__ ((always_inline)) {
-            if constexpr (decltype (next)::value)
+        chainSample (0);
+        for (int i = 0; i < n; ++i)
+        {
+            if (i + 1 < n)
                 chainSample (i + 1);
 
             if constexpr (! steady)
@@ -451,22 +449,9 @@ struct VoiceSteps : OperatorLanes
                 sum = _mm_add_ps (sum, _mm_and_ps (_mm256_extractf128_ps (lastNow[h], 1), carrierHigh[h]));
             for (int h = H - 1; h >= 0; --h)
                 sum = _mm_add_ps (sum, _mm_and_ps (_mm256_castps256_ps128 (lastNow[h]), carrierLow[h]));
-            if constexpr (decltype (previous)::value)
+            if (i > 0)
                 decimate (i - 1);
             sums = _mm_mul_ps (sum, _mm_set1_ps (plan.scale));
-        };
-        const std::true_type yes;
-        const std::false_type no;
-
-        chainSample (0);
-        if (n == 1)
-            sampleStep (0, no, no);
-        else
-        {
-            sampleStep (0, yes, no);
-            for (int i = 1; i < n - 1; ++i)
-                sampleStep (i, yes, yes);
-            sampleStep (n - 1, no, yes);
         }
         decimate (n - 1);
 
