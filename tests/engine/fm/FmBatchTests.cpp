@@ -422,8 +422,9 @@ TEST_P (FmBatchRender, PackedPhaseLanesMatchSampleBySampleStepping)
 // case: the voice's own feedback offset at every sample and its present pitch flagged again at
 // the block's start (a new pitch flagged mid-block in the second block); the same with the
 // offset moving once; with a heard operator's phase at -0 and its feedback taps below 0; with a
-// negative pitch at a sample that is not flagged. Each voice equal to itself stepped sample by
-// sample.
+// negative pitch at a sample that is not flagged; with operator 3's taps finite but so large
+// that their sum is not (its sine's argument is then NaN, not its phase). Each voice equal to
+// itself stepped sample by sample.
 TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
 {
     ScopedAvxFlag choice (avxFlag());
@@ -433,6 +434,7 @@ TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
         OffsetMoves,
         PhaseAtMinusZero,
         NegativeUnflaggedPitch,
+        TapsNearTheFloatLimit,
     };
     struct Case
     {
@@ -444,9 +446,14 @@ TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
         { "the offset moves once", Steadiness::OffsetMoves },
         { "a heard phase at -0", Steadiness::PhaseAtMinusZero },
         { "a negative pitch not flagged", Steadiness::NegativeUnflaggedPitch },
+        { "operator 3's taps finite but their sum not", Steadiness::TapsNearTheFloatLimit },
     };
     for (const Case& c : cases)
     {
+        // Taps whose sum overflows are taken apart from the phase-only path by the AVX renderers
+        // at 4x alone; the other kernels give such an operator's sine a finite argument.
+        if (c.kind == Steadiness::TapsNearTheFloatLimit && ! (avxFlag() && GetParam().setting == 4))
+            continue;
         const InputFill fill = [&c] (JobBuffers& b, const FMVoice& v, int j, int block) {
             const int newPitchAt = block == 1 ? 10 + j : JobBuffers::kSize;
             for (int i = 0; i < JobBuffers::kSize; ++i)
@@ -489,6 +496,9 @@ TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
                                 for (float& h : o.history)
                                     h = -0.5f;
                             }
+                            if (c.kind == Steadiness::TapsNearTheFloatLimit)
+                                for (float& h : voices.back().ops[2].history)
+                                    h = 2.0e38f;
                         }
                         expectBatchMatchesSingle (voices, std::vector<int> (n, count), Reference::NextSample, fill);
                     }
