@@ -97,6 +97,11 @@ struct FMVoice
                                 float feedbackOffset) noexcept
     {
         const bool feedbackInUse = clampInside (feedback + feedbackOffset, 0.0f, 1.0f) > 0.0f;
+        return fmOutputStageGated (dc, feedbackInUse, c, hold, v);
+    }
+    // The same where the caller knows whether the feedback is in use (the blocker's gate).
+    static float fmOutputStageGated (GatedDcBlocker& dc, bool feedbackInUse, float c, int32_t hold, float v) noexcept
+    {
         const float w = dc.process (v, feedbackInUse, c, hold);
         return softClip (w * kFmOutputDrive) * kFmOutputGain;
     }

@@ -6,6 +6,7 @@
 // Include from *Avx.cpp files alone: everything here has internal linkage, so each of those
 // files keeps its own AVX copy and no other code can pick one up.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -186,6 +187,68 @@ struct OperatorLanes
     }
 };
 
+// Whether no phase lane of a voice's lanes can become -0 in a block of n samples whose pitches
+// are pitch[0..n): every phase and increment has a clear sign bit, and so has every increment
+// that a flagged pitch can give (the pitches, ratios, fixed frequencies and rates all have clear
+// sign bits; the pitches are tested at every sample, flagged or not). A sum of two values with
+// clear sign bits, and the wrap's x - 1 where x >= 1, keep a clear sign bit, and so does the
+// phase narrowed to float.
+inline bool phasesStayUnsigned (const OperatorLanes& l, const float* pitch, int n) noexcept
+{
+    int signs = 0;
+    for (int h = 0; h < 2; ++h)
+        signs |= _mm256_movemask_pd (l.phase[h]) | _mm256_movemask_pd (l.increment[h])
+                 | _mm256_movemask_pd (V::loadD (l.sampleRate + 4 * h));
+    signs |= V::moveMask (V::load (l.ratio)) | V::moveMask (V::load (l.fixedHz));
+    F pitchSigns = V::set1 (0.0f);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        pitchSigns = V::bitOr (pitchSigns, V::load (pitch + i));
+    signs |= V::moveMask (pitchSigns);
+    for (; i < n; ++i)
+        signs |= std::signbit (pitch[i]) ? 1 : 0;
+    return signs == 0;
+}
+
+// With phasesStayUnsigned: whether every phase lane stays finite through the block, and so every
+// sine: finite phases and increments, and the increments a flagged pitch can give finite too
+// (pitches and fixed frequencies below 1e30, ratios below 1e6, rates within 1 and 1e30; the
+// pitches tested at every sample).
+inline bool phasesStayFinite (const OperatorLanes& l, const float* pitch, int n) noexcept
+{
+    const auto belowD = [] (D x, double bound) {
+        return _mm256_movemask_pd (_mm256_cmp_pd (x, V::set1D (bound), _CMP_LT_OQ)) == 0xF;
+    };
+    const auto below = [] (F x, float bound) { return V::moveMask (V::cmpLt (x, V::set1 (bound))) == 0xFF; };
+    bool finite = true;
+    for (int h = 0; h < 2; ++h)
+    {
+        const D rate = V::loadD (l.sampleRate + 4 * h);
+        finite = finite && belowD (l.phase[h], 1e30) && belowD (l.increment[h], 1e30) && belowD (rate, 1e30)
+                 && _mm256_movemask_pd (V::cmpGeD (rate, V::set1D (1.0))) == 0xF;
+    }
+    finite = finite && below (V::load (l.ratio), 1e6f) && below (V::load (l.fixedHz), 1e30f);
+    F pitchBelow = V::cmpEq (V::set1 (0.0f), V::set1 (0.0f));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        pitchBelow = V::bitAnd (pitchBelow, V::cmpLt (V::load (pitch + i), V::set1 (1e30f)));
+    finite = finite && V::moveMask (pitchBelow) == 0xFF;
+    for (; i < n; ++i)
+        finite = finite && pitch[i] < 1e30f;
+    return finite;
+}
+
+// Whether a register of heard operators keeps finite outputs while its phases stay finite and
+// the envelopes hold (at their sustain levels, within -2..2, or 0): taps below 1e38, so that the
+// sum of two stays finite too, and levels below 1e30, so that sine x level x envelope does.
+inline bool outputsStayFinite (F last, F before, F level) noexcept
+{
+    const auto within = [] (F x, float bound) {
+        return V::moveMask (V::cmpGe (V::set1 (bound), M::absValue (x))) == 0xFF;
+    };
+    return within (last, 1e38f) && within (before, 1e38f) && within (level, 1e30f);
+}
+
 // The envelope rules of lanes that keep their stage. While no lane changes its stage, each lane's
 // level follows its own stage's rule alone (attack, decay, release: level + (target - level) x
 // coefficient, as Envelope::next computes it; sustain: the sustain level; idle: 0): a chain of
@@ -365,32 +428,26 @@ struct StepChains
     OperatorLanes& lanes;
     const FmJob& job;
     const int begin;
+    const int n;
     const typename M::EnvelopeSettings settings;
+    int nextFlag = 0; // no sample before it has its pitch flagged (n: none from the present one)
     D phaseNow[2];
     D step[2];
     F envelope;
     F stages[4];
     HeldStages rules;
 
-    StepChains (OperatorLanes& l, const FmJob& j, int first) noexcept
-        : lanes (l), job (j), begin (first), settings (l.envelopeSettings()), phaseNow { l.phase[0], l.phase[1] },
+    // For count samples of the job from first.
+    StepChains (OperatorLanes& l, const FmJob& j, int first, int count) noexcept
+        : lanes (l), job (j), begin (first), n (count), settings (l.envelopeSettings()), phaseNow { l.phase[0], l.phase[1] },
           step { l.increment[0], l.increment[1] }, envelope (l.envLevel),
           stages { l.stage[0], l.stage[1], l.stage[2], l.stage[3] }
     {
         rules.set (stages, envelope, lanes);
     }
 
-    // Sample i of the block: its new pitch if flagged, then its phases and envelope values.
-    // Inlined into the render loop, so that the state stays in registers there.
-    __attribute__ ((always_inline)) void sample (int i, F (&phaseAll)[4], F (&envelopeAll)[4]) noexcept
-    {
-        F phases[4];
-        stepPhases (i, phases);
-        envelopesOf (envelopeAll);
-        byOperator (phases, phaseAll);
-    }
-
-    // A sample's envelope values alone, regrouped by operator.
+    // A sample's envelope values, regrouped by operator. Inlined into the render loop, so that
+    // the state stays in registers there.
     __attribute__ ((always_inline)) void envelopesOf (F (&envelopeAll)[4]) noexcept
     {
         F envelopes[4];
@@ -404,16 +461,22 @@ struct StepChains
         byOperator (envelopes, envelopeAll);
     }
 
-    // Sample i's new pitch if flagged, then its phases by step.
+    // Sample i's new pitch if flagged, then its phases by step (side by side by operator).
+    // Called for i = 0, 1, 2, ... in turn; the flags are read from sample 0 and after each
+    // flagged sample up to the next one.
     __attribute__ ((always_inline)) void stepPhases (int i, F (&phases)[4]) noexcept
     {
-        if (job.frequencyChanged[begin + i] != 0 && lanes.changesPitch (job.frequency[begin + i]))
+        if (i == nextFlag)
         {
-            for (int k = 0; k < kOps; ++k)
-                lanes.noteFreq[k] = job.frequency[begin + i];
-            lanes.updateIncrements();
-            step[0] = lanes.increment[0];
-            step[1] = lanes.increment[1];
+            if (job.frequencyChanged[begin + i] != 0 && lanes.changesPitch (job.frequency[begin + i]))
+            {
+                for (int k = 0; k < kOps; ++k)
+                    lanes.noteFreq[k] = job.frequency[begin + i];
+                lanes.updateIncrements();
+                step[0] = lanes.increment[0];
+                step[1] = lanes.increment[1];
+            }
+            findFlag (i + 1);
         }
         for (int s = 0; s < 4; ++s)
         {
@@ -421,6 +484,14 @@ struct StepChains
             for (int h = 0; h < 2; ++h)
                 phaseNow[h] = OperatorLanes::nextPhase (phaseNow[h], step[h]);
         }
+    }
+
+    // The first flagged sample from i on (n where none is) into nextFlag.
+    void findFlag (int i) noexcept
+    {
+        while (i < n && job.frequencyChanged[begin + i] == 0)
+            ++i;
+        nextFlag = i;
     }
 
     // For a voice whose lanes hold (OperatorLanes::holds): the values of every step of the block,

@@ -284,56 +284,21 @@ struct GroupSteps
         return true;
     }
 
-    // Whether no phase lane of the voices can become -0 in the block: every phase and increment
-    // has a clear sign bit, and so has every increment that a flagged pitch can give (the
-    // pitches, ratios, fixed frequencies and rates all have clear sign bits; the pitches are
-    // tested at every sample, flagged or not). A sum of two values with clear sign bits, and the
-    // wrap's x - 1 where x >= 1, keep a clear sign bit, and so does the phase narrowed to float.
+    // phasesStayUnsigned of every voice.
     bool phasesStayUnsigned() const noexcept
     {
-        int signs = 0;
+        bool unsignedPhases = true;
         for (int v = 0; v < N; ++v)
-        {
-            const OperatorLanes& l = lanes[v];
-            for (int h = 0; h < 2; ++h)
-                signs |= _mm256_movemask_pd (l.phase[h]) | _mm256_movemask_pd (l.increment[h])
-                         | _mm256_movemask_pd (V::loadD (l.sampleRate + 4 * h));
-            signs |= V::moveMask (V::load (l.ratio)) | V::moveMask (V::load (l.fixedHz));
-            const float* pitch = jobs[v]->frequency;
-            F pitchSigns = V::set1 (0.0f);
-            int i = 0;
-            for (; i + 8 <= n; i += 8)
-                pitchSigns = V::bitOr (pitchSigns, V::load (pitch + i));
-            signs |= V::moveMask (pitchSigns);
-            for (; i < n; ++i)
-                signs |= std::signbit (pitch[i]) ? 1 : 0;
-        }
-        return signs == 0;
+            unsignedPhases = unsignedPhases && ::phasesStayUnsigned (lanes[v], jobs[v]->frequency, n);
+        return unsignedPhases;
     }
 
-    // With phasesStayUnsigned: whether every phase lane stays finite through the block, and so
-    // every sine: finite phases and increments, and the increments a flagged pitch can give
-    // finite too (pitches and fixed frequencies below 1e30, ratios below 1e6, rates within 1 and
-    // 1e30; the pitches tested at every sample).
+    // phasesStayFinite of every voice.
     bool phasesStayFinite() const noexcept
     {
-        const auto belowD = [] (D x, double bound) { return _mm256_movemask_pd (_mm256_cmp_pd (x, V::set1D (bound), _CMP_LT_OQ)) == 0xF; };
-        const auto below = [] (F x, float bound) { return V::moveMask (V::cmpLt (x, V::set1 (bound))) == 0xFF; };
         bool finite = true;
         for (int v = 0; v < N; ++v)
-        {
-            const OperatorLanes& l = lanes[v];
-            for (int h = 0; h < 2; ++h)
-            {
-                const D rate = V::loadD (l.sampleRate + 4 * h);
-                finite = finite && belowD (l.phase[h], 1e30) && belowD (l.increment[h], 1e30) && belowD (rate, 1e30)
-                         && _mm256_movemask_pd (V::cmpGeD (rate, V::set1D (1.0))) == 0xF;
-            }
-            finite = finite && below (V::load (l.ratio), 1e6f) && below (V::load (l.fixedHz), 1e30f);
-            const float* pitch = jobs[v]->frequency;
-            for (int i = 0; i < n; ++i)
-                finite = finite && pitch[i] < 1e30f;
-        }
+            finite = finite && ::phasesStayFinite (lanes[v], jobs[v]->frequency, n);
         return finite;
     }
 
@@ -343,11 +308,10 @@ struct GroupSteps
     // that sine x level x envelope stays finite.
     int phaseOnlyRegisters() const noexcept
     {
-        auto within = [] (F x, float bound) { return V::moveMask (V::cmpGe (V::set1 (bound), M::absValue (x))) == 0xFF; };
         int registers = 0;
         for (int r = 0; r < kRegs; ++r)
         {
-            bool phaseOnly = within (last[r], 3e38f) && within (beforeLast[r], 3e38f) && within (levels[r], 1e30f);
+            bool phaseOnly = outputsStayFinite (last[r], beforeLast[r], levels[r]);
             for (int t = 2 * r; t < 2 * r + 2; ++t)
                 phaseOnly = phaseOnly && amountStride[t] == 0 && *amountOf[t] == 0.0f
                             && (halfOp[t] < 0 || std::fabs (lanes[t / 3].sustain[halfOp[t]]) <= 2.0f);
@@ -366,7 +330,7 @@ struct GroupSteps
     template <bool averaging, bool held, bool steady, int phaseOnly, size_t... I>
     void run (std::index_sequence<I...>) noexcept
     {
-        StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0)... };
+        StepChains chains[N] = { StepChains (lanes[I], *jobs[I], 0, n)... };
         HeardInputs<kRegs> in;
         F lastNow[kRegs], beforeNow[kRegs];
         for (int r = 0; r < kRegs; ++r)

@@ -292,10 +292,14 @@ struct VoiceSteps : OperatorLanes
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
     }
     static __m128 allOnesIf (bool on) noexcept { return _mm_castsi128_ps (_mm_set1_epi32 (on ? -1 : 0)); }
-    // The operator's history slots writePos + from + 0..3, in that order.
+    // The operator's history slots writePos + from + 0..3, in that order: one load where they
+    // fill one half of the ring, as a voice that runs at 4x from its start keeps them (and as
+    // keepLastTwoSamples stores them, one vector each).
     static __m128 ringRun (const FmOperator& op, int from) noexcept
     {
         const int w = op.writePos + from;
+        if ((w & 3) == 0)
+            return _mm_loadu_ps (op.history + (w & 7));
         return _mm_setr_ps (op.history[w & 7], op.history[(w + 1) & 7], op.history[(w + 2) & 7], op.history[(w + 3) & 7]);
     }
 
@@ -348,7 +352,11 @@ struct VoiceSteps : OperatorLanes
     // it is decimated, a sample behind the FM chain (see FmVoiceFinish). The finish is made here,
     // a local whose state stays in registers like the loop's own. feedback holds the amounts of
     // operators 1 and 2 by sample, or is null while the voice's own amounts hold for the block.
-    template <int H, bool averaging, class Finish>
+    // held: every lane's envelope holds (OperatorLanes::holds), so every sample has the same
+    // envelope values, taken once for the block. steady: the feedback amounts hold (no record)
+    // and the phases stay unsigned (see stepHeardOperators), so the amounts are taken once too.
+    // phaseOnly: see stepHeardOperators (registers that phaseOnlyRegisters gives).
+    template <int H, bool averaging, bool held, bool steady, int phaseOnly, class Finish>
     void runHeard (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         Finish finish (target);
@@ -363,22 +371,35 @@ struct VoiceSteps : OperatorLanes
             in.averageTwo[h] = averageTwo[q];
             in.level[h] = levels[q];
             in.quiet[h] = quiet[q];
+            if constexpr (steady)
+                in.amount[h] = feedbackRest[q];
         }
         Decimators d { v.secondStage, v.firstStageA, v.firstStageB, v.firstStageDelay };
         float* const outputs = job.out + begin;
 
-        StepChains chains (*this, job, begin);
+        StepChains chains (*this, job, begin, n);
+        if constexpr (held)
+        {
+            F envelopeAll[kRegisters];
+            chains.holdEnvelopes (envelopeAll);
+            for (int h = 0; h < H; ++h)
+                in.envelope[h] = envelopeAll[heardRegister[h]];
+        }
         // The phases (0) and envelope values (1) of a sample by heard register, for two samples
         // in turn: the next sample's chains run while this one's sines do. They wait in memory,
         // which leaves the registers to the values carried from sample to sample.
         alignas (32) float ahead[2][2][H + 1][8];
         auto chainSample = [&] (int i) noexcept __attribute__ ((always_inline)) {
-            F phaseAll[kRegisters], envelopeAll[kRegisters];
-            chains.sample (i, phaseAll, envelopeAll);
+            F phases[kRegisters], phaseAll[kRegisters], envelopeAll[kRegisters];
+            chains.stepPhases (i, phases);
+            if constexpr (! held)
+                chains.envelopesOf (envelopeAll);
+            byOperator (phases, phaseAll);
             for (int h = 0; h < H; ++h)
             {
                 V::store (ahead[i & 1][0][h], phaseAll[heardRegister[h]]);
-                V::store (ahead[i & 1][1][h], envelopeAll[heardRegister[h]]);
+                if constexpr (! held)
+                    V::store (ahead[i & 1][1][h], envelopeAll[heardRegister[h]]);
             }
         };
         // The scaled carrier sums of a sample's steps and their decimation.
@@ -398,20 +419,27 @@ struct VoiceSteps : OperatorLanes
             if (i + 1 < n)
                 chainSample (i + 1);
 
-            // Operators 1 and 2 follow the sample's feedback amounts, or keep theirs without a record.
-            const F amounts[2] = {
-                feedback != nullptr ? _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F) : feedbackRest[0],
-                feedback != nullptr ? _mm256_blend_ps (feedbackRest[1], V::set1 (feedback[1][i]), 0x0F) : feedbackRest[1]
-            };
+            if constexpr (! steady)
+            {
+                // Operators 1 and 2 follow the sample's feedback amounts, or keep theirs without a record.
+                const F amounts[2] = {
+                    feedback != nullptr ? _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F) : feedbackRest[0],
+                    feedback != nullptr ? _mm256_blend_ps (feedbackRest[1], V::set1 (feedback[1][i]), 0x0F) : feedbackRest[1]
+                };
+                for (int h = 0; h < H; ++h)
+                {
+                    const int q = heardRegister[h];
+                    in.amount[h] = q < 2 ? amounts[q] : feedbackRest[q];
+                }
+            }
             for (int h = 0; h < H; ++h)
             {
-                const int q = heardRegister[h];
-                in.amount[h] = q < 2 ? amounts[q] : feedbackRest[q];
                 in.phase[h] = V::load (ahead[i & 1][0][h]);
-                in.envelope[h] = V::load (ahead[i & 1][1][h]);
+                if constexpr (! held)
+                    in.envelope[h] = V::load (ahead[i & 1][1][h]);
             }
             if constexpr (H > 0)
-                stepHeardOperators<H, averaging> (lastNow, beforeNow, in);
+                stepHeardOperators<H, averaging, H + 1, steady, phaseOnly> (lastNow, beforeNow, in);
 
             // The carriers of each step, from operator 6 down to 1, scaled: the high halves of
             // the heard registers from the last, then their low halves. The sum starts at +0, so
@@ -449,13 +477,34 @@ struct VoiceSteps : OperatorLanes
 
     // runHeard with every call inside it inlined: the finish's functions come from headers the
     // rest of the program shares, and a copy of one left out of line here would be an AVX copy.
-    template <int H, bool averaging, class Finish>
+    template <int H, bool averaging, bool held, bool steady, int phaseOnly, class Finish>
     __attribute__ ((flatten)) void runHeardFlat (const float (*feedback)[kFmVoiceChunk],
                                                  typename Finish::Target target) noexcept
     {
-        runHeard<H, averaging, Finish> (feedback, target);
+        runHeard<H, averaging, held, steady, phaseOnly, Finish> (feedback, target);
     }
 
+    // The heard registers (by bit of h) whose operators take no feedback through the block and
+    // whose outputs stay finite (outputsStayFinite, with phasesStayFinite): with held envelopes
+    // and unsigned phases their sines take their phases alone (see stepHeardOperators).
+    int phaseOnlyRegisters() const noexcept
+    {
+        int registers = 0;
+        for (int h = 0; h < heardCount; ++h)
+        {
+            const int q = heardRegister[h];
+            bool phaseOnly = outputsStayFinite (last[q], beforeLast[q], levels[q])
+                             && V::moveMask (V::cmpEq (feedbackRest[q], V::set1 (0.0f))) == 0xFF;
+            for (int k = q; k < kOps; k += 4)
+                phaseOnly = phaseOnly && std::fabs (sustain[k]) <= 2.0f;
+            registers |= phaseOnly ? 1 << h : 0;
+        }
+        return registers;
+    }
+
+    // The fastest loop the block allows: see runHeard for the flags. Two heard registers, the
+    // second of which holds operators without feedback (3 or 4, as the three-pairs routings with
+    // silent modulators have it), take the phase alone for the second.
     template <class Finish>
     void run (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
@@ -465,22 +514,33 @@ struct VoiceSteps : OperatorLanes
             heardAverageTwo[h] = averageTwo[heardRegister[h]];
             heardQuiet[h] = quiet[heardRegister[h]];
         }
-        if (averagesEverywhere (heardAverageTwo, heardQuiet, heardCount))
-            runFor<true, Finish> (feedback, target);
+        const bool averaging = averagesEverywhere (heardAverageTwo, heardQuiet, heardCount);
+        const float* const pitch = job.frequency + begin;
+        if (averaging && feedback == nullptr && phasesStayUnsigned (*this, pitch, n))
+        {
+            if (! holds())
+                runFor<true, false, true, Finish> (feedback, target);
+            else if (heardCount == 2 && (phaseOnlyRegisters() & 2) != 0 && phasesStayFinite (*this, pitch, n))
+                runHeardFlat<2, true, true, true, 2, Finish> (feedback, target);
+            else
+                runFor<true, true, true, Finish> (feedback, target);
+        }
+        else if (averaging)
+            runFor<true, false, false, Finish> (feedback, target);
         else
-            runFor<false, Finish> (feedback, target);
+            runFor<false, false, false, Finish> (feedback, target);
     }
 
-    template <bool averaging, class Finish>
+    template <bool averaging, bool held, bool steady, class Finish>
     void runFor (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         switch (heardCount)
         {
-            case 0: runHeardFlat<0, averaging, Finish> (feedback, target); break;
-            case 1: runHeardFlat<1, averaging, Finish> (feedback, target); break;
-            case 2: runHeardFlat<2, averaging, Finish> (feedback, target); break;
-            case 3: runHeardFlat<3, averaging, Finish> (feedback, target); break;
-            default: runHeardFlat<4, averaging, Finish> (feedback, target); break;
+            case 0: runHeardFlat<0, averaging, held, steady, 0, Finish> (feedback, target); break;
+            case 1: runHeardFlat<1, averaging, held, steady, 0, Finish> (feedback, target); break;
+            case 2: runHeardFlat<2, averaging, held, steady, 0, Finish> (feedback, target); break;
+            case 3: runHeardFlat<3, averaging, held, steady, 0, Finish> (feedback, target); break;
+            default: runHeardFlat<4, averaging, held, steady, 0, Finish> (feedback, target); break;
         }
     }
 
@@ -508,6 +568,24 @@ struct NoFinish
     void sample (int, float) noexcept {}
 };
 
+// Whether the recorded amounts of operators 1 and 2 are the voice's own at each of the count
+// samples, bit for bit, so that the render may take the voice's amounts for the block.
+bool recordHolds (const FMVoice& v, const float (&feedback)[2][kFmVoiceChunk], int count) noexcept
+{
+    for (int k = 0; k < 2; ++k)
+    {
+        uint32_t own, at;
+        std::memcpy (&own, &v.ops[k].feedbackAmount, sizeof own);
+        for (int i = 0; i < count; ++i)
+        {
+            std::memcpy (&at, &feedback[k][i], sizeof at);
+            if (at != own)
+                return false;
+        }
+    }
+    return true;
+}
+
 template <int P>
 void renderAt (FMVoice& v, const FmJob& job, int begin, int count, const FmJobPlan& plan,
                const float (&feedback)[2][kFmVoiceChunk]) noexcept
@@ -523,7 +601,7 @@ void renderFmVoiceLanes8 (FMVoice& v, const FmJob& job, int begin, int count, co
     if (v.oversampling == 4 && plan.heardIndependent)
     {
         VoiceSteps steps (v, job, plan, begin, count);
-        steps.run<NoFinish> (feedback, 0);
+        steps.run<NoFinish> (recordHolds (v, feedback, count) ? nullptr : feedback, 0);
     }
     else if (v.oversampling == 4)
         renderAt<4> (v, job, begin, count, plan, feedback);
@@ -537,7 +615,9 @@ void renderFmVoiceLanes8Finished (SynthVoice& voice, const FmJob& job, const FmJ
                                   const float (*feedback)[kFmVoiceChunk], const FmVoiceMix* mix) noexcept
 {
     VoiceSteps steps (voice.fm, job, plan, 0, job.count);
-    if (mix != nullptr)
+    if (mix != nullptr && finishesPlain (voice, job.count))
+        steps.run<FmVoiceFinish<true, true>> (feedback, FmFinishTarget { voice, mix });
+    else if (mix != nullptr)
         steps.run<FmVoiceFinish<true>> (feedback, FmFinishTarget { voice, mix });
     else
         steps.run<FmVoiceFinish<false>> (feedback, FmFinishTarget { voice, nullptr });

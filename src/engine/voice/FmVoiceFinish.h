@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xmmintrin.h>
+
 #include "engine/fm/FmVoiceLanes.h"
 #include "engine/voice/SynthVoice.h"
 #include "engine/voice/VoiceMixSample.h"
@@ -30,6 +32,27 @@ __attribute__ ((always_inline)) inline float addSubAndNoise (SynthVoice& v, floa
     return drawSubAndNoise (v, x, frequency, subLevel, noiseLevel, scale);
 }
 
+// Whether the voice's first count samples keep the output stage's DC blocker gated on (the
+// feedback in use: clampInside (feedback + offset, 0, 1) > 0, which is feedback + offset > 0)
+// and add neither sub-oscillator nor noise (neither level above 0), so that FmOutputRun's
+// samplePlain gives their values. Four samples at a time (SSE is every x86-64's).
+__attribute__ ((always_inline)) inline bool finishesPlain (const SynthVoice& v, int32_t count) noexcept
+{
+    const __m128 zero = _mm_setzero_ps(), feedback = _mm_set1_ps (v.fm.feedback);
+    __m128 open = _mm_cmpeq_ps (zero, zero), extras = zero;
+    int32_t a = 0;
+    for (; a + 4 <= count; a += 4)
+    {
+        open = _mm_and_ps (open, _mm_cmpgt_ps (_mm_add_ps (feedback, _mm_loadu_ps (v.fmFeedback + a)), zero));
+        extras = _mm_or_ps (extras, _mm_or_ps (_mm_cmpgt_ps (_mm_loadu_ps (v.fmSubLevel + a), zero),
+                                               _mm_cmpgt_ps (_mm_loadu_ps (v.fmNoiseLevel + a), zero)));
+    }
+    bool plain = _mm_movemask_ps (open) == 0xF && _mm_movemask_ps (extras) == 0;
+    for (; a < count; ++a)
+        plain = plain && v.fm.feedback + v.fmFeedback[a] > 0.0f && ! (v.fmSubLevel[a] > 0.0f || v.fmNoiseLevel[a] > 0.0f);
+    return plain;
+}
+
 // The FM output stage of a voice over a run of samples in order (FMVoice::fmOutputStage, then
 // sub and noise and the pre-filter scale), with the DC blocker and the settings in locals for
 // the run and the blocker's hold computed once.
@@ -51,6 +74,12 @@ public:
         float y = FMVoice::fmOutputStage (dc, feedback, c, hold, fmSample, v.fmFeedback[a]);
         y = addSubAndNoise (v, y, v.fmFreq[a], v.fmSubLevel[a], v.fmNoiseLevel[a], kFmSubNoiseScale);
         return v.midIn[a] = y * kPreFilterScale;
+    }
+
+    // sample for a run that finishesPlain: the gate on, nothing added.
+    __attribute__ ((always_inline)) float samplePlain (int32_t a, float fmSample) noexcept
+    {
+        return v.midIn[a] = FMVoice::fmOutputStageGated (dc, true, c, hold, fmSample) * kPreFilterScale;
     }
 
 private:
@@ -85,8 +114,8 @@ struct FmFinishTarget
 // segment is processed (the mid job has no flags). When done the mid job is marked filtered,
 // and the filter-1 pass leaves it out. With Mix, each filtered sample also goes into the part's
 // mix and the voice's peak follower (see FmVoiceMix), and the voice is marked mixed, which
-// mixVoices then leaves out.
-template <bool Mix>
+// mixVoices then leaves out. Plain: the segment finishesPlain.
+template <bool Mix, bool Plain = false>
 class FmVoiceFinish
 {
 public:
@@ -105,7 +134,6 @@ public:
         if constexpr (Mix)
         {
             mix = *target.mix;
-            scaled = mix.engineGain != 1.0f;
             peak = v.outputPeak;
             decay = v.peakDecay;
         }
@@ -130,12 +158,14 @@ public:
 
     __attribute__ ((always_inline)) void sample (int32_t a, float fmSample) noexcept
     {
-        const float x = run.sample (a, fmSample);
+        const float x = Plain ? run.samplePlain (a, fmSample) : run.sample (a, fmSample);
         const float y = Family::step (x, walk.at (a), s) * kFilterTypeGain[Family::kType];
         v.filter1MidOut[a] = y;
         if constexpr (Mix)
         {
-            const float c = scaled ? y * mix.engineGain : y;
+            // Scaled by the engine gain, also where it is 1: y is a product, never a signalling
+            // NaN, so y x 1 is y bit for bit, and the sample takes no branch.
+            const float c = y * mix.engineGain;
             const float level = placeVoiceSample (v, a, mix.pan, v.ampGain[a] * c, 0.0f, mix.mid, mix.side);
             peak = followPeak (peak, decay, level);
         }
@@ -147,7 +177,6 @@ private:
     FamilyCoeffWalk<Family> walk;
     float s[Family::kStateCount];
     FmVoiceMix mix;
-    bool scaled = false;
     float peak = 0.0f, decay = 0.0f;
 };
 

@@ -326,12 +326,12 @@ TEST_P (FmBatchRender, SingleAndAveragedFeedbackTapsMatchSampleBySampleStepping)
         }
 }
 
-// Two and three voices of the kind that render together at 4x (operators 1, 3 and 5 heard, the
-// others at level 0) whose envelopes hold through the block or not, by case: every operator in
-// sustain (some at a level just off their sustain level, which the first step sets), sustain and
-// idle mixed, one voice whose operator 2 (silent) still decays while the others hold, one whose
-// heard operator 3 still decays; each voice equal to itself stepped sample by sample, in blocks
-// of 256 and of one sample.
+// One voice alone and two and three voices of the kind that render together at 4x (operators 1,
+// 3 and 5 heard, the others at level 0) whose envelopes hold through the block or not, by case:
+// every operator in sustain (some at a level just off their sustain level, which the first step
+// sets), sustain and idle mixed, one voice whose operator 2 (silent) still decays while the
+// others hold, one whose heard operator 3 still decays; each voice equal to itself stepped
+// sample by sample, in blocks of 256 and of one sample.
 TEST_P (FmBatchRender, HeldAndMovingEnvelopesMatchSampleBySampleStepping)
 {
     ScopedAvxFlag choice (avxFlag());
@@ -348,7 +348,7 @@ TEST_P (FmBatchRender, HeldAndMovingEnvelopesMatchSampleBySampleStepping)
         { "a heard operator decays", 0x20, 1 << 2 },
     };
     for (const Holding& c : cases)
-        for (int n = 2; n <= 3; ++n)
+        for (int n = 1; n <= 3; ++n)
             for (const int count : { 256, 1 })
             {
                 SCOPED_TRACE (std::string (c.name) + ", " + std::to_string (n) + " voices of " + std::to_string (count));
@@ -413,16 +413,18 @@ TEST_P (FmBatchRender, PackedPhaseLanesMatchSampleBySampleStepping)
     }
 }
 
-// Two and three voices of the kind that render together at 4x (operators 1, 3 and 5 heard, or 1
-// and 3, the others at level 0: the first voice's first register holds operators without
-// feedback, or operator 1 with it), with envelopes that hold or move, in blocks of 32 (as a part
+// One voice alone and two and three voices of the kind that render together at 4x (operators
+// 1, 3 and 5 heard, or 1 and 3, the others at level 0: the first voice's first register holds
+// operators without feedback, or operator 1 with it; a voice alone keeps operator 3 in a
+// register without feedback), with envelopes that hold or move, in blocks of 32 (as a part
 // renders its voices), 256 and 1, under inputs that let them take their steady path or keep them
 // off it, by
 // case: the voice's own feedback offset at every sample and its present pitch flagged again at
 // the block's start (a new pitch flagged mid-block in the second block); the same with the
 // offset moving once; with a heard operator's phase at -0 and its feedback taps below 0; with a
-// negative pitch at a sample that is not flagged. Each voice equal to itself stepped sample by
-// sample.
+// negative pitch at a sample that is not flagged; with operator 3's taps finite but so large
+// that their sum is not (its sine's argument is then NaN, not its phase). Each voice equal to
+// itself stepped sample by sample.
 TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
 {
     ScopedAvxFlag choice (avxFlag());
@@ -432,6 +434,7 @@ TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
         OffsetMoves,
         PhaseAtMinusZero,
         NegativeUnflaggedPitch,
+        TapsNearTheFloatLimit,
     };
     struct Case
     {
@@ -443,9 +446,14 @@ TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
         { "the offset moves once", Steadiness::OffsetMoves },
         { "a heard phase at -0", Steadiness::PhaseAtMinusZero },
         { "a negative pitch not flagged", Steadiness::NegativeUnflaggedPitch },
+        { "operator 3's taps finite but their sum not", Steadiness::TapsNearTheFloatLimit },
     };
     for (const Case& c : cases)
     {
+        // Taps whose sum overflows are taken apart from the phase-only path by the AVX renderers
+        // at 4x alone; the other kernels give such an operator's sine a finite argument.
+        if (c.kind == Steadiness::TapsNearTheFloatLimit && ! (avxFlag() && GetParam().setting == 4))
+            continue;
         const InputFill fill = [&c] (JobBuffers& b, const FMVoice& v, int j, int block) {
             const int newPitchAt = block == 1 ? 10 + j : JobBuffers::kSize;
             for (int i = 0; i < JobBuffers::kSize; ++i)
@@ -459,7 +467,7 @@ TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
                 b.frequency[5] = -1.0f;
         };
         for (const int heard : { 0x15, 0x05 })
-            for (int n = 2; n <= 3; ++n)
+            for (int n = 1; n <= 3; ++n)
                 for (const bool holding : { true, false })
                     for (const int count : { 32, 256, 1 })
                     {
@@ -488,6 +496,9 @@ TEST_P (FmBatchRender, SteadyAndUnsteadyGroupsMatchSampleBySampleStepping)
                                 for (float& h : o.history)
                                     h = -0.5f;
                             }
+                            if (c.kind == Steadiness::TapsNearTheFloatLimit)
+                                for (float& h : voices.back().ops[2].history)
+                                    h = 2.0e38f;
                         }
                         expectBatchMatchesSingle (voices, std::vector<int> (n, count), Reference::NextSample, fill);
                     }

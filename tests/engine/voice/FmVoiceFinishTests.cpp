@@ -152,6 +152,10 @@ TEST (LoneFmVoiceFinish, OneLoopGivesTheSeparatePassesValues)
               if (segment == 9)
                   pool.noteOff (57);
           } },
+        { "OperatorEnvelopesSettleAndHold", 4, true, true,
+          { { "fmOp1A", 0.001f }, { "fmOp1D", 0.001f }, { "fmOp2D", 0.001f }, { "fmOp3D", 0.001f },
+            { "fmOp4D", 0.001f }, { "fmOp5D", 0.001f }, { "fmOp6D", 0.001f } },
+          noteAtStart },
         { "FilterSweepsAndFeedback", 4, true, true,
           { { "filterEnvAmt", 0.7f }, { "fEnvA", 0.01f }, { "fEnvD", 0.03f }, { "fEnvS", 0.2f },
             { "filterReso", 0.6f }, { "fmFeedback", 0.45f } },
