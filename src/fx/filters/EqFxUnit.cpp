@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -52,21 +53,20 @@ void setCoefficients (EqBiquad& l, EqBiquad& r, double b0, double b1, double b2,
     return y;
 }
 
-// stepEqWayRowsAvx in pairs: the ways of b0, b1, b2, a1, a2 and a2 again stepped samples times,
-// each sample's coefficients into a row of the pairs (b0, b0), (b2, b2), (b1, b1), (a1, a1),
-// (a2, a2).
+// stepEqWayRowsAvx in pairs: the four distinct ways of a band stepped samples times, each
+// sample's coefficients into a row of the pairs (w0, w0), (w2, w2), (w1, w1), (w3, w3).
 void stepWayRows (double* value, double* step, const double* curve, int32_t samples, double* rows) noexcept
 {
-    __m128d v[3], s[3], c[3];
-    for (int p = 0; p < 3; ++p)
+    __m128d v[2], s[2], c[2];
+    for (int p = 0; p < 2; ++p)
     {
         v[p] = _mm_load_pd (value + 2 * p);
         s[p] = _mm_load_pd (step + 2 * p);
         c[p] = _mm_load_pd (curve + 2 * p);
     }
-    for (int32_t j = 0; j < samples; ++j, rows += 10)
+    for (int32_t j = 0; j < samples; ++j, rows += 8)
     {
-        for (int p = 0; p < 3; ++p)
+        for (int p = 0; p < 2; ++p)
         {
             v[p] = _mm_add_pd (v[p], s[p]);
             s[p] = _mm_add_pd (s[p], c[p]);
@@ -75,9 +75,8 @@ void stepWayRows (double* value, double* step, const double* curve, int32_t samp
         _mm_store_pd (rows + 2, _mm_unpacklo_pd (v[1], v[1]));
         _mm_store_pd (rows + 4, _mm_unpackhi_pd (v[0], v[0]));
         _mm_store_pd (rows + 6, _mm_unpackhi_pd (v[1], v[1]));
-        _mm_store_pd (rows + 8, v[2]);
     }
-    for (int p = 0; p < 3; ++p)
+    for (int p = 0; p < 2; ++p)
     {
         _mm_store_pd (value + 2 * p, v[p]);
         _mm_store_pd (step + 2 * p, s[p]);
@@ -271,26 +270,55 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
             }
         else
         {
-            // One band moves: its ways step a stretch ahead into rows of its coefficients, which
-            // its sections then read, so that the other bands keep their registers.
-            constexpr int32_t kStretch = 64;
-            alignas (32) double rows[kStretch * 10];
-            while (i < moving)
-            {
-                const int32_t count = std::min (kStretch, moving - i);
-                if (useAvxKernels)
-                    stepEqWayRowsAvx (value[Moving], stepBy[Moving], curve[Moving], count, rows);
-                else
-                    stepWayRows (value[Moving], stepBy[Moving], curve[Moving], count, rows);
-                const double* row = rows;
-                for (const int32_t end = i + count; i < end; ++i, row += 10)
-                    runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
-                        if (k != Moving)
-                            return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
-                        return runSectionLanes (_mm_load_pd (row), _mm_load_pd (row + 4), _mm_load_pd (row + 2),
-                                                _mm_load_pd (row + 6), _mm_load_pd (row + 8), z1[k], z2[k], x);
-                    });
-            }
+            // One band moves. Two of its coefficients are always equal (b1 and a1 of a peaking
+            // band, b0 and b2 of the high- and low-pass), and so are their ways: its four distinct
+            // ways step a stretch ahead into rows, which its sections then read, so that the other
+            // bands keep their registers.
+            const auto runOneMoving = [&] (auto peaking) {
+                constexpr bool kPeak = decltype (peaking)::value;
+                // The ways w0 to w3 among b0, b1, b2, a1, a2, and the coefficient equal to another.
+                constexpr int way[4] = { 0, 1, kPeak ? 2 : 3, 4 };
+                constexpr int twin = kPeak ? 3 : 2, original = kPeak ? 1 : 0;
+                alignas (32) double at[4], by[4], change[4];
+                for (int w = 0; w < 4; ++w)
+                {
+                    at[w] = value[Moving][way[w]];
+                    by[w] = stepBy[Moving][way[w]];
+                    change[w] = curve[Moving][way[w]];
+                }
+                constexpr int32_t kStretch = 64;
+                alignas (32) double rows[kStretch * 8];
+                while (i < moving)
+                {
+                    const int32_t count = std::min (kStretch, moving - i);
+                    if (useAvxKernels)
+                        stepEqWayRowsAvx (at, by, change, count, rows);
+                    else
+                        stepWayRows (at, by, change, count, rows);
+                    const double* row = rows;
+                    for (const int32_t end = i + count; i < end; ++i, row += 8)
+                        runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
+                            if (k != Moving)
+                                return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
+                            const __m128d w0 = _mm_load_pd (row), w1 = _mm_load_pd (row + 4), w2 = _mm_load_pd (row + 2),
+                                          w3 = _mm_load_pd (row + 6);
+                            if constexpr (kPeak)
+                                return runSectionLanes (w0, w1, w2, w1, w3, z1[k], z2[k], x);
+                            return runSectionLanes (w0, w1, w0, w2, w3, z1[k], z2[k], x);
+                        });
+                }
+                for (int w = 0; w < 4; ++w)
+                {
+                    value[Moving][way[w]] = at[w];
+                    stepBy[Moving][way[w]] = by[w];
+                }
+                value[Moving][twin] = value[Moving][original];
+                stepBy[Moving][twin] = stepBy[Moving][original];
+            };
+            if (bands[Moving] == 1 || bands[Moving] == 2)
+                runOneMoving (std::true_type {});
+            else
+                runOneMoving (std::false_type {});
         }
         // The ways back to the glide.
         FxRampGlide::Way ways[5 * kBands];

@@ -7,7 +7,7 @@
 // useAvxKernels is set. Each lane does the two-lane form's operations in the same order, so both
 // give the same rows bit for bit.
 
-// value, step and curve hold the ways of b0, b1, b2, a1, a2 and a2 again. samples times: value[e]
-// += step[e], then step[e] += curve[e]; rows gets ten doubles per sample, the pairs (b0, b0),
-// (b2, b2), (b1, b1), (a1, a1), (a2, a2). value and step are left as after the last.
+// value, step and curve hold the four distinct ways of one band's coefficients, w0 to w3. samples
+// times: value[e] += step[e], then step[e] += curve[e]; rows gets eight doubles per sample, the
+// pairs (w0, w0), (w2, w2), (w1, w1), (w3, w3). value and step are left as after the last.
 void stepEqWayRowsAvx (double* value, double* step, const double* curve, int32_t samples, double* rows) noexcept;
