@@ -183,12 +183,19 @@ struct LaneStep
     __m128 leaves;
 };
 
+// The lanes whose step from level to next leaves their stage: next within the lane's low..high
+// exit band, or a decay step that no longer moves the level.
+inline __m128 leavingLanes (const LaneVectors& v, __m128 level, __m128 next) noexcept
+{
+    const __m128 within = _mm_and_ps (_mm_cmpge_ps (next, v.low), _mm_cmple_ps (next, v.high));
+    const __m128 stalls = _mm_and_ps (v.decay, _mm_cmpeq_ps (next, level));
+    return _mm_or_ps (within, stalls);
+}
+
 inline LaneStep stepLanes (const LaneVectors& v, __m128 level) noexcept
 {
     const __m128 next = _mm_add_ps (level, _mm_mul_ps (_mm_sub_ps (v.target, level), v.coef));
-    const __m128 within = _mm_and_ps (_mm_cmpge_ps (next, v.low), _mm_cmple_ps (next, v.high));
-    const __m128 stalls = _mm_and_ps (v.decay, _mm_cmpeq_ps (next, level));
-    return { next, _mm_or_ps (within, stalls) };
+    return { next, leavingLanes (v, level, next) };
 }
 
 // Samples taken in one go while no lane leaves its stage, judged by their last step alone, and
@@ -272,9 +279,7 @@ void runSets (LaneSet* sets, int32_t n, float* scratch) noexcept
         for (int32_t k = 0; k < Sets; ++k)
         {
             const LaneVectors& v = lanes[k];
-            const __m128 within = _mm_and_ps (_mm_cmpge_ps (level[k], v.low), _mm_cmple_ps (level[k], v.high));
-            const __m128 stalls = _mm_and_ps (v.decay, _mm_cmpeq_ps (level[k], before[k]));
-            if (v.steady && _mm_movemask_ps (_mm_or_ps (within, stalls)) == 0)
+            if (v.steady && _mm_movemask_ps (leavingLanes (v, before[k], level[k])) == 0)
             {
                 for (int32_t j = 0; j < kRunSamples; j += 4)
                     _mm_storeu_ps (sets[k].out + i + j, _mm_load_ps (amp[k] + j));
