@@ -3,6 +3,7 @@
 // parts between those points on the part workers.
 
 #include "processor/PluginProcessor.h"
+#include "processor/audio/EmptyChainPass.h"
 
 namespace
 {
@@ -29,6 +30,29 @@ int eventsUpTo (const PartRenderJob& job, int time) noexcept
         ++count;
     return count;
 }
+
+// The lengths of the job's current step and of the steps after it in the pass (before block
+// step next) that have no events, up to kMaxStep samples in all: a window the part engine may
+// render as one (see PartEngine::renderWindow). The current step alone while the effects chain
+// has work to do, as the chain's samples may depend on how the part's samples come to it.
+int windowSteps (const PartRenderJob& job, int next, int32_t* lengths) noexcept
+{
+    int s = job.currentSegment;
+    lengths[0] = job.segments[s].length;
+    if (! emptyChainPasses (job.engine->fx, job.fx))
+        return 1;
+    int steps = 1;
+    int total = lengths[0];
+    for (++s; s < job.segmentCount && job.segments[s].blockSegment < next; ++s)
+    {
+        const auto& segment = job.segments[s];
+        if (segment.firstEvent != segment.endEvent || total + segment.length > PartRenderJob::kMaxStep)
+            break;
+        lengths[steps++] = segment.length;
+        total += segment.length;
+    }
+    return steps;
+}
 } // namespace
 
 void OrvexSynthAudioProcessor::renderPartStep (PartRenderJob& job) noexcept
@@ -47,9 +71,10 @@ void OrvexSynthAudioProcessor::renderPartSegmentsJob (void* context, int j) noex
         if (! (c.firstApplied && segment.blockSegment == c.position))
             for (int e = segment.firstEvent; e < segment.endEvent; ++e)
                 c.processor->dispatchPartEvent (*job.engine, job.events[e]);
-        job.renderLength = segment.length;
-        c.processor->renderPartStep (job);
-        ++job.currentSegment;
+        int32_t lengths[PartRenderJob::kMaxStep];
+        const int steps = windowSteps (job, c.next, lengths);
+        job.currentSegment += job.engine->renderWindow (lengths, steps, job.voiceMix[0], job.renderLength);
+        c.processor->renderPartOutput (job);
     }
 }
 

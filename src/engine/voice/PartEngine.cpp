@@ -174,9 +174,22 @@ bool PartEngine::beginBlock (const PartBlockContext& context) noexcept
 
 void PartEngine::renderSegment (int32_t count, float* left) noexcept
 {
+    int32_t rendered = 0;
+    renderWindow (&count, 1, left, rendered);
+}
+
+int32_t PartEngine::renderWindow (const int32_t* lengths, int32_t steps, float* left, int32_t& count) noexcept
+{
     const float follow = 4.0f * level;
     pool.envFollow = follow > 0.0f ? (follow < 1.0f ? follow : 1.0f) : 0.0f;
-    pool.render (count, left);
+    pool.render (lengths[0], left);
+    count = lengths[0];
+    int32_t taken = 1;
+    for (; taken < steps && count + lengths[taken] <= kVoiceMaxSamples && pool.continuesWindow (count); ++taken)
+    {
+        pool.render (lengths[taken], left, count);
+        count += lengths[taken];
+    }
 
     int32_t fmJobCount = 0;
     pool.collectFmJobs (pool.fmJobs, fmJobCount);
@@ -189,6 +202,7 @@ void PartEngine::renderSegment (int32_t count, float* left) noexcept
     pool.collectFilter2Jobs (pool.filterJobs, filterJobCount);
     processFilterJobs (pool.filterJobs, filterJobCount, pool.filterIndexScratch);
     pool.combineFilterOutputs();
+    return taken;
 }
 
 void PartEngine::followLevel (const float* left, const float* right, int32_t count) noexcept

@@ -173,6 +173,15 @@ struct PartEngine
     // the segment's events have reached the pool; left receives the voices' mid sum, finished by
     // pool.mixVoices in the caller's output stage.
     void renderSegment (int32_t count, float* left) noexcept;
+    // renderSegment over a window of up to steps consecutive render steps of the given lengths
+    // (summing to at most 256), the first after its events have reached the pool and the others
+    // without events: every step's voice controls run as in a segment of their own, and each
+    // later step joins the window only while the pool continuesWindow, so the window's FM,
+    // filter and mix work and the caller's output stage run once over samples that are those of
+    // the steps one by one. The caller's output stage must give the same samples over the
+    // window as step by step (an effects chain that passes its input unchanged, for one).
+    // Returns the steps taken; count receives their samples.
+    int32_t renderWindow (const int32_t* lengths, int32_t steps, float* left, int32_t& count) noexcept;
     // The output-level follower over the part's cleaned-up output.
     void followLevel (const float* left, const float* right, int32_t count) noexcept;
 

@@ -609,44 +609,48 @@ void VoicePool::killVoiceWithAge (uint64_t age) noexcept
 // ---------------------------------------------------------------------------------------------
 // Segment render
 
-void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t count) noexcept
+void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t offset, int32_t count) noexcept
 {
     v.envFollow = envFollow > 0.0f ? (envFollow < 1.0f ? envFollow : 1.0f) : 0.0f;
-    v.renderedCount = 0;
-    v.fmJobState = kFmJobNone;
-    v.fmSpanBegin = 0;
-    v.fmSpanEnd = 0;
-    v.filter1MidEvents.count = 0;
-    v.filter2MidEvents.count = 0;
-    v.filter1SideEvents.count = 0;
-    v.filter2SideEvents.count = 0;
-    v.filter2MidJob = 0;
-    v.filter1SideJob = 0;
-    v.filter2SideJob = 0;
-    v.filter2Used = 0;
-    v.filter1MidFiltered = 0;
-    v.mixedInFmLoop = 0;
+    if (offset == 0)
+    {
+        v.renderedCount = 0;
+        v.fmJobState = kFmJobNone;
+        v.fmSpanBegin = 0;
+        v.fmSpanEnd = 0;
+        v.filter1MidEvents.count = 0;
+        v.filter2MidEvents.count = 0;
+        v.filter1SideEvents.count = 0;
+        v.filter2SideEvents.count = 0;
+        v.filter2MidJob = 0;
+        v.filter1SideJob = 0;
+        v.filter2SideJob = 0;
+        v.filter2Used = 0;
+        v.filter1MidFiltered = 0;
+        v.mixedInFmLoop = 0;
+    }
     if (params == nullptr || v.params == nullptr)
         return;
 
-    // A segment that is one span, its control work already done by advanceWholeSpanControls.
-    int32_t sum = v.advancedSpan >= 0 ? v.renderVoice (count, 0) : 0;
+    // A step that is one span, its control work already done by advanceWholeSpanControls.
+    int32_t sum = v.advancedSpan >= 0 ? v.renderVoice (count, offset) : 0;
     while (sum < count && ! ampIdle (v))
     {
         int32_t n = count - sum < kVoiceMaxSamples ? count - sum : kVoiceMaxSamples;
         if (rendersSingleSamples (v))
             n = 1;
-        const int32_t rendered = v.renderVoice (n, sum);
+        const int32_t rendered = v.renderVoice (n, offset + sum);
         if (rendered <= 0)
             break;
         sum += rendered;
     }
-    v.renderedCount = sum;
+    const int32_t end = offset + sum;
+    v.renderedCount = end;
     if (v.fmSpanBegin < v.fmSpanEnd)
-        v.fmJobState = (v.fmSpanBegin == 0 && v.fmSpanEnd == sum && sum == count) ? kFmJobBatchable : kFmJobRenderNow;
+        v.fmJobState = (v.fmSpanBegin == 0 && v.fmSpanEnd == end && sum == count) ? kFmJobBatchable : kFmJobRenderNow;
 }
 
-void VoicePool::advanceWholeSpanControls (const int8_t* awake, int32_t awakeCount, int32_t count) noexcept
+void VoicePool::advanceWholeSpanControls (const int8_t* awake, int32_t awakeCount, int32_t offset, int32_t count) noexcept
 {
     if (params == nullptr || count <= 0)
         return;
@@ -661,7 +665,7 @@ void VoicePool::advanceWholeSpanControls (const int8_t* awake, int32_t awakeCoun
         if (ampIdle (v) || v.silent != 0 || v.params == nullptr || rendersSingleSamples (v))
             continue;
         whole[n] = &v;
-        gains[n] = v.ampGain;
+        gains[n] = v.ampGain + offset;
         levels[n] = v.advancedLevels;
         ++n;
     }
@@ -670,13 +674,14 @@ void VoicePool::advanceWholeSpanControls (const int8_t* awake, int32_t awakeCoun
         whole[k]->advancedSpan = rendered[k];
 }
 
-void VoicePool::render (int32_t count, float* out) noexcept
+void VoicePool::render (int32_t count, float* out, int32_t offset) noexcept
 {
-    count = count < 0 ? 0 : (count > kVoiceMaxSamples ? kVoiceMaxSamples : count);
+    offset = offset < 0 ? 0 : (offset > kVoiceMaxSamples ? kVoiceMaxSamples : offset);
+    count = count < 0 ? 0 : (count > kVoiceMaxSamples - offset ? kVoiceMaxSamples - offset : count);
     sampleClock += static_cast<uint64_t> (count);
     segmentMid = out;
-    fillSpan (out, 0.0f, count);
-    fillSpan (sideMix, 0.0f, count);
+    fillSpan (out + offset, 0.0f, count);
+    fillSpan (sideMix + offset, 0.0f, count);
 
     // The voices with something to do, found in one pass over the pool: the control advance
     // changes none of the others. A voice whose amp envelope ended inside the advanced span still
@@ -687,14 +692,14 @@ void VoicePool::render (int32_t count, float* out) noexcept
         if (! (ampIdle (voices[i]) && voices[i].advancedSpan < 0))
             awake[awakeCount++] = static_cast<int8_t> (i);
 
-    advanceWholeSpanControls (awake, awakeCount, count);
+    advanceWholeSpanControls (awake, awakeCount, offset, count);
     segmentVoiceCount = 0;
     for (int32_t k = 0; k < awakeCount; ++k)
     {
         SynthVoice& v = voices[awake[k]];
         if (v.silent == 0)
         {
-            renderVoiceSegment (v, count);
+            renderVoiceSegment (v, offset, count);
             segmentVoices[segmentVoiceCount++] = awake[k];
         }
         else if (params != nullptr)
@@ -703,6 +708,21 @@ void VoicePool::render (int32_t count, float* out) noexcept
             v.snap = 1;
         }
     }
+}
+
+bool VoicePool::continuesWindow (int32_t offset) const noexcept
+{
+    if (segmentVoiceCount != 1)
+        return false;
+    const int32_t lone = segmentVoices[0];
+    const SynthVoice& v = voices[lone];
+    if (ampIdle (v) || v.renderedCount != offset || v.fmJobState != kFmJobBatchable
+        || v.modMatrix.readsSource (ModMatrix::srcEnvFollow))
+        return false;
+    for (int32_t i = 0; i < kPoolVoices; ++i)
+        if (i != lone && ! (ampIdle (voices[i]) && voices[i].advancedSpan < 0))
+            return false;
+    return true;
 }
 
 void VoicePool::collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept
@@ -1014,13 +1034,17 @@ void followVoicePeaks (SynthVoice* const* voices, const float (*levels)[kVoiceMa
 
 bool VoicePool::mixesInFmLoop (const SynthVoice& v, FmVoiceMix& mix) noexcept
 {
-    // One span over the segment: its drive amounts hold (mixVoice's span start would change
-    // nothing), it mixes in one pass, and filter 2 idles, so filter 1's outputs are final.
+    // Filter 2 idles, so filter 1's outputs are final, and every span of the segment mixes in
+    // one pass with the first span's engine gain and pan setting: its drive amounts hold
+    // (mixVoice's span start would change nothing) and its fold leaves the drives transparent.
     const int32_t n = v.renderedCount;
-    if (segmentMid == nullptr || n < 1 || v.filter2Used != 0 || (v.sampleFlags[0] & kVoiceFlagSpanStart) == 0
-        || static_cast<int32_t> (v.spanLength[0]) < n || ! v.driveMid.amountHolds (v.spanDrive[0])
-        || ! v.driveSide.amountHolds (v.spanDrive[0]) || ! mixesTransparently (v, 0, n, v.spanFold[0]))
+    if (segmentMid == nullptr || n < 1 || v.filter2Used != 0 || ! mixesTransparently (v, 0, n, v.spanFold[0]))
         return false;
+    for (int32_t i = 0; i < n; i += static_cast<int32_t> (v.spanLength[i]))
+        if ((v.sampleFlags[i] & kVoiceFlagSpanStart) == 0 || v.spanLength[i] == 0 || ! v.driveMid.amountHolds (v.spanDrive[i])
+            || ! v.driveSide.amountHolds (v.spanDrive[i]) || ! drivesTransparent (v, v.spanFold[i])
+            || ! (v.spanEngineGain[i] == v.spanEngineGain[0]))
+            return false;
     mix.mid = segmentMid;
     mix.side = sideMix;
     mix.engineGain = v.spanEngineGain[0];

@@ -118,7 +118,17 @@ struct VoicePool
     // the voices this rendered.
     // A lone FM voice may be mixed into out already inside collectFmJobs; mixVoices must then
     // receive out and count as render did.
-    void render (int32_t count, float* out) noexcept;
+    // With an offset above 0 the call renders the next step of a window: the segment rendered
+    // so far grows by count samples at offset (offset + count at most 256), each voice's
+    // controls advancing over the step as they would in a segment of its own, while its FM,
+    // filter and mix work stays pending for the passes below over the whole window. Only a
+    // step that continuesWindow may follow; out is the window's buffer.
+    void render (int32_t count, float* out, int32_t offset = 0) noexcept;
+    // Whether a step at offset may continue the window rendered so far without changing a
+    // sample: one voice alone is awake, it rendered every sample of the window with its FM run
+    // pending over all of them, and no modulation slot of it reads the part's level follower
+    // (which the output stage moves between steps).
+    bool continuesWindow (int32_t offset) const noexcept;
     // Batchable FM spans into jobs; any other pending FM span is rendered at once.
     void collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept;
     void finishFmJobs() noexcept;
@@ -162,14 +172,16 @@ private:
     static void advanceAmpEnvelope (SynthVoice& v, int32_t count) noexcept;
     // The control work (renderAmpEnvelope) of every voice whose segment of count samples is
     // one span, their envelopes stepped side by side; renderVoice takes the results.
-    void advanceWholeSpanControls (const int8_t* awake, int32_t awakeCount, int32_t count) noexcept;
-    void renderVoiceSegment (SynthVoice& v, int32_t count) noexcept;
+    void advanceWholeSpanControls (const int8_t* awake, int32_t awakeCount, int32_t offset, int32_t count) noexcept;
+    // The voice's step of count samples at offset; a step at offset 0 starts the voice's segment.
+    void renderVoiceSegment (SynthVoice& v, int32_t offset, int32_t count) noexcept;
     // Mixes the voice's rendered samples (at most count) into mid and sideMix; levels receives
     // each sample's level for the voice's peak follower.
     void mixVoice (SynthVoice& v, int32_t count, float* mid, float* levels) noexcept;
-    // Whether mixVoice would mix the lone voice's segment as one span in one pass (see
-    // mixTransparentSpan) with its drives left as they are, so that the voice's FM loop can mix
-    // it and follow its peak; if so, fills mix.
+    // Whether mixVoice would mix each span of the lone voice's segment in one pass (see
+    // mixTransparentSpan) with its drives left as they are, all with one engine gain and pan
+    // setting, so that the voice's FM loop can mix the segment and follow its peak; if so,
+    // fills mix.
     bool mixesInFmLoop (const SynthVoice& v, FmVoiceMix& mix) noexcept;
     int32_t engineIndex() const noexcept;
 };

@@ -7,3 +7,5 @@
 // idle detection off, only starts its quiet and sleep counts again, which this does in its place.
 // Returns false (and changes nothing) when the chain must run; count samples, all finite.
 bool passEmptyChain (FxChainState& chain, const FxChainContext& ctx, int count) noexcept;
+// Whether passEmptyChain passes the chain, without changing anything.
+bool emptyChainPasses (const FxChainState& chain, const FxChainContext& ctx) noexcept;
