@@ -16,7 +16,7 @@
 // order, bit for bit.
 
 constexpr int32_t kFilterMaxSamples = 256; // samples of one render call
-constexpr int32_t kFilterMaxEvents = 4;    // ramp events of one render call
+constexpr int32_t kFilterMaxEvents = 8;    // ramp events of one render call: one per step of a window
 
 // Index into the filter-type choice list ("LP12", "LP24", "BP", "HP", "Notch", "Steiner",
 // "Diode", "Ladder").

@@ -692,6 +692,7 @@ void VoicePool::render (int32_t count, float* out, int32_t offset) noexcept
         if (! (ampIdle (voices[i]) && voices[i].advancedSpan < 0))
             awake[awakeCount++] = static_cast<int8_t> (i);
 
+    stepAwakeCount = awakeCount;
     advanceWholeSpanControls (awake, awakeCount, offset, count);
     segmentVoiceCount = 0;
     for (int32_t k = 0; k < awakeCount; ++k)
@@ -712,17 +713,12 @@ void VoicePool::render (int32_t count, float* out, int32_t offset) noexcept
 
 bool VoicePool::continuesWindow (int32_t offset) const noexcept
 {
-    if (segmentVoiceCount != 1)
+    // No event comes between the steps of a window, so no other voice wakes before the next.
+    if (segmentVoiceCount != 1 || stepAwakeCount != 1)
         return false;
-    const int32_t lone = segmentVoices[0];
-    const SynthVoice& v = voices[lone];
-    if (ampIdle (v) || v.renderedCount != offset || v.fmJobState != kFmJobBatchable
-        || v.modMatrix.readsSource (ModMatrix::srcEnvFollow))
-        return false;
-    for (int32_t i = 0; i < kPoolVoices; ++i)
-        if (i != lone && ! (ampIdle (voices[i]) && voices[i].advancedSpan < 0))
-            return false;
-    return true;
+    const SynthVoice& v = voices[segmentVoices[0]];
+    return ! ampIdle (v) && v.renderedCount == offset && v.fmJobState == kFmJobBatchable
+           && ! v.modMatrix.readsSource (ModMatrix::srcEnvFollow);
 }
 
 void VoicePool::collectFmJobs (FmJob* jobs, int32_t& jobCount) noexcept

@@ -56,6 +56,7 @@ struct VoicePool
     // passes (FM and filter jobs, the routing combine) visit these alone.
     int8_t segmentVoices[kPoolVoices] {};
     int32_t segmentVoiceCount = 0;
+    int32_t stepAwakeCount = 0;              // the voices the last step found awake, silent ones too
     uint64_t retriggerWindow = 960;          // re-strike window in samples (20 ms)
 
     static constexpr float kSilenceThreshold = 1.5848933e-5f;   // -96 dB

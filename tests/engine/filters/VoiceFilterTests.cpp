@@ -275,30 +275,32 @@ INSTANTIATE_TEST_SUITE_P (Table, FilterEventRows,
                                              RowSpanCase { "LongerThanTheRamp", 8, 30 }, RowSpanCase { "ShorterThanTheRamp", 30, 8 }),
                           [] (const ::testing::TestParamInfo<RowSpanCase>& info) { return std::string (info.param.name); });
 
-TEST (FilterEventRecording, FifthRampedSpanBecomesRowsWithTheSameCoefficients)
+TEST (FilterEventRecording, RampedSpanPastTheLastEventBecomesRowsWithTheSameCoefficients)
 {
-    const float cutoffs[5] = { 800.0f, 2500.0f, 400.0f, 7000.0f, 1500.0f };
+    const float cutoffs[kFilterMaxEvents + 1] = { 800.0f, 2500.0f, 400.0f, 7000.0f, 1500.0f, 300.0f, 5000.0f, 1200.0f, 9000.0f };
+    constexpr int32_t kSpan = 28;
+    constexpr int32_t kSamples = kSpan * (kFilterMaxEvents + 1);
     VoiceFilter a;
     a.setParams (1000.0f, 0.3f, 1.0f, 1);
     VoiceFilter b = a;
 
-    // a records as the voice does: four events, then rows. b records everything as rows (a
-    // list that is already full).
+    // a records as the voice does: as many events as the list holds, then rows. b records
+    // everything as rows (a list that is already full).
     FilterEventList eventsList, rowsList;
     rowsList.count = kFilterMaxEvents;
     for (FilterEvent& e : rowsList.events)
         e.start = 1000; // never reached
-    for (int32_t s = 0; s < 5; ++s)
+    for (int32_t s = 0; s <= kFilterMaxEvents; ++s)
     {
-        a.setParams (cutoffs[s], 0.1f * static_cast<float> (s), 1.0f, 50);
-        b.setParams (cutoffs[s], 0.1f * static_cast<float> (s), 1.0f, 50);
-        eventsList.recordSpan (a, 50 * s, 50);
-        rowsList.recordSpan (b, 50 * s, 50);
+        a.setParams (cutoffs[s], 0.1f * static_cast<float> (s), 1.0f, kSpan);
+        b.setParams (cutoffs[s], 0.1f * static_cast<float> (s), 1.0f, kSpan);
+        eventsList.recordSpan (a, kSpan * s, kSpan);
+        rowsList.recordSpan (b, kSpan * s, kSpan);
     }
-    EXPECT_EQ (eventsList.count, 4);
-    const std::vector<FilterCoeffs> viaEvents = readBack (eventsList, 250);
-    const std::vector<FilterCoeffs> viaRows = readBack (rowsList, 250);
-    for (int32_t i = 0; i < 250; ++i)
+    EXPECT_EQ (eventsList.count, kFilterMaxEvents);
+    const std::vector<FilterCoeffs> viaEvents = readBack (eventsList, kSamples);
+    const std::vector<FilterCoeffs> viaRows = readBack (rowsList, kSamples);
+    for (int32_t i = 0; i < kSamples; ++i)
         EXPECT_TRUE (sameCoeffs (viaEvents[static_cast<size_t> (i)], viaRows[static_cast<size_t> (i)])) << "sample " << i;
 }
 
