@@ -34,12 +34,13 @@ int eventsUpTo (const PartRenderJob& job, int time) noexcept
 // The lengths of the job's current step and of the steps after it in the pass (before block
 // step next) that have no events, up to kMaxStep samples in all: a window the part engine may
 // render as one (see PartEngine::renderWindow). The current step alone while the effects chain
-// has work to do, as the chain's samples may depend on how the part's samples come to it.
+// has work to do, as the chain's samples may depend on how the part's samples come to it, and
+// while the part's last step woke more than one voice, which the window would not outlast.
 int windowSteps (const PartRenderJob& job, int next, int32_t* lengths) noexcept
 {
     int s = job.currentSegment;
     lengths[0] = job.segments[s].length;
-    if (! emptyChainPasses (job.engine->fx, job.fx))
+    if (job.engine->pool.stepAwakeCount > 1 || ! emptyChainPasses (job.engine->fx, job.fx))
         return 1;
     int steps = 1;
     int total = lengths[0];

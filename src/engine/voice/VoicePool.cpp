@@ -448,6 +448,7 @@ void VoicePool::reset (double newSampleRate) noexcept
     ownAgeCounter.store (0, std::memory_order_relaxed);
     sampleClock = 0;
     segmentVoiceCount = 0;
+    stepAwakeCount = 0;
     envFollow = 0.0f;
     if (newSampleRate > 0.0)
         sampleRate = newSampleRate;
