@@ -171,8 +171,8 @@ private:
     bool voiceIsSilent (SynthVoice& v) const noexcept;
     // Advances a silent voice's amp envelope alone over count samples, stopping when it ends.
     static void advanceAmpEnvelope (SynthVoice& v, int32_t count) noexcept;
-    // The control work (renderAmpEnvelope) of every voice whose segment of count samples is
-    // one span, their envelopes stepped side by side; renderVoice takes the results.
+    // The control work (renderAmpEnvelope) of every voice whose step of count samples at
+    // offset is one span, their envelopes stepped side by side; renderVoice takes the results.
     void advanceWholeSpanControls (const int8_t* awake, int32_t awakeCount, int32_t offset, int32_t count) noexcept;
     // The voice's step of count samples at offset; a step at offset 0 starts the voice's segment.
     void renderVoiceSegment (SynthVoice& v, int32_t offset, int32_t count) noexcept;
