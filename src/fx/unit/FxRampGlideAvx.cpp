@@ -6,50 +6,52 @@
 
 namespace
 {
-// Four columns from first, and (Pair) four from second, in registers whose chains from sample to
-// sample overlap; two samples to a turn.
-template <bool Pair>
-void stepQuads (double* value, double* step, const double* curve, int32_t first, int32_t second, int32_t samples,
-                float* rows, int32_t stride) noexcept
+constexpr int32_t kMostQuadsTogether = 6;
+
+// Count fours of columns (their first columns at firsts) stepped side by side, one sample to a
+// turn: each four's chain waits an addition per sample, and with several fours in the turn the
+// loop runs at the pace of its conversions and stores instead.
+template <int Count>
+void stepQuads (double* value, double* step, const double* curve, const int32_t* firsts, int32_t samples, float* rows,
+                int32_t stride) noexcept
 {
-    __m256d v0 = _mm256_loadu_pd (value + first), s0 = _mm256_loadu_pd (step + first);
-    const __m256d c0 = _mm256_loadu_pd (curve + first);
-    __m256d v1 = v0, s1 = s0, c1 = c0;
-    if constexpr (Pair)
+    __m256d v[Count], s[Count], c[Count];
+    // Each four's place in the row, taken once: the stores of the rows could otherwise overwrite
+    // firsts.
+    int32_t at[Count];
+    for (int k = 0; k < Count; ++k)
     {
-        v1 = _mm256_loadu_pd (value + second);
-        s1 = _mm256_loadu_pd (step + second);
-        c1 = _mm256_loadu_pd (curve + second);
+        at[k] = firsts[k];
+        v[k] = _mm256_loadu_pd (value + at[k]);
+        s[k] = _mm256_loadu_pd (step + at[k]);
+        c[k] = _mm256_loadu_pd (curve + at[k]);
     }
-    float* out0 = rows + first;
-    float* out1 = rows + second;
-    const auto stepOnce = [&] {
-        v0 = _mm256_add_pd (v0, s0);
-        s0 = _mm256_add_pd (s0, c0);
-        _mm_storeu_ps (out0, _mm256_cvtpd_ps (v0));
-        out0 += stride;
-        if constexpr (Pair)
+    float* out = rows;
+    for (int32_t j = 0; j < samples; ++j, out += stride)
+        for (int k = 0; k < Count; ++k)
         {
-            v1 = _mm256_add_pd (v1, s1);
-            s1 = _mm256_add_pd (s1, c1);
-            _mm_storeu_ps (out1, _mm256_cvtpd_ps (v1));
-            out1 += stride;
+            v[k] = _mm256_add_pd (v[k], s[k]);
+            s[k] = _mm256_add_pd (s[k], c[k]);
+            _mm_storeu_ps (out + at[k], _mm256_cvtpd_ps (v[k]));
         }
-    };
-    int32_t j = 0;
-    for (; j + 2 <= samples; j += 2)
+    for (int k = 0; k < Count; ++k)
     {
-        stepOnce();
-        stepOnce();
+        _mm256_storeu_pd (value + at[k], v[k]);
+        _mm256_storeu_pd (step + at[k], s[k]);
     }
-    if (j < samples)
-        stepOnce();
-    _mm256_storeu_pd (value + first, v0);
-    _mm256_storeu_pd (step + first, s0);
-    if constexpr (Pair)
+}
+
+void stepQuadGroup (double* value, double* step, const double* curve, const int32_t* firsts, int32_t count,
+                    int32_t samples, float* rows, int32_t stride) noexcept
+{
+    switch (count)
     {
-        _mm256_storeu_pd (value + second, v1);
-        _mm256_storeu_pd (step + second, s1);
+        case 1: stepQuads<1> (value, step, curve, firsts, samples, rows, stride); break;
+        case 2: stepQuads<2> (value, step, curve, firsts, samples, rows, stride); break;
+        case 3: stepQuads<3> (value, step, curve, firsts, samples, rows, stride); break;
+        case 4: stepQuads<4> (value, step, curve, firsts, samples, rows, stride); break;
+        case 5: stepQuads<5> (value, step, curve, firsts, samples, rows, stride); break;
+        default: stepQuads<kMostQuadsTogether> (value, step, curve, firsts, samples, rows, stride); break;
     }
 }
 } // namespace
@@ -57,17 +59,18 @@ void stepQuads (double* value, double* step, const double* curve, int32_t first,
 void stepGlideRowsAvx (double* value, double* step, const double* curve, uint64_t moving, int32_t width,
                        int32_t samples, float* rows, int32_t stride) noexcept
 {
-    // The moving fours, two at a time.
+    // The moving fours, up to six in one loop (their values and steps take twelve of the sixteen
+    // registers); more in two loops of about half each.
     int32_t firsts[16];
     int32_t count = 0;
     for (int32_t e = 0; e < width; e += 4)
         if ((moving >> e & 0xf) != 0)
             firsts[count++] = e;
-    int32_t q = 0;
-    for (; q + 2 <= count; q += 2)
-        stepQuads<true> (value, step, curve, firsts[q], firsts[q + 1], samples, rows, stride);
-    if (q < count)
-        stepQuads<false> (value, step, curve, firsts[q], firsts[q], samples, rows, stride);
+    const int32_t first = count <= kMostQuadsTogether ? count : count / 2;
+    if (first > 0)
+        stepQuadGroup (value, step, curve, firsts, first, samples, rows, stride);
+    if (count > first)
+        stepQuadGroup (value, step, curve, firsts + first, count - first, samples, rows, stride);
     _mm256_zeroupper();
 }
 

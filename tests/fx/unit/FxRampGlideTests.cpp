@@ -335,17 +335,18 @@ TEST (FxRampGlide, TrackedChangesGlideAsReadingEveryValue)
 
 namespace
 {
-// Twenty-two floats and two doubles listed in a glide (three steps of eight columns), the floats
-// whose bits movingFloats sets and, with movingDoubles, both doubles moving over 32 samples (the
-// middle design at sample 16); one moving float's target is NaN, which moves too.
+// Thirty-eight floats and two doubles listed in a glide (five steps of eight columns, ten fours:
+// more than one loop of the eight-lane kernels steps), the floats whose bits movingFloats sets
+// and, with movingDoubles, both doubles moving over 32 samples (the middle design at sample 16);
+// one moving float's target is NaN, which moves too.
 struct WideGlide
 {
-    static constexpr int kFloats = 22, kSamples = 32, kMiddle = 16;
+    static constexpr int kFloats = 38, kSamples = 32, kMiddle = 16;
     float floats[kFloats] {};
     double doubles[2] {};
     FxRampGlide glide;
 
-    WideGlide (uint32_t movingFloats, bool movingDoubles, int nanFloat)
+    WideGlide (uint64_t movingFloats, bool movingDoubles, int nanFloat)
     {
         for (float& f : floats)
             glide.add (f);
@@ -385,7 +386,7 @@ std::vector<uint32_t> withHeldValues (std::vector<uint32_t> bits, const WideGlid
 }
 
 // Every row runRows writes for a wide glide in chunks, and the values after, as bit patterns.
-std::vector<uint32_t> wideGlideRows (uint32_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
+std::vector<uint32_t> wideGlideRows (uint64_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
 {
     WideGlide wide (movingFloats, movingDoubles, nanFloat);
     const int width = wide.glide.rowWidth();
@@ -402,7 +403,7 @@ std::vector<uint32_t> wideGlideRows (uint32_t movingFloats, bool movingDoubles, 
 
 // The same from step, one sample at a time: the values before each sample as a row holds them
 // (a double in single precision), then the values after.
-std::vector<uint32_t> wideGlideSteps (uint32_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
+std::vector<uint32_t> wideGlideSteps (uint64_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
 {
     WideGlide wide (movingFloats, movingDoubles, nanFloat);
     std::vector<uint32_t> bits;
@@ -429,7 +430,7 @@ TEST (FxRampGlide, WideGlidesRunTheirRowsAsStepAndAsTheTwoLaneForm)
     struct Case
     {
         const char* name;
-        uint32_t movingFloats;
+        uint64_t movingFloats;
         bool movingDoubles;
         int nanFloat;
         int chunk;
@@ -440,6 +441,8 @@ TEST (FxRampGlide, WideGlidesRunTheirRowsAsStepAndAsTheTwoLaneForm)
         { "two fours apart and the doubles", (1u << 1) | (1u << 17), true, -1, 5 },
         { "a NaN target among moving floats", 0xf0u, false, 6, 32 },
         { "doubles alone", 0u, true, -1, 9 },
+        { "every value: ten moving fours", (uint64_t { 1 } << WideGlide::kFloats) - 1, true, -1, 32 },
+        { "eight moving fours with standing ones between and a NaN, in chunks", 0x330ff10fffull, false, 20, 11 },
     };
     for (const Case& c : cases)
     {
