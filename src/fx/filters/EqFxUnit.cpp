@@ -247,15 +247,12 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
                 // The ways w0 to w3 among b0, b1, b2, a1, a2, and the coefficient equal to another.
                 constexpr int way[4] = { 0, 1, kPeak ? 2 : 3, 4 };
                 constexpr int twin = kPeak ? 3 : 2, original = kPeak ? 1 : 0;
-                alignas (32) double at[4], by[4], change[4];
-                for (int w = 0; w < 4; ++w)
-                {
-                    at[w] = value[Moving][way[w]];
-                    by[w] = stepBy[Moving][way[w]];
-                    change[w] = curve[Moving][way[w]];
-                }
-                __m128d v01 = _mm_load_pd (at), v23 = _mm_load_pd (at + 2), s01 = _mm_load_pd (by), s23 = _mm_load_pd (by + 2);
-                const __m128d c01 = _mm_load_pd (change), c23 = _mm_load_pd (change + 2);
+                // Each pair of ways gathered from (and later put back into) their doubles one by
+                // one, so that no wide load waits for two narrow stores.
+                const auto pair = [] (const double* row, int a, int b) { return _mm_setr_pd (row[a], row[b]); };
+                __m128d v01 = pair (value[Moving], way[0], way[1]), v23 = pair (value[Moving], way[2], way[3]);
+                __m128d s01 = pair (stepBy[Moving], way[0], way[1]), s23 = pair (stepBy[Moving], way[2], way[3]);
+                const __m128d c01 = pair (curve[Moving], way[0], way[1]), c23 = pair (curve[Moving], way[2], way[3]);
                 for (; i < moving; ++i)
                 {
                     v01 = _mm_add_pd (v01, s01);
@@ -272,15 +269,14 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
                         return runSectionLanes (w0, w1, w0, w2, w3, z1[k], z2[k], x);
                     });
                 }
-                _mm_store_pd (at, v01);
-                _mm_store_pd (at + 2, v23);
-                _mm_store_pd (by, s01);
-                _mm_store_pd (by + 2, s23);
-                for (int w = 0; w < 4; ++w)
-                {
-                    value[Moving][way[w]] = at[w];
-                    stepBy[Moving][way[w]] = by[w];
-                }
+                _mm_storel_pd (value[Moving] + way[0], v01);
+                _mm_storeh_pd (value[Moving] + way[1], v01);
+                _mm_storel_pd (value[Moving] + way[2], v23);
+                _mm_storeh_pd (value[Moving] + way[3], v23);
+                _mm_storel_pd (stepBy[Moving] + way[0], s01);
+                _mm_storeh_pd (stepBy[Moving] + way[1], s01);
+                _mm_storel_pd (stepBy[Moving] + way[2], s23);
+                _mm_storeh_pd (stepBy[Moving] + way[3], s23);
                 value[Moving][twin] = value[Moving][original];
                 stepBy[Moving][twin] = stepBy[Moving][original];
             };
