@@ -2,8 +2,6 @@
 
 #include "engine/core/Pi.h"
 
-#include "engine/core/KernelSelection.h"
-#include "fx/filters/EqWayRowsAvx.h"
 #include "fx/unit/FxUnitHelpers.h"
 
 #include <algorithm>
@@ -51,36 +49,6 @@ void setCoefficients (EqBiquad& l, EqBiquad& r, double b0, double b1, double b2,
     z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
     z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
     return y;
-}
-
-// stepEqWayRowsAvx in pairs: the four distinct ways of a band stepped samples times, each
-// sample's coefficients into a row of the pairs (w0, w0), (w2, w2), (w1, w1), (w3, w3).
-void stepWayRows (double* value, double* step, const double* curve, int32_t samples, double* rows) noexcept
-{
-    __m128d v[2], s[2], c[2];
-    for (int p = 0; p < 2; ++p)
-    {
-        v[p] = _mm_load_pd (value + 2 * p);
-        s[p] = _mm_load_pd (step + 2 * p);
-        c[p] = _mm_load_pd (curve + 2 * p);
-    }
-    for (int32_t j = 0; j < samples; ++j, rows += 8)
-    {
-        for (int p = 0; p < 2; ++p)
-        {
-            v[p] = _mm_add_pd (v[p], s[p]);
-            s[p] = _mm_add_pd (s[p], c[p]);
-        }
-        _mm_store_pd (rows, _mm_unpacklo_pd (v[0], v[0]));
-        _mm_store_pd (rows + 2, _mm_unpacklo_pd (v[1], v[1]));
-        _mm_store_pd (rows + 4, _mm_unpackhi_pd (v[0], v[0]));
-        _mm_store_pd (rows + 6, _mm_unpackhi_pd (v[1], v[1]));
-    }
-    for (int p = 0; p < 2; ++p)
-    {
-        _mm_store_pd (value + 2 * p, v[p]);
-        _mm_store_pd (step + 2 * p, s[p]);
-    }
 }
 
 // Sample i of both channels through bands in turn, given one band's section step.
@@ -272,46 +240,43 @@ void EqFxUnit::runBands (const int32_t* bands, float* l, float* r, int n) noexce
         {
             // One band moves. Two of its coefficients are always equal (b1 and a1 of a peaking
             // band, b0 and b2 of the high- and low-pass), and so are their ways: its four distinct
-            // ways step a stretch ahead into rows, which its sections then read, so that the other
-            // bands keep their registers.
+            // ways step in two registers, (w0, w1) and (w2, w3), beside the samples, whose work
+            // hides the chain of the steps' additions.
             const auto runOneMoving = [&] (auto peaking) {
                 constexpr bool kPeak = decltype (peaking)::value;
                 // The ways w0 to w3 among b0, b1, b2, a1, a2, and the coefficient equal to another.
                 constexpr int way[4] = { 0, 1, kPeak ? 2 : 3, 4 };
                 constexpr int twin = kPeak ? 3 : 2, original = kPeak ? 1 : 0;
-                alignas (32) double at[4], by[4], change[4];
-                for (int w = 0; w < 4; ++w)
+                // Each pair of ways gathered from (and later put back into) their doubles one by
+                // one, so that no wide load waits for two narrow stores.
+                const auto pair = [] (const double* row, int a, int b) { return _mm_setr_pd (row[a], row[b]); };
+                __m128d v01 = pair (value[Moving], way[0], way[1]), v23 = pair (value[Moving], way[2], way[3]);
+                __m128d s01 = pair (stepBy[Moving], way[0], way[1]), s23 = pair (stepBy[Moving], way[2], way[3]);
+                const __m128d c01 = pair (curve[Moving], way[0], way[1]), c23 = pair (curve[Moving], way[2], way[3]);
+                for (; i < moving; ++i)
                 {
-                    at[w] = value[Moving][way[w]];
-                    by[w] = stepBy[Moving][way[w]];
-                    change[w] = curve[Moving][way[w]];
+                    v01 = _mm_add_pd (v01, s01);
+                    s01 = _mm_add_pd (s01, c01);
+                    v23 = _mm_add_pd (v23, s23);
+                    s23 = _mm_add_pd (s23, c23);
+                    const __m128d w0 = _mm_unpacklo_pd (v01, v01), w1 = _mm_unpackhi_pd (v01, v01), w2 = _mm_unpacklo_pd (v23, v23),
+                                  w3 = _mm_unpackhi_pd (v23, v23);
+                    runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
+                        if (k != Moving)
+                            return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
+                        if constexpr (kPeak)
+                            return runSectionLanes (w0, w1, w2, w1, w3, z1[k], z2[k], x);
+                        return runSectionLanes (w0, w1, w0, w2, w3, z1[k], z2[k], x);
+                    });
                 }
-                constexpr int32_t kStretch = 64;
-                alignas (32) double rows[kStretch * 8];
-                while (i < moving)
-                {
-                    const int32_t count = std::min (kStretch, moving - i);
-                    if (useAvxKernels)
-                        stepEqWayRowsAvx (at, by, change, count, rows);
-                    else
-                        stepWayRows (at, by, change, count, rows);
-                    const double* row = rows;
-                    for (const int32_t end = i + count; i < end; ++i, row += 8)
-                        runSampleLanes<Count> (l, r, i, [&] (int32_t k, __m128d x) {
-                            if (k != Moving)
-                                return runSectionLanes (b0[k], b1[k], b2[k], a1[k], a2[k], z1[k], z2[k], x);
-                            const __m128d w0 = _mm_load_pd (row), w1 = _mm_load_pd (row + 4), w2 = _mm_load_pd (row + 2),
-                                          w3 = _mm_load_pd (row + 6);
-                            if constexpr (kPeak)
-                                return runSectionLanes (w0, w1, w2, w1, w3, z1[k], z2[k], x);
-                            return runSectionLanes (w0, w1, w0, w2, w3, z1[k], z2[k], x);
-                        });
-                }
-                for (int w = 0; w < 4; ++w)
-                {
-                    value[Moving][way[w]] = at[w];
-                    stepBy[Moving][way[w]] = by[w];
-                }
+                _mm_storel_pd (value[Moving] + way[0], v01);
+                _mm_storeh_pd (value[Moving] + way[1], v01);
+                _mm_storel_pd (value[Moving] + way[2], v23);
+                _mm_storeh_pd (value[Moving] + way[3], v23);
+                _mm_storel_pd (stepBy[Moving] + way[0], s01);
+                _mm_storeh_pd (stepBy[Moving] + way[1], s01);
+                _mm_storel_pd (stepBy[Moving] + way[2], s23);
+                _mm_storeh_pd (stepBy[Moving] + way[3], s23);
                 value[Moving][twin] = value[Moving][original];
                 stepBy[Moving][twin] = stepBy[Moving][original];
             };

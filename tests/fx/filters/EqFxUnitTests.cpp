@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -221,6 +224,99 @@ TEST (EqUnit, BlockPathMatchesSamplesForEveryGroupSetting)
             EXPECT_EQ (byBlock.unit.left[band].z2, bySample.unit.left[band].z2);
             EXPECT_EQ (byBlock.unit.right[band].z1, bySample.unit.right[band].z1);
             EXPECT_EQ (byBlock.unit.right[band].z2, bySample.unit.right[band].z2);
+        }
+    }
+}
+
+// While ramps run, the block path steps the moving bands' coefficients along the glide beside its
+// samples (one band's ways in registers, or every band's together where several move): for each
+// band moving alone, several moving at once, a group switched off and several rates, across
+// uneven blocks and a ramp moved again while it runs, its samples and the states it leaves are
+// those of the single-sample form.
+TEST (EqUnit, RampingBlocksMatchTheSingleSampleForm)
+{
+    struct Move
+    {
+        int32_t k;
+        float from, to;
+    };
+    struct Case
+    {
+        const char* name;
+        double rate;
+        std::vector<Move> moves;
+        std::vector<std::pair<int32_t, float>> setting;   // other parameters, (k, real value)
+    };
+    const Case cases[] = {
+        { "HighPassFrequency", 48000.0, { { 1, 40.0f, 500.0f } }, {} },
+        { "HighPassQ", 44100.0, { { 2, 0.6f, 3.5f } }, { { 1, 150.0f } } },
+        { "LowPassFrequency", 96000.0, { { 3, 16000.0f, 2500.0f } }, {} },
+        { "LowPassQ", 32000.0, { { 4, 0.6f, 3.0f } }, { { 3, 5000.0f } } },
+        { "Mid1Gain", 48000.0, { { 7, -15.0f, 15.0f } }, {} },
+        { "Mid1FrequencyAndQ", 44100.0, { { 6, 100.0f, 3000.0f }, { 8, 0.3f, 6.0f } }, { { 7, 9.0f } } },
+        { "Mid2Frequency", 96000.0, { { 9, 800.0f, 11000.0f } }, { { 10, -9.0f } } },
+        { "Mid2Gain", 32000.0, { { 10, 12.0f, -12.0f } }, {} },
+        { "BothMidGains", 48000.0, { { 7, -12.0f, 12.0f }, { 10, 12.0f, -6.0f } }, {} },
+        { "HighAndLowPass", 44100.0, { { 1, 30.0f, 300.0f }, { 3, 15000.0f, 4000.0f } }, {} },
+        { "EveryBand", 48000.0, { { 1, 30.0f, 600.0f }, { 4, 0.7f, 2.5f }, { 7, -6.0f, 9.0f }, { 11, 0.5f, 5.0f } }, { { 10, 6.0f } } },
+        { "Mid1GainHighAndLowPassOff", 96000.0, { { 7, -12.0f, 12.0f }, { 1, 30.0f, 300.0f } }, { { 0, 0.0f } } },
+        { "HighPassFrequencyMidOff", 32000.0, { { 1, 40.0f, 400.0f }, { 10, -9.0f, 9.0f } }, { { 5, 0.0f } } },
+    };
+    const int lengths[] = { 256, 100, 37, 256, 1, 200, 64, 129 };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::vector<float> values = fxtest::defaultSlotValues (7);
+        for (const auto& [k, real] : c.setting)
+            values[static_cast<size_t> (k)] = fxtest::normalised (7, k, real);
+        const auto moveTo = [&] (float Move::*end, float share) {
+            for (const Move& m : c.moves)
+                values[static_cast<size_t> (m.k)] = fxtest::normalised (7, m.k, m.from + share * (m.*end - m.from));
+        };
+        moveTo (&Move::from, 1.0f);
+        EqFxUnit bySample, byBlock;
+        for (EqFxUnit* unit : { &bySample, &byBlock })
+        {
+            unit->prepare (c.rate, 256);
+            unit->beginBlock (values.data(), true, 120.0, c.rate, 1);
+        }
+        uint32_t noise = 5u;
+        for (int block = 0; block < 40; ++block)
+        {
+            if (block == 3)
+                moveTo (&Move::to, 1.0f);
+            if (block == 8)
+                moveTo (&Move::to, 0.4f);
+            bySample.beginBlock (values.data(), false, 120.0, c.rate, 1);
+            byBlock.beginBlock (values.data(), false, 120.0, c.rate, 1);
+            if (block == 3 || block == 8)
+                ASSERT_TRUE (byBlock.isRampingOrDeclicking());
+            const int n = lengths[block % 8];
+            float left[256], right[256], sampleLeft[256], sampleRight[256];
+            for (int i = 0; i < n; ++i)
+            {
+                noise = noise * 1664525u + 1013904223u;
+                const float x = static_cast<float> (noise >> 8) / 8388608.0f - 1.0f;
+                const float s = static_cast<float> (std::sin (0.043 * (block * 256 + i)));
+                left[i] = sampleLeft[i] = 0.4f * s + 0.2f * x;
+                right[i] = sampleRight[i] = 0.3f * s - 0.25f * x;
+            }
+            byBlock.processSmoothedBlock (left, right, n);
+            for (int i = 0; i < n; ++i)
+            {
+                const FxStereoSample y = bySample.processSmoothedSample (sampleLeft[i], sampleRight[i]);
+                ASSERT_EQ (left[i], y.l) << "block " << block << " sample " << i;
+                ASSERT_EQ (right[i], y.r) << "block " << block << " sample " << i;
+            }
+        }
+        for (int band = 0; band < EqFxUnit::kBands; ++band)
+        {
+            EXPECT_EQ (byBlock.left[band].z1, bySample.left[band].z1);
+            EXPECT_EQ (byBlock.left[band].z2, bySample.left[band].z2);
+            EXPECT_EQ (byBlock.right[band].z1, bySample.right[band].z1);
+            EXPECT_EQ (byBlock.right[band].z2, bySample.right[band].z2);
+            EXPECT_EQ (byBlock.left[band].b0, bySample.left[band].b0);
+            EXPECT_EQ (byBlock.left[band].a2, bySample.left[band].a2);
         }
     }
 }
