@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FxParamSpec;
@@ -343,7 +344,9 @@ private:
         bool scheduled[kNumParts];
     };
     static void configurePartJob (void* context, int part) noexcept;
-    void routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    // Adds each mixed part into its enabled part bus or into the main mix; returns the main mix's
+    // two channels.
+    std::pair<const float*, const float*> routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept;
     float* busChannel (juce::AudioBuffer<float>& buffer, int bus, int channel, int n) noexcept;
     void queuePartEvent (PartRenderJob& job, const PartEvent& event) noexcept;
     void takePartMidi (PartRenderJob& job, const uint8_t* data, int size) noexcept;

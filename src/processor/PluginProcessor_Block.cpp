@@ -155,11 +155,11 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     scheduleBlock (0, kNumParts);
     partWorkers.setActiveWorkers (0);
 
-    routePartsToBuses (buffer, n);
+    const auto mainMix = routePartsToBuses (buffer, n);
 
     master.masterGainTarget = MasterStage::gainOfVolume (rawValue (masterVolumeValue, 0.0f));
     float* out[2] = { buffer.getWritePointer (0), mainChannels >= 2 ? buffer.getWritePointer (1) : nullptr };
-    master.process (mixBuffer.getReadPointer (0), mixBuffer.getReadPointer (1), mixBuffer.getWritePointer (2), out,
+    master.process (mainMix.first, mainMix.second, mixBuffer.getWritePointer (2), out,
                     mainChannels, n, rate, volumeCcGain.load() * expressionCcGain.load(),
                     rawValue (hostBypassValue, 0.0f) > 0.5f);
     // A bus without its first channel (disabled, missing or mono) has no second one either.
@@ -176,18 +176,24 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
 float* OrvexSynthAudioProcessor::busChannel (juce::AudioBuffer<float>& buffer, int bus, int channel, int n) noexcept
 {
+    // A disabled bus has no channels: its cached channel count says so without a look at its
+    // layout.
     const auto* output = getBus (false, bus);
-    if (output == nullptr || ! output->isEnabled() || output->getNumberOfChannels() < 2 || buffer.getNumSamples() < n)
+    if (output == nullptr || output->getNumberOfChannels() < 2 || buffer.getNumSamples() < n)
         return nullptr;
     const int index = getChannelIndexInProcessBlockBuffer (false, bus, channel);
     return index >= 0 && index < buffer.getNumChannels() ? buffer.getWritePointer (index) : nullptr;
 }
 
-void OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept
+std::pair<const float*, const float*> OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buffer,
+                                                                                   int n) noexcept
 {
-    // The main mix starts from the first part routed to it, plus 0 as a sum from silence would
-    // give it (a -0 sample becomes +0), instead of a clear and an add.
-    bool mainStarted = false;
+    // A lone part routed to the main mix is the mix as it is (the master stage adds the 0 a sum
+    // from silence would); a second one starts the sum in mixBuffer from the first plus 0.
+    const PartRenderJob* firstMain = nullptr;
+    bool mainSummed = false;
+    float* mixLeft = mixBuffer.getWritePointer (0);
+    float* mixRight = mixBuffer.getWritePointer (1);
     for (int part = 0; part < kNumParts; ++part)
     {
         const auto& job = partJobs[(size_t) part];
@@ -198,22 +204,29 @@ void OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buff
         float* right = left != nullptr ? busChannel (buffer, bus, 1, n) : nullptr;
         if (left == nullptr || right == nullptr)
         {
-            left = mixBuffer.getWritePointer (0);
-            right = mixBuffer.getWritePointer (1);
-            if (! mainStarted)
+            if (firstMain == nullptr)
             {
-                mainStarted = true;
-                juce::FloatVectorOperations::add (left, job.outLeft, 0.0f, n);
-                juce::FloatVectorOperations::add (right, job.outRight, 0.0f, n);
+                firstMain = &job;
                 continue;
             }
+            if (! mainSummed)
+            {
+                mainSummed = true;
+                juce::FloatVectorOperations::add (mixLeft, firstMain->outLeft, 0.0f, n);
+                juce::FloatVectorOperations::add (mixRight, firstMain->outRight, 0.0f, n);
+            }
+            left = mixLeft;
+            right = mixRight;
         }
         juce::FloatVectorOperations::add (left, job.outLeft, n);
         juce::FloatVectorOperations::add (right, job.outRight, n);
     }
-    if (! mainStarted)
+    if (firstMain != nullptr && ! mainSummed)
+        return { firstMain->outLeft, firstMain->outRight };
+    if (firstMain == nullptr)
         for (int channel = 0; channel < 2; ++channel)
             mixBuffer.clear (channel, 0, n);
+    return { mixLeft, mixRight };
 }
 
 void OrvexSynthAudioProcessor::configurePartJob (void* context, int part) noexcept
