@@ -332,12 +332,13 @@ private:
 
     // Audio path internals.
     double blockSampleRate() const noexcept;
-    bool configurePartForBlock (int part, int n, double tempo, bool midiEmpty, bool anySolo) noexcept;
+    bool configurePartForBlock (int part, int n, double rate, double tempo, bool midiEmpty, bool anySolo) noexcept;
     // The block's part configuration as a job set: job p configures part p.
     struct PartConfiguration
     {
         OrvexSynthAudioProcessor* processor;
         int numSamples;
+        double rate;
         double tempo;
         bool midiEmpty;
         bool anySolo;
@@ -452,6 +453,12 @@ private:
     int partsScheduledLastBlock = 0;
     uint32_t intervalClock = 0;
     double intervalPeak = 0.0;
+    uint32_t intervalDecayMs = 0;        // the last interval between blocks, and its decay factor
+    double intervalDecay = 1.0;
+    double blockFadeRate = 48000.0;      // the last block's rate, and a fade at that rate
+    PartFadeState blockFade;
+    double subBlockRate = 0.0;           // the last part rate a step size was derived for, and it
+    int subBlockSize = 1;
     double voicesReservedRate = 0.0;     // the highest rate the voices' storage has room for
     std::atomic<double> hostTempo { 0.0 };
     std::atomic<float> volumeCcGain { 1.0f };

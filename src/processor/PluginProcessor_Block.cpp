@@ -94,13 +94,25 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     lastBlockTick.store (now == 0 ? 1 : now, std::memory_order_release);
     if (intervalClock != 0)
     {
-        const double dt = (double) (uint32_t) (now - intervalClock);
-        intervalPeak = dt <= 2000.0 ? juce::jmax (dt, intervalPeak * std::exp (-dt / 4000.0)) : 0.0;
+        const uint32_t ms = now - intervalClock;
+        const double dt = (double) ms;
+        // A host calls at a steady interval: the decay of the last interval serves again.
+        if (ms != intervalDecayMs)
+        {
+            intervalDecayMs = ms;
+            intervalDecay = std::exp (-dt / 4000.0);
+        }
+        intervalPeak = dt <= 2000.0 ? juce::jmax (dt, intervalPeak * intervalDecay) : 0.0;
     }
     intervalClock = now;
     blockIntervalPeakMs.store ((float) intervalPeak, std::memory_order_release);
 
     const double rate = blockSampleRate();
+    if (rate != blockFadeRate)
+    {
+        blockFadeRate = rate;
+        blockFade.setSampleRate (rate);
+    }
     const int qualityIndex = juce::jlimit (0, 2, (int) std::lround (rawValue (oversamplingValue, 1.0f)));
     int factor = 1 << qualityIndex;
     while (factor > 1 && factor * rate > 192001.0)
@@ -121,7 +133,7 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     // single part does not wake them.
     const int workers = multicore.load() ? partWorkers.getWorkerCount() : 0;
     const int configureWorkers = partsScheduledLastBlock >= 2 ? workers : 0;
-    PartConfiguration configuration { this, n, tempo, midi.isEmpty(), anySolo, {} };
+    PartConfiguration configuration { this, n, rate, tempo, midi.isEmpty(), anySolo, {} };
     int preferred[kNumParts];
     for (int part = 0; part < kNumParts; ++part)
         preferred[part] = part % (configureWorkers + 1);
@@ -145,8 +157,15 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         job.outLeft = partBuffers.getWritePointer (2 * part);
         job.outRight = partBuffers.getWritePointer (2 * part + 1);
         job.scheduled = job.mixed = true;
-        const double s = job.engine->pool.sampleRate * 0.000667;
-        job.subBlock = 1 << juce::jlimit (0, 8, (int) std::lround (std::log2 (juce::jmax (1.0, s))));
+        // Every part runs at one rate as a rule: the step of the last rate serves again.
+        const double partRate = job.engine->pool.sampleRate;
+        if (partRate != subBlockRate)
+        {
+            subBlockRate = partRate;
+            const double s = partRate * 0.000667;
+            subBlockSize = 1 << juce::jlimit (0, 8, (int) std::lround (std::log2 (juce::jmax (1.0, s))));
+        }
+        job.subBlock = subBlockSize;
         ++scheduledParts;
     }
 
@@ -232,21 +251,24 @@ std::pair<const float*, const float*> OrvexSynthAudioProcessor::routePartsToBuse
 void OrvexSynthAudioProcessor::configurePartJob (void* context, int part) noexcept
 {
     auto& c = *static_cast<PartConfiguration*> (context);
-    c.scheduled[part] = c.processor->configurePartForBlock (part, c.numSamples, c.tempo, c.midiEmpty, c.anySolo);
+    c.scheduled[part] = c.processor->configurePartForBlock (part, c.numSamples, c.rate, c.tempo, c.midiEmpty, c.anySolo);
 }
 
-bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double tempo, bool midiEmpty, bool anySolo) noexcept
+bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double rate, double tempo, bool midiEmpty,
+                                                      bool anySolo) noexcept
 {
     auto& engine = *partEngines[(size_t) part];
     auto& job = partJobs[(size_t) part];
     auto& arp = arpeggiators[(size_t) part];
-    const double rate = blockSampleRate();
     job.engine = &engine;
     job.partIndex = part;
 
-    // The audio side of a preset swap: fade out, wait for the store to apply it, fade in.
+    // The audio side of a preset swap: fade out, wait for the store to apply it, fade in. The
+    // fade's steps (a division each) are set only where they differ from those of the block's
+    // rate, which the block computed once.
     auto& fade = engine.fade;
-    fade.setSampleRate (rate);
+    if (fade.fadeOutStep != blockFade.fadeOutStep || fade.fadeInStep != blockFade.fadeInStep)
+        fade.setSampleRate (rate);
     auto& buffers = engine.paramBuffers;
     const int request = buffers.presetSwapRequest.load (std::memory_order_acquire);
     const int done = buffers.presetSwapDone.load (std::memory_order_acquire);
