@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FxParamSpec;
@@ -331,19 +332,22 @@ private:
 
     // Audio path internals.
     double blockSampleRate() const noexcept;
-    bool configurePartForBlock (int part, int n, double tempo, bool midiEmpty, bool anySolo) noexcept;
+    bool configurePartForBlock (int part, int n, double rate, double tempo, bool midiEmpty, bool anySolo) noexcept;
     // The block's part configuration as a job set: job p configures part p.
     struct PartConfiguration
     {
         OrvexSynthAudioProcessor* processor;
         int numSamples;
+        double rate;
         double tempo;
         bool midiEmpty;
         bool anySolo;
         bool scheduled[kNumParts];
     };
     static void configurePartJob (void* context, int part) noexcept;
-    void routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept;
+    // Adds each mixed part into its enabled part bus or into the main mix; returns the main mix's
+    // two channels.
+    std::pair<const float*, const float*> routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept;
     float* busChannel (juce::AudioBuffer<float>& buffer, int bus, int channel, int n) noexcept;
     void queuePartEvent (PartRenderJob& job, const PartEvent& event) noexcept;
     void takePartMidi (PartRenderJob& job, const uint8_t* data, int size) noexcept;
@@ -449,6 +453,12 @@ private:
     int partsScheduledLastBlock = 0;
     uint32_t intervalClock = 0;
     double intervalPeak = 0.0;
+    uint32_t intervalDecayMs = 0;        // the last interval between blocks, and its decay factor
+    double intervalDecay = 1.0;
+    double blockFadeRate = 48000.0;      // the last block's rate, and a fade at that rate
+    PartFadeState blockFade;
+    double subBlockRate = 0.0;           // the last part rate a step size was derived for, and it
+    int subBlockSize = 1;
     double voicesReservedRate = 0.0;     // the highest rate the voices' storage has room for
     std::atomic<double> hostTempo { 0.0 };
     std::atomic<float> volumeCcGain { 1.0f };

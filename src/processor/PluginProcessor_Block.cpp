@@ -94,13 +94,25 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     lastBlockTick.store (now == 0 ? 1 : now, std::memory_order_release);
     if (intervalClock != 0)
     {
-        const double dt = (double) (uint32_t) (now - intervalClock);
-        intervalPeak = dt <= 2000.0 ? juce::jmax (dt, intervalPeak * std::exp (-dt / 4000.0)) : 0.0;
+        const uint32_t ms = now - intervalClock;
+        const double dt = (double) ms;
+        // A host calls at a steady interval: the decay of the last interval serves again.
+        if (ms != intervalDecayMs)
+        {
+            intervalDecayMs = ms;
+            intervalDecay = std::exp (-dt / 4000.0);
+        }
+        intervalPeak = dt <= 2000.0 ? juce::jmax (dt, intervalPeak * intervalDecay) : 0.0;
     }
     intervalClock = now;
     blockIntervalPeakMs.store ((float) intervalPeak, std::memory_order_release);
 
     const double rate = blockSampleRate();
+    if (rate != blockFadeRate)
+    {
+        blockFadeRate = rate;
+        blockFade.setSampleRate (rate);
+    }
     const int qualityIndex = juce::jlimit (0, 2, (int) std::lround (rawValue (oversamplingValue, 1.0f)));
     int factor = 1 << qualityIndex;
     while (factor > 1 && factor * rate > 192001.0)
@@ -121,7 +133,7 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     // single part does not wake them.
     const int workers = multicore.load() ? partWorkers.getWorkerCount() : 0;
     const int configureWorkers = partsScheduledLastBlock >= 2 ? workers : 0;
-    PartConfiguration configuration { this, n, tempo, midi.isEmpty(), anySolo, {} };
+    PartConfiguration configuration { this, n, rate, tempo, midi.isEmpty(), anySolo, {} };
     int preferred[kNumParts];
     for (int part = 0; part < kNumParts; ++part)
         preferred[part] = part % (configureWorkers + 1);
@@ -145,8 +157,15 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         job.outLeft = partBuffers.getWritePointer (2 * part);
         job.outRight = partBuffers.getWritePointer (2 * part + 1);
         job.scheduled = job.mixed = true;
-        const double s = job.engine->pool.sampleRate * 0.000667;
-        job.subBlock = 1 << juce::jlimit (0, 8, (int) std::lround (std::log2 (juce::jmax (1.0, s))));
+        // Every part runs at one rate as a rule: the step of the last rate serves again.
+        const double partRate = job.engine->pool.sampleRate;
+        if (partRate != subBlockRate)
+        {
+            subBlockRate = partRate;
+            const double s = partRate * 0.000667;
+            subBlockSize = 1 << juce::jlimit (0, 8, (int) std::lround (std::log2 (juce::jmax (1.0, s))));
+        }
+        job.subBlock = subBlockSize;
         ++scheduledParts;
     }
 
@@ -155,11 +174,11 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     scheduleBlock (0, kNumParts);
     partWorkers.setActiveWorkers (0);
 
-    routePartsToBuses (buffer, n);
+    const auto mainMix = routePartsToBuses (buffer, n);
 
     master.masterGainTarget = MasterStage::gainOfVolume (rawValue (masterVolumeValue, 0.0f));
     float* out[2] = { buffer.getWritePointer (0), mainChannels >= 2 ? buffer.getWritePointer (1) : nullptr };
-    master.process (mixBuffer.getReadPointer (0), mixBuffer.getReadPointer (1), mixBuffer.getWritePointer (2), out,
+    master.process (mainMix.first, mainMix.second, mixBuffer.getWritePointer (2), out,
                     mainChannels, n, rate, volumeCcGain.load() * expressionCcGain.load(),
                     rawValue (hostBypassValue, 0.0f) > 0.5f);
     // A bus without its first channel (disabled, missing or mono) has no second one either.
@@ -176,18 +195,24 @@ void OrvexSynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
 float* OrvexSynthAudioProcessor::busChannel (juce::AudioBuffer<float>& buffer, int bus, int channel, int n) noexcept
 {
+    // A disabled bus has no channels: its cached channel count says so without a look at its
+    // layout.
     const auto* output = getBus (false, bus);
-    if (output == nullptr || ! output->isEnabled() || output->getNumberOfChannels() < 2 || buffer.getNumSamples() < n)
+    if (output == nullptr || output->getNumberOfChannels() < 2 || buffer.getNumSamples() < n)
         return nullptr;
     const int index = getChannelIndexInProcessBlockBuffer (false, bus, channel);
     return index >= 0 && index < buffer.getNumChannels() ? buffer.getWritePointer (index) : nullptr;
 }
 
-void OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buffer, int n) noexcept
+std::pair<const float*, const float*> OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buffer,
+                                                                                   int n) noexcept
 {
-    // The main mix starts from the first part routed to it, plus 0 as a sum from silence would
-    // give it (a -0 sample becomes +0), instead of a clear and an add.
-    bool mainStarted = false;
+    // A lone part routed to the main mix is the mix as it is (the master stage adds the 0 a sum
+    // from silence would); a second one starts the sum in mixBuffer from the first plus 0.
+    const PartRenderJob* firstMain = nullptr;
+    bool mainSummed = false;
+    float* mixLeft = mixBuffer.getWritePointer (0);
+    float* mixRight = mixBuffer.getWritePointer (1);
     for (int part = 0; part < kNumParts; ++part)
     {
         const auto& job = partJobs[(size_t) part];
@@ -198,42 +223,52 @@ void OrvexSynthAudioProcessor::routePartsToBuses (juce::AudioBuffer<float>& buff
         float* right = left != nullptr ? busChannel (buffer, bus, 1, n) : nullptr;
         if (left == nullptr || right == nullptr)
         {
-            left = mixBuffer.getWritePointer (0);
-            right = mixBuffer.getWritePointer (1);
-            if (! mainStarted)
+            if (firstMain == nullptr)
             {
-                mainStarted = true;
-                juce::FloatVectorOperations::add (left, job.outLeft, 0.0f, n);
-                juce::FloatVectorOperations::add (right, job.outRight, 0.0f, n);
+                firstMain = &job;
                 continue;
             }
+            if (! mainSummed)
+            {
+                mainSummed = true;
+                juce::FloatVectorOperations::add (mixLeft, firstMain->outLeft, 0.0f, n);
+                juce::FloatVectorOperations::add (mixRight, firstMain->outRight, 0.0f, n);
+            }
+            left = mixLeft;
+            right = mixRight;
         }
         juce::FloatVectorOperations::add (left, job.outLeft, n);
         juce::FloatVectorOperations::add (right, job.outRight, n);
     }
-    if (! mainStarted)
+    if (firstMain != nullptr && ! mainSummed)
+        return { firstMain->outLeft, firstMain->outRight };
+    if (firstMain == nullptr)
         for (int channel = 0; channel < 2; ++channel)
             mixBuffer.clear (channel, 0, n);
+    return { mixLeft, mixRight };
 }
 
 void OrvexSynthAudioProcessor::configurePartJob (void* context, int part) noexcept
 {
     auto& c = *static_cast<PartConfiguration*> (context);
-    c.scheduled[part] = c.processor->configurePartForBlock (part, c.numSamples, c.tempo, c.midiEmpty, c.anySolo);
+    c.scheduled[part] = c.processor->configurePartForBlock (part, c.numSamples, c.rate, c.tempo, c.midiEmpty, c.anySolo);
 }
 
-bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double tempo, bool midiEmpty, bool anySolo) noexcept
+bool OrvexSynthAudioProcessor::configurePartForBlock (int part, int n, double rate, double tempo, bool midiEmpty,
+                                                      bool anySolo) noexcept
 {
     auto& engine = *partEngines[(size_t) part];
     auto& job = partJobs[(size_t) part];
     auto& arp = arpeggiators[(size_t) part];
-    const double rate = blockSampleRate();
     job.engine = &engine;
     job.partIndex = part;
 
-    // The audio side of a preset swap: fade out, wait for the store to apply it, fade in.
+    // The audio side of a preset swap: fade out, wait for the store to apply it, fade in. The
+    // fade's steps (a division each) are set only where they differ from those of the block's
+    // rate, which the block computed once.
     auto& fade = engine.fade;
-    fade.setSampleRate (rate);
+    if (fade.fadeOutStep != blockFade.fadeOutStep || fade.fadeInStep != blockFade.fadeInStep)
+        fade.setSampleRate (rate);
     auto& buffers = engine.paramBuffers;
     const int request = buffers.presetSwapRequest.load (std::memory_order_acquire);
     const int done = buffers.presetSwapDone.load (std::memory_order_acquire);

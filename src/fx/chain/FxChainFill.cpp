@@ -33,7 +33,10 @@ FxRebuildRequest requestRebuild (FxChainState& chain, uint32_t marked) noexcept
 }
 
 // Starts a swap crossfade where a slot's unit differs from the previous block's, and publishes
-// every unit still fading out before the block's counter increment.
+// every unit still fading out before the block's counter increment. Only a changed entry is
+// stored: the rendering thread is the entry's one writer, and an entry that holds its value
+// already was published before an earlier increment, which the freeing thread reads before the
+// entries. (A locked store per slot and block would cost more than the rest of the fill.)
 void keepSwapBookkeeping (FxChainState& chain, const FxChainContext& ctx, uint64_t blockCounter) noexcept
 {
     if (chain.lastUnitsValid && blockCounter != chain.lastBlockIndex + 1)
@@ -48,7 +51,8 @@ void keepSwapBookkeeping (FxChainState& chain, const FxChainContext& ctx, uint64
         else if (chain.swapFade[s] >= 1.0f)
             chain.fadingOutUnits[s] = nullptr;
         chain.lastUnits[s] = ctx.units[s];
-        chain.inUseUnits[s].store (chain.fadingOutUnits[s], std::memory_order_seq_cst);
+        if (chain.inUseUnits[s].load (std::memory_order_relaxed) != chain.fadingOutUnits[s])
+            chain.inUseUnits[s].store (chain.fadingOutUnits[s], std::memory_order_seq_cst);
     }
     chain.lastUnitsValid = true;
     chain.lastBlockIndex = blockCounter;

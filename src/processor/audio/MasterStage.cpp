@@ -1,7 +1,9 @@
 #include "processor/audio/MasterStage.h"
 
 #include "engine/core/DspPrimitives.h"
-#include "engine/core/TanhSpan.h"
+#include "engine/core/KernelSelection.h"
+#include "engine/core/SseLanes.h"
+#include "processor/audio/MasterLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,12 @@ float limitBelowFullScale (float y) noexcept
 }
 
 float clipOutput (float x) noexcept { return limitBelowFullScale (softClip (x)); }
+
+struct MasterSseLanes : SseLanes
+{
+    static Reg minOf (Reg a, Reg b) noexcept { return _mm_min_ps (a, b); }
+    static Reg maxOf (Reg a, Reg b) noexcept { return _mm_max_ps (a, b); }
+};
 
 // The output peak over a run of levels: per level, peak = level > peak ? level : peak x 0.9995.
 // A peak of 0 or more only falls or takes a level, so it never exceeds the largest of its start
@@ -61,6 +69,8 @@ float followedPeak (float peak, const float* levels, int n) noexcept
             peak = largest;
             from = first + 1;
         }
+        else if (peak == 0.0f)
+            return peak;   // no level rises above 0, and 0 decays to itself
     }
     for (int i = from; i < n; ++i)
         peak = levels[i] > peak ? levels[i] : peak * 0.9995f;
@@ -76,6 +86,11 @@ float rampToward (float value, float target, float step) noexcept
     return value;
 }
 } // namespace
+
+void runMasterSteadySse (const MasterSteadyRun& run) noexcept
+{
+    runMasterSteadyLanes<MasterSseLanes> (run);
+}
 
 void MasterStage::process (const float* mixLeft, const float* mixRight, float* gainCurve, float* const* out,
                            int outChannels, int n, double rate, float ccGain, bool bypassed) noexcept
@@ -99,8 +114,8 @@ void MasterStage::process (const float* mixLeft, const float* mixRight, float* g
 
     for (int i = 0; i < n; ++i)
     {
-        float l = ccGain * mixLeft[i];
-        float r2 = ccGain * mixRight[i];
+        float l = ccGain * (mixLeft[i] + 0.0f);
+        float r2 = ccGain * (mixRight[i] + 0.0f);
         masterGain = rampToward (masterGain, masterGainTarget, masterStep);
         if (masterGain != 1.0f)
         {
@@ -129,62 +144,43 @@ void MasterStage::process (const float* mixLeft, const float* mixRight, float* g
 void MasterStage::processSteady (const float* mixLeft, const float* mixRight, float* gainCurve, float* const* out,
                                  int offset, int outChannels, int n, float ccGain) noexcept
 {
-    // The per-sample loop's operations in its order, with masterGain and bypassGain fixed.
-    alignas (16) float left[kSteadyRun];
-    alignas (16) float right[kSteadyRun];
-    for (int i = 0; i < n; ++i)
-    {
-        left[i] = ccGain * mixLeft[i];
-        right[i] = ccGain * mixRight[i];
-    }
-    if (masterGain != 1.0f)
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] *= masterGain;
-            right[i] *= masterGain;
-        }
-    softClipSpan (left, n);
-    softClipSpan (right, n);
-    // The gains in locals: a member read inside the loops could change through the output
-    // pointers as far as the compiler knows, which keeps the loops from running as vectors.
-    const float bypass = bypassGain;
-    const float curve = ccGain * masterGain * bypass;
-    alignas (16) float levels[kSteadyRun];
-    int i = 0;
-    {
-        // limitBelowFullScale as min then max: each returns its second operand (the sample) when
-        // that is NaN, as the selects do.
-        const __m128 upper = _mm_set1_ps (0.99999994f);
-        const __m128 lower = _mm_set1_ps (-0.99999994f);
-        const __m128 gain = _mm_set1_ps (bypass);
-        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        for (; i + 4 <= n; i += 4)
-        {
-            const __m128 l = _mm_mul_ps (_mm_max_ps (lower, _mm_min_ps (upper, _mm_load_ps (left + i))), gain);
-            const __m128 r = _mm_mul_ps (_mm_max_ps (lower, _mm_min_ps (upper, _mm_load_ps (right + i))), gain);
-            _mm_store_ps (left + i, l);
-            _mm_store_ps (right + i, r);
-            _mm_storeu_ps (gainCurve + i, _mm_set1_ps (curve));
-            // juce::jmax (a, b) is a < b ? b : a, which is maxps (b, a).
-            _mm_store_ps (levels + i, _mm_max_ps (_mm_and_ps (r, magnitude), _mm_and_ps (l, magnitude)));
-        }
-    }
-    for (; i < n; ++i)
-    {
-        left[i] = limitBelowFullScale (left[i]) * bypass;
-        right[i] = limitBelowFullScale (right[i]) * bypass;
-        gainCurve[i] = curve;
-        levels[i] = juce::jmax (std::fabs (left[i]), std::fabs (right[i]));
-    }
-    if (outChannels >= 2)
-    {
-        std::copy (left, left + n, out[0] + offset);
-        std::copy (right, right + n, out[1] + offset);
-    }
-    else
-        for (int i = 0; i < n; ++i)
-            out[0][offset + i] = (left[i] + right[i]) * 0.5f;
+    alignas (32) float levels[kSteadyRun];
+    MasterSteadyRun run { mixLeft, mixRight, out[0] + offset, outChannels >= 2 ? out[1] + offset : nullptr,
+                          gainCurve, levels, 0, ccGain, masterGain, bypassGain };
+    const bool avx = useAvxKernels;
+    const auto runLanes = [avx] (const MasterSteadyRun& r) {
+        if (avx)
+            runMasterSteadyAvx (r);
+        else
+            runMasterSteadySse (r);
+    };
+    const int width = avx ? 8 : 4;
+    run.count = n - n % width;
+    runLanes (run);
 
+    // The samples after the last whole register, through zero-padded register-sized copies.
+    const int whole = run.count;
+    if (whole < n)
+    {
+        alignas (32) float in[2][8] {};
+        alignas (32) float result[3][8];
+        std::copy (mixLeft + whole, mixLeft + n, in[0]);
+        std::copy (mixRight + whole, mixRight + n, in[1]);
+        MasterSteadyRun tail = run;
+        tail.mixLeft = in[0];
+        tail.mixRight = in[1];
+        tail.left = result[0];
+        tail.right = run.right != nullptr ? result[1] : nullptr;
+        tail.gainCurve = result[2];
+        tail.levels = levels + whole;
+        tail.count = width;
+        runLanes (tail);
+        const int rest = n - whole;
+        std::copy (result[0], result[0] + rest, run.left + whole);
+        if (run.right != nullptr)
+            std::copy (result[1], result[1] + rest, run.right + whole);
+        std::copy (result[2], result[2] + rest, gainCurve + whole);
+    }
     outputPeak = followedPeak (outputPeak, levels, n);
 }
 

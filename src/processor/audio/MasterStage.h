@@ -17,7 +17,9 @@ struct MasterStage
     void snap (float volumeDb) noexcept { masterGainTarget = masterGain = gainOfVolume (volumeDb); }
 
     // Runs n samples of the mix (left, right) into the main bus channels (one or two), writing the
-    // per-sample gain curve (MIDI gain x master x bypass) for the part buses.
+    // per-sample gain curve (MIDI gain x master x bypass) for the part buses. Each mix sample is
+    // taken plus 0, as a sum started from silence holds it (a -0 becomes +0), so that a single
+    // part's output can be passed as the mix without a copy.
     void process (const float* mixLeft, const float* mixRight, float* gainCurve, float* const* out, int outChannels,
                   int n, double rate, float ccGain, bool bypassed) noexcept;
 

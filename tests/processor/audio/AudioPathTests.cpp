@@ -236,6 +236,39 @@ TEST_F (AudioPathTest, ARateChangeBetweenBlocksRendersVoicesAsAFreshPreparationA
     }
 }
 
+// Every part's preset-change fade runs at the block's rate: after the rate changes, or after a
+// part's fade was set for another rate, the next block gives every part the steps of a fade made
+// at the block's rate, whether the part plays or not.
+TEST_F (AudioPathTest, EveryPartsFadeStepsFollowTheBlockRate)
+{
+    struct Case
+    {
+        double rate;
+        int alteredPart;   // -1: none
+        double alteredRate;
+    };
+    const Case cases[] = { { 48000.0, -1, 0.0 },     { 96000.0, -1, 0.0 },  { 96000.0, 3, 44100.0 },
+                           { 96000.0, 0, 22050.0 },  { 44100.0, 0, 44100.0 }, { 22050.0, 15, 192000.0 },
+                           { 22050.0, 15, 22050.0 } };
+    processor.loadInitSound (0);
+    prepare();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.rate) + " Hz, part " + std::to_string (c.alteredPart) + " at "
+                      + std::to_string (c.alteredRate) + " Hz");
+        if (c.alteredPart >= 0)
+            processor.getPartEngine (c.alteredPart)->fade.setSampleRate (c.alteredRate);
+        processor.setRateAndBufferSizeDetails (c.rate, 256);
+        render (1, 256, {});
+        const PartFadeState expected (c.rate);
+        for (int part = 0; part < OrvexSynthAudioProcessor::kNumParts; ++part)
+        {
+            EXPECT_EQ (processor.getPartEngine (part)->fade.fadeOutStep, expected.fadeOutStep) << "part " << part;
+            EXPECT_EQ (processor.getPartEngine (part)->fade.fadeInStep, expected.fadeInStep) << "part " << part;
+        }
+    }
+}
+
 TEST_F (AudioPathTest, TheVoiceLimitTakesTheOldestVoiceOfTheFullestPart)
 {
     processor.loadInitSound (0);

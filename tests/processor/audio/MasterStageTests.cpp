@@ -20,7 +20,7 @@ struct Reference
     float peak;
 };
 
-// The per-sample rule with the gains fixed.
+// The per-sample rule with the gains fixed; the mix is taken plus 0, as a sum from silence.
 Reference referenceOf (const std::vector<float>& inL, const std::vector<float>& inR, float cc, float master,
                        float bypass, float peak, bool stereo)
 {
@@ -32,8 +32,8 @@ Reference referenceOf (const std::vector<float>& inL, const std::vector<float>& 
     Reference r { {}, {}, {}, peak };
     for (size_t i = 0; i < inL.size(); ++i)
     {
-        float l = cc * inL[i];
-        float x = cc * inR[i];
+        float l = cc * (inL[i] + 0.0f);
+        float x = cc * (inR[i] + 0.0f);
         if (master != 1.0f)
         {
             l *= master;
