@@ -5,8 +5,7 @@
 // matter: one note held, one that ends inside a block, a modulation slot that reads the level
 // follower, the sound's effects, pan and level moving, and a second note arriving mid-block.
 
-#include "processor/PluginProcessor.h"
-#include "common/TemporaryHome.h"
+#include "processor/support/ProcessorFixture.h"
 #include "params/ParamCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -66,13 +65,7 @@ std::vector<int> stepStarts (const juce::MidiBuffer& midi)
 Rendered renderOutputCase (const OutputWindowCase& c, bool bendEveryStep)
 {
     OrvexSynthAudioProcessor p;
-    p.setMulticore (false);
-    p.selectEditedPart (0);
-    p.loadDefaultSound();
-    p.setPartParam (0, "polyVoices", 3.0f);
-    if (! c.effects)
-        for (int slot = 1; slot <= 8; ++slot)
-            p.setPartParam (0, "fxSlot" + juce::String (slot), 0.0f);
+    loadDefaultSoundPart (p, c.effects);
     if (c.setUp)
         c.setUp (p);
     p.setPlayConfigDetails (0, 2, 48000.0, kOutputBlock);

@@ -46,13 +46,7 @@ uint64_t renderCase (const HashCase& c)
     const TemporaryHome home;
     const juce::ScopedJuceInitialiser_GUI gui;
     OrvexSynthAudioProcessor p;
-    p.setMulticore (false);
-    p.selectEditedPart (0);
-    p.loadDefaultSound();
-    p.setPartParam (0, "polyVoices", 3.0f);
-    if (! c.effects)
-        for (int slot = 1; slot <= 8; ++slot)
-            p.setPartParam (0, "fxSlot" + juce::String (slot), 0.0f);
+    loadDefaultSoundPart (p, c.effects);
     p.setPlayConfigDetails (0, c.channels, 48000.0, 512);
     p.prepareToPlay (48000.0, 512);
 

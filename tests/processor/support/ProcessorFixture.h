@@ -14,6 +14,18 @@
 #include <thread>
 #include <vector>
 
+// The default sound in part 0 with sixteen voices, one core and its effect slots emptied unless
+// effects is set, as the output tests play it.
+inline void loadDefaultSoundPart (OrvexSynthAudioProcessor& p, bool effects)
+{
+    p.setMulticore (false);
+    p.selectEditedPart (0);
+    p.loadDefaultSound();
+    p.setPartParam (0, "polyVoices", 3.0f);
+    if (! effects)
+        for (int slot = 1; slot <= 8; ++slot)
+            p.setPartParam (0, "fxSlot" + juce::String (slot), 0.0f);
+}
 
 class ProcessorFixture : public ::testing::Test
 {
