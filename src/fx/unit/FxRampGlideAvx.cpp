@@ -51,7 +51,13 @@ void stepQuadGroup (double* value, double* step, const double* curve, const int3
         case 3: stepQuads<3> (value, step, curve, firsts, samples, rows, stride); break;
         case 4: stepQuads<4> (value, step, curve, firsts, samples, rows, stride); break;
         case 5: stepQuads<5> (value, step, curve, firsts, samples, rows, stride); break;
-        default: stepQuads<kMostQuadsTogether> (value, step, curve, firsts, samples, rows, stride); break;
+        case 6: stepQuads<6> (value, step, curve, firsts, samples, rows, stride); break;
+        default:
+            // More fours than registers hold: six, then the rest.
+            stepQuads<kMostQuadsTogether> (value, step, curve, firsts, samples, rows, stride);
+            stepQuadGroup (value, step, curve, firsts + kMostQuadsTogether, count - kMostQuadsTogether, samples, rows,
+                           stride);
+            break;
     }
 }
 } // namespace
