@@ -21,6 +21,15 @@ __m256d select (__m256d mask, __m256d a, __m256d b) noexcept
     return _mm256_or_pd (_mm256_and_pd (mask, a), _mm256_andnot_pd (mask, b));
 }
 
+// mask ? b : a, lane by lane, in one instruction. Written out: the compiler turns the blend
+// intrinsic into a test of the mask's sign, which without AVX2 it works lane by lane.
+__attribute__ ((always_inline)) inline __m256 blended (__m256 a, __m256 b, __m256 mask) noexcept
+{
+    __m256 chosen;
+    asm ("vblendvps %3, %2, %1, %0" : "=x"(chosen) : "x"(a), "xm"(b), "x"(mask));
+    return chosen;
+}
+
 __m256 joined (__m128 low, __m128 high) noexcept
 {
     return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
@@ -460,20 +469,17 @@ bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&b
 // Where the Catmull-Rom reads of one line for the eight samples of a run lie, side by side, each
 // lane as cubicReads reads its line: sample t at ages[t] samples before the newest, where the
 // line's next write goes to slot written + t (wrapped into the buffer). Every read starts one slot
-// on from the one before, less the steps by which its whole age grew, so all the points lie in
-// one short stretch of the buffer, and each point of the eight reads is one of a few loads of
-// eight from it. Placed for all lines before any is read, so that the loads of all lines are
-// under way together.
+// on from the one before, less the steps by which its whole age grew. Almost always the whole
+// ages of a run lie within one of each other: then all the points lie in a stretch of twelve
+// slots, and each point of the eight reads is one of two loads of eight from it. Placed for all
+// lines before any is read, so that the loads of all lines are under way together.
 struct RunPlace
 {
-    static constexpr int32_t kMostSpread = 4;
-
     __m256 mu;          // the fractions of the ages
-    __m256 wholes;      // the whole ages
-    const float* from;  // the stretch: sample t's oldest point lies oldest - wholes[t] slots past t
-    int32_t oldest;     // the largest whole age
-    int32_t spread;     // the largest less the smallest; above kMostSpread: the points were
-                        // gathered one by one, four rows of eight at from
+    __m256 younger;     // the samples whose whole age lies one below the largest
+    const float* from;  // the stretch, whose first slot is the oldest point of the largest whole
+                        // age's sample 0; or, when gathered, four rows of eight points
+    bool gathered;      // the whole ages spread further: the points were gathered one by one
 };
 
 __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, int32_t size, int32_t written,
@@ -484,23 +490,18 @@ __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, i
     const __m256d ageLow = agesLow, ageHigh = agesHigh;
     RunPlace place;
     place.mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
-    // The whole ages as floats (exact: far below 2^24); their largest and smallest, the whole
-    // parts of the largest and smallest ages (a short chain to the stretch's place).
+    // The whole ages as floats (exact: far below 2^24) and their largest, in every lane.
     const auto wholeOf = [] (__m256d age) { return _mm256_cvtpd_ps (_mm256_round_pd (age, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); };
-    place.wholes = joined (wholeOf (ageLow), wholeOf (ageHigh));
-    __m256d most = _mm256_max_pd (ageLow, ageHigh), least = _mm256_min_pd (ageLow, ageHigh);
-    most = _mm256_max_pd (most, _mm256_permute2f128_pd (most, most, 1));
-    least = _mm256_min_pd (least, _mm256_permute2f128_pd (least, least, 1));
-    most = _mm256_max_pd (most, _mm256_permute_pd (most, 5));
-    least = _mm256_min_pd (least, _mm256_permute_pd (least, 5));
-    place.oldest = static_cast<int32_t> (_mm256_cvtsd_f64 (most));
-    place.spread = place.oldest - static_cast<int32_t> (_mm256_cvtsd_f64 (least));
-
-    if (place.spread > RunPlace::kMostSpread)
+    const __m256 wholes = joined (wholeOf (ageLow), wholeOf (ageHigh));
+    __m256 most = _mm256_max_ps (wholes, _mm256_permute2f128_ps (wholes, wholes, 1));
+    most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (1, 0, 3, 2)));
+    most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (2, 3, 0, 1)));
+    place.younger = _mm256_cmp_ps (wholes, most, _CMP_LT_OQ);
+    place.gathered = _mm256_movemask_ps (_mm256_cmp_ps (wholes, _mm256_sub_ps (most, _mm256_set1_ps (1.0f)), _CMP_LT_OQ)) != 0;
+    if (place.gathered)
     {
-        // The whole ages spread too far for a few loads: each point on its own.
         alignas (32) float whole[8];
-        _mm256_store_ps (whole, place.wholes);
+        _mm256_store_ps (whole, wholes);
         for (int32_t t = 0; t < 8; ++t)
         {
             int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
@@ -511,44 +512,32 @@ __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, i
         place.from = scratch;
         return place;
     }
-    int32_t start = written - place.oldest - 3;
+    constexpr int32_t kStretch = 8 + 3 + 1;
+    int32_t start = written - _mm_cvtt_ss2si (_mm256_castps256_ps128 (most)) - 3;
     start += start < 0 ? size : 0;
-    const int32_t length = 8 + 3 + place.spread;
     place.from = buffer + start;
-    if (start + length > size)
+    if (start + kStretch > size)
     {
         // The stretch passes the buffer's end: copied out, its tail from the buffer's start.
-        for (int32_t j = 0, at = start; j < length; ++j, at = at + 1 == size ? 0 : at + 1)
+        for (int32_t j = 0, at = start; j < kStretch; ++j, at = at + 1 == size ? 0 : at + 1)
             scratch[j] = buffer[at];
         place.from = scratch;
     }
     return place;
 }
 
-// The eight reads of a placed run.
+// The eight reads of a placed run: each sample's points from the stretch's loads at its place,
+// one slot on for the younger samples.
 __attribute__ ((always_inline)) inline __m256 readPlaced (const RunPlace& place) noexcept
 {
     const float* from = place.from;
-    if (place.spread > RunPlace::kMostSpread)
+    if (place.gathered)
         return catmullRom (place.mu, _mm256_loadu_ps (from), _mm256_loadu_ps (from + 8), _mm256_loadu_ps (from + 16),
                            _mm256_loadu_ps (from + 24));
-    __m256 p0 = _mm256_loadu_ps (from), p1 = _mm256_loadu_ps (from + 1);
-    __m256 p2 = _mm256_loadu_ps (from + 2), p3 = _mm256_loadu_ps (from + 3);
-    for (int32_t d = 1; d <= place.spread; ++d)
-    {
-        // The samples whose whole age lies d below the largest.
-        // (Bit masks rather than blends: the compiler turns some blends on a compare's mask into
-        // lane-by-lane branches.)
-        const __m256 lanes = _mm256_cmp_ps (place.wholes, _mm256_set1_ps (static_cast<float> (place.oldest - d)), _CMP_EQ_OQ);
-        const auto take = [lanes] (__m256 kept, const float* at) {
-            return _mm256_or_ps (_mm256_and_ps (lanes, _mm256_loadu_ps (at)), _mm256_andnot_ps (lanes, kept));
-        };
-        p0 = take (p0, from + d);
-        p1 = take (p1, from + d + 1);
-        p2 = take (p2, from + d + 2);
-        p3 = take (p3, from + d + 3);
-    }
-    return catmullRom (place.mu, p0, p1, p2, p3);
+    const __m256 l0 = _mm256_loadu_ps (from), l1 = _mm256_loadu_ps (from + 1), l2 = _mm256_loadu_ps (from + 2);
+    const __m256 l3 = _mm256_loadu_ps (from + 3), l4 = _mm256_loadu_ps (from + 4);
+    const __m256 y = place.younger;
+    return catmullRom (place.mu, blended (l0, l1, y), blended (l1, l2, y), blended (l2, l3, y), blended (l3, l4, y));
 }
 
 // runMovingLinesAvx's samples with the placement of placementIsPlain's products, in runs of eight
@@ -569,6 +558,7 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
         lengths[h] = _mm256_loadu_pd (state.lengths + 4 * h);
     }
     const __m256d swing = _mm256_set1_pd (state.swing), oneD = _mm256_set1_pd (1.0);
+    const __m256d sizeScale = _mm256_set1_pd (state.sizeScale), sizeBase = _mm256_set1_pd (state.sizeBase);
     const __m256 one = _mm256_set1_ps (1.0f), scale = _mm256_set1_ps (0.35355338f);
     __m256 dampingMemories = _mm256_loadu_ps (state.dampingStates);
     alignas (32) int32_t written[8];
@@ -584,18 +574,37 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
         // tested here against the present lengths, the others beside the reads against the
         // lengths of the sample before (the same products).
         const int32_t count = n - t0 < 8 ? n - t0 : 8;
-        alignas (32) double factors[9];
-        for (int32_t j = 0; j < 8; ++j)
-            factors[j + 1] = static_cast<double> (sizes[stride * (t0 + (j < count ? j : count - 1))]) * state.sizeScale
-                             + state.sizeBase;
+        const float* runSizes = sizes + stride * t0;
+        __m256 sizeRow;
+        if (count == 8)
+            sizeRow = _mm256_setr_ps (runSizes[0], runSizes[stride], runSizes[2 * stride], runSizes[3 * stride],
+                                      runSizes[4 * stride], runSizes[5 * stride], runSizes[6 * stride], runSizes[7 * stride]);
+        else
         {
-            const __m256d f = _mm256_set1_pd (factors[1]);
+            alignas (32) float held[8];
+            for (int32_t j = 0; j < 8; ++j)
+                held[j] = runSizes[stride * (j < count ? j : count - 1)];
+            sizeRow = _mm256_load_ps (held);
+        }
+        const auto factorsOf = [sizeScale, sizeBase] (__m128 s) {
+            return _mm256_add_pd (_mm256_mul_pd (_mm256_cvtps_pd (s), sizeScale), sizeBase);
+        };
+        const __m256d factorRows[2] = { factorsOf (_mm256_castps256_ps128 (sizeRow)), factorsOf (_mm256_extractf128_ps (sizeRow, 1)) };
+        alignas (32) double factors[8];
+        _mm256_store_pd (factors, factorRows[0]);
+        _mm256_store_pd (factors + 4, factorRows[1]);
+        {
+            const __m256d f = _mm256_set1_pd (factors[0]);
             const __m256d moved = _mm256_or_pd (_mm256_cmp_pd (_mm256_mul_pd (f, bases[0]), lengths[0], _CMP_NEQ_UQ),
                                                 _mm256_cmp_pd (_mm256_mul_pd (f, bases[1]), lengths[1], _CMP_NEQ_UQ));
             if (_mm256_movemask_pd (moved) == 0)
                 break;
         }
-        factors[0] = factors[1];
+        // The factors of the samples before (the first sample's own, which is tested above).
+        const __m256d beforeRows[2] = {
+            _mm256_shuffle_pd (_mm256_permute2f128_pd (factorRows[0], factorRows[0], 0x00), factorRows[0], 4),
+            _mm256_shuffle_pd (_mm256_permute2f128_pd (factorRows[0], factorRows[1], 0x21), factorRows[1], 5)
+        };
         const double* cosines = cosTheta + t0;
         const double* sines = sinTheta + t0;
         alignas (32) double padded[2][8];
@@ -612,11 +621,8 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
 
         // Each line's modulated reads and taps, eight samples to a register; the output sums
         // with alternating signs in line order.
-        const __m256d factorRows[2] = { _mm256_loadu_pd (factors + 1), _mm256_loadu_pd (factors + 5) };
-        const __m256d beforeRows[2] = { _mm256_load_pd (factors), _mm256_load_pd (factors + 4) };
         const __m256d cosineRows[2] = { _mm256_loadu_pd (cosines), _mm256_loadu_pd (cosines + 4) };
         const __m256d sineRows[2] = { _mm256_loadu_pd (sines), _mm256_loadu_pd (sines + 4) };
-        __m256d movedRows[2] = { _mm256_setzero_pd(), _mm256_setzero_pd() };
         RunPlace places[16];   // line i's reads at 2 i, its taps at 2 i + 1
         alignas (32) float scratch[16][32];
         for (int i = 0; i < 8; ++i)
@@ -627,7 +633,6 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
             for (int h = 0; h < 2; ++h)
             {
                 const __m256d length = _mm256_mul_pd (factorRows[h], base);
-                movedRows[h] = _mm256_or_pd (movedRows[h], _mm256_cmp_pd (length, _mm256_mul_pd (beforeRows[h], base), _CMP_NEQ_UQ));
                 const __m256d mod = _mm256_add_pd (_mm256_mul_pd (cosineRows[h], sine), _mm256_mul_pd (sineRows[h], cosine));
                 ages[h] = _mm256_sub_pd (_mm256_add_pd (length, _mm256_mul_pd (swing, mod)), oneD);
                 tapAges[h] = _mm256_sub_pd (_mm256_mul_pd (share, length), oneD);
@@ -636,11 +641,21 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
             places[2 * i] = placeRun (lines[i], bufferSizes[i], written[i], ages[0], ages[1], scratch[2 * i]);
             places[2 * i + 1] = placeRun (lines[i], bufferSizes[i], written[i] + 1, tapAges[0], tapAges[1], scratch[2 * i + 1]);
         }
-        // The samples up to the first after the first that moves no length.
-        const int32_t movedLanes = 1 | _mm256_movemask_pd (movedRows[0]) | _mm256_movemask_pd (movedRows[1]) << 4;
+        // The samples up to the first after the first that moves no length. A sample moves the
+        // lengths when its factor moves any line's product from the sample before's; the lines
+        // are asked in turn until every sample of the run (the first is known) has moved.
+        int32_t movedLanes = (1 | 0xff << count) & 0xff;
+        for (int i = 0; i < 8 && movedLanes != 0xff; ++i)
+        {
+            const __m256d base = _mm256_set1_pd (state.baseLengths[i]);
+            const auto moved = [base] (__m256d factor, __m256d before) {
+                return _mm256_movemask_pd (_mm256_cmp_pd (_mm256_mul_pd (factor, base), _mm256_mul_pd (before, base), _CMP_NEQ_UQ));
+            };
+            movedLanes |= moved (factorRows[0], beforeRows[0]) | moved (factorRows[1], beforeRows[1]) << 4;
+        }
         const int32_t ending = __builtin_ctz (~movedLanes);
         const int32_t m = ending < count ? ending : count;
-        lastFactor = factors[m];
+        lastFactor = factors[m - 1];
         lengths[0] = _mm256_mul_pd (_mm256_set1_pd (lastFactor), bases[0]);
         lengths[1] = _mm256_mul_pd (_mm256_set1_pd (lastFactor), bases[1]);
 
