@@ -625,21 +625,32 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
         const __m256d sineRows[2] = { _mm256_loadu_pd (sines), _mm256_loadu_pd (sines + 4) };
         RunPlace places[16];   // line i's reads at 2 i, its taps at 2 i + 1
         alignas (32) float scratch[16][32];
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 4; ++i)
         {
-            const __m256d base = _mm256_set1_pd (state.baseLengths[i]), share = _mm256_set1_pd (state.tapShares[i]);
+            // The LFO's swing of line i; line i + 4, half a turn on, swings the other way. Rounding
+            // is even about zero, so its products and sums are line i's negated (a zero perhaps
+            // of the other sign, which leaves a length as it is), and its modulated length is the
+            // difference where line i's is the sum.
             const __m256d sine = _mm256_set1_pd (state.sines[i]), cosine = _mm256_set1_pd (state.cosines[i]);
-            __m256d ages[2], tapAges[2];
+            __m256d swung[2];
             for (int h = 0; h < 2; ++h)
+                swung[h] = _mm256_mul_pd (swing, _mm256_add_pd (_mm256_mul_pd (cosineRows[h], sine), _mm256_mul_pd (sineRows[h], cosine)));
+#pragma GCC unroll 2
+            for (int k = i; k < 8; k += 4)
             {
-                const __m256d length = _mm256_mul_pd (factorRows[h], base);
-                const __m256d mod = _mm256_add_pd (_mm256_mul_pd (cosineRows[h], sine), _mm256_mul_pd (sineRows[h], cosine));
-                ages[h] = _mm256_sub_pd (_mm256_add_pd (length, _mm256_mul_pd (swing, mod)), oneD);
-                tapAges[h] = _mm256_sub_pd (_mm256_mul_pd (share, length), oneD);
+                const __m256d base = _mm256_set1_pd (state.baseLengths[k]), share = _mm256_set1_pd (state.tapShares[k]);
+                __m256d ages[2], tapAges[2];
+                for (int h = 0; h < 2; ++h)
+                {
+                    const __m256d length = _mm256_mul_pd (factorRows[h], base);
+                    const __m256d reach = k == i ? _mm256_add_pd (length, swung[h]) : _mm256_sub_pd (length, swung[h]);
+                    ages[h] = _mm256_sub_pd (reach, oneD);
+                    tapAges[h] = _mm256_sub_pd (_mm256_mul_pd (share, length), oneD);
+                }
+                // The taps read after their sample's write, one slot further on.
+                places[2 * k] = placeRun (lines[k], bufferSizes[k], written[k], ages[0], ages[1], scratch[2 * k]);
+                places[2 * k + 1] = placeRun (lines[k], bufferSizes[k], written[k] + 1, tapAges[0], tapAges[1], scratch[2 * k + 1]);
             }
-            // The taps read after their sample's write, one slot further on.
-            places[2 * i] = placeRun (lines[i], bufferSizes[i], written[i], ages[0], ages[1], scratch[2 * i]);
-            places[2 * i + 1] = placeRun (lines[i], bufferSizes[i], written[i] + 1, tapAges[0], tapAges[1], scratch[2 * i + 1]);
         }
         // The samples up to the first after the first that moves no length. A sample moves the
         // lengths when its factor moves any line's product from the sample before's; the lines

@@ -64,8 +64,8 @@ struct ReverbMovingLinesAvxState
     const double* baseLengths;     // lengths at size factor 1
     const double* lineSizes;       // buffer sizes as doubles
     const double* tapShares;       // output tap places as shares of the lengths
-    const double* sines;           // the LFO's phase offsets, as in ReverbLinesAvxState
-    const double* cosines;
+    const double* sines;           // the LFO's phase offsets, as in ReverbLinesAvxState; line
+    const double* cosines;         //   i + 4's are line i's negated (half a turn on)
     double swing;                  // modulation depth times scale, in samples
     double sizeScale, sizeBase;    // size factor = size x sizeScale + sizeBase
     double* lengths;               // effective lengths, read delays and tap positions of the
