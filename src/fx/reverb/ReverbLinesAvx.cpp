@@ -59,6 +59,21 @@ __attribute__ ((always_inline)) inline __m256 catmullRom (__m256 mu, __m256 p0, 
                           _mm256_add_ps (_mm256_mul_ps (w0, p2), _mm256_mul_ps (wYounger, p3)));
 }
 
+// Eight lanes' four points, a row of four for each lane (oldest first), as four registers of eight:
+// points[k] holds each lane's point k. Lanes i and i + 4 share a register, then one register per
+// point.
+__attribute__ ((always_inline)) inline void pointsOf (const __m128 (&rows)[8], __m256 (&points)[4]) noexcept
+{
+    const __m256 r0 = joined (rows[0], rows[4]), r1 = joined (rows[1], rows[5]);
+    const __m256 r2 = joined (rows[2], rows[6]), r3 = joined (rows[3], rows[7]);
+    const __m256 t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpacklo_ps (r2, r3);
+    const __m256 t2 = _mm256_unpackhi_ps (r0, r1), t3 = _mm256_unpackhi_ps (r2, r3);
+    points[0] = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0));
+    points[1] = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2));
+    points[2] = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0));
+    points[3] = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2));
+}
+
 // The cubic reads of readCubicLinesAvx for ages in two registers. Always inlined: a call that
 // hands over 256-bit registers would return with their upper halves in use (no vzeroupper), and
 // the four-lane code after it would then pay for every instruction.
@@ -89,8 +104,7 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
     }
 
     // The four points of each line, oldest first, as they lie in the buffer (past its end they
-    // wrap to its start); lines i and i + 4 share a register, then one register per point. Only
-    // now and then does a line's stretch wrap: otherwise every line is one load without a test.
+    // wrap to its start). Only now and then does a line's stretch wrap: otherwise every line is one load without a test.
     __m128 rows[8];
     if (_mm_movemask_epi8 (wraps) == 0)
         for (int i = 0; i < 8; ++i)
@@ -106,16 +120,9 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
             else
                 rows[i] = _mm_setr_ps (buffer[k], buffer[(k + 1) % size], buffer[(k + 2) % size], buffer[(k + 3) % size]);
         }
-    const __m256 r0 = joined (rows[0], rows[4]), r1 = joined (rows[1], rows[5]);
-    const __m256 r2 = joined (rows[2], rows[6]), r3 = joined (rows[3], rows[7]);
-    const __m256 t0 = _mm256_unpacklo_ps (r0, r1), t1 = _mm256_unpacklo_ps (r2, r3);
-    const __m256 t2 = _mm256_unpackhi_ps (r0, r1), t3 = _mm256_unpackhi_ps (r2, r3);
-    const __m256 p0 = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0));
-    const __m256 p1 = _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2));
-    const __m256 p2 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0));
-    const __m256 p3 = _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2));
-
-    return catmullRom (mu, p0, p1, p2, p3);
+    __m256 points[4];
+    pointsOf (rows, points);
+    return catmullRom (mu, points[0], points[1], points[2], points[3]);
 }
 
 // The modulated reads' ages (samples before the newest) of four lines: the larger of the
@@ -500,15 +507,28 @@ __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, i
     place.gathered = _mm256_movemask_ps (_mm256_cmp_ps (wholes, _mm256_sub_ps (most, _mm256_set1_ps (1.0f)), _CMP_LT_OQ)) != 0;
     if (place.gathered)
     {
+        // Each sample's four points, one load unless they pass the buffer's end.
         alignas (32) float whole[8];
         _mm256_store_ps (whole, wholes);
+        __m128 rows[8];
         for (int32_t t = 0; t < 8; ++t)
         {
             int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
             at += at < 0 ? size : 0;
-            for (int32_t k = 0; k < 4; ++k, at = at + 1 == size ? 0 : at + 1)
-                scratch[8 * k + t] = buffer[at];
+            if (at + 3 < size)
+                rows[t] = _mm_loadu_ps (buffer + at);
+            else
+            {
+                alignas (16) float row[4];
+                for (int32_t k = 0; k < 4; ++k, at = at + 1 == size ? 0 : at + 1)
+                    row[k] = buffer[at];
+                rows[t] = _mm_load_ps (row);
+            }
         }
+        __m256 points[4];
+        pointsOf (rows, points);
+        for (int32_t k = 0; k < 4; ++k)
+            _mm256_store_ps (scratch + 8 * k, points[k]);
         place.from = scratch;
         return place;
     }
