@@ -489,6 +489,44 @@ struct RunPlace
     bool gathered;      // the whole ages spread further: the points were gathered one by one
 };
 
+// A run's points when its whole ages spread further than one: each sample's four points, one
+// load unless they pass the buffer's end, as four rows of eight. Seldom wanted, so kept out of
+// the run's code.
+__attribute__ ((noinline, cold)) void gatherPoints (const float* buffer, int32_t size, int32_t written, __m256 wholes,
+                                                    float (&scratch)[32]) noexcept
+{
+    alignas (32) float whole[8];
+    _mm256_store_ps (whole, wholes);
+    __m128 rows[8];
+    for (int32_t t = 0; t < 8; ++t)
+    {
+        int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
+        at += at < 0 ? size : 0;
+        if (at + 3 < size)
+            rows[t] = _mm_loadu_ps (buffer + at);
+        else
+        {
+            alignas (16) float row[4];
+            for (int32_t k = 0; k < 4; ++k, at = at + 1 == size ? 0 : at + 1)
+                row[k] = buffer[at];
+            rows[t] = _mm_load_ps (row);
+        }
+    }
+    __m256 points[4];
+    pointsOf (rows, points);
+    for (int32_t k = 0; k < 4; ++k)
+        _mm256_store_ps (scratch + 8 * k, points[k]);
+}
+
+// The stretch of a run's points from slot start on, past the buffer's end: copied out, its tail
+// from the buffer's start.
+__attribute__ ((noinline, cold)) void copyStretch (const float* buffer, int32_t size, int32_t start, int32_t length,
+                                                   float (&scratch)[32]) noexcept
+{
+    for (int32_t j = 0, at = start; j < length; ++j, at = at + 1 == size ? 0 : at + 1)
+        scratch[j] = buffer[at];
+}
+
 __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, int32_t size, int32_t written,
                                                           __m256d agesLow, __m256d agesHigh, float (&scratch)[32]) noexcept
 {
@@ -505,59 +543,46 @@ __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, i
     most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (2, 3, 0, 1)));
     place.younger = _mm256_cmp_ps (wholes, most, _CMP_LT_OQ);
     place.gathered = _mm256_movemask_ps (_mm256_cmp_ps (wholes, _mm256_sub_ps (most, _mm256_set1_ps (1.0f)), _CMP_LT_OQ)) != 0;
+    place.from = scratch;
     if (place.gathered)
     {
-        // Each sample's four points, one load unless they pass the buffer's end.
-        alignas (32) float whole[8];
-        _mm256_store_ps (whole, wholes);
-        __m128 rows[8];
-        for (int32_t t = 0; t < 8; ++t)
-        {
-            int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
-            at += at < 0 ? size : 0;
-            if (at + 3 < size)
-                rows[t] = _mm_loadu_ps (buffer + at);
-            else
-            {
-                alignas (16) float row[4];
-                for (int32_t k = 0; k < 4; ++k, at = at + 1 == size ? 0 : at + 1)
-                    row[k] = buffer[at];
-                rows[t] = _mm_load_ps (row);
-            }
-        }
-        __m256 points[4];
-        pointsOf (rows, points);
-        for (int32_t k = 0; k < 4; ++k)
-            _mm256_store_ps (scratch + 8 * k, points[k]);
-        place.from = scratch;
+        gatherPoints (buffer, size, written, wholes, scratch);
         return place;
     }
     constexpr int32_t kStretch = 8 + 3 + 1;
     int32_t start = written - _mm_cvtt_ss2si (_mm256_castps256_ps128 (most)) - 3;
     start += start < 0 ? size : 0;
-    place.from = buffer + start;
     if (start + kStretch > size)
-    {
-        // The stretch passes the buffer's end: copied out, its tail from the buffer's start.
-        for (int32_t j = 0, at = start; j < kStretch; ++j, at = at + 1 == size ? 0 : at + 1)
-            scratch[j] = buffer[at];
-        place.from = scratch;
-    }
+        copyStretch (buffer, size, start, kStretch, scratch);
+    else
+        place.from = buffer + start;
     return place;
 }
 
 // The eight reads of a placed run: each sample's points from the stretch's loads at its place,
-// one slot on for the younger samples.
+// one slot on for the younger samples; or the gathered rows.
 __attribute__ ((always_inline)) inline __m256 readPlaced (const RunPlace& place) noexcept
 {
     const float* from = place.from;
+    __m256 p0, p1, p2, p3;
     if (place.gathered)
-        return catmullRom (place.mu, _mm256_loadu_ps (from), _mm256_loadu_ps (from + 8), _mm256_loadu_ps (from + 16),
-                           _mm256_loadu_ps (from + 24));
-    const __m256 l0 = _mm256_loadu_ps (from), l1 = _mm256_loadu_ps (from + 1), l2 = _mm256_loadu_ps (from + 2);
-    const __m256 l3 = _mm256_loadu_ps (from + 3), l4 = _mm256_loadu_ps (from + 4);
-    const __m256 y = place.younger;
-    return catmullRom (place.mu, blended (l0, l1, y), blended (l1, l2, y), blended (l2, l3, y), blended (l3, l4, y));
+    {
+        p0 = _mm256_loadu_ps (from);
+        p1 = _mm256_loadu_ps (from + 8);
+        p2 = _mm256_loadu_ps (from + 16);
+        p3 = _mm256_loadu_ps (from + 24);
+    }
+    else
+    {
+        const __m256 l0 = _mm256_loadu_ps (from), l1 = _mm256_loadu_ps (from + 1), l2 = _mm256_loadu_ps (from + 2);
+        const __m256 l3 = _mm256_loadu_ps (from + 3), l4 = _mm256_loadu_ps (from + 4);
+        const __m256 y = place.younger;
+        p0 = blended (l0, l1, y);
+        p1 = blended (l1, l2, y);
+        p2 = blended (l2, l3, y);
+        p3 = blended (l3, l4, y);
+    }
+    return catmullRom (place.mu, p0, p1, p2, p3);
 }
 
 // runMovingLinesAvx's samples with the placement of placementIsPlain's products, in runs of eight
