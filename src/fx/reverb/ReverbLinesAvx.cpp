@@ -717,20 +717,14 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
 
         __m256 reads[8];
         __m256 readSum = _mm256_setzero_ps(), tapSum = _mm256_setzero_ps();
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 8; i += 2)
         {
             reads[i] = readPlaced (places[2 * i]);
-            const __m256 tap = readPlaced (places[2 * i + 1]);
-            if (i % 2 == 0)
-            {
-                readSum = _mm256_add_ps (readSum, reads[i]);
-                tapSum = _mm256_add_ps (tapSum, tap);
-            }
-            else
-            {
-                readSum = _mm256_sub_ps (readSum, reads[i]);
-                tapSum = _mm256_sub_ps (tapSum, tap);
-            }
+            readSum = _mm256_add_ps (readSum, reads[i]);
+            tapSum = _mm256_add_ps (tapSum, readPlaced (places[2 * i + 1]));
+            reads[i + 1] = readPlaced (places[2 * i + 2]);
+            readSum = _mm256_sub_ps (readSum, reads[i + 1]);
+            tapSum = _mm256_sub_ps (tapSum, readPlaced (places[2 * i + 3]));
         }
 
         // The Hadamard mix of the run's samples, line by line (butterflies of strides 1, 2 and 4:
