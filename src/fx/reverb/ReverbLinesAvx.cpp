@@ -489,6 +489,20 @@ struct RunPlace
     bool gathered;      // the whole ages spread further: the points were gathered one by one
 };
 
+// pick's choice of eight values (pick chooses of two lane by lane), in every lane.
+template <typename Pick>
+__attribute__ ((always_inline)) inline __m256 acrossLanes (__m256 x, Pick pick) noexcept
+{
+    x = pick (x, _mm256_permute2f128_ps (x, x, 1));
+    x = pick (x, _mm256_permute_ps (x, _MM_SHUFFLE (1, 0, 3, 2)));
+    return pick (x, _mm256_permute_ps (x, _MM_SHUFFLE (2, 3, 0, 1)));
+}
+
+__attribute__ ((always_inline)) inline __m256 larger (__m256 a, __m256 b) noexcept
+{
+    return _mm256_max_ps (a, b);
+}
+
 // A run's points when its whole ages spread further than one: each sample's four points, one
 // load unless they pass the buffer's end, as four rows of eight. Seldom wanted, so kept out of
 // the run's code.
@@ -538,9 +552,7 @@ __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, i
     // The whole ages as floats (exact: far below 2^24) and their largest, in every lane.
     const auto wholeOf = [] (__m256d age) { return _mm256_cvtpd_ps (_mm256_round_pd (age, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); };
     const __m256 wholes = joined (wholeOf (ageLow), wholeOf (ageHigh));
-    __m256 most = _mm256_max_ps (wholes, _mm256_permute2f128_ps (wholes, wholes, 1));
-    most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (1, 0, 3, 2)));
-    most = _mm256_max_ps (most, _mm256_permute_ps (most, _MM_SHUFFLE (2, 3, 0, 1)));
+    const __m256 most = acrossLanes (wholes, larger);
     place.younger = _mm256_cmp_ps (wholes, most, _CMP_LT_OQ);
     place.gathered = _mm256_movemask_ps (_mm256_cmp_ps (wholes, _mm256_sub_ps (most, _mm256_set1_ps (1.0f)), _CMP_LT_OQ)) != 0;
     place.from = scratch;
@@ -585,6 +597,13 @@ __attribute__ ((always_inline)) inline __m256 readPlaced (const RunPlace& place)
     return catmullRom (place.mu, p0, p1, p2, p3);
 }
 
+// Eight values stride apart from at on, side by side.
+__attribute__ ((always_inline)) inline __m256 stridedRow (const float* at, int32_t stride) noexcept
+{
+    return _mm256_setr_ps (at[0], at[stride], at[2 * stride], at[3 * stride], at[4 * stride], at[5 * stride],
+                           at[6 * stride], at[7 * stride]);
+}
+
 // runMovingLinesAvx's samples with the placement of placementIsPlain's products, in runs of eight
 // samples: first each line's reads and taps of the run's samples side by side (every point lies
 // more than a run behind the line's write, so none is written within the run), then the Hadamard
@@ -622,8 +641,7 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
         const float* runSizes = sizes + stride * t0;
         __m256 sizeRow;
         if (count == 8)
-            sizeRow = _mm256_setr_ps (runSizes[0], runSizes[stride], runSizes[2 * stride], runSizes[3 * stride],
-                                      runSizes[4 * stride], runSizes[5 * stride], runSizes[6 * stride], runSizes[7 * stride]);
+            sizeRow = stridedRow (runSizes, stride);
         else
         {
             alignas (32) float held[8];
@@ -886,9 +904,19 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
                            const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
                            const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept
 {
-    // The placement's bounds checked once for the run's smallest and largest size factors.
-    float smallest = sizes[0], largest = sizes[0];
-    for (int32_t t = 1; t < n; ++t)
+    // The placement's bounds checked once for the run's smallest and largest size factors. The
+    // sizes eight at a time, then one by one.
+    __m256 least = _mm256_set1_ps (sizes[0]), most = least;
+    int32_t t = 0;
+    for (; t + 8 <= n; t += 8)
+    {
+        const __m256 row = stridedRow (sizes + stride * t, stride);
+        least = _mm256_min_ps (least, row);
+        most = _mm256_max_ps (most, row);
+    }
+    float smallest = _mm256_cvtss_f32 (acrossLanes (least, [] (__m256 a, __m256 b) { return _mm256_min_ps (a, b); }));
+    float largest = _mm256_cvtss_f32 (acrossLanes (most, larger));
+    for (; t < n; ++t)
     {
         const float size = sizes[stride * t];
         smallest = size < smallest ? size : smallest;
