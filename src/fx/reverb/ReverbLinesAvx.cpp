@@ -503,31 +503,54 @@ __attribute__ ((always_inline)) inline __m256 larger (__m256 a, __m256 b) noexce
     return _mm256_max_ps (a, b);
 }
 
-// A run's points when its whole ages spread further than one: each sample's four points, one
-// load unless they pass the buffer's end, as four rows of eight. Seldom wanted, so kept out of
-// the run's code.
+// A run's points when its whole ages spread further than one, as four rows of eight. When they
+// spread a little and the stretch of their points lies within the buffer, each row is its first
+// load with the samples of each lesser whole age taken from a load one slot further on; otherwise
+// each sample's four points, one load unless they pass the buffer's end. Seldom wanted, so kept
+// out of the run's code.
 __attribute__ ((noinline, cold)) void gatherPoints (const float* buffer, int32_t size, int32_t written, __m256 wholes,
-                                                    float (&scratch)[32]) noexcept
+                                                    __m256 most, float (&scratch)[32]) noexcept
 {
-    alignas (32) float whole[8];
-    _mm256_store_ps (whole, wholes);
-    __m128 rows[8];
-    for (int32_t t = 0; t < 8; ++t)
+    constexpr int32_t kMostSpread = 4;
+    const int32_t oldest = _mm_cvtt_ss2si (_mm256_castps256_ps128 (most));
+    const int32_t spread = oldest - _mm_cvtt_ss2si (_mm256_castps256_ps128 (
+                                        acrossLanes (wholes, [] (__m256 a, __m256 b) { return _mm256_min_ps (a, b); })));
+    int32_t start = written - oldest - 3;
+    start += start < 0 ? size : 0;
+    __m256 points[4];
+    if (spread <= kMostSpread && start + 8 + 3 + spread <= size)
     {
-        int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
-        at += at < 0 ? size : 0;
-        if (at + 3 < size)
-            rows[t] = _mm_loadu_ps (buffer + at);
-        else
+        const float* from = buffer + start;
+        for (int32_t k = 0; k < 4; ++k)
+            points[k] = _mm256_loadu_ps (from + k);
+        for (int32_t d = 1; d <= spread; ++d)
         {
-            alignas (16) float row[4];
-            for (int32_t k = 0; k < 4; ++k, at = at + 1 == size ? 0 : at + 1)
-                row[k] = buffer[at];
-            rows[t] = _mm_load_ps (row);
+            const __m256 lanes = _mm256_cmp_ps (wholes, _mm256_set1_ps (static_cast<float> (oldest - d)), _CMP_EQ_OQ);
+            for (int32_t k = 0; k < 4; ++k)
+                points[k] = blended (points[k], _mm256_loadu_ps (from + d + k), lanes);
         }
     }
-    __m256 points[4];
-    pointsOf (rows, points);
+    else
+    {
+        alignas (32) float whole[8];
+        _mm256_store_ps (whole, wholes);
+        __m128 rows[8];
+        for (int32_t t = 0; t < 8; ++t)
+        {
+            int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
+            at += at < 0 ? size : 0;
+            if (at + 3 < size)
+                rows[t] = _mm_loadu_ps (buffer + at);
+            else
+            {
+                alignas (16) float row[4];
+                for (int32_t k = 0; k < 4; ++k, at = at + 1 == size ? 0 : at + 1)
+                    row[k] = buffer[at];
+                rows[t] = _mm_load_ps (row);
+            }
+        }
+        pointsOf (rows, points);
+    }
     for (int32_t k = 0; k < 4; ++k)
         _mm256_store_ps (scratch + 8 * k, points[k]);
 }
@@ -558,7 +581,7 @@ __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, i
     place.from = scratch;
     if (place.gathered)
     {
-        gatherPoints (buffer, size, written, wholes, scratch);
+        gatherPoints (buffer, size, written, wholes, most, scratch);
         return place;
     }
     constexpr int32_t kStretch = 8 + 3 + 1;
