@@ -104,7 +104,8 @@ __attribute__ ((always_inline)) inline __m256 cubicReads (const float* const* li
     }
 
     // The four points of each line, oldest first, as they lie in the buffer (past its end they
-    // wrap to its start). Only now and then does a line's stretch wrap: otherwise every line is one load without a test.
+    // wrap to its start). Only now and then does a line's stretch wrap: otherwise every line is
+    // one load without a test.
     __m128 rows[8];
     if (_mm_movemask_epi8 (wraps) == 0)
         for (int i = 0; i < 8; ++i)
@@ -485,8 +486,9 @@ struct RunPlace
     __m256 mu;          // the fractions of the ages
     __m256 younger;     // the samples whose whole age lies one below the largest
     const float* from;  // the stretch, whose first slot is the oldest point of the largest whole
-                        // age's sample 0; or, when gathered, four rows of eight points
-    bool gathered;      // the whole ages spread further: the points were gathered one by one
+                        // age's sample 0 (copied out when it passes the buffer's end); or,
+                        // when gathered, four rows of eight points
+    bool gathered;      // the whole ages spread further: the points were gathered into rows
 };
 
 // pick's choice of eight values (pick chooses of two lane by lane), in every lane.
@@ -656,8 +658,8 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
     while (t0 < n)
     {
         // The run: up to eight samples, ending before the first whose size moves no length. Its
-        // size factors after the factor of the sample before, and the LFO's cosines and sines;
-        // past the call's samples the last repeated, to fill eight lanes. The first sample is
+        // size factors, eight side by side, and the LFO's cosines and sines; past the call's
+        // samples the last repeated, to fill eight lanes. The first sample is
         // tested here against the present lengths, the others beside the reads against the
         // lengths of the sample before (the same products).
         const int32_t count = n - t0 < 8 ? n - t0 : 8;
