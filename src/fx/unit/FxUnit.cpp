@@ -1,5 +1,7 @@
 #include "fx/unit/FxUnit.h"
 
+#include "fx/unit/RampSteps.h"
+
 #include "params/FxParamCatalogue.h"
 #include "params/ParamPointers.h"
 
@@ -242,18 +244,7 @@ void FxUnit::advanceRamps (int32_t samples) noexcept
         float p = rampProgress[k];
         const float step = rampStep[k];
         if (p + step * static_cast<float> (samples + 1) < 1.0f)
-        {
-            int32_t i = 0;
-            for (; i + 4 <= samples; i += 4)
-            {
-                p += step;
-                p += step;
-                p += step;
-                p += step;
-            }
-            for (; i < samples; ++i)
-                p += step;
-        }
+            p = rampProgressAfter (p, step, samples);
         else
             for (int32_t i = 0; i < samples && p < 1.0f; ++i)
                 p += step;
