@@ -225,7 +225,7 @@ private:
     void updateAlongRamp() noexcept;
     // updateParams with the given normalised values.
     void applyParams (const float* values) noexcept;
-    // Converts the given kParams normalised values into realValue with the kind's spec list;
+    // Converts the given kParams normalised values into realValue by the kind's parameter list;
     // true when a real value changed.
     bool convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept;
     // Takes the discrete targets at the bottom of a fade.
