@@ -983,13 +983,17 @@ bool followGainsAvx (const ReverbGainSeries& series) noexcept
     const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
     __m256d gainSteps[2], hfSteps[2];
     __m256d within = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    const __m256d gainScale = _mm256_set1_pd (series.gainScale), hfScale = _mm256_set1_pd (series.hfScale);
     for (int h = 0; h < 2; ++h)
     {
-        const auto change = [ln10, h] (const double* exponents, const double* anchors) {
-            return _mm256_mul_pd (ln10, _mm256_sub_pd (_mm256_loadu_pd (exponents + 4 * h), _mm256_loadu_pd (anchors + 4 * h)));
+        const __m256d length = _mm256_loadu_pd (series.lengths + 4 * h);
+        const auto change = [ln10, h, length] (__m256d scale, double* exponents, const double* anchors) {
+            const __m256d exponent = _mm256_mul_pd (length, scale);
+            _mm256_storeu_pd (exponents + 4 * h, exponent);
+            return _mm256_mul_pd (ln10, _mm256_sub_pd (exponent, _mm256_loadu_pd (anchors + 4 * h)));
         };
-        gainSteps[h] = change (series.gainExponents, series.anchorGainExponents);
-        hfSteps[h] = change (series.hfExponents, series.anchorHfExponents);
+        gainSteps[h] = change (gainScale, series.gainExponents, series.anchorGainExponents);
+        hfSteps[h] = change (hfScale, series.hfExponents, series.anchorHfExponents);
         within = _mm256_and_pd (within, _mm256_and_pd (_mm256_cmp_pd (_mm256_and_pd (gainSteps[h], magnitude), span, _CMP_LE_OS),
                                                        _mm256_cmp_pd (_mm256_and_pd (hfSteps[h], magnitude), span, _CMP_LE_OS)));
     }

@@ -85,14 +85,18 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
                            const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
                            const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept;
 
-// The gains and damping poles of the eight lines carried from their anchors by the series in
-// their exponents' change, as ReverbNetwork::followGains carries them (the same values bit for
-// bit), four lines to a double register.
+// The exponents of the eight lines' gains from their lengths, and the gains and damping poles
+// carried from their anchors by the series in the exponents' change, as ReverbNetwork::followGains
+// makes them (the same values bit for bit), four lines to a double register. The exponents stay
+// in registers from the one step to the other: loaded from memory just after their stores, they
+// would wait for them.
 struct ReverbGainSeries
 {
-    const double* gainExponents;        // log10 of the broadband gains, and at the anchors
+    const double* lengths;              // the lines' effective lengths
+    double gainScale, hfScale;          // each exponent is the length times its scale
+    double* gainExponents;              // log10 of the broadband gains, made here, and at the anchors
     const double* anchorGainExponents;
-    const double* hfExponents;          // log10 of the 4 kHz gains, and at the anchors
+    double* hfExponents;                // log10 of the 4 kHz gains, made here, and at the anchors
     const double* anchorHfExponents;
     const double* anchorGains;
     const double* anchorHfGains;
@@ -102,7 +106,7 @@ struct ReverbGainSeries
     float* dampingCoefficients;
 };
 
-// False, changing nothing, when a change leaves the span.
+// Writes the exponents; then false, changing nothing else, when a change leaves the span.
 bool followGainsAvx (const ReverbGainSeries& series) noexcept;
 
 // The diffuser's all-pass stages (gain 0.7) on n samples in place, stage by stage, eight samples

@@ -200,17 +200,22 @@ void ReverbNetwork::updateLines (bool following, bool readsWait) noexcept
     const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
     const double hfTime = std::max (0.02, ratio * t60);
     // Following a ramp, the exponents by one multiplication instead of a division.
-    const __m128d gainScale = _mm_set1_pd (-3.0 / (sampleRate * t60)), hfScale = _mm_set1_pd (-3.0 / (sampleRate * hfTime));
-    const __m128d gainDivisor = _mm_set1_pd (sampleRate * t60), hfDivisor = _mm_set1_pd (sampleRate * hfTime);
-    for (int32_t i = 0; i < kLines; i += 2)
+    if (following)
     {
-        const __m128d length = _mm_load_pd (effectiveLengths + i);
-        const __m128d minus3Length = _mm_mul_pd (_mm_set1_pd (-3.0), length);
-        _mm_storeu_pd (gainExponents + i, following ? _mm_mul_pd (length, gainScale) : _mm_div_pd (minus3Length, gainDivisor));
-        _mm_storeu_pd (hfExponents + i, following ? _mm_mul_pd (length, hfScale) : _mm_div_pd (minus3Length, hfDivisor));
+        if (! followGains (-3.0 / (sampleRate * t60), -3.0 / (sampleRate * hfTime)))
+            designGains();
     }
-    if (! (following && followGains()))
+    else
+    {
+        const __m128d gainDivisor = _mm_set1_pd (sampleRate * t60), hfDivisor = _mm_set1_pd (sampleRate * hfTime);
+        for (int32_t i = 0; i < kLines; i += 2)
+        {
+            const __m128d minus3Length = _mm_mul_pd (_mm_set1_pd (-3.0), _mm_load_pd (effectiveLengths + i));
+            _mm_storeu_pd (gainExponents + i, _mm_div_pd (minus3Length, gainDivisor));
+            _mm_storeu_pd (hfExponents + i, _mm_div_pd (minus3Length, hfDivisor));
+        }
         designGains();
+    }
     if (following && moved)
         motionHold = kMotionHoldSamples;
 }
@@ -241,25 +246,32 @@ void ReverbNetwork::designGains() noexcept
     gainsFromSeries = false;
 }
 
-bool ReverbNetwork::followGains() noexcept
+bool ReverbNetwork::followGains (double gainScale, double hfScale) noexcept
 {
     if (useAvxKernels)
     {
-        const ReverbGainSeries series { gainExponents, anchorGainExponents, hfExponents, anchorHfExponents, anchorGains,
-                                        anchorHfGains,  seriesSpan,          dampingCosine, feedbackGains, dampingCoefficients };
+        const ReverbGainSeries series { effectiveLengths,    gainScale,     hfScale,       gainExponents,
+                                        anchorGainExponents, hfExponents,   anchorHfExponents, anchorGains,
+                                        anchorHfGains,       seriesSpan,    dampingCosine, feedbackGains,
+                                        dampingCoefficients };
         if (! followGainsAvx (series))
             return false;
         gainsFromSeries = true;
         return true;
     }
-    // Two lines to a register: the exponents' changes since the anchors, then the gains.
+    // Two lines to a register: the exponents, their changes since the anchors, then the gains.
     __m128d gainSteps[kLines / 2], hfSteps[kLines / 2];
     const __m128d ln10 = _mm_set1_pd (kLn10), span = _mm_set1_pd (seriesSpan), magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    const __m128d gainScales = _mm_set1_pd (gainScale), hfScales = _mm_set1_pd (hfScale);
     __m128d within = _mm_castsi128_pd (_mm_set1_epi32 (-1));
     for (int32_t p = 0; p < kLines / 2; ++p)
     {
-        gainSteps[p] = _mm_mul_pd (ln10, _mm_sub_pd (_mm_loadu_pd (gainExponents + 2 * p), _mm_loadu_pd (anchorGainExponents + 2 * p)));
-        hfSteps[p] = _mm_mul_pd (ln10, _mm_sub_pd (_mm_loadu_pd (hfExponents + 2 * p), _mm_loadu_pd (anchorHfExponents + 2 * p)));
+        const __m128d length = _mm_load_pd (effectiveLengths + 2 * p);
+        const __m128d gainExponent = _mm_mul_pd (length, gainScales), hfExponent = _mm_mul_pd (length, hfScales);
+        _mm_storeu_pd (gainExponents + 2 * p, gainExponent);
+        _mm_storeu_pd (hfExponents + 2 * p, hfExponent);
+        gainSteps[p] = _mm_mul_pd (ln10, _mm_sub_pd (gainExponent, _mm_loadu_pd (anchorGainExponents + 2 * p)));
+        hfSteps[p] = _mm_mul_pd (ln10, _mm_sub_pd (hfExponent, _mm_loadu_pd (anchorHfExponents + 2 * p)));
         within = _mm_and_pd (within, _mm_and_pd (_mm_cmple_pd (_mm_and_pd (gainSteps[p], magnitude), span),
                                                  _mm_cmple_pd (_mm_and_pd (hfSteps[p], magnitude), span)));
     }

@@ -166,7 +166,9 @@ private:
     void placeAllPassReads() noexcept;
     // Gains and damping poles of every line from the exponents: exactly, or from the series.
     void designGains() noexcept;
-    bool followGains() noexcept;   // false, changing nothing, when a step leaves the span
+    // The exponents of the lengths times the scales, then the gains from the series: false,
+    // changing nothing but the exponents, when a step leaves the span.
+    bool followGains (double gainScale, double hfScale) noexcept;
     void setGains (const double* gains, const double* hfGains) noexcept;
     // Cubic reads of every line, ages[i] samples before line i's newest sample.
     void readCubic (const double* ages, float* out) const noexcept;

@@ -1,5 +1,7 @@
 #include "fx/unit/FxUnit.h"
 
+#include "fx/unit/RampSteps.h"
+
 #include "params/FxParamCatalogue.h"
 #include "params/ParamPointers.h"
 
@@ -167,22 +169,22 @@ void FxUnit::applySmoothedParams() noexcept
     applyParams (paramValue);
 }
 
-bool FxUnit::convertReals (const float* values) noexcept
-{
-    return convertReals (values, kindSpecs());
-}
-
 bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept
 {
     const int32_t n = usedParams (specs);
     // The parameters to convert, found four at a time: those never converted and those whose
-    // value's bits differ from the value last converted.
+    // value's bits differ from the value last converted. The values are then all recorded as
+    // converted, four at a time (the others' bits are the same already, and a parameter past the
+    // kind's list is never converted): so the next call's loads find whole stores to take them
+    // from, where single stores would make them wait.
     uint32_t convert = 0;
     for (int k = 0; k < kParams; k += 4)
     {
-        const __m128i same = _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (realConvertedFrom + k)),
-                                              _mm_loadu_si128 (reinterpret_cast<const __m128i*> (values + k)));
+        auto* const from = reinterpret_cast<__m128i*> (realConvertedFrom + k);
+        const __m128i value = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (values + k));
+        const __m128i same = _mm_cmpeq_epi32 (_mm_load_si128 (from), value);
         convert |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (same)) ^ 0xf) << k;
+        _mm_store_si128 (from, value);
     }
     convert = (convert | ~convertedMask) & ((1u << n) - 1u);
     bool changed = false;
@@ -193,7 +195,6 @@ bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& 
         const float real = scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]);
         changed = changed || (convertedMask >> k & 1u) == 0 || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
         realValue[k] = real;
-        realConvertedFrom[k] = values[k];
         convertedMask |= 1u << k;
     }
     return changed;
@@ -243,18 +244,7 @@ void FxUnit::advanceRamps (int32_t samples) noexcept
         float p = rampProgress[k];
         const float step = rampStep[k];
         if (p + step * static_cast<float> (samples + 1) < 1.0f)
-        {
-            int32_t i = 0;
-            for (; i + 4 <= samples; i += 4)
-            {
-                p += step;
-                p += step;
-                p += step;
-                p += step;
-            }
-            for (; i < samples; ++i)
-                p += step;
-        }
+            p = rampProgressAfter (p, step, samples);
         else
             for (int32_t i = 0; i < samples && p < 1.0f; ++i)
                 p += step;
@@ -295,24 +285,51 @@ int32_t FxUnit::stepsAhead (int k, int32_t limit) const noexcept
     return steps;
 }
 
-void FxUnit::valuesAhead (int32_t steps, float* values) const noexcept
+uint32_t FxUnit::runningRamps() const noexcept
 {
-    std::copy (paramValue, paramValue + kParams, values);
-    // Past the last of the activeRampCount running ramps no value moves.
+    uint32_t running = 0;
+    // Past the last of the activeRampCount running ramps no parameter is left to look at.
     for (int k = 0, seen = 0; k < kParams && seen < activeRampCount; ++k)
+        if (rampActive[k])
+        {
+            ++seen;
+            running |= 1u << k;
+        }
+    return running;
+}
+
+void FxUnit::valuesAhead (const int32_t (&steps)[2], uint32_t running, float (&values)[2][kParams]) const noexcept
+{
+    // Each row four values to a register, a running ramp's value put in its lane by a mask: the
+    // rows are stored as wholes, which convertReals loads as wholes (loads spanning single stores
+    // would wait for them).
+    alignas (16) static constexpr int32_t kLaneMasks[4][4] = { { -1, 0, 0, 0 }, { 0, -1, 0, 0 }, { 0, 0, -1, 0 }, { 0, 0, 0, -1 } };
+    constexpr int kFours = kParams / 4;
+    __m128 rows[2][kFours];
+    for (int g = 0; g < kFours; ++g)
+        rows[0][g] = rows[1][g] = _mm_loadu_ps (paramValue + 4 * g);
+    for (uint32_t left = running; left != 0; left &= left - 1)
     {
-        if (! rampActive[k])
-            continue;
-        ++seen;
-        // Far from the end in closed form, near it step by step as advanceRamps takes the steps.
-        float p = rampProgress[k];
-        if (p + rampStep[k] * static_cast<float> (steps + 1) < 1.0f)
-            p += rampStep[k] * static_cast<float> (steps);
-        else
-            for (int32_t i = 0; i < steps && p < 1.0f; ++i)
-                p += rampStep[k];
-        values[k] = p >= 1.0f ? paramTarget[k] : rampValueAt (k, p);
+        const int k = __builtin_ctz (left);
+        const RampLaw law (*this, k);
+        const __m128 lane = _mm_castsi128_ps (_mm_load_si128 (reinterpret_cast<const __m128i*> (kLaneMasks[k % 4])));
+        for (int d = 0; d < 2; ++d)
+        {
+            // Far from the end in closed form, near it step by step as advanceRamps takes the steps.
+            float p = rampProgress[k];
+            if (p + rampStep[k] * static_cast<float> (steps[d] + 1) < 1.0f)
+                p += rampStep[k] * static_cast<float> (steps[d]);
+            else
+                for (int32_t i = 0; i < steps[d] && p < 1.0f; ++i)
+                    p += rampStep[k];
+            const __m128 value = _mm_set1_ps (p >= 1.0f ? paramTarget[k] : law.at (p));
+            __m128& row = rows[d][k / 4];
+            row = _mm_or_ps (_mm_and_ps (lane, value), _mm_andnot_ps (lane, row));
+        }
     }
+    for (int d = 0; d < 2; ++d)
+        for (int g = 0; g < kFours; ++g)
+            _mm_store_ps (values[d] + 4 * g, rows[d][g]);
 }
 
 bool FxUnit::rampsFollowSteps() noexcept
@@ -409,26 +426,23 @@ void FxUnit::updateAlongRamp() noexcept
     // The interval ends early on the sample where the last ramp ends. The ramps are stepped ahead
     // as advanceRamps steps them, so the designs at the middle and the end are those of the ramp's
     // values on those samples.
+    const uint32_t running = runningRamps();
     int32_t longest = 0;
-    for (int k = 0, seen = 0; k < kParams && seen < activeRampCount; ++k)
-        if (rampActive[k])
-        {
-            ++seen;
-            longest = std::max (longest, stepsAhead (k, interval - 1));
-        }
+    for (uint32_t left = running; left != 0; left &= left - 1)
+        longest = std::max (longest, stepsAhead (__builtin_ctz (left), interval - 1));
     const int32_t span = longest + 1;
     const int32_t middle = span / 2;
-    float ahead[kParams];
+    // Both designs' values made together: the middle's (when there is a middle) and the end's.
+    alignas (16) float ahead[2][kParams];
+    valuesAhead ({ std::max (middle - 1, 0), span - 1 }, running, ahead);
     rampGlide.finish();
     rampGlide.capture();
     if (middle > 0)
     {
-        valuesAhead (middle - 1, ahead);
-        applyParams (ahead);
+        applyParams (ahead[0]);
         rampGlide.captureMiddle();
     }
-    valuesAhead (span - 1, ahead);
-    applyParams (ahead);
+    applyParams (ahead[1]);
     rampGlide.start (span, middle);
     updateCountdown = span;
 }

@@ -176,7 +176,7 @@ public:
     // The real values updateParams sees, each converted from the normalised value beside it:
     // while a ramp runs, only the parameters that moved are converted again.
     float realValue[kParams] {};
-    float realConvertedFrom[kParams] {};
+    alignas (16) float realConvertedFrom[kParams] {};
     uint32_t convertedMask = 0;        // bit k set: realValue[k] converted once at least
     // The conversion samplesOnSameSteps made where a value leaves its step, which the update on
     // that sample reuses (scanKnown: made once at least).
@@ -215,16 +215,18 @@ private:
     // Samples, from 1 up to limit, to the first on which a running ramp ends or moves a value
     // snapped to steps off its present step; 1 while a ramp runs on a value not snapped to steps.
     int32_t samplesOnSameSteps (int32_t limit) noexcept;
-    // The present values with every running ramp stepped ahead by the given number of steps.
-    void valuesAhead (int32_t steps, float* values) const noexcept;
+    // Bit k set for each running ramp.
+    uint32_t runningRamps() const noexcept;
+    // Two rows of the present values with every running ramp (bit k of running set for ramp k)
+    // stepped ahead by the row's number of steps.
+    void valuesAhead (const int32_t (&steps)[2], uint32_t running, float (&values)[2][kParams]) const noexcept;
     // The update while ramps run: designs for the middle and the end of the next interval and
     // glides through them.
     void updateAlongRamp() noexcept;
     // updateParams with the given normalised values.
     void applyParams (const float* values) noexcept;
-    // Converts the given kParams normalised values into realValue; true when a real value changed.
-    bool convertReals (const float* values) noexcept;
-    // The same with the kind's spec list at hand.
+    // Converts the given kParams normalised values into realValue by the kind's parameter list;
+    // true when a real value changed.
     bool convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept;
     // Takes the discrete targets at the bottom of a fade.
     void takeDiscreteTargets() noexcept;
