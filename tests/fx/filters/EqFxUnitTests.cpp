@@ -320,3 +320,73 @@ TEST (EqUnit, RampingBlocksMatchTheSingleSampleForm)
         }
     }
 }
+
+// Along a ramp the unit gets its values converted already and looks again only at the bands
+// whose values moved, keeping each peaking band's bandwidth term while its angle and Q stay: a
+// unit taking a run of such updates designs every band as one that takes each update from
+// normalised values, and as a fresh unit given only the last values.
+TEST (EqUnit, UpdatesOnConvertedValuesDesignAsFromNormalisedValues)
+{
+    struct Step
+    {
+        std::vector<std::pair<int32_t, float>> reals; // (k, real value) changed by this step
+    };
+    const Step steps[] = {
+        { { { 7, 6.0f } } },
+        { { { 7, -3.5f } } },
+        { { { 8, 2.5f } } },                          // Q alone: a new bandwidth term
+        { { { 6, 1200.0f } } },                       // angle alone: the same Q on a new angle
+        { { { 6, 300.0f }, { 8, 0.4f }, { 7, 12.0f } } },
+        { { { 10, -9.0f }, { 11, 5.0f } } },
+        { { { 9, 7000.0f } } },
+        { { { 1, 250.0f } } },
+        { { { 2, 2.0f } } },
+        { { { 3, 6000.0f }, { 4, 1.5f } } },
+        { { { 4, 0.9f } } },
+        { { { 0, 0.0f } } },
+        { { { 5, 0.0f }, { 7, -18.0f } } },
+        { { { 0, 1.0f }, { 5, 1.0f }, { 11, 0.2f } } },
+        { {} },
+    };
+    const auto& specs = getFxParamCatalogue()[7];
+    std::vector<float> values = fxtest::defaultSlotValues (7);
+    const auto viewOf = [&] (const float* reals) {
+        FxParamView view;
+        view.values = values.data();
+        view.reals = reals;
+        view.specs = specs.data();
+        view.specCount = static_cast<int32_t> (specs.size());
+        return view;
+    };
+    const auto sameDesigns = [] (const EqFxUnit& a, const EqFxUnit& b) {
+        for (int band = 0; band < EqFxUnit::kBands; ++band)
+        {
+            SCOPED_TRACE (band);
+            EXPECT_EQ (a.left[band].b0, b.left[band].b0);
+            EXPECT_EQ (a.left[band].b1, b.left[band].b1);
+            EXPECT_EQ (a.left[band].b2, b.left[band].b2);
+            EXPECT_EQ (a.left[band].a1, b.left[band].a1);
+            EXPECT_EQ (a.left[band].a2, b.left[band].a2);
+            EXPECT_EQ (a.stageOn[band], b.stageOn[band]);
+        }
+    };
+    EqFxUnit converted, normalised;
+    for (EqFxUnit* unit : { &converted, &normalised })
+        unit->prepare (44100.0, 256);
+    float reals[FxUnit::kParams];
+    for (size_t s = 0; s < std::size (steps); ++s)
+    {
+        SCOPED_TRACE (s);
+        for (const auto& [k, real] : steps[s].reals)
+            values[static_cast<size_t> (k)] = fxtest::normalised (7, k, real);
+        for (int k = 0; k < FxUnit::kParams; ++k)
+            reals[k] = specs[static_cast<size_t> (k)].toRealValue (values[static_cast<size_t> (k)]);
+        converted.updateParams (viewOf (reals), 120.0, 44100.0);
+        normalised.updateParams (viewOf (nullptr), 120.0, 44100.0);
+        sameDesigns (converted, normalised);
+        EqFxUnit fresh;
+        fresh.prepare (44100.0, 256);
+        fresh.updateParams (viewOf (nullptr), 120.0, 44100.0);
+        sameDesigns (converted, fresh);
+    }
+}
