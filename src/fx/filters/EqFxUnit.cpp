@@ -136,8 +136,13 @@ void EqFxUnit::designBand (int32_t band) noexcept
     }
     const double alpha = angle.alpha;
     const double a0 = 1.0 + alpha / a;
-    const double c = -2.0 * angle.cosine / a0;
-    setCoefficients (left[band], right[band], (1.0 + a * alpha) / a0, c, (1.0 - a * alpha) / a0, c, (1.0 - alpha / a) / a0);
+    // The four quotients by a0 two to an instruction, each lane dividing as a scalar division
+    // would: the design waits on one division's latency after a0 instead of on four in turn.
+    const __m128d by = _mm_set1_pd (a0);
+    const __m128d b0b1 = _mm_div_pd (_mm_setr_pd (1.0 + a * alpha, -2.0 * angle.cosine), by);
+    const __m128d b2a2 = _mm_div_pd (_mm_setr_pd (1.0 - a * alpha, 1.0 - alpha / a), by);
+    const double c = _mm_cvtsd_f64 (_mm_unpackhi_pd (b0b1, b0b1));
+    setCoefficients (left[band], right[band], _mm_cvtsd_f64 (b0b1), c, _mm_cvtsd_f64 (b2a2), c, _mm_cvtsd_f64 (_mm_unpackhi_pd (b2a2, b2a2)));
 }
 
 uint32_t EqFxUnit::realsMoved (const FxParamView& view) noexcept

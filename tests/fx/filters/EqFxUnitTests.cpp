@@ -390,3 +390,42 @@ TEST (EqUnit, UpdatesOnConvertedValuesDesignAsFromNormalisedValues)
         sameDesigns (converted, fresh);
     }
 }
+
+// A peaking band's design divides by a0 two quotients to an instruction and keeps its bandwidth
+// term while its angle and Q stay: over a run of settings that move the gain, the Q, the
+// frequency (up to the cap at 45 % of the rate) and the rate, each alone and together, its
+// coefficients are bit for bit those of the scalar formula worked out afresh.
+TEST (EqUnit, PeakingDesignsGiveTheScalarFormulaBitForBit)
+{
+    struct Setting
+    {
+        double rate;
+        float frequency, gain, q;
+    };
+    const Setting settings[] = {
+        { 48000.0, 500.0f, 0.0f, 1.0f },    { 48000.0, 500.0f, 6.0f, 1.0f },      { 48000.0, 500.0f, -17.25f, 1.0f },
+        { 48000.0, 500.0f, -17.25f, 0.1f }, { 48000.0, 2500.0f, -17.25f, 0.1f },  { 48000.0, 2500.0f, 18.0f, 8.0f },
+        { 44100.0, 80.0f, 3.3f, 0.7071f },  { 44100.0, 80.0f, 3.3f, 4.5f },       { 96000.0, 12000.0f, -6.6f, 2.0f },
+        { 8000.0, 4000.0f, 12.0f, 1.5f },   { 8000.0, 3700.0f, 12.0f, 1.5f },     { 32000.0, 1234.5f, 0.01f, 0.33f },
+    };
+    EqFxUnit unit;
+    for (const Setting& s : settings)
+    {
+        SCOPED_TRACE (testing::Message() << s.rate << " Hz: " << s.frequency << " Hz, " << s.gain << " dB, Q " << s.q);
+        unit.designRate = s.rate;
+        unit.band2Freq = s.frequency;
+        unit.band2Gain = s.gain;
+        unit.band2Q = s.q;
+        unit.designBand (1);
+        const double q = s.q, a = std::pow (10.0, static_cast<double> (s.gain) / 40.0);
+        const double w = kTwoPi * std::max (2.0, std::min (static_cast<double> (s.frequency), 0.45 * s.rate)) / s.rate;
+        const double alpha = std::sin (w) * 0.5 / q;
+        const double a0 = 1.0 + alpha / a;
+        const EqBiquad& band = unit.left[1];
+        EXPECT_EQ (band.b0, (1.0 + a * alpha) / a0);
+        EXPECT_EQ (band.b1, -2.0 * std::cos (w) / a0);
+        EXPECT_EQ (band.b2, (1.0 - a * alpha) / a0);
+        EXPECT_EQ (band.a1, band.b1);
+        EXPECT_EQ (band.a2, (1.0 - alpha / a) / a0);
+    }
+}
