@@ -127,11 +127,44 @@ void EqFxUnit::designBand (int32_t band) noexcept
         angle.w = w;
         angle.sine = std::sin (w);
         angle.cosine = std::cos (w);
+        angle.q = -1.0;
     }
-    const double alpha = angle.sine * 0.5 / q;
+    if (! (q == angle.q))
+    {
+        angle.q = q;
+        angle.alpha = angle.sine * 0.5 / q;
+    }
+    const double alpha = angle.alpha;
     const double a0 = 1.0 + alpha / a;
-    const double c = -2.0 * angle.cosine / a0;
-    setCoefficients (left[band], right[band], (1.0 + a * alpha) / a0, c, (1.0 - a * alpha) / a0, c, (1.0 - alpha / a) / a0);
+    // The four quotients by a0 two to an instruction, each lane dividing as a scalar division
+    // would: the design waits on one division's latency after a0 instead of on four in turn.
+    const __m128d by = _mm_set1_pd (a0);
+    const __m128d b0b1 = _mm_div_pd (_mm_setr_pd (1.0 + a * alpha, -2.0 * angle.cosine), by);
+    const __m128d b2a2 = _mm_div_pd (_mm_setr_pd (1.0 - a * alpha, 1.0 - alpha / a), by);
+    const double c = _mm_cvtsd_f64 (_mm_unpackhi_pd (b0b1, b0b1));
+    setCoefficients (left[band], right[band], _mm_cvtsd_f64 (b0b1), c, _mm_cvtsd_f64 (b2a2), c, _mm_cvtsd_f64 (_mm_unpackhi_pd (b2a2, b2a2)));
+}
+
+uint32_t EqFxUnit::realsMoved (const FxParamView& view) noexcept
+{
+    constexpr uint32_t every = (1u << kParams) - 1u;
+    if (view.reals == nullptr || view.specCount < kParams)
+    {
+        realsSeen = false;
+        return every;
+    }
+    // Compared as bits, four at a time, and taken in the same pass.
+    uint32_t moved = realsSeen ? 0u : every;
+    for (int k = 0; k < kParams; k += 4)
+    {
+        float* const seen = seenReals + k;
+        const __m128i now = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (view.reals + k));
+        const __m128i same = _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (seen)), now);
+        moved |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (same)) ^ 0xf) << k;
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (seen), now);
+    }
+    realsSeen = true;
+    return moved;
 }
 
 void EqFxUnit::updateParams (const FxParamView& view, double, double) noexcept
@@ -139,8 +172,18 @@ void EqFxUnit::updateParams (const FxParamView& view, double, double) noexcept
     midOn = view.get (5) > 0.5f;
     hpLpOn = view.get (0) > 0.5f;
     // A band is designed again only when one of its values moved (every band after prepare):
-    // while a ramp runs this update comes every sample.
-    const auto setBand = [this] (int32_t band, float& frequency, float f, float* gain, float g, float& quality, float q) {
+    // while a ramp runs this update comes every few samples, and only the bands of the
+    // parameters that moved are looked at. A band's parameters follow one another from its
+    // frequency (first): the gain of a peaking band, then its Q.
+    const uint32_t moved = realsMoved (view);
+    const auto setBand = [&] (int32_t band, int32_t first, float& frequency, float lowest, float highest, float* gain,
+                              float& quality, float lowestQ, float highestQ) {
+        const int32_t count = gain != nullptr ? 3 : 2;
+        if (designed && (moved >> first & ((1u << count) - 1u)) == 0)
+            return;
+        const float f = clampTo (view.get (first), lowest, highest);
+        const float g = gain != nullptr ? clampTo (view.get (first + 1), -18.0f, 18.0f) : 0.0f;
+        const float q = clampTo (view.get (first + count - 1), lowestQ, highestQ);
         if (designed && frequency == f && quality == q && (gain == nullptr || *gain == g))
             return;
         frequency = f;
@@ -149,12 +192,10 @@ void EqFxUnit::updateParams (const FxParamView& view, double, double) noexcept
             *gain = g;
         designBand (band);
     };
-    setBand (0, band1Freq, clampTo (view.get (1), 20.0f, 800.0f), nullptr, 0.0f, band1Q, clampTo (view.get (2), 0.5f, 4.0f));
-    setBand (1, band2Freq, clampTo (view.get (6), 80.0f, 4000.0f), &band2Gain, clampTo (view.get (7), -18.0f, 18.0f),
-             band2Q, clampTo (view.get (8), 0.1f, 8.0f));
-    setBand (2, band3Freq, clampTo (view.get (9), 500.0f, 12000.0f), &band3Gain, clampTo (view.get (10), -18.0f, 18.0f),
-             band3Q, clampTo (view.get (11), 0.1f, 8.0f));
-    setBand (3, band4Freq, clampTo (view.get (3), 2000.0f, 18000.0f), nullptr, 0.0f, band4Q, clampTo (view.get (4), 0.5f, 4.0f));
+    setBand (0, 1, band1Freq, 20.0f, 800.0f, nullptr, band1Q, 0.5f, 4.0f);
+    setBand (1, 6, band2Freq, 80.0f, 4000.0f, &band2Gain, band2Q, 0.1f, 8.0f);
+    setBand (2, 9, band3Freq, 500.0f, 12000.0f, &band3Gain, band3Q, 0.1f, 8.0f);
+    setBand (3, 3, band4Freq, 2000.0f, 18000.0f, nullptr, band4Q, 0.5f, 4.0f);
     stageOn[0] = stageOn[3] = hpLpOn;
     stageOn[1] = stageOn[2] = midOn;
 }

@@ -56,14 +56,21 @@ public:
     bool hpLpOn = false;
     // Every band holds the design of its present values (set by prepare).
     bool designed = false;
-    // The sine and cosine of each peaking band's design angle, computed again when it moves.
+    // The sine and cosine of each peaking band's design angle, computed again when it moves, and
+    // the bandwidth term alpha of that angle and a Q, computed again when either moves.
     struct PeakAngle
     {
-        double w = -1.0, sine = 0.0, cosine = 0.0;
+        double w = -1.0, sine = 0.0, cosine = 0.0, q = -1.0, alpha = 0.0;
     };
     PeakAngle peakAngles[2];
+    // The real values of the last update that handed them over converted (realsSeen), from which
+    // the bands were set.
+    float seenReals[kParams] {};
+    bool realsSeen = false;
 
 private:
+    // Bit k set: parameter k's real value may differ from seenReals, which take the view's.
+    uint32_t realsMoved (const FxParamView& view) noexcept;
     // The Count bands listed, in their order, over a block, both channels side by side: the
     // samples of processSample bit for bit. While the ramp glide runs, each sample follows a step
     // of the glide, which moves the coefficients of the band Moving in the list (of every band

@@ -215,9 +215,8 @@ void ChorusFx::runSettled (Running& running, float* inOutL, float* inOutR, int n
 }
 
 template <bool Glides>
-void ChorusFx::run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept
+void ChorusFx::runOn (Running& running, FxRampGlide* glide, float* inOutL, float* inOutR, int n) const noexcept
 {
-    Running running = begin();
     int i = 0;
     if constexpr (Glides)
         i = glide->run (n, [this, &running, inOutL, inOutR] (int j) {
@@ -226,6 +225,13 @@ void ChorusFx::run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noe
             inOutR[j] = y.r;
         });
     runSettled (running, inOutL + i, inOutR + i, n - i);
+}
+
+template <bool Glides>
+void ChorusFx::run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept
+{
+    Running running = begin();
+    runOn<Glides> (running, glide, inOutL, inOutR, n);
     end (running);
 }
 
@@ -237,6 +243,18 @@ void ChorusFx::processBlock (float* inOutL, float* inOutR, int n) noexcept
 void ChorusFx::processGliding (FxRampGlide& glide, float* inOutL, float* inOutR, int n) noexcept
 {
     run<true> (&glide, inOutL, inOutR, n);
+}
+
+void ChorusFx::processRamping (FxUnit& unit, float* inOutL, float* inOutR, int n) noexcept
+{
+    Running running = begin();
+    for (int i = 0; i < n;)
+    {
+        const int32_t count = unit.startRampRun (n - i);
+        runOn<true> (running, &unit.rampGlide, inOutL + i, inOutR + i, count);
+        i += count;
+    }
+    end (running);
 }
 
 void FlangerFx::prepare (double newRate)

@@ -52,6 +52,11 @@ struct ChorusFx
     // n samples in place, each one after a step of glide while that runs: what process gives
     // after each step.
     void processGliding (FxRampGlide& glide, float* inOutL, float* inOutR, int n) noexcept;
+    // n samples in place while the ramps of unit (whose glide moves these settings) run and no
+    // fade does, run by run as unit.startRampRun gives them, each what processGliding gives it;
+    // the running state stays in locals from run to run, since the updates between them change
+    // the settings alone.
+    void processRamping (FxUnit& unit, float* inOutL, float* inOutR, int n) noexcept;
 
 private:
     // What one sample derives from the settings alone, worked out once for a block.
@@ -89,6 +94,9 @@ private:
     static FxStereoSample step (Running& running, float inL, float inR, const Settled& settled) noexcept;
     // n samples with held settings, in stretches of reads then writes where the delay allows.
     void runSettled (Running& running, float* inOutL, float* inOutR, int n) const noexcept;
+    // n samples on running, each after a step of glide while that runs (with Glides).
+    template <bool Glides>
+    void runOn (Running& running, FxRampGlide* glide, float* inOutL, float* inOutR, int n) const noexcept;
     template <bool Glides>
     void run (FxRampGlide* glide, float* inOutL, float* inOutR, int n) noexcept;
 };

@@ -131,3 +131,13 @@ void ModulationFxUnit::processGliding (float* left, float* right, int n) noexcep
     else
         processEachSampleGliding (*this, left, right, n);
 }
+
+bool ModulationFxUnit::processRampingBlock (float* left, float* right, int n) noexcept
+{
+    // The type, whose change could restart the chorus's swing, changes only behind a fade, never
+    // along a ramp: the chorus keeps its running state through the block.
+    if (type != Chorus)
+        return false;
+    chorus.processRamping (*this, left, right, n);
+    return true;
+}

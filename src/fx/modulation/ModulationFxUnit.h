@@ -31,6 +31,7 @@ public:
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
     void processGliding (float* left, float* right, int n) noexcept override;
+    bool processRampingBlock (float* left, float* right, int n) noexcept override;
 
     // The rate of a synced note value (1 = 1/16 .. 6 = 1/2) at a tempo, halved until it is no
     // faster than limit; a tempo of 1 bpm or less counts as 120.

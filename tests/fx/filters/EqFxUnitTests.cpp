@@ -320,3 +320,112 @@ TEST (EqUnit, RampingBlocksMatchTheSingleSampleForm)
         }
     }
 }
+
+// Along a ramp the unit gets its values converted already and looks again only at the bands
+// whose values moved, keeping each peaking band's bandwidth term while its angle and Q stay: a
+// unit taking a run of such updates designs every band as one that takes each update from
+// normalised values, and as a fresh unit given only the last values.
+TEST (EqUnit, UpdatesOnConvertedValuesDesignAsFromNormalisedValues)
+{
+    struct Step
+    {
+        std::vector<std::pair<int32_t, float>> reals; // (k, real value) changed by this step
+    };
+    const Step steps[] = {
+        { { { 7, 6.0f } } },
+        { { { 7, -3.5f } } },
+        { { { 8, 2.5f } } },                          // Q alone: a new bandwidth term
+        { { { 6, 1200.0f } } },                       // angle alone: the same Q on a new angle
+        { { { 6, 300.0f }, { 8, 0.4f }, { 7, 12.0f } } },
+        { { { 10, -9.0f }, { 11, 5.0f } } },
+        { { { 9, 7000.0f } } },
+        { { { 1, 250.0f } } },
+        { { { 2, 2.0f } } },
+        { { { 3, 6000.0f }, { 4, 1.5f } } },
+        { { { 4, 0.9f } } },
+        { { { 0, 0.0f } } },
+        { { { 5, 0.0f }, { 7, -18.0f } } },
+        { { { 0, 1.0f }, { 5, 1.0f }, { 11, 0.2f } } },
+        { {} },
+    };
+    const auto& specs = getFxParamCatalogue()[7];
+    std::vector<float> values = fxtest::defaultSlotValues (7);
+    const auto viewOf = [&] (const float* reals) {
+        FxParamView view;
+        view.values = values.data();
+        view.reals = reals;
+        view.specs = specs.data();
+        view.specCount = static_cast<int32_t> (specs.size());
+        return view;
+    };
+    const auto sameDesigns = [] (const EqFxUnit& a, const EqFxUnit& b) {
+        for (int band = 0; band < EqFxUnit::kBands; ++band)
+        {
+            SCOPED_TRACE (band);
+            EXPECT_EQ (a.left[band].b0, b.left[band].b0);
+            EXPECT_EQ (a.left[band].b1, b.left[band].b1);
+            EXPECT_EQ (a.left[band].b2, b.left[band].b2);
+            EXPECT_EQ (a.left[band].a1, b.left[band].a1);
+            EXPECT_EQ (a.left[band].a2, b.left[band].a2);
+            EXPECT_EQ (a.stageOn[band], b.stageOn[band]);
+        }
+    };
+    EqFxUnit converted, normalised;
+    for (EqFxUnit* unit : { &converted, &normalised })
+        unit->prepare (44100.0, 256);
+    float reals[FxUnit::kParams];
+    for (size_t s = 0; s < std::size (steps); ++s)
+    {
+        SCOPED_TRACE (s);
+        for (const auto& [k, real] : steps[s].reals)
+            values[static_cast<size_t> (k)] = fxtest::normalised (7, k, real);
+        for (int k = 0; k < FxUnit::kParams; ++k)
+            reals[k] = specs[static_cast<size_t> (k)].toRealValue (values[static_cast<size_t> (k)]);
+        converted.updateParams (viewOf (reals), 120.0, 44100.0);
+        normalised.updateParams (viewOf (nullptr), 120.0, 44100.0);
+        sameDesigns (converted, normalised);
+        EqFxUnit fresh;
+        fresh.prepare (44100.0, 256);
+        fresh.updateParams (viewOf (nullptr), 120.0, 44100.0);
+        sameDesigns (converted, fresh);
+    }
+}
+
+// A peaking band's design divides by a0 two quotients to an instruction and keeps its bandwidth
+// term while its angle and Q stay: over a run of settings that move the gain, the Q, the
+// frequency (up to the cap at 45 % of the rate) and the rate, each alone and together, its
+// coefficients are bit for bit those of the scalar formula worked out afresh.
+TEST (EqUnit, PeakingDesignsGiveTheScalarFormulaBitForBit)
+{
+    struct Setting
+    {
+        double rate;
+        float frequency, gain, q;
+    };
+    const Setting settings[] = {
+        { 48000.0, 500.0f, 0.0f, 1.0f },    { 48000.0, 500.0f, 6.0f, 1.0f },      { 48000.0, 500.0f, -17.25f, 1.0f },
+        { 48000.0, 500.0f, -17.25f, 0.1f }, { 48000.0, 2500.0f, -17.25f, 0.1f },  { 48000.0, 2500.0f, 18.0f, 8.0f },
+        { 44100.0, 80.0f, 3.3f, 0.7071f },  { 44100.0, 80.0f, 3.3f, 4.5f },       { 96000.0, 12000.0f, -6.6f, 2.0f },
+        { 8000.0, 4000.0f, 12.0f, 1.5f },   { 8000.0, 3700.0f, 12.0f, 1.5f },     { 32000.0, 1234.5f, 0.01f, 0.33f },
+    };
+    EqFxUnit unit;
+    for (const Setting& s : settings)
+    {
+        SCOPED_TRACE (testing::Message() << s.rate << " Hz: " << s.frequency << " Hz, " << s.gain << " dB, Q " << s.q);
+        unit.designRate = s.rate;
+        unit.band2Freq = s.frequency;
+        unit.band2Gain = s.gain;
+        unit.band2Q = s.q;
+        unit.designBand (1);
+        const double q = s.q, a = std::pow (10.0, static_cast<double> (s.gain) / 40.0);
+        const double w = kTwoPi * std::max (2.0, std::min (static_cast<double> (s.frequency), 0.45 * s.rate)) / s.rate;
+        const double alpha = std::sin (w) * 0.5 / q;
+        const double a0 = 1.0 + alpha / a;
+        const EqBiquad& band = unit.left[1];
+        EXPECT_EQ (band.b0, (1.0 + a * alpha) / a0);
+        EXPECT_EQ (band.b1, -2.0 * std::cos (w) / a0);
+        EXPECT_EQ (band.b2, (1.0 - a * alpha) / a0);
+        EXPECT_EQ (band.a1, band.b1);
+        EXPECT_EQ (band.a2, (1.0 - alpha / a) / a0);
+    }
+}
