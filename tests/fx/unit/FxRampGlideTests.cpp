@@ -527,3 +527,78 @@ TEST (FxRampGlide, TheFourLaneStepperStepsEveryMovingFourWhateverTheirCount)
         EXPECT_EQ (0, std::memcmp (step, expectStep, sizeof (step)));
     }
 }
+
+namespace
+{
+// Six floats listed as an array and six listed one by one beside a double, the floats whose bits
+// moving sets moving over 20 samples (the middle design at sample 10).
+struct ArrayGlide
+{
+    static constexpr int kFloats = 6;
+    float listedTogether[kFloats] {}, listedApart[kFloats] {};
+    double wideTogether = 0.5, wideApart = 0.5;
+    FxRampGlide together, apart;
+
+    explicit ArrayGlide (uint32_t moving)
+    {
+        together.add (wideTogether);
+        together.add (listedTogether);
+        apart.add (wideApart);
+        for (float& f : listedApart)
+            apart.add (f);
+        const auto designInto = [moving] (float (&floats)[kFloats], double& wide) {
+            return [&floats, &wide, moving] (int d) {
+                for (int i = 0; i < kFloats; ++i)
+                    floats[i] = (moving >> i & 1u) != 0 ? 0.3f * static_cast<float> (i) + 0.21f * static_cast<float> (d * d) : -0.0f;
+                wide = 0.5 + 0.1 * d;
+            };
+        };
+        glideThroughDesigns (together, 20, 10, designInto (listedTogether, wideTogether));
+        glideThroughDesigns (apart, 20, 10, designInto (listedApart, wideApart));
+    }
+};
+} // namespace
+
+// An array listed at once glides as its values listed one by one, bit for bit: before and after
+// each chunk of rows, through the glide's end, and when finished early.
+TEST (FxRampGlide, AnArrayListedAtOnceGlidesAsItsValuesListedOneByOne)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t moving;
+        int chunk;
+        bool finishEarly;
+    };
+    const Case cases[] = {
+        { "every float moves, in chunks", 0x3fu, 7, false },
+        { "some floats move, the whole glide at once", 0x15u, 32, false },
+        { "one float moves, finished early", 0x20u, 5, true },
+        { "no float moves", 0u, 9, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ArrayGlide g (c.moving);
+        EXPECT_EQ (g.together.movingValues(), g.apart.movingValues());
+        const auto same = [&g] {
+            return std::memcmp (g.listedTogether, g.listedApart, sizeof g.listedTogether) == 0 && g.wideTogether == g.wideApart;
+        };
+        EXPECT_TRUE (same());
+        for (int done = 0; done < 24; done += c.chunk)
+        {
+            std::vector<float> rowsTogether (static_cast<size_t> (8 * c.chunk)), rowsApart (rowsTogether.size());
+            g.together.runRows (c.chunk, rowsTogether.data(), 8);
+            g.apart.runRows (c.chunk, rowsApart.data(), 8);
+            EXPECT_EQ (0, std::memcmp (rowsTogether.data(), rowsApart.data(), rowsApart.size() * sizeof (float)));
+            EXPECT_TRUE (same()) << "after sample " << done + c.chunk;
+            if (c.finishEarly)
+            {
+                g.together.finish();
+                g.apart.finish();
+                EXPECT_TRUE (same());
+                EXPECT_EQ (g.listedTogether[5], 0.3f * 5.0f + 0.21f * 4.0f);
+            }
+        }
+    }
+}
