@@ -38,8 +38,10 @@ ReverbFxUnit::ReverbFxUnit() noexcept
     rampUpdateInterval = 32;
     // Listed in the order of the glide's rows (kSizeColumn, kGainsColumn, ...).
     rampGlide.add (network.size);
-    rampGlide.add (network.feedbackGains);
-    rampGlide.add (network.dampingCoefficients);
+    for (float& gain : network.feedbackGains)
+        rampGlide.add (gain);
+    for (float& pole : network.dampingCoefficients)
+        rampGlide.add (pole);
     for (float* v : { &mix, &width, &shimmer, &preDelayTarget, &targetFrequency })
         rampGlide.add (*v);
 }

@@ -21,14 +21,8 @@ public:
     static constexpr int32_t kMaxValues = 48;
     static_assert (kMaxValues < 64, "movingValues has a bit for each value");
 
-    void add (float& value) noexcept { addRun (&value, nullptr, 1); }
-    void add (double& value) noexcept { addRun (nullptr, &value, 1); }
-    // The values of an array, in order, which the glide then reads and writes together.
-    template <int32_t Size>
-    void add (float (&values)[Size]) noexcept
-    {
-        addRun (values, nullptr, Size);
-    }
+    void add (float& value) noexcept { addEntry (&value, nullptr); }
+    void add (double& value) noexcept { addEntry (nullptr, &value); }
     bool isEmpty() const noexcept { return count == 0; }
     bool isRunning() const noexcept { return stepsLeft > 0; }
 
@@ -88,14 +82,25 @@ public:
         const uint64_t moves = useAvxKernels ? startGlideWaysAvx (starts, middles, known, check, n, m, columns.value, columns.step,
                                                                    columns.curve, columns.target)
                                              : startWays (check, n, m);
-        // The lists of the moving values by type, kept from the last start that moved the same
-        // values (along a ramp every start does).
-        if (moves != listedMoves)
-            listMoving (moves);
-        singleCount = listedSingles;
-        wideCount = listedWides;
+        int32_t singlesMoving = 0, widesMoving = 0;
+        for (uint64_t left = moves; left != 0; left &= left - 1)
+        {
+            const int32_t i = __builtin_ctzll (left);
+            const Entry& e = entries[i];
+            if (e.single != nullptr)
+            {
+                singles[singlesMoving++] = { e.single, i };
+                *e.single = static_cast<float> (starts[i]);
+            }
+            else
+            {
+                wides[widesMoving++] = { e.wide, i };
+                *e.wide = starts[i];
+            }
+        }
+        singleCount = singlesMoving;
+        wideCount = widesMoving;
         movingMask = moves;
-        writeMoving (starts);
         // The glide writes the moving values from here on.
         unread |= movingMask;
         stepsLeft = singleCount + wideCount > 0 ? samples : 0;
@@ -234,7 +239,10 @@ public:
             finish();
             return;
         }
-        writeMoving (value);
+        for (int32_t i = 0; i < singleCount; ++i)
+            *singles[i].out = static_cast<float> (value[singles[i].entry]);
+        for (int32_t i = 0; i < wideCount; ++i)
+            *wides[i].out = value[wides[i].entry];
     }
 
     // A listed double's way along the glide for a unit that steps it in its own registers: its
@@ -296,7 +304,10 @@ public:
     // Puts every moving value on its target and ends the glide.
     void finish() noexcept
     {
-        writeMoving (columns.target);
+        for (int32_t i = 0; i < singleCount; ++i)
+            *singles[i].out = static_cast<float> (columns.target[singles[i].entry]);
+        for (int32_t i = 0; i < wideCount; ++i)
+            *wides[i].out = columns.target[wides[i].entry];
         singleCount = wideCount = 0;
         stepsLeft = 0;
         movingMask = 0;
@@ -377,79 +388,18 @@ private:
         }
     }
 
-    // Lists length values of one type that lie together in memory, from singles or from wides.
-    void addRun (float* singles, double* wides, int32_t length) noexcept
+    void addEntry (float* single, double* wide) noexcept
     {
-        if (count + length > kMaxValues)
-            return;
-        runs[runCount++] = { singles, wides, count, length };
-        for (int32_t i = 0; i < length; ++i)
-            entries[count++] = { singles != nullptr ? singles + i : nullptr, wides != nullptr ? wides + i : nullptr };
+        if (count < kMaxValues)
+            entries[count++] = { single, wide };
     }
     static double read (const Entry& e) noexcept { return e.single != nullptr ? *e.single : *e.wide; }
 
-    // Every listed value into its place in the list, a run at a time.
+    // Every listed value into its place in the list.
     void readAll (double* into) const noexcept
     {
-        for (int32_t r = 0; r < runCount; ++r)
-        {
-            const Run& run = runs[r];
-            double* const to = into + run.first;
-            if (run.singles == nullptr)
-                std::copy (run.wides, run.wides + run.length, to);
-            else if (run.length == 1)
-                *to = *run.singles;
-            else
-                for (int32_t i = 0; i < run.length; ++i)
-                    to[i] = run.singles[i];
-        }
-    }
-
-    // Each moving value from its column of from (by its place in the list), a run at a time: a
-    // float rounded to single precision.
-    void writeMoving (const double* from) noexcept
-    {
-        for (int32_t r = 0; r < runCount && (movingMask >> runs[r].first) != 0; ++r)
-        {
-            const Run& run = runs[r];
-            const uint64_t all = (uint64_t { 1 } << run.length) - 1;
-            const uint64_t moving = movingMask >> run.first & all;
-            if (moving == 0)
-                continue;
-            const double* const values = from + run.first;
-            if (run.length == 1 && run.singles != nullptr)
-                *run.singles = static_cast<float> (*values);
-            else if (moving == all && run.singles != nullptr)
-                for (int32_t i = 0; i < run.length; ++i)
-                    run.singles[i] = static_cast<float> (values[i]);
-            else if (moving == all)
-                std::copy (values, values + run.length, run.wides);
-            else
-                for (uint64_t left = moving; left != 0; left &= left - 1)
-                {
-                    const int32_t i = __builtin_ctzll (left);
-                    if (run.singles != nullptr)
-                        run.singles[i] = static_cast<float> (values[i]);
-                    else
-                        run.wides[i] = values[i];
-                }
-        }
-    }
-
-    // The lists of the values whose bits moves sets, by type.
-    void listMoving (uint64_t moves) noexcept
-    {
-        listedSingles = listedWides = 0;
-        for (uint64_t left = moves; left != 0; left &= left - 1)
-        {
-            const int32_t i = __builtin_ctzll (left);
-            const Entry& e = entries[i];
-            if (e.single != nullptr)
-                singles[listedSingles++] = { e.single, i };
-            else
-                wides[listedWides++] = { e.wide, i };
-        }
-        listedMoves = moves;
+        for (int32_t i = 0; i < count; ++i)
+            into[i] = read (entries[i]);
     }
 
     // For a unit that tells: reads into known the values that may have changed since they were
@@ -467,16 +417,6 @@ private:
     }
 
     Entry entries[kMaxValues];
-    // The list in runs of values of one type that lie together in memory (an array), each from its
-    // place first in the list.
-    struct Run
-    {
-        float* singles = nullptr;
-        double* wides = nullptr;
-        int32_t first = 0, length = 0;
-    };
-    Run runs[kMaxValues];
-    int32_t runCount = 0;
     Columns columns {};
     // The moving values by type, each with its place in the list, so that a step runs through
     // each kind without a test.
@@ -492,9 +432,6 @@ private:
     };
     MovingSingle singles[kMaxValues];
     MovingWide wides[kMaxValues];
-    uint64_t listedMoves = 0;               // the values singles and wides list
-    int32_t listedSingles = 0;
-    int32_t listedWides = 0;
     uint64_t movingMask = 0;
     double known[kMaxValues] {};            // each value as last read
     double starts[kMaxValues] {};
