@@ -66,11 +66,12 @@ void stepQuadGroup (double* value, double* step, const double* curve, const int3
 // spans (32 samples, the middle at 16) take products, which wait far less than quotients.
 struct GlideDivisor
 {
-    explicit GlideDivisor (double d) noexcept
+    explicit GlideDivisor (int32_t d) noexcept
     {
-        const auto whole = static_cast<int64_t> (d);
-        byInverse = whole > 0 && static_cast<double> (whole) == d && (whole & (whole - 1)) == 0;
-        by = _mm256_set1_pd (byInverse ? 1.0 / d : d);
+        byInverse = (d & (d - 1)) == 0;
+        // The inverse of 2^k, put together from its exponent.
+        const auto inverseBits = static_cast<int64_t> (1023 - __builtin_ctz (static_cast<uint32_t> (d))) << 52;
+        by = byInverse ? _mm256_castsi256_pd (_mm256_set1_epi64x (inverseBits)) : _mm256_set1_pd (static_cast<double> (d));
     }
     __m256d divide (__m256d x) const noexcept { return byInverse ? _mm256_mul_pd (x, by) : _mm256_div_pd (x, by); }
 
@@ -97,11 +98,11 @@ void stepGlideRowsAvx (double* value, double* step, const double* curve, uint64_
     _mm256_zeroupper();
 }
 
-uint64_t startGlideWaysAvx (const double* starts, const double* middles, const double* targets, uint64_t check, double n,
-                            double m, double* value, double* step, double* curve, double* target) noexcept
+uint64_t startGlideWaysAvx (const double* starts, const double* middles, const double* targets, uint64_t check,
+                            int32_t samples, int32_t middle, double* value, double* step, double* curve, double* target) noexcept
 {
-    const GlideDivisor ns (n), ms (m), span (n - m);
-    const __m256d middleAt = _mm256_set1_pd (m), two = _mm256_set1_pd (2.0);
+    const GlideDivisor ns (samples), ms (middle), span (samples - middle);
+    const __m256d middleAt = _mm256_set1_pd (middle), two = _mm256_set1_pd (2.0);
     uint64_t moves = 0;
     for (int32_t g = 0; (check >> g) != 0; g += 4)
     {
