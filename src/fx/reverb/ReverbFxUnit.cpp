@@ -616,9 +616,15 @@ void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const doubl
     // processLines on the values of their step.
     constexpr int32_t kLines = ReverbNetwork::kLines;
     alignas (16) float rows[kGlideRun * kGlideStride];
-    // Whether the mix's settings move, asked before the glide may end within the run.
+    // Whether the mix's settings move, asked before the glide may end within the run. The lines
+    // read their columns of every row; the mix reads its own only while they move or the low cut
+    // runs, and else takes the present values, which the glide leaves as the last row holds them.
     const bool mixMoves = (rampGlide.movingValues() >> kMixColumn & 3u) != 0;
-    rampGlide.runRows (m, rows, kGlideStride);
+    const bool mixReadsRows = mixMoves || lowCutActive;
+    constexpr uint64_t kLineColumns = (uint64_t { 1 } << kMixColumn) - 1;
+    constexpr uint64_t kMixColumns = uint64_t { 1 } << kMixColumn | uint64_t { 1 } << kWidthColumn
+                                     | uint64_t { 1 } << kFrequencyColumn;
+    rampGlide.runRows (m, rows, kGlideStride, mixReadsRows ? kLineColumns | kMixColumns : kLineColumns);
     const auto takeLineValues = [this, &rows] (int j) {
         const float* row = rows + kGlideStride * j;
         network.size = row[kSizeColumn];
@@ -627,6 +633,7 @@ void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const doubl
     };
 
     float wetL[kGlideRun], wetR[kGlideRun];
+    bool tookLineValues = false;
     for (int j = 0; j < m;)
     {
         const float* row = rows + kGlideStride * j;
@@ -635,19 +642,18 @@ void ReverbFxUnit::glideRun (float* l, float* r, const float* input, const doubl
         if (j < m)
         {
             takeLineValues (j);
+            tookLineValues = true;
             network.followSize();
             network.processLines (input[j], cosines[j], sines[j], wetL[j], wetR[j]);
             ++j;
         }
     }
-    takeLineValues (m - 1);
-    const float* last = rows + kGlideStride * (m - 1);
-    mix = last[kMixColumn];
-    width = last[kWidthColumn];
-    targetFrequency = last[kFrequencyColumn];
-    if (! lowCutActive && ! mixMoves)
+    // The line values as the glide left them, the last row's.
+    if (tookLineValues)
+        takeLineValues (m - 1);
+    if (! mixReadsRows)
     {
-        // Settings that stand still hold their present values in every row.
+        // Settings that stand still: their present values.
         mixWithoutLowCut<false> (l, r, wetL, wetR, m, &width, &mix, tail);
         return;
     }

@@ -79,7 +79,7 @@ public:
         // y(j) = start + a j + b j^2 through (m, middle) and (n, target), run by differences: each
         // checked value's way in its columns (four at a time with the eight-lane kernels), and the
         // values that move.
-        const uint64_t moves = useAvxKernels ? startGlideWaysAvx (starts, middles, known, check, n, m, columns.value, columns.step,
+        const uint64_t moves = useAvxKernels ? startGlideWaysAvx (starts, middles, known, check, samples, middle, columns.value, columns.step,
                                                                    columns.curve, columns.target)
                                              : startWays (check, n, m);
         int32_t singlesMoving = 0, widesMoving = 0;
@@ -170,14 +170,17 @@ public:
     // values step four or eight at a time, each in its own lane (four to a register with the
     // eight-lane kernels, else two), so that the registers' chains from sample to sample overlap; they step
     // in the columns that hold their ways, so nothing is copied in or out. A moving double's row
-    // holds it in single precision. The values are left as after n steps.
-    void runRows (int32_t n, float* rows, int32_t stride) noexcept
+    // holds it in single precision. The values are left as after n steps. Columns of fours in
+    // which no value moves are written only where read (bit e for column e) asks for them; the
+    // others may keep what they held.
+    void runRows (int32_t n, float* rows, int32_t stride, uint64_t wanted = ~uint64_t { 0 }) noexcept
     {
-        // The moving values' ways lie in their columns already; every other column of the row
-        // width takes its present value (0 past the list), which it keeps by stepping by -0 (0
-        // included).
+        // The moving values' ways lie in their columns already. The other columns stepped beside
+        // them, and those asked for in fours that stand, take their present values (0 past the
+        // list), which a stepped one keeps by stepping by -0 (0 included).
         const int32_t width = rowWidth();
-        for (uint64_t left = ~movingMask & ((uint64_t { 1 } << width) - 1); left != 0; left &= left - 1)
+        const uint64_t stepped = groupsWith (movingMask, useAvxKernels ? 4 : 8);
+        for (uint64_t left = (stepped | wanted) & ~movingMask & ((uint64_t { 1 } << width) - 1); left != 0; left &= left - 1)
         {
             const int32_t e = __builtin_ctzll (left);
             columns.value[e] = columns.target[e] = e < count ? read (entries[e]) : 0.0;
@@ -218,14 +221,16 @@ public:
                     _mm_store_pd (stepBy + g + 2 * k, s[k]);
                 }
             }
-        // Past the glide's end, and for the fours of columns that stand still, the targets (where
-        // the two-lane form steps a standing four beside a moving one, the same values again).
+        // Past the glide's end the targets, and in the fours asked for that stand still, their
+        // values.
         const double* const target = columns.target;
         for (int32_t g = 0; g < width; g += 4)
         {
+            if (((stepped | wanted) >> g & 0xf) == 0)
+                continue;
             const __m128 ends = _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g)), _mm_cvtpd_ps (_mm_load_pd (target + g + 2)));
             float* out = rows + g;
-            for (int32_t j = (movingMask >> g & 0xf) != 0 ? moving : 0; j < n; ++j)
+            for (int32_t j = (stepped >> g & 0xf) != 0 ? moving : 0; j < n; ++j)
                 _mm_storeu_ps (out + j * stride, ends);
         }
         stepsLeft -= moving;
@@ -324,6 +329,17 @@ private:
         alignas (32) double curve[kMaxValues];
         alignas (32) double target[kMaxValues];
     };
+
+    // Every bit of each group of size (4 or 8) bits of mask that has one set.
+    static uint64_t groupsWith (uint64_t mask, int32_t size) noexcept
+    {
+        // Each group's bits folded onto its first, then spread over the group again.
+        uint64_t any = mask;
+        for (int32_t shift = 1; shift < size; shift *= 2)
+            any |= any >> shift;
+        const uint64_t firsts = size == 4 ? 0x1111111111111111ull : 0x0101010101010101ull;
+        return (any & firsts) * ((uint64_t { 1 } << size) - 1);
+    }
 
     // start's ways one value at a time: the columns of each checked value that differs from its
     // start, whose bits it returns.

@@ -26,8 +26,9 @@ void stepQuads (double* value, double* step, const double* curve, const int32_t*
         s[k] = _mm256_loadu_pd (step + at[k]);
         c[k] = _mm256_loadu_pd (curve + at[k]);
     }
-    float* out = rows;
-    for (int32_t j = 0; j < samples; ++j, out += stride)
+    // The loop runs on the row's address alone.
+    const float* const end = rows + static_cast<ptrdiff_t> (samples) * stride;
+    for (float* out = rows; out != end; out += stride)
         for (int k = 0; k < Count; ++k)
         {
             v[k] = _mm256_add_pd (v[k], s[k]);
@@ -60,6 +61,23 @@ void stepQuadGroup (double* value, double* step, const double* curve, const int3
             break;
     }
 }
+// A divisor of the glide's ways (a count of samples). A quotient by a power of two is the product
+// with its inverse, exactly: the inverse is exact, so both round the same number. The usual update
+// spans (32 samples, the middle at 16) take products, which wait far less than quotients.
+struct GlideDivisor
+{
+    explicit GlideDivisor (int32_t d) noexcept
+    {
+        byInverse = (d & (d - 1)) == 0;
+        // The inverse of 2^k, put together from its exponent.
+        const auto inverseBits = static_cast<int64_t> (1023 - __builtin_ctz (static_cast<uint32_t> (d))) << 52;
+        by = byInverse ? _mm256_castsi256_pd (_mm256_set1_epi64x (inverseBits)) : _mm256_set1_pd (static_cast<double> (d));
+    }
+    __m256d divide (__m256d x) const noexcept { return byInverse ? _mm256_mul_pd (x, by) : _mm256_div_pd (x, by); }
+
+    __m256d by;
+    bool byInverse;
+};
 } // namespace
 
 void stepGlideRowsAvx (double* value, double* step, const double* curve, uint64_t moving, int32_t width,
@@ -80,10 +98,11 @@ void stepGlideRowsAvx (double* value, double* step, const double* curve, uint64_
     _mm256_zeroupper();
 }
 
-uint64_t startGlideWaysAvx (const double* starts, const double* middles, const double* targets, uint64_t check, double n,
-                            double m, double* value, double* step, double* curve, double* target) noexcept
+uint64_t startGlideWaysAvx (const double* starts, const double* middles, const double* targets, uint64_t check,
+                            int32_t samples, int32_t middle, double* value, double* step, double* curve, double* target) noexcept
 {
-    const __m256d ns = _mm256_set1_pd (n), ms = _mm256_set1_pd (m), span = _mm256_set1_pd (n - m), two = _mm256_set1_pd (2.0);
+    const GlideDivisor ns (samples), ms (middle), span (samples - middle);
+    const __m256d middleAt = _mm256_set1_pd (middle), two = _mm256_set1_pd (2.0);
     uint64_t moves = 0;
     for (int32_t g = 0; (check >> g) != 0; g += 4)
     {
@@ -92,8 +111,9 @@ uint64_t startGlideWaysAvx (const double* starts, const double* middles, const d
         const __m256d from = _mm256_loadu_pd (starts + g), through = _mm256_loadu_pd (middles + g);
         const __m256d to = _mm256_loadu_pd (targets + g);
         const __m256d toMiddle = _mm256_sub_pd (through, from), toTarget = _mm256_sub_pd (to, from);
-        const __m256d b = _mm256_div_pd (_mm256_sub_pd (_mm256_div_pd (toTarget, ns), _mm256_div_pd (toMiddle, ms)), span);
-        const __m256d a = _mm256_sub_pd (_mm256_div_pd (toMiddle, ms), _mm256_mul_pd (b, ms));
+        const __m256d middleSlope = ms.divide (toMiddle);
+        const __m256d b = span.divide (_mm256_sub_pd (ns.divide (toTarget), middleSlope));
+        const __m256d a = _mm256_sub_pd (middleSlope, _mm256_mul_pd (b, middleAt));
         _mm256_storeu_pd (value + g, from);
         _mm256_storeu_pd (step + g, _mm256_add_pd (a, b));
         _mm256_storeu_pd (curve + g, _mm256_mul_pd (two, b));

@@ -16,10 +16,11 @@ void stepGlideRowsAvx (double* value, double* step, const double* curve, uint64_
 
 // The ways of FxRampGlide::start four values to a register: for each value e below 64 whose bit
 // check sets, with start from = starts[e], middle through = middles[e] and target = targets[e],
-// unless target and middle equal the start, the parabola through them at samples 0, m and n, run
-// by differences: value[e] = from, step[e] = a + b, curve[e] = 2 b, target[e] = target, with
-// b = ((target - from) / n - (through - from) / m) / (n - m) and a = (through - from) / m - b m.
+// unless target and middle equal the start, the parabola through them at samples 0, m = middle and
+// n = samples (0 < middle < samples), run by differences: value[e] = from, step[e] = a + b,
+// curve[e] = 2 b, target[e] = target, with b = ((target - from) / n - (through - from) / m) / (n - m)
+// and a = (through - from) / m - b m.
 // Columns of other values in the same registers may be written too. Returns the bits of the
 // values given ways.
-uint64_t startGlideWaysAvx (const double* starts, const double* middles, const double* targets, uint64_t check, double n,
-                            double m, double* value, double* step, double* curve, double* target) noexcept;
+uint64_t startGlideWaysAvx (const double* starts, const double* middles, const double* targets, uint64_t check,
+                            int32_t samples, int32_t middle, double* value, double* step, double* curve, double* target) noexcept;

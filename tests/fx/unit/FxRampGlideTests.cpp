@@ -386,25 +386,32 @@ std::vector<uint32_t> withHeldValues (std::vector<uint32_t> bits, const WideGlid
     return bits;
 }
 
-// Every row runRows writes for a wide glide in chunks, and the values after, as bit patterns.
-std::vector<uint32_t> wideGlideRows (uint64_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
+// The bits of a row's column, or 0 for a column not wanted (bit e for column e).
+uint32_t wantedBits (float v, int column, uint64_t wanted)
+{
+    return (wanted >> column & 1u) != 0 ? bitsOf (v) : 0u;
+}
+
+// Every row runRows writes for a wide glide in chunks, the columns wanted asked for, and the values
+// after, as bit patterns.
+std::vector<uint32_t> wideGlideRows (uint64_t movingFloats, bool movingDoubles, int nanFloat, int chunk, uint64_t wanted)
 {
     WideGlide wide (movingFloats, movingDoubles, nanFloat);
     const int width = wide.glide.rowWidth();
     std::vector<uint32_t> bits;
     for (int done = 0; done < 40; done += chunk)
     {
-        std::vector<float> rows (static_cast<size_t> (width * chunk));
-        wide.glide.runRows (chunk, rows.data(), width);
-        for (const float v : rows)
-            bits.push_back (bitsOf (v));
+        std::vector<float> rows (static_cast<size_t> (width * chunk), -7.0f);
+        wide.glide.runRows (chunk, rows.data(), width, wanted);
+        for (size_t i = 0; i < rows.size(); ++i)
+            bits.push_back (wantedBits (rows[i], static_cast<int> (i) % width, wanted));
     }
     return withHeldValues (bits, wide);
 }
 
 // The same from step, one sample at a time: the values before each sample as a row holds them
 // (a double in single precision), then the values after.
-std::vector<uint32_t> wideGlideSteps (uint64_t movingFloats, bool movingDoubles, int nanFloat, int chunk)
+std::vector<uint32_t> wideGlideSteps (uint64_t movingFloats, bool movingDoubles, int nanFloat, int chunk, uint64_t wanted)
 {
     WideGlide wide (movingFloats, movingDoubles, nanFloat);
     std::vector<uint32_t> bits;
@@ -413,21 +420,23 @@ std::vector<uint32_t> wideGlideSteps (uint64_t movingFloats, bool movingDoubles,
         {
             if (wide.glide.isRunning())
                 wide.glide.step();
+            int column = 0;
             for (const float v : wide.floats)
-                bits.push_back (bitsOf (v));
+                bits.push_back (wantedBits (v, column++, wanted));
             for (const double v : wide.doubles)
-                bits.push_back (bitsOf (static_cast<float> (v)));
+                bits.push_back (wantedBits (static_cast<float> (v), column++, wanted));
         }
     return withHeldValues (bits, wide);
 }
 } // namespace
 
 // With moving values scattered over several fours of columns (a pair of fours and one alone, or
-// an odd number), standing fours among them, a NaN target and moving doubles: runRows's rows and
-// the values after are step's, bit for bit, and the ways started and stepped with the eight-lane
-// kernels are the two-lane form's.
+// an odd number), standing fours among them, a NaN target and moving doubles: runRows's rows in
+// the columns wanted and the values after are step's, bit for bit, and the ways started and
+// stepped with the eight-lane kernels are the two-lane form's.
 TEST (FxRampGlide, WideGlidesRunTheirRowsAsStepAndAsTheTwoLaneForm)
 {
+    constexpr uint64_t kEvery = ~uint64_t { 0 };
     struct Case
     {
         const char* name;
@@ -435,15 +444,20 @@ TEST (FxRampGlide, WideGlidesRunTheirRowsAsStepAndAsTheTwoLaneForm)
         bool movingDoubles;
         int nanFloat;
         int chunk;
+        uint64_t wanted;
     };
     const Case cases[] = {
-        { "seventeen floats, as the reverb's size ramp", 0x1ffffu, false, -1, 32 },
-        { "scattered fours, in chunks", (1u << 5) | (1u << 13) | (1u << 21), false, -1, 7 },
-        { "two fours apart and the doubles", (1u << 1) | (1u << 17), true, -1, 5 },
-        { "a NaN target among moving floats", 0xf0u, false, 6, 32 },
-        { "doubles alone", 0u, true, -1, 9 },
-        { "every value: ten moving fours", (uint64_t { 1 } << WideGlide::kFloats) - 1, true, -1, 32 },
-        { "eight moving fours with standing ones between and a NaN, in chunks", 0x330ff10fffull, false, 20, 11 },
+        { "seventeen floats, as the reverb's size ramp", 0x1ffffu, false, -1, 32, kEvery },
+        { "scattered fours, in chunks", (1u << 5) | (1u << 13) | (1u << 21), false, -1, 7, kEvery },
+        { "two fours apart and the doubles", (1u << 1) | (1u << 17), true, -1, 5, kEvery },
+        { "a NaN target among moving floats", 0xf0u, false, 6, 32, kEvery },
+        { "doubles alone", 0u, true, -1, 9, kEvery },
+        { "every value: ten moving fours", (uint64_t { 1 } << WideGlide::kFloats) - 1, true, -1, 32, kEvery },
+        { "eight moving fours with standing ones between and a NaN, in chunks", 0x330ff10fffull, false, 20, 11, kEvery },
+        { "the reverb's size ramp, its lines' columns alone wanted", 0x1ffffu, false, -1, 32, 0x1ffffu },
+        { "standing columns wanted here and there, in chunks", (1u << 5) | (1u << 21), false, -1, 7,
+          (1u << 2) | (0xfu << 12) | (1u << 22) | (uint64_t { 1 } << 30) | (uint64_t { 1 } << 39) },
+        { "nothing wanted past the moving fours, in chunks past the end", (1u << 9), true, -1, 20, 0u },
     };
     for (const Case& c : cases)
     {
@@ -456,8 +470,8 @@ TEST (FxRampGlide, WideGlidesRunTheirRowsAsStepAndAsTheTwoLaneForm)
             SCOPED_TRACE (testing::Message() << "avx " << avx);
             const bool saved = useAvxKernels;
             useAvxKernels = avx;
-            const std::vector<uint32_t> rows = wideGlideRows (c.movingFloats, c.movingDoubles, c.nanFloat, c.chunk);
-            EXPECT_EQ (rows, wideGlideSteps (c.movingFloats, c.movingDoubles, c.nanFloat, c.chunk));
+            const std::vector<uint32_t> rows = wideGlideRows (c.movingFloats, c.movingDoubles, c.nanFloat, c.chunk, c.wanted);
+            EXPECT_EQ (rows, wideGlideSteps (c.movingFloats, c.movingDoubles, c.nanFloat, c.chunk, c.wanted));
             forms.push_back (rows);
             useAvxKernels = saved;
         }
