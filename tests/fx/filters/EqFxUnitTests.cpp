@@ -2,6 +2,7 @@
 #include "engine/core/Pi.h"
 
 #include "fx/filters/EqFxUnit.h"
+#include "fx/support/RampingBlocks.h"
 #include "fx/support/UnitSignals.h"
 
 #include <gtest/gtest.h>
@@ -262,53 +263,24 @@ TEST (EqUnit, RampingBlocksMatchTheSingleSampleForm)
         { "Mid1GainHighAndLowPassOff", 96000.0, { { 7, -12.0f, 12.0f }, { 1, 30.0f, 300.0f } }, { { 0, 0.0f } } },
         { "HighPassFrequencyMidOff", 32000.0, { { 1, 40.0f, 400.0f }, { 10, -9.0f, 9.0f } }, { { 5, 0.0f } } },
     };
-    const int lengths[] = { 256, 100, 37, 256, 1, 200, 64, 129 };
     for (const Case& c : cases)
     {
         SCOPED_TRACE (c.name);
         std::vector<float> values = fxtest::defaultSlotValues (7);
         for (const auto& [k, real] : c.setting)
             values[static_cast<size_t> (k)] = fxtest::normalised (7, k, real);
-        const auto moveTo = [&] (float Move::*end, float share) {
+        // The first values until block 3, the second until block 8, then a ramp back part way.
+        const auto valuesAt = [&] (int block) {
+            std::vector<float> v = values;
+            const float share = block < 3 ? 0.0f : block < 8 ? 1.0f : 0.4f;
             for (const Move& m : c.moves)
-                values[static_cast<size_t> (m.k)] = fxtest::normalised (7, m.k, m.from + share * (m.*end - m.from));
+                v[static_cast<size_t> (m.k)] = fxtest::normalised (7, m.k, m.from + share * (m.to - m.from));
+            return v;
         };
-        moveTo (&Move::from, 1.0f);
         EqFxUnit bySample, byBlock;
-        for (EqFxUnit* unit : { &bySample, &byBlock })
-        {
-            unit->prepare (c.rate, 256);
-            unit->beginBlock (values.data(), true, 120.0, c.rate, 1);
-        }
-        uint32_t noise = 5u;
-        for (int block = 0; block < 40; ++block)
-        {
-            if (block == 3)
-                moveTo (&Move::to, 1.0f);
-            if (block == 8)
-                moveTo (&Move::to, 0.4f);
-            bySample.beginBlock (values.data(), false, 120.0, c.rate, 1);
-            byBlock.beginBlock (values.data(), false, 120.0, c.rate, 1);
-            if (block == 3 || block == 8)
-                ASSERT_TRUE (byBlock.isRampingOrDeclicking());
-            const int n = lengths[block % 8];
-            float left[256], right[256], sampleLeft[256], sampleRight[256];
-            for (int i = 0; i < n; ++i)
-            {
-                noise = noise * 1664525u + 1013904223u;
-                const float x = static_cast<float> (noise >> 8) / 8388608.0f - 1.0f;
-                const float s = static_cast<float> (std::sin (0.043 * (block * 256 + i)));
-                left[i] = sampleLeft[i] = 0.4f * s + 0.2f * x;
-                right[i] = sampleRight[i] = 0.3f * s - 0.25f * x;
-            }
-            byBlock.processSmoothedBlock (left, right, n);
-            for (int i = 0; i < n; ++i)
-            {
-                const FxStereoSample y = bySample.processSmoothedSample (sampleLeft[i], sampleRight[i]);
-                ASSERT_EQ (left[i], y.l) << "block " << block << " sample " << i;
-                ASSERT_EQ (right[i], y.r) << "block " << block << " sample " << i;
-            }
-        }
+        expectRampingBlocksMatchSingleSamples (bySample, byBlock, c.rate, valuesAt, { 3, 8 });
+        if (HasFatalFailure())
+            return;
         for (int band = 0; band < EqFxUnit::kBands; ++band)
         {
             EXPECT_EQ (byBlock.left[band].z1, bySample.left[band].z1);

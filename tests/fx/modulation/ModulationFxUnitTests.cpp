@@ -2,6 +2,7 @@
 #include "engine/core/Pi.h"
 
 #include "fx/support/CatalogueValues.h"
+#include "fx/support/RampingBlocks.h"
 #include "fx/support/UnitSignals.h"
 
 #include <gtest/gtest.h>
@@ -309,7 +310,6 @@ TEST (ChorusBlock, RampingBlocksGiveTheSamplesOfTheSingleSampleForm)
         { "mix", 96000.0, { { 4, 0.1f, 0.9f } }, 0.2f },
         { "rate, depth and stereo", 48000.0, { { 1, 5.0f, 0.5f }, { 2, 1.0f, 0.3f }, { 5, 0.0f, 1.0f } }, 0.7f },
     };
-    const int lengths[] = { 256, 100, 37, 256, 1, 200, 64, 129 };
     const auto normalisedValues = [] (const SlotValues& reals) {
         std::vector<float> values (reals.size());
         for (int k = 0; k < ModulationFxUnit::kParamCount; ++k)
@@ -321,47 +321,18 @@ TEST (ChorusBlock, RampingBlocksGiveTheSamplesOfTheSingleSampleForm)
         SCOPED_TRACE (c.name);
         SlotValues reals = defaultRealValues (FxKind::Modulation);
         reals[3] = c.feedback;
-        const auto moveTo = [&] (float Move::*end, float share) {
+        // The first values until block 3, the second until block 9, then a ramp back part way.
+        const auto valuesAt = [&] (int block) {
+            SlotValues v = reals;
+            const float share = block < 3 ? 0.0f : block < 9 ? 1.0f : 0.4f;
             for (const Move& m : c.moves)
-                reals[static_cast<size_t> (m.k)] = m.from + share * (m.*end - m.from);
+                v[static_cast<size_t> (m.k)] = m.from + share * (m.to - m.from);
+            return normalisedValues (v);
         };
-        moveTo (&Move::from, 1.0f);
         ModulationFxUnit bySample, byBlock;
-        for (ModulationFxUnit* unit : { &bySample, &byBlock })
-        {
-            unit->prepare (c.sampleRate, 256);
-            unit->beginBlock (normalisedValues (reals).data(), true, 120.0, c.sampleRate, 1);
-        }
-        uint32_t noise = 7u;
-        for (int block = 0; block < 40; ++block)
-        {
-            if (block == 3)
-                moveTo (&Move::to, 1.0f);
-            if (block == 9)
-                moveTo (&Move::to, 0.4f);
-            const std::vector<float> values = normalisedValues (reals);
-            bySample.beginBlock (values.data(), false, 120.0, c.sampleRate, 1);
-            byBlock.beginBlock (values.data(), false, 120.0, c.sampleRate, 1);
-            if (block == 3 || block == 9)
-                ASSERT_TRUE (byBlock.isRampingOrDeclicking());
-            const int n = lengths[block % 8];
-            float left[256], right[256], sampleLeft[256], sampleRight[256];
-            for (int i = 0; i < n; ++i)
-            {
-                noise = noise * 1664525u + 1013904223u;
-                const float x = static_cast<float> (noise >> 8) / 8388608.0f - 1.0f;
-                const float s = static_cast<float> (std::sin (0.037 * (block * 256 + i)));
-                left[i] = sampleLeft[i] = 0.5f * s + 0.2f * x;
-                right[i] = sampleRight[i] = 0.3f * s - 0.3f * x;
-            }
-            byBlock.processSmoothedBlock (left, right, n);
-            for (int i = 0; i < n; ++i)
-            {
-                const FxStereoSample y = bySample.processSmoothedSample (sampleLeft[i], sampleRight[i]);
-                ASSERT_EQ (left[i], y.l) << "block " << block << " sample " << i;
-                ASSERT_EQ (right[i], y.r) << "block " << block << " sample " << i;
-            }
-        }
+        expectRampingBlocksMatchSingleSamples (bySample, byBlock, c.sampleRate, valuesAt, { 3, 9 });
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ (byBlock.chorus.phase, bySample.chorus.phase);
         EXPECT_EQ (byBlock.chorus.smoothedSwing, bySample.chorus.smoothedSwing);
         EXPECT_EQ (byBlock.chorus.writeIndex, bySample.chorus.writeIndex);
