@@ -505,6 +505,11 @@ __attribute__ ((always_inline)) inline __m256 larger (__m256 a, __m256 b) noexce
     return _mm256_max_ps (a, b);
 }
 
+__attribute__ ((always_inline)) inline __m256 smaller (__m256 a, __m256 b) noexcept
+{
+    return _mm256_min_ps (a, b);
+}
+
 // A run's points when its whole ages spread further than one, as four rows of eight. When they
 // spread a little and the stretch of their points lies within the buffer, each row is its first
 // load with the samples of each lesser whole age taken from a load one slot further on; otherwise
@@ -516,7 +521,7 @@ __attribute__ ((noinline, cold)) void gatherPoints (const float* buffer, int32_t
     constexpr int32_t kMostSpread = 4;
     const int32_t oldest = _mm_cvtt_ss2si (_mm256_castps256_ps128 (most));
     const int32_t spread = oldest - _mm_cvtt_ss2si (_mm256_castps256_ps128 (
-                                        acrossLanes (wholes, [] (__m256 a, __m256 b) { return _mm256_min_ps (a, b); })));
+                                        acrossLanes (wholes, smaller)));
     int32_t start = written - oldest - 3;
     start += start < 0 ? size : 0;
     __m256 points[4];
@@ -939,7 +944,7 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
         least = _mm256_min_ps (least, row);
         most = _mm256_max_ps (most, row);
     }
-    float smallest = _mm256_cvtss_f32 (acrossLanes (least, [] (__m256 a, __m256 b) { return _mm256_min_ps (a, b); }));
+    float smallest = _mm256_cvtss_f32 (acrossLanes (least, smaller));
     float largest = _mm256_cvtss_f32 (acrossLanes (most, larger));
     for (; t < n; ++t)
     {

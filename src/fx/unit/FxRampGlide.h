@@ -79,8 +79,8 @@ public:
         // y(j) = start + a j + b j^2 through (m, middle) and (n, target), run by differences: each
         // checked value's way in its columns (four at a time with the eight-lane kernels), and the
         // values that move.
-        const uint64_t moves = useAvxKernels ? startGlideWaysAvx (starts, middles, known, check, samples, middle, columns.value, columns.step,
-                                                                   columns.curve, columns.target)
+        const uint64_t moves = useAvxKernels ? startGlideWaysAvx (starts, middles, known, check, samples, middle, columns.value,
+                                                                   columns.step, columns.curve, columns.target)
                                              : startWays (check, n, m);
         int32_t singlesMoving = 0, widesMoving = 0;
         for (uint64_t left = moves; left != 0; left &= left - 1)
