@@ -601,6 +601,43 @@ __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, i
     return place;
 }
 
+// The addresses of four lines' slots, from the lines' buffers (two to a register) and the slots.
+__attribute__ ((always_inline)) inline void slotAddresses (const __m128i* linePairs, __m128i slots, void* out) noexcept
+{
+    const __m128i bytes = _mm_slli_epi32 (slots, 2), zero = _mm_setzero_si128();
+    auto* const to = static_cast<__m128i*> (out);
+    _mm_storeu_si128 (to, _mm_add_epi64 (linePairs[0], _mm_unpacklo_epi32 (bytes, zero)));
+    _mm_storeu_si128 (to + 1, _mm_add_epi64 (linePairs[1], _mm_unpackhi_epi32 (bytes, zero)));
+}
+
+// A whole run's writes when no line's eight pass its buffer's end, as writeRun makes them: each
+// line's row stored at once at its slot, the slots advanced together. False, writing nothing,
+// when a line's writes would pass its end.
+__attribute__ ((always_inline)) inline bool writeWholeRun (const __m128i (&linePairs)[4], const __m128i (&sizes)[2],
+                                                           const __m256 (&toWrite)[8], int32_t* written) noexcept
+{
+    __m128i at[2], past = _mm_setzero_si128();
+    for (int h = 0; h < 2; ++h)
+    {
+        at[h] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (written + 4 * h));
+        past = _mm_or_si128 (past, _mm_cmpgt_epi32 (_mm_add_epi32 (at[h], _mm_set1_epi32 (8)), sizes[h]));
+    }
+    if (_mm_movemask_epi8 (past) != 0)
+        return false;
+    alignas (16) float* slots[8];
+    __m256 rows[8];
+    transpose (toWrite, rows);
+    for (int h = 0; h < 2; ++h)
+    {
+        slotAddresses (linePairs + 2 * h, at[h], slots + 4 * h);
+        const __m128i next = _mm_add_epi32 (at[h], _mm_set1_epi32 (8));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (written + 4 * h), _mm_andnot_si128 (_mm_cmpeq_epi32 (next, sizes[h]), next));
+    }
+    for (int i = 0; i < 8; ++i)
+        _mm256_storeu_ps (slots[i], rows[i]);
+    return true;
+}
+
 // The eight reads of a placed run: each sample's points from the stretch's loads at its place,
 // one slot on for the younger samples; or the gathered rows.
 __attribute__ ((always_inline)) inline __m256 readPlaced (const RunPlace& place) noexcept
@@ -657,6 +694,11 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
     __m256 dampingMemories = _mm256_loadu_ps (state.dampingStates);
     alignas (32) int32_t written[8];
     std::memcpy (written, state.writeIndices, sizeof written);
+    __m128i linePairs[4], sizeQuads[2];
+    for (int h = 0; h < 4; ++h)
+        linePairs[h] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lines + 2 * h));
+    for (int h = 0; h < 2; ++h)
+        sizeQuads[h] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bufferSizes + 4 * h));
 
     int32_t t0 = 0;
     double lastFactor = 0.0;
@@ -797,7 +839,8 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
                                              _mm256_mul_ps (a, dampingMemories));
             toWrite[j] = _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories);
         }
-        writeRun (lines, bufferSizes, toWrite, m, written);
+        if (m < 8 || ! writeWholeRun (linePairs, sizeQuads, toWrite, written))
+            writeRun (lines, bufferSizes, toWrite, m, written);
         if (m == 8)
         {
             _mm256_storeu_ps (readSums + t0, readSum);
