@@ -586,7 +586,7 @@ __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, i
     place.younger = _mm256_cmp_ps (wholes, most, _CMP_LT_OQ);
     place.gathered = _mm256_movemask_ps (_mm256_cmp_ps (wholes, _mm256_sub_ps (most, _mm256_set1_ps (1.0f)), _CMP_LT_OQ)) != 0;
     place.from = scratch;
-    if (place.gathered)
+    if (__builtin_expect (place.gathered, false))
     {
         gatherPoints (buffer, size, written, wholes, most, scratch);
         return place;
@@ -644,7 +644,7 @@ __attribute__ ((always_inline)) inline __m256 readPlaced (const RunPlace& place)
 {
     const float* from = place.from;
     __m256 p0, p1, p2, p3;
-    if (place.gathered)
+    if (__builtin_expect (place.gathered, false))
     {
         p0 = _mm256_loadu_ps (from);
         p1 = _mm256_loadu_ps (from + 8);
@@ -830,15 +830,21 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
                 }
         __m256 rows[8], toWrite[8];
         transpose (reads, rows);
-        for (int32_t j = 0; j < m; ++j)
-        {
+        const auto damp = [&] (int32_t j) {
             const __m256 y = rows[j];
             const int32_t t = t0 + j;
             const __m256 g = _mm256_loadu_ps (gains + stride * t), a = _mm256_loadu_ps (poles + stride * t);
             dampingMemories = _mm256_add_ps (_mm256_mul_ps (_mm256_sub_ps (one, a), _mm256_mul_ps (_mm256_mul_ps (g, y), scale)),
                                              _mm256_mul_ps (a, dampingMemories));
             toWrite[j] = _mm256_add_ps (_mm256_set1_ps (diffused[t]), dampingMemories);
-        }
+        };
+        // A whole run, the common case, with its count known.
+        if (m == 8)
+            for (int32_t j = 0; j < 8; ++j)
+                damp (j);
+        else
+            for (int32_t j = 0; j < m; ++j)
+                damp (j);
         if (m < 8 || ! writeWholeRun (linePairs, sizeQuads, toWrite, written))
             writeRun (lines, bufferSizes, toWrite, m, written);
         if (m == 8)
