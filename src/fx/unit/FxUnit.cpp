@@ -87,22 +87,43 @@ void updateWithReals (FxUnit& unit, const float* values, const std::vector<FxPar
     unit.updateParams (view, unit.tempo, unit.sampleRate);
 }
 
-// Bit k set for a parameter whose range snaps its values to steps; built once from the catalogue.
-uint32_t stepMaskOf (int32_t kind)
+// Per kind, bit k of steps set for a parameter whose range snaps its values to steps, and bit k
+// of plain set for one whose range takes 0..1 to itself (from 0 to 1, no interval, no skew; the
+// catalogue's ranges carry no conversion functions); built once from the catalogue.
+struct KindMasks
 {
-    using Table = std::array<uint32_t, kFxKindCount>;
+    uint32_t steps = 0, plain = 0;
+};
+
+KindMasks masksOf (int32_t kind)
+{
+    using Table = std::array<KindMasks, kFxKindCount>;
     static const Table table = [] {
         Table t {};
         for (int32_t c = 0; c < kFxKindCount; ++c)
         {
             const auto& specs = specsOfKind (c);
             for (int32_t i = 0; i < usedParams (specs); ++i)
-                if (specs[static_cast<size_t> (i)].definition->getNormalisableRange().interval > 0.0f)
-                    t[static_cast<size_t> (c)] |= 1u << i;
+            {
+                const auto& range = specs[static_cast<size_t> (i)].definition->getNormalisableRange();
+                KindMasks& masks = t[static_cast<size_t> (c)];
+                if (range.interval > 0.0f)
+                    masks.steps |= 1u << i;
+                if (range.start == 0.0f && range.end == 1.0f && range.interval == 0.0f && range.skew == 1.0f
+                    && ! range.symmetricSkew)
+                    masks.plain |= 1u << i;
+            }
         }
         return t;
     }();
-    return kind >= 0 && kind < kFxKindCount ? table[static_cast<size_t> (kind)] : 0u;
+    return kind >= 0 && kind < kFxKindCount ? table[static_cast<size_t> (kind)] : KindMasks {};
+}
+
+// The real value of a parameter with a plain range, as toRealValue makes it: clamped to 0..1,
+// 0 for NaN and for -0.
+float plainReal (float normalised) noexcept
+{
+    return normalised > 0.0f ? std::min (normalised, 1.0f) : 0.0f;
 }
 
 // The normalised values that surely convert to the step real, which a spec that snaps to
@@ -192,7 +213,9 @@ bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& 
     {
         const int k = __builtin_ctz (convert);
         const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
-        const float real = scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]);
+        const float real = scanned                        ? scanReal[k]
+                           : (cachedPlainMask >> k & 1u) != 0 ? plainReal (values[k])
+                                                              : specs[static_cast<size_t> (k)].toRealValue (values[k]);
         changed = changed || (convertedMask >> k & 1u) == 0 || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
         realValue[k] = real;
         convertedMask |= 1u << k;
@@ -204,7 +227,9 @@ const std::vector<FxParamSpec>& FxUnit::kindSpecs() noexcept
 {
     if (cachedSpecs == nullptr)
     {
-        cachedStepMask = stepMaskOf (typeId());
+        const KindMasks masks = masksOf (typeId());
+        cachedStepMask = masks.steps;
+        cachedPlainMask = masks.plain;
         cachedSpecs = &specsOfKind (typeId());
     }
     return *cachedSpecs;

@@ -231,8 +231,10 @@ private:
     // Takes the discrete targets at the bottom of a fade.
     void takeDiscreteTargets() noexcept;
     // The kind's spec list, looked up on first use (the kind is known once the unit is built),
-    // with cachedStepMask: bit k set for a parameter whose range snaps its values to steps.
+    // with cachedStepMask: bit k set for a parameter whose range snaps its values to steps, and
+    // cachedPlainMask: bit k set for one whose range takes 0..1 to itself, converted without it.
     const std::vector<FxParamSpec>& kindSpecs() noexcept;
     const std::vector<FxParamSpec>* cachedSpecs = nullptr;
     uint32_t cachedStepMask = 0;
+    uint32_t cachedPlainMask = 0;
 };
