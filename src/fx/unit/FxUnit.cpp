@@ -76,15 +76,21 @@ void refreshRampValues (FxUnit& unit) noexcept
         }
 }
 
-// updateParams with the given normalised values, whose real values realValue holds.
-void updateWithReals (FxUnit& unit, const float* values, const std::vector<FxParamSpec>& specs) noexcept
+// The view of the given normalised values with their real values.
+FxParamView viewWithReals (const float* values, const float* reals, const std::vector<FxParamSpec>& specs) noexcept
 {
     FxParamView view;
     view.values = values;
-    view.reals = unit.realValue;
+    view.reals = reals;
     view.specs = specs.data();
     view.specCount = static_cast<int32_t> (specs.size());
-    unit.updateParams (view, unit.tempo, unit.sampleRate);
+    return view;
+}
+
+// updateParams with the given normalised values, whose real values realValue holds.
+void updateWithReals (FxUnit& unit, const float* values, const std::vector<FxParamSpec>& specs) noexcept
+{
+    unit.updateParams (viewWithReals (values, unit.realValue, specs), unit.tempo, unit.sampleRate);
 }
 
 // Per kind, bit k of steps set for a parameter whose range snaps its values to steps, and bit k
@@ -240,6 +246,31 @@ void FxUnit::applyParams (const float* values) noexcept
     const auto& specs = kindSpecs();
     convertReals (values, specs);
     updateWithReals (*this, values, specs);
+}
+
+void FxUnit::applyParamsWithMiddle (const float* middle, const float* end) noexcept
+{
+    // Both conversions first (neither update reads what the other's conversion changes), the
+    // middle's real values kept aside.
+    const auto& specs = kindSpecs();
+    convertReals (middle, specs);
+    alignas (16) float middleReals[kParams];
+    std::copy (realValue, realValue + kParams, middleReals);
+    convertReals (end, specs);
+    uint32_t differing = 0;
+    for (int k = 0; k < kParams; k += 4)
+    {
+        const __m128i same = _mm_cmpeq_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (middleReals + k)),
+                                              _mm_loadu_si128 (reinterpret_cast<const __m128i*> (realValue + k)));
+        differing |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (same)) ^ 0xf) << k;
+    }
+    const FxParamView middleView = viewWithReals (middle, middleReals, specs);
+    const FxParamView endView = viewWithReals (end, realValue, specs);
+    if (updateParamsWithMiddle (middleView, endView, differing))
+        return;
+    updateParams (middleView, tempo, sampleRate);
+    rampGlide.captureMiddle();
+    updateParams (endView, tempo, sampleRate);
 }
 
 void FxUnit::startRamp (int k, float progress) noexcept
@@ -463,11 +494,9 @@ void FxUnit::updateAlongRamp() noexcept
     rampGlide.finish();
     rampGlide.capture();
     if (middle > 0)
-    {
-        applyParams (ahead[0]);
-        rampGlide.captureMiddle();
-    }
-    applyParams (ahead[1]);
+        applyParamsWithMiddle (ahead[0], ahead[1]);
+    else
+        applyParams (ahead[1]);
     rampGlide.start (span, middle);
     updateCountdown = span;
 }

@@ -95,6 +95,12 @@ public:
     virtual void reset() noexcept = 0;
     // Recomputes the unit's working values from its parameters.
     virtual void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept = 0;
+    // The two updates of an update along a ramp in one: the design for middle, rampGlide's
+    // captureMiddle, then the design for end, as updateParams with each would leave the unit.
+    // differing has bit k set where the bits of the two views' real values of parameter k
+    // differ. A unit whose two designs share work overrides it; false (the base's answer)
+    // changes nothing and leaves the two updates to updateParams.
+    virtual bool updateParamsWithMiddle (const FxParamView&, const FxParamView&, uint32_t) noexcept { return false; }
     virtual FxStereoSample processSample (float l, float r) noexcept = 0;
     // n (1 to 256) stereo samples in place.
     virtual void processBlock (float* l, float* r, int n) noexcept = 0;
@@ -225,6 +231,9 @@ private:
     void updateAlongRamp() noexcept;
     // updateParams with the given normalised values.
     void applyParams (const float* values) noexcept;
+    // applyParams with middle, rampGlide's captureMiddle, then applyParams with end: through
+    // updateParamsWithMiddle where the unit takes the two at once.
+    void applyParamsWithMiddle (const float* middle, const float* end) noexcept;
     // Converts the given kParams normalised values into realValue by the kind's parameter list;
     // true when a real value changed.
     bool convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept;
