@@ -34,8 +34,9 @@ ReverbFxUnit::ReverbFxUnit() noexcept
 {
     // While a parameter ramps, the design comes every 32 samples; in between the gains glide, the
     // lines follow the gliding size sample by sample, and the values the samples use directly
-    // glide too.
+    // glide too. The two designs of an update come at once where the size alone moves.
     rampUpdateInterval = 32;
+    designsTwoAtOnce = true;
     // Listed in the order of the glide's rows (kSizeColumn, kGainsColumn, ...).
     rampGlide.add (network.size);
     for (float& gain : network.feedbackGains)

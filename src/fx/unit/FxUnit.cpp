@@ -215,16 +215,23 @@ bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& 
     }
     convert = (convert | ~convertedMask) & ((1u << n) - 1u);
     bool changed = false;
-    for (; convert != 0; convert &= convert - 1)
-    {
-        const int k = __builtin_ctz (convert);
-        const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
-        const float real = scanned                        ? scanReal[k]
-                           : (cachedPlainMask >> k & 1u) != 0 ? plainReal (values[k])
-                                                              : specs[static_cast<size_t> (k)].toRealValue (values[k]);
+    const auto take = [this, &changed] (int k, float real) {
         changed = changed || (convertedMask >> k & 1u) == 0 || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
         realValue[k] = real;
         convertedMask |= 1u << k;
+    };
+    // A plain range's values need no conversion (nor are they ever snapped to steps, so no scan
+    // made one).
+    for (uint32_t plain = convert & cachedPlainMask; plain != 0; plain &= plain - 1)
+    {
+        const int k = __builtin_ctz (plain);
+        take (k, plainReal (values[k]));
+    }
+    for (uint32_t ranged = convert & ~cachedPlainMask; ranged != 0; ranged &= ranged - 1)
+    {
+        const int k = __builtin_ctz (ranged);
+        const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
+        take (k, scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]));
     }
     return changed;
 }
@@ -493,10 +500,17 @@ void FxUnit::updateAlongRamp() noexcept
     valuesAhead ({ std::max (middle - 1, 0), span - 1 }, running, ahead);
     rampGlide.finish();
     rampGlide.capture();
-    if (middle > 0)
+    if (middle > 0 && designsTwoAtOnce)
         applyParamsWithMiddle (ahead[0], ahead[1]);
     else
+    {
+        if (middle > 0)
+        {
+            applyParams (ahead[0]);
+            rampGlide.captureMiddle();
+        }
         applyParams (ahead[1]);
+    }
     rampGlide.start (span, middle);
     updateCountdown = span;
 }
