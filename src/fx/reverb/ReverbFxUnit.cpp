@@ -34,8 +34,9 @@ ReverbFxUnit::ReverbFxUnit() noexcept
 {
     // While a parameter ramps, the design comes every 32 samples; in between the gains glide, the
     // lines follow the gliding size sample by sample, and the values the samples use directly
-    // glide too.
+    // glide too. The two designs of an update come at once where the size alone moves.
     rampUpdateInterval = 32;
+    designsTwoAtOnce = true;
     // Listed in the order of the glide's rows (kSizeColumn, kGainsColumn, ...).
     rampGlide.add (network.size);
     for (float& gain : network.feedbackGains)
@@ -142,7 +143,56 @@ void ReverbFxUnit::reset() noexcept
     preDelayWriteIndex = 0;
 }
 
+int32_t ReverbFxUnit::modeOf (const FxParamView& view) noexcept
+{
+    const float modeValue = view.get (0);
+    return modeValue >= 3.0f ? 3 : (modeValue >= 1.0f ? static_cast<int32_t> (modeValue) : 0);
+}
+
+float ReverbFxUnit::decayOf (float lineSize) noexcept
+{
+    return std::clamp (0.35f + 5.65f * lineSize * lineSize, 0.05f, 20.0f);
+}
+
 void ReverbFxUnit::updateParams (const FxParamView& view, double, double) noexcept
+{
+    takeSettings (view);
+    size = clamp01 (view.get (kSizeParam));
+    applyParams();
+}
+
+bool ReverbFxUnit::updateParamsWithMiddle (const FxParamView& middle, const FxParamView& end, uint32_t differing) noexcept
+{
+    // While the size alone moves and the lines follow it, the two updates differ only in the
+    // size and what comes of it: the settings are taken once, and the network designs both
+    // steps at once. The glide then reads the middle's network values put in place for it.
+    const float middleSize = clamp01 (middle.get (kSizeParam)), endSize = clamp01 (end.get (kSizeParam));
+    if (differing != 1u << kSizeParam || firstParamUpdate || ! linesValid || network.mode != modeOf (end)
+        || network.modulationDepth != 0.3f || middleSize == network.size || endSize == middleSize)
+        return false;
+    constexpr int32_t kLines = ReverbNetwork::kLines;
+    alignas (16) float middleGains[kLines], middlePoles[kLines];
+    const float newDamping = std::clamp (1.0f - 0.75f * clamp01 (end.get (3)), 0.05f, 1.0f);
+    if (! network.followTwoSteps ({ middleSize, endSize }, { decayOf (middleSize), decayOf (endSize) }, newDamping,
+                                  activeRampCount > 0, middleGains, middlePoles))
+        return false;
+    takeSettings (end);
+    size = endSize;
+    alignas (16) float endGains[kLines], endPoles[kLines];
+    std::copy (network.feedbackGains, network.feedbackGains + kLines, endGains);
+    std::copy (network.dampingCoefficients, network.dampingCoefficients + kLines, endPoles);
+    const auto place = [this] (float lineSize, const float* gains, const float* poles) {
+        network.size = lineSize;
+        std::copy (gains, gains + kLines, network.feedbackGains);
+        std::copy (poles, poles + kLines, network.dampingCoefficients);
+    };
+    place (middleSize, middleGains, middlePoles);
+    rampGlide.captureMiddle();
+    place (endSize, endGains, endPoles);
+    return true;
+}
+
+void ReverbFxUnit::takeSettings (const FxParamView& view) noexcept
 {
     const float lowCutValue = view.get (7);
     lowCutEnabled = lowCutValue > 20.0f;
@@ -177,22 +227,19 @@ void ReverbFxUnit::updateParams (const FxParamView& view, double, double) noexce
         designLowCut();
     }
 
-    const float modeValue = view.get (0);
-    mode = modeValue >= 3.0f ? 3 : (modeValue >= 1.0f ? static_cast<int32_t> (modeValue) : 0);
-    size = clamp01 (view.get (1));
+    mode = modeOf (view);
     mix = clamp01 (view.get (2));
     damping = clamp01 (view.get (3));
     width = clamp01 (view.get (4));
     shimmer = clamp01 (view.get (kShimmerParam));
     const float preDelayMs = view.get (kPreDelayParam);
     preDelayTarget = static_cast<float> (rate) * (preDelayMs < 0.0f ? 0.0f : std::min (preDelayMs, 200.0f)) * 0.001f;
-    applyParams();
 }
 
 void ReverbFxUnit::applyParams() noexcept
 {
     const float newSize = clamp01 (size);
-    const float newDecay = std::clamp (0.35f + 5.65f * newSize * newSize, 0.05f, 20.0f);
+    const float newDecay = decayOf (newSize);
     const float newDamping = std::clamp (1.0f - 0.75f * damping, 0.05f, 1.0f);
     // The lines only when something they depend on moved: while a ramp runs this comes every
     // sample, and the network follows it cheaply. Once the values stand still, gains carried by

@@ -10,7 +10,7 @@ class ReverbFxUnit : public FxUnit
 {
 public:
     static constexpr int32_t kShimmerSections = 3;
-    static constexpr int32_t kShimmerParam = 5, kPreDelayParam = 6;   // indices of P6 and P7
+    static constexpr int32_t kSizeParam = 1, kShimmerParam = 5, kPreDelayParam = 6;   // indices of P2, P6 and P7
 
     ReverbFxUnit() noexcept;
 
@@ -23,6 +23,7 @@ public:
     bool resetsOnDiscreteChange() const noexcept override { return true; }
     void reset() noexcept override;
     void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept override;
+    bool updateParamsWithMiddle (const FxParamView& middle, const FxParamView& end, uint32_t differing) noexcept override;
     FxStereoSample processSample (float left, float right) noexcept override;
     void processBlock (float* left, float* right, int n) noexcept override;
     void processGliding (float* left, float* right, int n) noexcept override;
@@ -74,6 +75,12 @@ public:
     bool linesValid = false;        // the network's lines hold the design of its present values
 
 private:
+    // The mode a view's first parameter selects.
+    static int32_t modeOf (const FxParamView& view) noexcept;
+    // The network's decay time for a size.
+    static float decayOf (float lineSize) noexcept;
+    // Every setting of a view but the size, the network's design left to applyParams.
+    void takeSettings (const FxParamView& view) noexcept;
     void applyParams() noexcept;
     // The raised-cosine windows of the two shimmer read heads at their present places.
     void shimmerWindows (float (&windows)[2]) const noexcept;

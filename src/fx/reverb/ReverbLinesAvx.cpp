@@ -1030,37 +1030,56 @@ __m256d expSeries (__m256d d) noexcept
 }
 } // namespace
 
-bool followGainsAvx (const ReverbGainSeries& series) noexcept
+namespace
+{
+// The exponents of eight lengths times the scales, and their changes since the anchors in
+// natural-log units; within: every change lies inside the span.
+struct GainSteps
+{
+    __m256d gainExponents[2], hfExponents[2], gain[2], hf[2];
+    bool within;
+};
+
+__attribute__ ((always_inline)) inline GainSteps gainStepsOf (const ReverbGainSeries& series, const __m256d (&lengths)[2],
+                                                              double gainScale, double hfScale) noexcept
 {
     constexpr double kLn10 = 2.302585092994046;
     const __m256d ln10 = _mm256_set1_pd (kLn10), span = _mm256_set1_pd (series.span);
     const __m256d magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
-    __m256d gainSteps[2], hfSteps[2];
+    const __m256d gainScales = _mm256_set1_pd (gainScale), hfScales = _mm256_set1_pd (hfScale);
+    GainSteps steps;
     __m256d within = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
-    const __m256d gainScale = _mm256_set1_pd (series.gainScale), hfScale = _mm256_set1_pd (series.hfScale);
     for (int h = 0; h < 2; ++h)
     {
-        const __m256d length = _mm256_loadu_pd (series.lengths + 4 * h);
-        const auto change = [ln10, h, length] (__m256d scale, double* exponents, const double* anchors) {
-            const __m256d exponent = _mm256_mul_pd (length, scale);
-            _mm256_storeu_pd (exponents + 4 * h, exponent);
-            return _mm256_mul_pd (ln10, _mm256_sub_pd (exponent, _mm256_loadu_pd (anchors + 4 * h)));
-        };
-        gainSteps[h] = change (gainScale, series.gainExponents, series.anchorGainExponents);
-        hfSteps[h] = change (hfScale, series.hfExponents, series.anchorHfExponents);
-        within = _mm256_and_pd (within, _mm256_and_pd (_mm256_cmp_pd (_mm256_and_pd (gainSteps[h], magnitude), span, _CMP_LE_OS),
-                                                       _mm256_cmp_pd (_mm256_and_pd (hfSteps[h], magnitude), span, _CMP_LE_OS)));
+        steps.gainExponents[h] = _mm256_mul_pd (lengths[h], gainScales);
+        steps.hfExponents[h] = _mm256_mul_pd (lengths[h], hfScales);
+        steps.gain[h] = _mm256_mul_pd (ln10, _mm256_sub_pd (steps.gainExponents[h], _mm256_loadu_pd (series.anchorGainExponents + 4 * h)));
+        steps.hf[h] = _mm256_mul_pd (ln10, _mm256_sub_pd (steps.hfExponents[h], _mm256_loadu_pd (series.anchorHfExponents + 4 * h)));
+        within = _mm256_and_pd (within, _mm256_and_pd (_mm256_cmp_pd (_mm256_and_pd (steps.gain[h], magnitude), span, _CMP_LE_OS),
+                                                       _mm256_cmp_pd (_mm256_and_pd (steps.hf[h], magnitude), span, _CMP_LE_OS)));
     }
-    if (_mm256_movemask_pd (within) != 15)
+    steps.within = _mm256_movemask_pd (within) == 15;
+    return steps;
+}
+
+void storeExponents (const ReverbGainSeries& series, const GainSteps& steps) noexcept
+{
+    for (int h = 0; h < 2; ++h)
     {
-        _mm256_zeroupper();
-        return false;
+        _mm256_storeu_pd (series.gainExponents + 4 * h, steps.gainExponents[h]);
+        _mm256_storeu_pd (series.hfExponents + 4 * h, steps.hfExponents[h]);
     }
+}
+
+// The gains and damping poles the series carries for the steps, stored.
+__attribute__ ((always_inline)) inline void storeCarried (const ReverbGainSeries& series, const GainSteps& steps, float* gains,
+                                                          float* poles) noexcept
+{
     const auto carried = [] (const double* anchors, __m256d step) {
         return _mm256_cvtpd_ps (_mm256_mul_pd (_mm256_loadu_pd (anchors), expSeries (step)));
     };
-    const __m256 g = joined (carried (series.anchorGains, gainSteps[0]), carried (series.anchorGains + 4, gainSteps[1]));
-    const __m256 hf = joined (carried (series.anchorHfGains, hfSteps[0]), carried (series.anchorHfGains + 4, hfSteps[1]));
+    const __m256 g = joined (carried (series.anchorGains, steps.gain[0]), carried (series.anchorGains + 4, steps.gain[1]));
+    const __m256 hf = joined (carried (series.anchorHfGains, steps.hf[0]), carried (series.anchorHfGains + 4, steps.hf[1]));
     // The damping poles by the two-lane form's single-precision rule.
     const __m256 one = _mm256_set1_ps (1.0f), zero = _mm256_setzero_ps();
     const __m256 c = _mm256_set1_ps (static_cast<float> (series.dampingCosine));
@@ -1073,10 +1092,55 @@ bool followGainsAvx (const ReverbGainSeries& series) noexcept
                                        _mm256_sub_ps (_mm256_set1_ps (2.0f), _mm256_mul_ps (q2, _mm256_add_ps (one, c))));
     const __m256 a = _mm256_div_ps (e, _mm256_add_ps (hh, _mm256_sqrt_ps (_mm256_max_ps (root, zero))));
     const __m256 valid = _mm256_and_ps (_mm256_cmp_ps (e, _mm256_set1_ps (1e-9f), _CMP_GT_OS), _mm256_cmp_ps (root, zero, _CMP_GT_OS));
-    _mm256_storeu_ps (series.dampingCoefficients, _mm256_and_ps (valid, _mm256_min_ps (a, _mm256_set1_ps (0.98f))));
-    _mm256_storeu_ps (series.feedbackGains, g);
-    _mm256_zeroupper();
+    _mm256_storeu_ps (poles, _mm256_and_ps (valid, _mm256_min_ps (a, _mm256_set1_ps (0.98f))));
+    _mm256_storeu_ps (gains, g);
+}
+} // namespace
+
+bool followGainsAvx (const ReverbGainSeries& series, const double* lengths, double gainScale, double hfScale) noexcept
+{
+    const __m256d placed[2] = { _mm256_loadu_pd (lengths), _mm256_loadu_pd (lengths + 4) };
+    const GainSteps steps = gainStepsOf (series, placed, gainScale, hfScale);
+    storeExponents (series, steps);
+    if (! steps.within)
+        return false;
+    storeCarried (series, steps, series.feedbackGains, series.dampingCoefficients);
     return true;
+}
+
+ReverbStepsFollowed followTwoStepsAvx (const ReverbTwoSteps& steps, const ReverbGainSeries& series, float* firstGains,
+                                       float* firstPoles) noexcept
+{
+    PlacedLines placed[2][2];
+    __m256d lengths[2][2];
+    const __m256d swing = _mm256_set1_pd (steps.swing);
+    for (int s = 0; s < 2; ++s)
+        for (int h = 0; h < 2; ++h)
+        {
+            const int i = 4 * h;
+            placed[s][h] = placeFour (_mm256_set1_pd (steps.sizeFactors[s]), swing, _mm256_loadu_pd (steps.baseLengths + i),
+                                      _mm256_loadu_pd (steps.lineSizes + i), _mm256_loadu_pd (steps.tapShares + i));
+            lengths[s][h] = placed[s][h].lengths;
+        }
+    const GainSteps first = gainStepsOf (series, lengths[0], steps.gainScales[0], steps.hfScales[0]);
+    const GainSteps second = gainStepsOf (series, lengths[1], steps.gainScales[1], steps.hfScales[1]);
+    if (! first.within || ! second.within)
+        return { false, false };
+    // Each step's lengths against those placed before it.
+    __m256d moved = _mm256_setzero_pd();
+    for (int h = 0; h < 2; ++h)
+    {
+        const int i = 4 * h;
+        moved = _mm256_or_pd (moved, _mm256_cmp_pd (lengths[0][h], _mm256_loadu_pd (steps.effectiveLengths + i), _CMP_NEQ_UQ));
+        moved = _mm256_or_pd (moved, _mm256_cmp_pd (lengths[1][h], lengths[0][h], _CMP_NEQ_UQ));
+        _mm256_storeu_pd (steps.effectiveLengths + i, placed[1][h].lengths);
+        _mm256_storeu_pd (steps.readDelayValues + i, placed[1][h].readDelays);
+        _mm256_storeu_pd (steps.tapPositions + i, placed[1][h].taps);
+    }
+    storeExponents (series, second);
+    storeCarried (series, first, firstGains, firstPoles);
+    storeCarried (series, second, series.feedbackGains, series.dampingCoefficients);
+    return { true, _mm256_movemask_pd (moved) != 0 };
 }
 
 void diffuseAvx (float* const* stages, const int32_t* sizes, int32_t* indices, int32_t stageCount, float* x,

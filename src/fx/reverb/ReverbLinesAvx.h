@@ -85,15 +85,11 @@ int32_t runMovingLinesAvx (const ReverbMovingLinesAvxState& state, const float* 
                            const float* poles, int32_t stride, const float* diffused, const double* cosTheta,
                            const double* sinTheta, int32_t n, float* readSums, float* tapSums) noexcept;
 
-// The exponents of the eight lines' gains from their lengths, and the gains and damping poles
-// carried from their anchors by the series in the exponents' change, as ReverbNetwork::followGains
-// makes them (the same values bit for bit), four lines to a double register. The exponents stay
-// in registers from the one step to the other: loaded from memory just after their stores, they
-// would wait for them.
+// The arrays and constants from which the eight lines' gains and damping poles are carried from
+// their anchors by the series in the exponents' change, as ReverbNetwork::followGains carries
+// them (the same values bit for bit), four lines to a double register.
 struct ReverbGainSeries
 {
-    const double* lengths;              // the lines' effective lengths
-    double gainScale, hfScale;          // each exponent is the length times its scale
     double* gainExponents;              // log10 of the broadband gains, made here, and at the anchors
     const double* anchorGainExponents;
     double* hfExponents;                // log10 of the 4 kHz gains, made here, and at the anchors
@@ -106,8 +102,39 @@ struct ReverbGainSeries
     float* dampingCoefficients;
 };
 
-// Writes the exponents; then false, changing nothing else, when a change leaves the span.
-bool followGainsAvx (const ReverbGainSeries& series) noexcept;
+// The exponents of the lines' lengths times the scales written, then the gains and poles from
+// the series; false, changing nothing but the exponents, when a change leaves the span. The
+// exponents stay in registers from the one step to the other: loaded from memory just after their
+// stores, they would wait for them.
+bool followGainsAvx (const ReverbGainSeries& series, const double* lengths, double gainScale, double hfScale) noexcept;
+
+// Two designs along a ramp, one after the other, as placeLinesAvx and followGainsAvx make them:
+// the lines placed for each size factor in turn, and the gains and poles of each from the
+// series with its scales.
+struct ReverbTwoSteps
+{
+    double sizeFactors[2], gainScales[2], hfScales[2];
+    double swing;
+    const double* baseLengths;
+    const double* lineSizes;
+    const double* tapShares;
+    double* effectiveLengths;      // the placement, left as the second step places it
+    double* readDelayValues;
+    double* tapPositions;
+};
+
+// What followTwoStepsAvx did: carried, both steps' changes lie within the span; moved, a length
+// moved at either step.
+struct ReverbStepsFollowed
+{
+    bool carried, moved;
+};
+
+// Both steps at once, their two chains side by side: the placement, exponents, gains and poles
+// left as the second step leaves them, and the first step's gains and poles in firstGains and
+// firstPoles. Where a change of either step leaves the span, nothing is written (carried false).
+ReverbStepsFollowed followTwoStepsAvx (const ReverbTwoSteps& steps, const ReverbGainSeries& series, float* firstGains,
+                                       float* firstPoles) noexcept;
 
 // The diffuser's all-pass stages (gain 0.7) on n samples in place, stage by stage, eight samples
 // side by side between two wraps of a stage's index: stages[j] is stage j's buffer, sizes[j] its

@@ -190,24 +190,29 @@ void ReverbNetwork::followSize() noexcept
         motionHold = kMotionHoldSamples;
 }
 
+ReverbNetwork::DecayScales ReverbNetwork::decayScales (const ReverbModeShape& shape, float decayTime, float damping) const noexcept
+{
+    const double t60 = std::max (0.05, decayTime * shape.decayScale);
+    const double ratio = std::clamp (damping * shape.hfDecayScale, 0.05, 1.0);
+    const double hfTime = std::max (0.02, ratio * t60);
+    return { sampleRate * t60, sampleRate * hfTime };
+}
+
 void ReverbNetwork::updateLines (bool following, bool readsWait) noexcept
 {
     const bool moved = placeLines();
     if (! readsWait)
         placeAllPassReads();
-    const ReverbModeShape shape = reverbModeShape (mode);
-    const double t60 = std::max (0.05, decay * shape.decayScale);
-    const double ratio = std::clamp (dampingFactor * shape.hfDecayScale, 0.05, 1.0);
-    const double hfTime = std::max (0.02, ratio * t60);
+    const DecayScales scales = decayScales (reverbModeShape (mode), decay, dampingFactor);
     // Following a ramp, the exponents by one multiplication instead of a division.
     if (following)
     {
-        if (! followGains (-3.0 / (sampleRate * t60), -3.0 / (sampleRate * hfTime)))
+        if (! followGains (-3.0 / scales.gainDivisor, -3.0 / scales.hfDivisor))
             designGains();
     }
     else
     {
-        const __m128d gainDivisor = _mm_set1_pd (sampleRate * t60), hfDivisor = _mm_set1_pd (sampleRate * hfTime);
+        const __m128d gainDivisor = _mm_set1_pd (scales.gainDivisor), hfDivisor = _mm_set1_pd (scales.hfDivisor);
         for (int32_t i = 0; i < kLines; i += 2)
         {
             const __m128d minus3Length = _mm_mul_pd (_mm_set1_pd (-3.0), _mm_load_pd (effectiveLengths + i));
@@ -218,6 +223,42 @@ void ReverbNetwork::updateLines (bool following, bool readsWait) noexcept
     }
     if (following && moved)
         motionHold = kMotionHoldSamples;
+}
+
+bool ReverbNetwork::followTwoSteps (const float (&sizes)[2], const float (&decays)[2], float damping, bool readsWait,
+                                    float* firstGains, float* firstPoles) noexcept
+{
+    if (! useAvxKernels)
+        return false;
+    const ReverbModeShape shape = reverbModeShape (mode);
+    ReverbTwoSteps steps { {}, {}, {}, modulationDepth * modulationScale, baseLengths, lineSizes, kTapShares,
+                           effectiveLengths, readDelayValues, tapPositions };
+    for (int s = 0; s < 2; ++s)
+    {
+        const DecayScales scales = decayScales (shape, decays[s], damping);
+        steps.sizeFactors[s] = sizes[s] * shape.sizeScale + shape.sizeBase;
+        steps.gainScales[s] = -3.0 / scales.gainDivisor;
+        steps.hfScales[s] = -3.0 / scales.hfDivisor;
+    }
+    const ReverbStepsFollowed followed = followTwoStepsAvx (steps, gainSeries(), firstGains, firstPoles);
+    if (! followed.carried)
+        return false;
+    size = placedSize = sizes[1];
+    decay = decays[1];
+    dampingFactor = damping;
+    allPassReadsDue = true;
+    gainsFromSeries = true;
+    if (! readsWait)
+        placeAllPassReads();
+    if (followed.moved)
+        motionHold = kMotionHoldSamples;
+    return true;
+}
+
+ReverbGainSeries ReverbNetwork::gainSeries() noexcept
+{
+    return { gainExponents, anchorGainExponents, hfExponents,   anchorHfExponents, anchorGains,
+             anchorHfGains, seriesSpan,          dampingCosine, feedbackGains,     dampingCoefficients };
 }
 
 void ReverbNetwork::setGains (const double* gains, const double* hfGains) noexcept
@@ -250,11 +291,7 @@ bool ReverbNetwork::followGains (double gainScale, double hfScale) noexcept
 {
     if (useAvxKernels)
     {
-        const ReverbGainSeries series { effectiveLengths,    gainScale,     hfScale,       gainExponents,
-                                        anchorGainExponents, hfExponents,   anchorHfExponents, anchorGains,
-                                        anchorHfGains,       seriesSpan,    dampingCosine, feedbackGains,
-                                        dampingCoefficients };
-        if (! followGainsAvx (series))
+        if (! followGainsAvx (gainSeries(), effectiveLengths, gainScale, hfScale))
             return false;
         gainsFromSeries = true;
         return true;

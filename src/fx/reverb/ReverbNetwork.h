@@ -18,6 +18,8 @@ struct ReverbModeShape
 // Room 0, Hall 1 (also any unknown mode), Plate 2, Shimmer 3. Stateless: any thread.
 ReverbModeShape reverbModeShape (int mode) noexcept;
 
+struct ReverbGainSeries;
+
 // The reverb's eight-line feedback delay network: a diffuser of eight all-passes, eight
 // modulated lines mixed through a Hadamard matrix with in-loop damping, tapped output sums and a
 // decorrelating all-pass on the right side.
@@ -106,6 +108,14 @@ struct ReverbNetwork
     // the cubic reads. readsWait: the all-pass reads are placed only when next heard (while a ramp
     // moves the lengths, the cubic reads alone are heard and every step places the lines anew).
     void updateLines (bool following = false, bool readsWait = false) noexcept;
+    // updateLines (true, readsWait) for two steps along a ramp in turn, the first with sizes[0]
+    // and decays[0], the second with sizes[1] and decays[1], both with the damping factor (mode
+    // and modulation depth as they stand), designed at once with the eight-lane kernels: the
+    // network left as the second leaves it, with the first's gains and poles in firstGains and
+    // firstPoles. False, changing nothing, without the kernels or where the series cannot carry
+    // both steps' gains.
+    bool followTwoSteps (const float (&sizes)[2], const float (&decays)[2], float damping, bool readsWait,
+                         float* firstGains, float* firstPoles) noexcept;
     // Between two designs while the size glides: the lengths, reads and taps alone follow the
     // present size (the gains glide on their own), and moving lengths start the cubic reads.
     void followSize() noexcept;
@@ -164,6 +174,16 @@ private:
     // The whole delays of the all-pass reads and taps and the taps' coefficients, from the placed
     // lines.
     void placeAllPassReads() noexcept;
+    // The divisors of -3 that give the exponents' scales per sample of length: the sample rate
+    // times the broadband and the 4 kHz decay times, for the mode's shape, a decay time and a
+    // damping factor.
+    struct DecayScales
+    {
+        double gainDivisor, hfDivisor;
+    };
+    DecayScales decayScales (const ReverbModeShape& shape, float decayTime, float damping) const noexcept;
+    // The series' arrays and constants, as the eight-lane kernels take them.
+    ReverbGainSeries gainSeries() noexcept;
     // Gains and damping poles of every line from the exponents: exactly, or from the series.
     void designGains() noexcept;
     // The exponents of the lengths times the scales, then the gains from the series: false,

@@ -76,33 +76,60 @@ void refreshRampValues (FxUnit& unit) noexcept
         }
 }
 
-// updateParams with the given normalised values, whose real values realValue holds.
-void updateWithReals (FxUnit& unit, const float* values, const std::vector<FxParamSpec>& specs) noexcept
+// The view of the given normalised values with their real values.
+FxParamView viewWithReals (const float* values, const float* reals, const std::vector<FxParamSpec>& specs) noexcept
 {
     FxParamView view;
     view.values = values;
-    view.reals = unit.realValue;
+    view.reals = reals;
     view.specs = specs.data();
     view.specCount = static_cast<int32_t> (specs.size());
-    unit.updateParams (view, unit.tempo, unit.sampleRate);
+    return view;
 }
 
-// Bit k set for a parameter whose range snaps its values to steps; built once from the catalogue.
-uint32_t stepMaskOf (int32_t kind)
+// updateParams with the given normalised values, whose real values realValue holds.
+void updateWithReals (FxUnit& unit, const float* values, const std::vector<FxParamSpec>& specs) noexcept
 {
-    using Table = std::array<uint32_t, kFxKindCount>;
+    unit.updateParams (viewWithReals (values, unit.realValue, specs), unit.tempo, unit.sampleRate);
+}
+
+// Per kind, bit k of steps set for a parameter whose range snaps its values to steps, and bit k
+// of plain set for one whose range takes 0..1 to itself (from 0 to 1, no interval, no skew; the
+// catalogue's ranges carry no conversion functions); built once from the catalogue.
+struct KindMasks
+{
+    uint32_t steps = 0, plain = 0;
+};
+
+KindMasks masksOf (int32_t kind)
+{
+    using Table = std::array<KindMasks, kFxKindCount>;
     static const Table table = [] {
         Table t {};
         for (int32_t c = 0; c < kFxKindCount; ++c)
         {
             const auto& specs = specsOfKind (c);
             for (int32_t i = 0; i < usedParams (specs); ++i)
-                if (specs[static_cast<size_t> (i)].definition->getNormalisableRange().interval > 0.0f)
-                    t[static_cast<size_t> (c)] |= 1u << i;
+            {
+                const auto& range = specs[static_cast<size_t> (i)].definition->getNormalisableRange();
+                KindMasks& masks = t[static_cast<size_t> (c)];
+                if (range.interval > 0.0f)
+                    masks.steps |= 1u << i;
+                if (range.start == 0.0f && range.end == 1.0f && range.interval == 0.0f && range.skew == 1.0f
+                    && ! range.symmetricSkew)
+                    masks.plain |= 1u << i;
+            }
         }
         return t;
     }();
-    return kind >= 0 && kind < kFxKindCount ? table[static_cast<size_t> (kind)] : 0u;
+    return kind >= 0 && kind < kFxKindCount ? table[static_cast<size_t> (kind)] : KindMasks {};
+}
+
+// The real value of a parameter with a plain range, as toRealValue makes it: clamped to 0..1,
+// 0 for NaN and for -0.
+float plainReal (float normalised) noexcept
+{
+    return normalised > 0.0f ? std::min (normalised, 1.0f) : 0.0f;
 }
 
 // The normalised values that surely convert to the step real, which a spec that snaps to
@@ -188,14 +215,23 @@ bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& 
     }
     convert = (convert | ~convertedMask) & ((1u << n) - 1u);
     bool changed = false;
-    for (; convert != 0; convert &= convert - 1)
-    {
-        const int k = __builtin_ctz (convert);
-        const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
-        const float real = scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]);
+    const auto take = [this, &changed] (int k, float real) {
         changed = changed || (convertedMask >> k & 1u) == 0 || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
         realValue[k] = real;
         convertedMask |= 1u << k;
+    };
+    // A plain range's values need no conversion (nor are they ever snapped to steps, so no scan
+    // made one).
+    for (uint32_t plain = convert & cachedPlainMask; plain != 0; plain &= plain - 1)
+    {
+        const int k = __builtin_ctz (plain);
+        take (k, plainReal (values[k]));
+    }
+    for (uint32_t ranged = convert & ~cachedPlainMask; ranged != 0; ranged &= ranged - 1)
+    {
+        const int k = __builtin_ctz (ranged);
+        const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
+        take (k, scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]));
     }
     return changed;
 }
@@ -204,7 +240,9 @@ const std::vector<FxParamSpec>& FxUnit::kindSpecs() noexcept
 {
     if (cachedSpecs == nullptr)
     {
-        cachedStepMask = stepMaskOf (typeId());
+        const KindMasks masks = masksOf (typeId());
+        cachedStepMask = masks.steps;
+        cachedPlainMask = masks.plain;
         cachedSpecs = &specsOfKind (typeId());
     }
     return *cachedSpecs;
@@ -215,6 +253,31 @@ void FxUnit::applyParams (const float* values) noexcept
     const auto& specs = kindSpecs();
     convertReals (values, specs);
     updateWithReals (*this, values, specs);
+}
+
+void FxUnit::applyParamsWithMiddle (const float* middle, const float* end) noexcept
+{
+    // Both conversions first (neither update reads what the other's conversion changes), the
+    // middle's real values kept aside.
+    const auto& specs = kindSpecs();
+    convertReals (middle, specs);
+    alignas (16) float middleReals[kParams];
+    std::copy (realValue, realValue + kParams, middleReals);
+    convertReals (end, specs);
+    uint32_t differing = 0;
+    for (int k = 0; k < kParams; k += 4)
+    {
+        const __m128i same = _mm_cmpeq_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (middleReals + k)),
+                                              _mm_loadu_si128 (reinterpret_cast<const __m128i*> (realValue + k)));
+        differing |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (same)) ^ 0xf) << k;
+    }
+    const FxParamView middleView = viewWithReals (middle, middleReals, specs);
+    const FxParamView endView = viewWithReals (end, realValue, specs);
+    if (updateParamsWithMiddle (middleView, endView, differing))
+        return;
+    updateParams (middleView, tempo, sampleRate);
+    rampGlide.captureMiddle();
+    updateParams (endView, tempo, sampleRate);
 }
 
 void FxUnit::startRamp (int k, float progress) noexcept
@@ -437,12 +500,17 @@ void FxUnit::updateAlongRamp() noexcept
     valuesAhead ({ std::max (middle - 1, 0), span - 1 }, running, ahead);
     rampGlide.finish();
     rampGlide.capture();
-    if (middle > 0)
+    if (middle > 0 && designsTwoAtOnce)
+        applyParamsWithMiddle (ahead[0], ahead[1]);
+    else
     {
-        applyParams (ahead[0]);
-        rampGlide.captureMiddle();
+        if (middle > 0)
+        {
+            applyParams (ahead[0]);
+            rampGlide.captureMiddle();
+        }
+        applyParams (ahead[1]);
     }
-    applyParams (ahead[1]);
     rampGlide.start (span, middle);
     updateCountdown = span;
 }

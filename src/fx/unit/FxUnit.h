@@ -95,6 +95,12 @@ public:
     virtual void reset() noexcept = 0;
     // Recomputes the unit's working values from its parameters.
     virtual void updateParams (const FxParamView& view, double tempo, double sampleRate) noexcept = 0;
+    // The two updates of an update along a ramp in one: the design for middle, rampGlide's
+    // captureMiddle, then the design for end, as updateParams with each would leave the unit.
+    // differing has bit k set where the bits of the two views' real values of parameter k
+    // differ. A unit whose two designs share work overrides it and sets designsTwoAtOnce; false
+    // (the base's answer) changes nothing and leaves the two updates to updateParams.
+    virtual bool updateParamsWithMiddle (const FxParamView&, const FxParamView&, uint32_t) noexcept { return false; }
     virtual FxStereoSample processSample (float l, float r) noexcept = 0;
     // n (1 to 256) stereo samples in place.
     virtual void processBlock (float* l, float* r, int n) noexcept = 0;
@@ -200,6 +206,9 @@ public:
     // update on every sample. Each interval ends exactly on the design of the ramp's own values,
     // and the last on that of its targets. Tests set 1 to hear the update on every sample.
     int32_t rampUpdateInterval = 1;
+    // Set in the constructor of a unit that overrides updateParamsWithMiddle: the base then
+    // offers it the two designs of each update along a ramp.
+    bool designsTwoAtOnce = false;
     FxRampGlide rampGlide;
 
 private:
@@ -225,14 +234,20 @@ private:
     void updateAlongRamp() noexcept;
     // updateParams with the given normalised values.
     void applyParams (const float* values) noexcept;
+    // For a unit that sets designsTwoAtOnce: applyParams with middle, rampGlide's captureMiddle,
+    // then applyParams with end, through updateParamsWithMiddle where the unit takes the two at
+    // once.
+    void applyParamsWithMiddle (const float* middle, const float* end) noexcept;
     // Converts the given kParams normalised values into realValue by the kind's parameter list;
     // true when a real value changed.
     bool convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept;
     // Takes the discrete targets at the bottom of a fade.
     void takeDiscreteTargets() noexcept;
     // The kind's spec list, looked up on first use (the kind is known once the unit is built),
-    // with cachedStepMask: bit k set for a parameter whose range snaps its values to steps.
+    // with cachedStepMask: bit k set for a parameter whose range snaps its values to steps, and
+    // cachedPlainMask: bit k set for one whose range takes 0..1 to itself, converted without it.
     const std::vector<FxParamSpec>& kindSpecs() noexcept;
     const std::vector<FxParamSpec>* cachedSpecs = nullptr;
     uint32_t cachedStepMask = 0;
+    uint32_t cachedPlainMask = 0;
 };

@@ -715,3 +715,82 @@ TEST (ReverbUnit, RampedBlocksGiveTheSamplesOfSmoothedSamples)
         }
     });
 }
+
+namespace
+{
+// A reverb that takes the middle's and the end's design of each update along a ramp in turn.
+struct ReverbDesigningInTurn : ReverbFxUnit
+{
+    bool updateParamsWithMiddle (const FxParamView&, const FxParamView&, uint32_t) noexcept override { return false; }
+};
+} // namespace
+
+// Along a ramp the reverb designs the middle and the end of an update at once where the size
+// alone moves: every sample and the network it leaves are those of the two designs taken in
+// turn, in every mode, at the ends of the lengths' range, where the series cannot carry the
+// gains, and where other settings move with the size.
+TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
+{
+    struct Case
+    {
+        const char* name;
+        Settings from, to;
+        double seriesSpan = ReverbNetwork {}.seriesSpan;
+    };
+    const Case cases[] = {
+        { "room", { 0.0f, 0.2f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 0.0f, 0.9f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f } },
+        { "hall, down to 0", { 1.0f, 1.0f, 0.4f, 0.9f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.0f, 0.4f, 0.9f, 1.0f, 0.0f, 0.0f, 20.0f } },
+        { "plate with a low cut", { 2.0f, 0.3f, 0.4f, 0.1f, 1.0f, 0.0f, 0.0f, 300.0f }, { 2.0f, 0.8f, 0.4f, 0.1f, 1.0f, 0.0f, 0.0f, 300.0f } },
+        { "shimmer mode", { 3.0f, 0.6f, 0.4f, 0.5f, 0.5f, 0.0f, 5.0f, 20.0f }, { 3.0f, 0.1f, 0.4f, 0.5f, 0.5f, 0.0f, 5.0f, 20.0f } },
+        { "exact designs", { 1.0f, 0.2f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, 0.0 },
+        { "size and damping", { 1.0f, 0.2f, 0.4f, 0.2f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.4f, 0.8f, 1.0f, 0.0f, 0.0f, 20.0f } },
+    };
+    withEachKernel ([&] (bool avx) {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.name << ", avx " << avx);
+            ReverbFxUnit atOnce;
+            ReverbDesigningInTurn inTurn;
+            size_t differing = 0;
+            for (ReverbFxUnit* unit : { &atOnce, static_cast<ReverbFxUnit*> (&inTurn) })
+            {
+                unit->prepare (48000.0, 256);
+                unit->network.seriesSpan = c.seriesSpan;
+                unit->beginBlock (c.from.normalisedValues().data(), true, 120.0, 48000.0, 1);
+            }
+            uint32_t noise = 5u;
+            // Settle, ramp to the other settings, back partway, and past the ramps' ends.
+            for (int b = 0; b < 120; ++b)
+            {
+                const Settings& s = b < 8 ? c.from : (b < 30 ? c.to : (b < 40 ? c.from : c.to));
+                float l[2][256], r[2][256];
+                for (int i = 0; i < 256; ++i)
+                {
+                    noise = noise * 1664525u + 1013904223u;
+                    l[0][i] = l[1][i] = static_cast<float> (noise >> 8) / 16777216.0f - 0.5f;
+                    r[0][i] = r[1][i] = 0.25f - 0.5f * l[0][i];
+                }
+                int u = 0;
+                for (ReverbFxUnit* unit : { &atOnce, static_cast<ReverbFxUnit*> (&inTurn) })
+                {
+                    unit->beginBlock (s.normalisedValues().data(), false, 120.0, 48000.0, 1);
+                    EXPECT_EQ (unit->processSmoothedBlock (l[u], r[u], 256), 256);
+                    ++u;
+                }
+                differing += static_cast<size_t> (std::memcmp (l[0], l[1], sizeof l[0]) != 0)
+                             + static_cast<size_t> (std::memcmp (r[0], r[1], sizeof r[0]) != 0);
+            }
+            EXPECT_EQ (differing, 0u);
+            const ReverbNetwork &a = atOnce.network, &b = inTurn.network;
+            EXPECT_EQ (a.size, b.size);
+            EXPECT_EQ (a.decay, b.decay);
+            EXPECT_EQ (a.gainsFromSeries, b.gainsFromSeries);
+            EXPECT_EQ (a.motionHold, b.motionHold);
+            EXPECT_EQ (std::memcmp (a.feedbackGains, b.feedbackGains, sizeof a.feedbackGains), 0);
+            EXPECT_EQ (std::memcmp (a.dampingCoefficients, b.dampingCoefficients, sizeof a.dampingCoefficients), 0);
+            EXPECT_EQ (std::memcmp (a.effectiveLengths, b.effectiveLengths, sizeof a.effectiveLengths), 0);
+            EXPECT_EQ (std::memcmp (a.gainExponents, b.gainExponents, sizeof a.gainExponents), 0);
+            EXPECT_EQ (std::memcmp (a.anchorGains, b.anchorGains, sizeof a.anchorGains), 0);
+        }
+    });
+}

@@ -1,6 +1,11 @@
 #include "fx/support/FxTestSupport.h"
 
+#include "params/FxParamCatalogue.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
 
 using fxtest::ProbeUnit;
 
@@ -315,5 +320,29 @@ TEST (FxUnitSmoothing, ARampOnAValueSnappedToStepsUpdatesWhereTheValueTakesAnoth
         EXPECT_FALSE (spread.unit.isRampingOrDeclicking());
         EXPECT_GT (stepChanges, 10);
         EXPECT_LE (spread.unit.updates - updatesBefore, stepChanges + blockStarts + 1);
+    }
+}
+
+TEST (FxUnitSmoothing, TheRealValuesUpdatesSeeAreTheParametersOwnConversions)
+{
+    // Every parameter of every kind, at values in and out of 0..1 and at its edges (-0, a
+    // subnormal, NaN): the real value the unit keeps has the bits of the parameter's conversion.
+    const float values[] = { -1.0f, -0.0f, 0.0f, 1e-41f, 1e-7f, 0.3f, 0.5f, 0.99999994f, 1.0f, 1.5f,
+                             std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() };
+    for (int kind = 1; kind < kFxKindCount; ++kind)
+    {
+        ProbeUnit unit (kind);
+        const auto& specs = getFxParamCatalogue()[static_cast<size_t> (kind)];
+        for (const float v : values)
+        {
+            const std::vector<float> slot (FxUnit::kParams, v);
+            unit.beginBlock (slot.data(), true, 120.0, 48000.0, 1);
+            for (size_t k = 0; k < specs.size() && k < FxUnit::kParams; ++k)
+            {
+                const float expected = specs[k].toRealValue (v);
+                EXPECT_EQ (std::memcmp (&unit.realValue[k], &expected, sizeof expected), 0)
+                    << "kind " << kind << " parameter " << k << " at " << v << ": " << unit.realValue[k] << " against " << expected;
+            }
+        }
     }
 }
