@@ -391,15 +391,23 @@ private:
     void addEntry (float* single, double* wide) noexcept
     {
         if (count < kMaxValues)
+        {
             entries[count++] = { single, wide };
+            listsDoubles = listsDoubles || wide != nullptr;
+        }
     }
     static double read (const Entry& e) noexcept { return e.single != nullptr ? *e.single : *e.wide; }
 
     // Every listed value into its place in the list.
     void readAll (double* into) const noexcept
     {
-        for (int32_t i = 0; i < count; ++i)
-            into[i] = read (entries[i]);
+        // Most units list floats alone: their values are read without asking each entry's type.
+        if (! listsDoubles)
+            for (int32_t i = 0; i < count; ++i)
+                into[i] = *entries[i].single;
+        else
+            for (int32_t i = 0; i < count; ++i)
+                into[i] = read (entries[i]);
     }
 
     // For a unit that tells: reads into known the values that may have changed since they were
@@ -439,6 +447,7 @@ private:
     uint64_t unread = ~uint64_t { 0 };      // values maybe written since last read
     uint64_t changedSinceCapture = 0;       // values read again since the capture
     bool tracks = false;
+    bool listsDoubles = false;              // a listed value is a double
     int32_t count = 0;
     int32_t singleCount = 0;
     int32_t wideCount = 0;
