@@ -154,6 +154,11 @@ float ReverbFxUnit::decayOf (float lineSize) noexcept
     return std::clamp (0.35f + 5.65f * lineSize * lineSize, 0.05f, 20.0f);
 }
 
+float ReverbFxUnit::dampingFactorOf (float dampingValue) noexcept
+{
+    return std::clamp (1.0f - 0.75f * dampingValue, 0.05f, 1.0f);
+}
+
 void ReverbFxUnit::updateParams (const FxParamView& view, double, double) noexcept
 {
     takeSettings (view);
@@ -172,23 +177,20 @@ bool ReverbFxUnit::updateParamsWithMiddle (const FxParamView& middle, const FxPa
         return false;
     constexpr int32_t kLines = ReverbNetwork::kLines;
     alignas (16) float middleGains[kLines], middlePoles[kLines];
-    const float newDamping = std::clamp (1.0f - 0.75f * clamp01 (end.get (3)), 0.05f, 1.0f);
-    if (! network.followTwoSteps ({ middleSize, endSize }, { decayOf (middleSize), decayOf (endSize) }, newDamping,
-                                  activeRampCount > 0, middleGains, middlePoles))
+    if (! network.followTwoSteps ({ middleSize, endSize }, { decayOf (middleSize), decayOf (endSize) },
+                                  dampingFactorOf (clamp01 (end.get (3))), activeRampCount > 0, middleGains, middlePoles))
         return false;
     takeSettings (end);
     size = endSize;
-    alignas (16) float endGains[kLines], endPoles[kLines];
-    std::copy (network.feedbackGains, network.feedbackGains + kLines, endGains);
-    std::copy (network.dampingCoefficients, network.dampingCoefficients + kLines, endPoles);
-    const auto place = [this] (float lineSize, const float* gains, const float* poles) {
+    // The middle's values swapped into the network for the glide to read, then swapped back.
+    const auto swapMiddle = [this, &middleGains, &middlePoles] (float lineSize) {
         network.size = lineSize;
-        std::copy (gains, gains + kLines, network.feedbackGains);
-        std::copy (poles, poles + kLines, network.dampingCoefficients);
+        std::swap_ranges (middleGains, middleGains + kLines, network.feedbackGains);
+        std::swap_ranges (middlePoles, middlePoles + kLines, network.dampingCoefficients);
     };
-    place (middleSize, middleGains, middlePoles);
+    swapMiddle (middleSize);
     rampGlide.captureMiddle();
-    place (endSize, endGains, endPoles);
+    swapMiddle (endSize);
     return true;
 }
 
@@ -240,7 +242,7 @@ void ReverbFxUnit::applyParams() noexcept
 {
     const float newSize = clamp01 (size);
     const float newDecay = decayOf (newSize);
-    const float newDamping = std::clamp (1.0f - 0.75f * damping, 0.05f, 1.0f);
+    const float newDamping = dampingFactorOf (damping);
     // The lines only when something they depend on moved: while a ramp runs this comes every
     // sample, and the network follows it cheaply. Once the values stand still, gains carried by
     // the network's series are designed exactly again.

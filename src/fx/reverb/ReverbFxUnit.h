@@ -79,6 +79,8 @@ private:
     static int32_t modeOf (const FxParamView& view) noexcept;
     // The network's decay time for a size.
     static float decayOf (float lineSize) noexcept;
+    // The network's damping factor for the damping parameter's value.
+    static float dampingFactorOf (float dampingValue) noexcept;
     // Every setting of a view but the size, the network's design left to applyParams.
     void takeSettings (const FxParamView& view) noexcept;
     void applyParams() noexcept;
