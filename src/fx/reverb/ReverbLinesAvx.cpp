@@ -475,20 +475,22 @@ bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&b
 }
 
 // Where the Catmull-Rom reads of one line for the eight samples of a run lie, side by side, each
-// lane as cubicReads reads its line: sample t at ages[t] samples before the newest, where the
-// line's next write goes to slot written + t (wrapped into the buffer). Every read starts one slot
-// on from the one before, less the steps by which its whole age grew. Almost always the whole
-// ages of a run lie within one of each other: then all the points lie in a stretch of twelve
-// slots, and each point of the eight reads is one of two loads of eight from it. Placed for all
-// lines before any is read, so that the loads of all lines are under way together.
+// lane as cubicReads reads its line: sample t at distances[t] samples behind the slot of its
+// sample's write, written + t (wrapped into the buffer), which is its age before the newest plus
+// one. That sum is exact (every distance lies far below 2^52), so the fractions of the distances
+// are those of the ages and their whole parts one more. Every read starts one slot on from the
+// one before, less the steps by which its whole distance grew. Almost always the whole distances
+// of a run lie within one of each other: then all the points lie in a stretch of twelve slots,
+// and each point of the eight reads is one of two loads of eight from it. Placed for all lines
+// before any is read, so that the loads of all lines are under way together.
 struct RunPlace
 {
-    __m256 mu;          // the fractions of the ages
-    __m256 younger;     // the samples whose whole age lies one below the largest
+    __m256 mu;          // the fractions of the distances
+    __m256 younger;     // the samples whose whole distance lies one below the largest
     const float* from;  // the stretch, whose first slot is the oldest point of the largest whole
-                        // age's sample 0 (copied out when it passes the buffer's end); or,
-                        // when gathered, four rows of eight points
-    bool gathered;      // the whole ages spread further: the points were gathered into rows
+                        // distance's sample 0 (copied out when it passes the buffer's end); null
+                        // when the whole distances spread further and the points were gathered
+                        // into four rows of eight
 };
 
 // pick's choice of eight values (pick chooses of two lane by lane), in every lane.
@@ -510,11 +512,11 @@ __attribute__ ((always_inline)) inline __m256 smaller (__m256 a, __m256 b) noexc
     return _mm256_min_ps (a, b);
 }
 
-// A run's points when its whole ages spread further than one, as four rows of eight. When they
-// spread a little and the stretch of their points lies within the buffer, each row is its first
-// load with the samples of each lesser whole age taken from a load one slot further on; otherwise
-// each sample's four points, one load unless they pass the buffer's end. Seldom wanted, so kept
-// out of the run's code.
+// A run's points when its whole distances spread further than one, as four rows of eight. When
+// they spread a little and the stretch of their points lies within the buffer, each row is its
+// first load with the samples of each lesser whole distance taken from a load one slot further
+// on; otherwise each sample's four points, one load unless they pass the buffer's end. Seldom
+// wanted, so kept out of the run's code.
 __attribute__ ((noinline, cold)) void gatherPoints (const float* buffer, int32_t size, int32_t written, __m256 wholes,
                                                     __m256 most, float (&scratch)[32]) noexcept
 {
@@ -522,7 +524,7 @@ __attribute__ ((noinline, cold)) void gatherPoints (const float* buffer, int32_t
     const int32_t oldest = _mm_cvtt_ss2si (_mm256_castps256_ps128 (most));
     const int32_t spread = oldest - _mm_cvtt_ss2si (_mm256_castps256_ps128 (
                                         acrossLanes (wholes, smaller)));
-    int32_t start = written - oldest - 3;
+    int32_t start = written - oldest - 2;
     start += start < 0 ? size : 0;
     __m256 points[4];
     if (spread <= kMostSpread && start + 8 + 3 + spread <= size)
@@ -544,7 +546,7 @@ __attribute__ ((noinline, cold)) void gatherPoints (const float* buffer, int32_t
         __m128 rows[8];
         for (int32_t t = 0; t < 8; ++t)
         {
-            int32_t at = written + t - static_cast<int32_t> (whole[t]) - 3;
+            int32_t at = written + t - static_cast<int32_t> (whole[t]) - 2;
             at += at < 0 ? size : 0;
             if (at + 3 < size)
                 rows[t] = _mm_loadu_ps (buffer + at);
@@ -572,28 +574,28 @@ __attribute__ ((noinline, cold)) void copyStretch (const float* buffer, int32_t 
 }
 
 __attribute__ ((always_inline)) inline RunPlace placeRun (const float* buffer, int32_t size, int32_t written,
-                                                          __m256d agesLow, __m256d agesHigh, float (&scratch)[32]) noexcept
+                                                          __m256d distancesLow, __m256d distancesHigh, float (&scratch)[32]) noexcept
 {
     // The plain placement keeps every age above 10 (placementIsPlain), so cubicReads's floor
     // of 1 leaves them as they are.
-    const __m256d ageLow = agesLow, ageHigh = agesHigh;
     RunPlace place;
-    place.mu = joined (fractionsOf (ageLow), fractionsOf (ageHigh));
-    // The whole ages as floats (exact: far below 2^24) and their largest, in every lane.
-    const auto wholeOf = [] (__m256d age) { return _mm256_cvtpd_ps (_mm256_round_pd (age, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); };
-    const __m256 wholes = joined (wholeOf (ageLow), wholeOf (ageHigh));
+    place.mu = joined (fractionsOf (distancesLow), fractionsOf (distancesHigh));
+    // The whole distances as floats (exact: far below 2^24) and their largest, in every lane.
+    const auto wholeOf = [] (__m256d d) { return _mm256_cvtpd_ps (_mm256_round_pd (d, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC)); };
+    const __m256 wholes = joined (wholeOf (distancesLow), wholeOf (distancesHigh));
     const __m256 most = acrossLanes (wholes, larger);
     place.younger = _mm256_cmp_ps (wholes, most, _CMP_LT_OQ);
-    place.gathered = _mm256_movemask_ps (_mm256_cmp_ps (wholes, _mm256_sub_ps (most, _mm256_set1_ps (1.0f)), _CMP_LT_OQ)) != 0;
-    place.from = scratch;
-    if (__builtin_expect (place.gathered, false))
+    if (__builtin_expect (_mm256_movemask_ps (_mm256_cmp_ps (wholes, _mm256_sub_ps (most, _mm256_set1_ps (1.0f)), _CMP_LT_OQ)) != 0,
+                          false))
     {
         gatherPoints (buffer, size, written, wholes, most, scratch);
+        place.from = nullptr;
         return place;
     }
     constexpr int32_t kStretch = 8 + 3 + 1;
-    int32_t start = written - _mm_cvtt_ss2si (_mm256_castps256_ps128 (most)) - 3;
+    int32_t start = written - _mm_cvtt_ss2si (_mm256_castps256_ps128 (most)) - 2;
     start += start < 0 ? size : 0;
+    place.from = scratch;
     if (start + kStretch > size)
         copyStretch (buffer, size, start, kStretch, scratch);
     else
@@ -639,17 +641,17 @@ __attribute__ ((always_inline)) inline bool writeWholeRun (const __m128i (&lineP
 }
 
 // The eight reads of a placed run: each sample's points from the stretch's loads at its place,
-// one slot on for the younger samples; or the gathered rows.
-__attribute__ ((always_inline)) inline __m256 readPlaced (const RunPlace& place) noexcept
+// one slot on for the younger samples; or the rows gathered into the placement's scratch.
+__attribute__ ((always_inline)) inline __m256 readPlaced (const RunPlace& place, const float (&scratch)[32]) noexcept
 {
     const float* from = place.from;
     __m256 p0, p1, p2, p3;
-    if (__builtin_expect (place.gathered, false))
+    if (__builtin_expect (from == nullptr, false))
     {
-        p0 = _mm256_loadu_ps (from);
-        p1 = _mm256_loadu_ps (from + 8);
-        p2 = _mm256_loadu_ps (from + 16);
-        p3 = _mm256_loadu_ps (from + 24);
+        p0 = _mm256_load_ps (scratch);
+        p1 = _mm256_load_ps (scratch + 8);
+        p2 = _mm256_load_ps (scratch + 16);
+        p3 = _mm256_load_ps (scratch + 24);
     }
     else
     {
@@ -774,17 +776,17 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
             for (int k = i; k < 8; k += 4)
             {
                 const __m256d base = _mm256_set1_pd (state.baseLengths[k]), share = _mm256_set1_pd (state.tapShares[k]);
-                __m256d ages[2], tapAges[2];
+                __m256d distances[2], tapDistances[2];
                 for (int h = 0; h < 2; ++h)
                 {
                     const __m256d length = _mm256_mul_pd (factorRows[h], base);
-                    const __m256d reach = k == i ? _mm256_add_pd (length, swung[h]) : _mm256_sub_pd (length, swung[h]);
-                    ages[h] = _mm256_sub_pd (reach, oneD);
-                    tapAges[h] = _mm256_sub_pd (_mm256_mul_pd (share, length), oneD);
+                    distances[h] = k == i ? _mm256_add_pd (length, swung[h]) : _mm256_sub_pd (length, swung[h]);
+                    tapDistances[h] = _mm256_mul_pd (share, length);
                 }
                 // The taps read after their sample's write, one slot further on.
-                places[2 * k] = placeRun (lines[k], bufferSizes[k], written[k], ages[0], ages[1], scratch[2 * k]);
-                places[2 * k + 1] = placeRun (lines[k], bufferSizes[k], written[k] + 1, tapAges[0], tapAges[1], scratch[2 * k + 1]);
+                places[2 * k] = placeRun (lines[k], bufferSizes[k], written[k], distances[0], distances[1], scratch[2 * k]);
+                places[2 * k + 1] = placeRun (lines[k], bufferSizes[k], written[k] + 1, tapDistances[0], tapDistances[1],
+                                              scratch[2 * k + 1]);
             }
         }
         // The samples up to the first after the first that moves no length. A sample moves the
@@ -809,12 +811,12 @@ int32_t runPlainMovingLines (const ReverbMovingLinesAvxState& state, const float
         __m256 readSum = _mm256_setzero_ps(), tapSum = _mm256_setzero_ps();
         for (int i = 0; i < 8; i += 2)
         {
-            reads[i] = readPlaced (places[2 * i]);
+            reads[i] = readPlaced (places[2 * i], scratch[2 * i]);
             readSum = _mm256_add_ps (readSum, reads[i]);
-            tapSum = _mm256_add_ps (tapSum, readPlaced (places[2 * i + 1]));
-            reads[i + 1] = readPlaced (places[2 * i + 2]);
+            tapSum = _mm256_add_ps (tapSum, readPlaced (places[2 * i + 1], scratch[2 * i + 1]));
+            reads[i + 1] = readPlaced (places[2 * i + 2], scratch[2 * i + 2]);
             readSum = _mm256_sub_ps (readSum, reads[i + 1]);
-            tapSum = _mm256_sub_ps (tapSum, readPlaced (places[2 * i + 3]));
+            tapSum = _mm256_sub_ps (tapSum, readPlaced (places[2 * i + 3], scratch[2 * i + 3]));
         }
 
         // The Hadamard mix of the run's samples, line by line (butterflies of strides 1, 2 and 4:
