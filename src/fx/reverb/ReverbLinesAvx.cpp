@@ -451,24 +451,25 @@ namespace
 // 1, always lies below the modulated length, which alone gives the read's age, so the products
 // are the placement, bit for bit; and every cubic read's points lie more than a run of eight
 // samples behind its line's write and more than a run ahead of it (around the buffer). Each
-// value moves with the factor, so the two ends decide.
+// value moves with the factor, so the two ends decide. placeFour's bounds leave a length L as
+// it is when 4 <= L <= size - 4, and a tap T = share L when 1 <= T <= size - 2; a tap less one of
+// 12 or more already holds T above 1 (T - 1 is exact from 1 on).
 bool placementIsPlain (double low, double high, __m256d swing, const __m256d (&bases)[2], const __m256d (&lineSizes)[2],
                        const __m256d (&tapShares)[2]) noexcept
 {
     const __m256d one = _mm256_set1_pd (1.0), twelve = _mm256_set1_pd (12.0), shortest = _mm256_add_pd (swing, twelve);
+    const __m256d least = _mm256_max_pd (shortest, _mm256_set1_pd (4.0));
     __m256d plain = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
     const double ends[2] = { low, high };
     for (const double factor : ends)
         for (int h = 0; h < 2; ++h)
         {
-            const __m256d f = _mm256_set1_pd (factor);
-            const PlacedLines placed = placeFour (f, swing, bases[h], lineSizes[h], tapShares[h]);
-            const __m256d length = _mm256_mul_pd (f, bases[h]);
-            const __m256d tap = _mm256_sub_pd (_mm256_mul_pd (tapShares[h], length), one);
-            plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (placed.lengths, length, _CMP_EQ_OQ),
-                                                         _mm256_cmp_pd (placed.taps, tap, _CMP_EQ_OQ)));
-            plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (length, shortest, _CMP_GE_OQ),
-                                                         _mm256_cmp_pd (tap, twelve, _CMP_GE_OQ)));
+            const __m256d length = _mm256_mul_pd (_mm256_set1_pd (factor), bases[h]);
+            const __m256d tap = _mm256_mul_pd (tapShares[h], length);
+            plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (length, least, _CMP_GE_OQ),
+                                                         _mm256_cmp_pd (length, _mm256_sub_pd (lineSizes[h], _mm256_set1_pd (4.0)), _CMP_LE_OQ)));
+            plain = _mm256_and_pd (plain, _mm256_and_pd (_mm256_cmp_pd (_mm256_sub_pd (tap, one), twelve, _CMP_GE_OQ),
+                                                         _mm256_cmp_pd (tap, _mm256_sub_pd (lineSizes[h], _mm256_set1_pd (2.0)), _CMP_LE_OQ)));
             plain = _mm256_and_pd (plain, _mm256_cmp_pd (_mm256_add_pd (length, shortest), lineSizes[h], _CMP_LE_OQ));
         }
     return _mm256_movemask_pd (plain) == 15;
