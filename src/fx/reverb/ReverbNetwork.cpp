@@ -226,7 +226,7 @@ void ReverbNetwork::updateLines (bool following, bool readsWait) noexcept
 }
 
 bool ReverbNetwork::followTwoSteps (const float (&sizes)[2], const float (&decays)[2], float damping, bool readsWait,
-                                    float* firstGains, float* firstPoles) noexcept
+                                    float* secondGains, float* secondPoles) noexcept
 {
     if (! useAvxKernels)
         return false;
@@ -240,7 +240,7 @@ bool ReverbNetwork::followTwoSteps (const float (&sizes)[2], const float (&decay
         steps.gainScales[s] = -3.0 / scales.gainDivisor;
         steps.hfScales[s] = -3.0 / scales.hfDivisor;
     }
-    const ReverbStepsFollowed followed = followTwoStepsAvx (steps, gainSeries(), firstGains, firstPoles);
+    const ReverbStepsFollowed followed = followTwoStepsAvx (steps, gainSeries(), secondGains, secondPoles);
     if (! followed.carried)
         return false;
     size = placedSize = sizes[1];

@@ -111,11 +111,11 @@ struct ReverbNetwork
     // updateLines (true, readsWait) for two steps along a ramp in turn, the first with sizes[0]
     // and decays[0], the second with sizes[1] and decays[1], both with the damping factor (mode
     // and modulation depth as they stand), designed at once with the eight-lane kernels: the
-    // network left as the second leaves it, with the first's gains and poles in firstGains and
-    // firstPoles. False, changing nothing, without the kernels or where the series cannot carry
-    // both steps' gains.
+    // network left as the second leaves it but for its gains and poles, which are the first's,
+    // with the second's in secondGains and secondPoles. False, changing nothing, without the
+    // kernels or where the series cannot carry both steps' gains.
     bool followTwoSteps (const float (&sizes)[2], const float (&decays)[2], float damping, bool readsWait,
-                         float* firstGains, float* firstPoles) noexcept;
+                         float* secondGains, float* secondPoles) noexcept;
     // Between two designs while the size glides: the lengths, reads and taps alone follow the
     // present size (the gains glide on their own), and moving lengths start the cubic reads.
     void followSize() noexcept;

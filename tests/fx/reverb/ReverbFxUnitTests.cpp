@@ -728,7 +728,7 @@ struct ReverbDesigningInTurn : ReverbFxUnit
 // Along a ramp the reverb designs the middle and the end of an update at once where the size
 // alone moves: every sample and the network it leaves are those of the two designs taken in
 // turn, in every mode, at the ends of the lengths' range, where the series cannot carry the
-// gains, and where other settings move with the size.
+// gains, and where other settings move with the size or stop moving before it.
 TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
 {
     struct Case
@@ -736,6 +736,7 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
         const char* name;
         Settings from, to;
         double seriesSpan = ReverbNetwork {}.seriesSpan;
+        int block = 256;   // samples per block
     };
     const Case cases[] = {
         { "room", { 0.0f, 0.2f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 0.0f, 0.9f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f } },
@@ -744,6 +745,10 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
         { "shimmer mode", { 3.0f, 0.6f, 0.4f, 0.5f, 0.5f, 0.0f, 5.0f, 20.0f }, { 3.0f, 0.1f, 0.4f, 0.5f, 0.5f, 0.0f, 5.0f, 20.0f } },
         { "exact designs", { 1.0f, 0.2f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, 0.0 },
         { "size and damping", { 1.0f, 0.2f, 0.4f, 0.2f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.4f, 0.8f, 1.0f, 0.0f, 0.0f, 20.0f } },
+        // Blocks of 220 samples: the mix ramp ends early in an update's interval.
+        { "size and a shorter mix ramp", { 1.0f, 0.2f, 0.1f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.8f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f },
+          ReverbNetwork {}.seriesSpan, 220 },
+        { "size and a low cut switched on", { 1.0f, 0.2f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 400.0f } },
     };
     withEachKernel ([&] (bool avx) {
         for (const Case& c : cases)
@@ -764,7 +769,7 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
             {
                 const Settings& s = b < 8 ? c.from : (b < 30 ? c.to : (b < 40 ? c.from : c.to));
                 float l[2][256], r[2][256];
-                for (int i = 0; i < 256; ++i)
+                for (int i = 0; i < c.block; ++i)
                 {
                     noise = noise * 1664525u + 1013904223u;
                     l[0][i] = l[1][i] = static_cast<float> (noise >> 8) / 16777216.0f - 0.5f;
@@ -774,11 +779,12 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
                 for (ReverbFxUnit* unit : { &atOnce, static_cast<ReverbFxUnit*> (&inTurn) })
                 {
                     unit->beginBlock (s.normalisedValues().data(), false, 120.0, 48000.0, 1);
-                    EXPECT_EQ (unit->processSmoothedBlock (l[u], r[u], 256), 256);
+                    EXPECT_EQ (unit->processSmoothedBlock (l[u], r[u], c.block), c.block);
                     ++u;
                 }
-                differing += static_cast<size_t> (std::memcmp (l[0], l[1], sizeof l[0]) != 0)
-                             + static_cast<size_t> (std::memcmp (r[0], r[1], sizeof r[0]) != 0);
+                const size_t bytes = sizeof (float) * static_cast<size_t> (c.block);
+                differing += static_cast<size_t> (std::memcmp (l[0], l[1], bytes) != 0)
+                             + static_cast<size_t> (std::memcmp (r[0], r[1], bytes) != 0);
             }
             EXPECT_EQ (differing, 0u);
             const ReverbNetwork &a = atOnce.network, &b = inTurn.network;
