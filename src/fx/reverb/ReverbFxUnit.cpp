@@ -161,7 +161,8 @@ float ReverbFxUnit::dampingFactorOf (float dampingValue) noexcept
 
 void ReverbFxUnit::updateParams (const FxParamView& view, double, double) noexcept
 {
-    takeSettings (view);
+    if (firstParamUpdate || ! tookSettingsOf (view))
+        takeSettings (view);
     size = clamp01 (view.get (kSizeParam));
     applyParams();
 }

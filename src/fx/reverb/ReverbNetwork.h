@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 // The four scale factors of a reverb mode: line lengths at size 0 and added at size 1, the ratio
 // of the 4 kHz decay to the broadband decay, and the decay time.
@@ -175,13 +175,13 @@ private:
     // lines.
     void placeAllPassReads() noexcept;
     // The divisors of -3 that give the exponents' scales per sample of length: the sample rate
-    // times the broadband and the 4 kHz decay times, for the mode's shape, a decay time and a
-    // damping factor.
+    // times the broadband and the 4 kHz decay times, for the mode's shape, two decay times (one
+    // to a lane) and a damping factor.
     struct DecayScales
     {
-        double gainDivisor, hfDivisor;
+        __m128d gainDivisors, hfDivisors;
     };
-    DecayScales decayScales (const ReverbModeShape& shape, float decayTime, float damping) const noexcept;
+    DecayScales decayScales (const ReverbModeShape& shape, __m128d decayTimes, float damping) const noexcept;
     // The series' arrays and constants, as the eight-lane kernels take them.
     ReverbGainSeries gainSeries() noexcept;
     // Gains and damping poles of every line from the exponents: exactly, or from the series.

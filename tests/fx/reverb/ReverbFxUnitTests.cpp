@@ -800,3 +800,59 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
         }
     });
 }
+
+// Each setting moved alone (or with the size) reaches the unit: once its ramp or fade is over,
+// the unit's settings are those of a unit that took the new settings at once, whether the
+// updates come at the unit's interval or on every sample.
+TEST (ReverbUnit, EverySettingMovedReachesTheUnit)
+{
+    struct Case
+    {
+        const char* name;
+        int k;
+        float real;
+        bool withSize;
+    };
+    const Case cases[] = {
+        { "mode", 0, 2.0f, false },        { "mix", 2, 0.7f, false },     { "mix with the size", 2, 0.7f, true },
+        { "damping", 3, 0.9f, false },     { "width", 4, 0.2f, false },   { "width with the size", 4, 0.2f, true },
+        { "shimmer", 5, 0.4f, false },     { "pre-delay", 6, 30.0f, false }, { "low cut", 7, 300.0f, false },
+        { "low cut with the size", 7, 300.0f, true },
+    };
+    withEachKernel ([&] (bool avx) {
+        for (const Case& c : cases)
+            for (const int32_t interval : { 32, 1 })
+            {
+                SCOPED_TRACE (testing::Message() << c.name << ", interval " << interval << ", avx " << avx);
+                const Settings from;
+                Settings to = from;
+                float* const reals[8] = { &to.mode, &to.size, &to.mix, &to.damping, &to.width, &to.shimmer, &to.preDelayMs, &to.lowCutHz };
+                *reals[c.k] = c.real;
+                if (c.withSize)
+                    to.size = 0.9f;
+                ReverbFxUnit moved;
+                moved.rampUpdateInterval = interval;
+                moved.prepare (48000.0, 256);
+                moved.beginBlock (from.normalisedValues().data(), true, 120.0, 48000.0, 1);
+                float l[256] {}, r[256] {};
+                moved.processSmoothedBlock (l, r, 256);
+                moved.beginBlock (to.normalisedValues().data(), false, 120.0, 48000.0, 1);
+                for (int b = 0; b < 60; ++b)
+                    moved.processSmoothedBlock (l, r, 256);
+                EXPECT_FALSE (moved.isRampingOrDeclicking());
+                const Reverb atOnce (to);
+                const ReverbFxUnit& a = moved;
+                const ReverbFxUnit& b = atOnce.unit;
+                EXPECT_EQ (a.mode, b.mode);
+                EXPECT_EQ (a.mix, b.mix);
+                EXPECT_EQ (a.damping, b.damping);
+                EXPECT_EQ (a.width, b.width);
+                EXPECT_EQ (a.shimmer, b.shimmer);
+                EXPECT_EQ (a.preDelayTarget, b.preDelayTarget);
+                EXPECT_EQ (a.targetFrequency, b.targetFrequency);
+                EXPECT_EQ (a.lowCutEnabled, b.lowCutEnabled);
+                EXPECT_EQ (a.size, b.size);
+                EXPECT_EQ (a.network.dampingFactor, b.network.dampingFactor);
+            }
+    });
+}
