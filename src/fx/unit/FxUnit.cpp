@@ -392,10 +392,12 @@ void FxUnit::valuesAhead (const int32_t (&steps)[2], uint32_t running, float (&v
     // rows are stored as wholes, which convertReals loads as wholes (loads spanning single stores
     // would wait for them).
     alignas (16) static constexpr int32_t kLaneMasks[4][4] = { { -1, 0, 0, 0 }, { 0, -1, 0, 0 }, { 0, 0, -1, 0 }, { 0, 0, 0, -1 } };
-    constexpr int kFours = kParams / 4;
-    __m128 rows[2][kFours];
-    for (int g = 0; g < kFours; ++g)
-        rows[0][g] = rows[1][g] = _mm_loadu_ps (paramValue + 4 * g);
+    for (int g = 0; g < kParams; g += 4)
+    {
+        const __m128 present = _mm_loadu_ps (paramValue + g);
+        _mm_store_ps (values[0] + g, present);
+        _mm_store_ps (values[1] + g, present);
+    }
     for (uint32_t left = running; left != 0; left &= left - 1)
     {
         const int k = __builtin_ctz (left);
@@ -411,13 +413,10 @@ void FxUnit::valuesAhead (const int32_t (&steps)[2], uint32_t running, float (&v
                 for (int32_t i = 0; i < steps[d] && p < 1.0f; ++i)
                     p += rampStep[k];
             const __m128 value = _mm_set1_ps (p >= 1.0f ? paramTarget[k] : law.at (p));
-            __m128& row = rows[d][k / 4];
-            row = _mm_or_ps (_mm_and_ps (lane, value), _mm_andnot_ps (lane, row));
+            float* const row = values[d] + 4 * (k / 4);
+            _mm_store_ps (row, _mm_or_ps (_mm_and_ps (lane, value), _mm_andnot_ps (lane, _mm_load_ps (row))));
         }
     }
-    for (int d = 0; d < 2; ++d)
-        for (int g = 0; g < kFours; ++g)
-            _mm_store_ps (values[d] + 4 * g, rows[d][g]);
 }
 
 int32_t FxUnit::samplesOnSameSteps (int32_t limit) noexcept
