@@ -9,7 +9,7 @@
 #include <cmath>
 #include <utility>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace
 {
@@ -161,7 +161,8 @@ float ReverbFxUnit::dampingFactorOf (float dampingValue) noexcept
 
 void ReverbFxUnit::updateParams (const FxParamView& view, double, double) noexcept
 {
-    takeSettings (view);
+    if (firstParamUpdate || ! tookSettingsOf (view))
+        takeSettings (view);
     size = clamp01 (view.get (kSizeParam));
     applyParams();
 }
@@ -170,32 +171,43 @@ bool ReverbFxUnit::updateParamsWithMiddle (const FxParamView& middle, const FxPa
 {
     // While the size alone moves and the lines follow it, the two updates differ only in the
     // size and what comes of it: the settings are taken once, and the network designs both
-    // steps at once. The glide then reads the middle's network values put in place for it.
+    // steps at once. The glide reads the middle's network values, then the end's take their place.
     const float middleSize = clamp01 (middle.get (kSizeParam)), endSize = clamp01 (end.get (kSizeParam));
     if (differing != 1u << kSizeParam || firstParamUpdate || ! linesValid || network.mode != modeOf (end)
         || network.modulationDepth != 0.3f || middleSize == network.size || endSize == middleSize)
         return false;
     constexpr int32_t kLines = ReverbNetwork::kLines;
-    alignas (16) float middleGains[kLines], middlePoles[kLines];
+    alignas (16) float endGains[kLines], endPoles[kLines];
     if (! network.followTwoSteps ({ middleSize, endSize }, { decayOf (middleSize), decayOf (endSize) },
-                                  dampingFactorOf (clamp01 (end.get (3))), activeRampCount > 0, middleGains, middlePoles))
+                                  dampingFactorOf (clamp01 (end.get (3))), activeRampCount > 0, endGains, endPoles))
         return false;
-    takeSettings (end);
+    if (! tookSettingsOf (end))
+        takeSettings (end);
     size = endSize;
-    // The middle's values swapped into the network for the glide to read, then swapped back.
-    const auto swapMiddle = [this, &middleGains, &middlePoles] (float lineSize) {
-        network.size = lineSize;
-        std::swap_ranges (middleGains, middleGains + kLines, network.feedbackGains);
-        std::swap_ranges (middlePoles, middlePoles + kLines, network.dampingCoefficients);
-    };
-    swapMiddle (middleSize);
+    network.size = middleSize;
     rampGlide.captureMiddle();
-    swapMiddle (endSize);
+    network.size = endSize;
+    std::copy (endGains, endGains + kLines, network.feedbackGains);
+    std::copy (endPoles, endPoles + kLines, network.dampingCoefficients);
     return true;
+}
+
+bool ReverbFxUnit::tookSettingsOf (const FxParamView& view) const noexcept
+{
+    if (! settingsKnown || view.reals == nullptr)
+        return false;
+    const auto same = [&view, this] (int k) {
+        return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (view.reals + k)),
+                                                                   _mm_load_si128 (reinterpret_cast<const __m128i*> (takenReals + k)))));
+    };
+    return (same (0) | same (4) << 4 | 1 << kSizeParam) == 0xff;
 }
 
 void ReverbFxUnit::takeSettings (const FxParamView& view) noexcept
 {
+    settingsKnown = view.reals != nullptr && view.specCount >= 8;
+    if (settingsKnown)
+        std::copy (view.reals, view.reals + 8, takenReals);
     const float lowCutValue = view.get (7);
     lowCutEnabled = lowCutValue > 20.0f;
     targetFrequency = lowCutEnabled ? lowCutValue : 20.0f;

@@ -73,6 +73,10 @@ public:
     float preDelayTarget = 0.0f;
     float preDelayCurrent = -1.0f;
     bool linesValid = false;        // the network's lines hold the design of its present values
+    // The real values of P1 to P8 that takeSettings took last, from a view with real values
+    // (settingsKnown; else none are known).
+    alignas (16) float takenReals[8] {};
+    bool settingsKnown = false;
 
 private:
     // The mode a view's first parameter selects.
@@ -83,6 +87,10 @@ private:
     static float dampingFactorOf (float dampingValue) noexcept;
     // Every setting of a view but the size, the network's design left to applyParams.
     void takeSettings (const FxParamView& view) noexcept;
+    // True when every real value of a view that takeSettings reads has the bits it took last:
+    // taking them again would change nothing (nothing else writes the settings but the ramp glide,
+    // which lands them on their designs before each update).
+    bool tookSettingsOf (const FxParamView& view) const noexcept;
     void applyParams() noexcept;
     // The raised-cosine windows of the two shimmer read heads at their present places.
     void shimmerWindows (float (&windows)[2]) const noexcept;

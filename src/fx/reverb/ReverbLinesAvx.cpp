@@ -1111,8 +1111,8 @@ bool followGainsAvx (const ReverbGainSeries& series, const double* lengths, doub
     return true;
 }
 
-ReverbStepsFollowed followTwoStepsAvx (const ReverbTwoSteps& steps, const ReverbGainSeries& series, float* firstGains,
-                                       float* firstPoles) noexcept
+ReverbStepsFollowed followTwoStepsAvx (const ReverbTwoSteps& steps, const ReverbGainSeries& series, float* secondGains,
+                                       float* secondPoles) noexcept
 {
     PlacedLines placed[2][2];
     __m256d lengths[2][2];
@@ -1141,8 +1141,8 @@ ReverbStepsFollowed followTwoStepsAvx (const ReverbTwoSteps& steps, const Reverb
         _mm256_storeu_pd (steps.tapPositions + i, placed[1][h].taps);
     }
     storeExponents (series, second);
-    storeCarried (series, first, firstGains, firstPoles);
-    storeCarried (series, second, series.feedbackGains, series.dampingCoefficients);
+    storeCarried (series, first, series.feedbackGains, series.dampingCoefficients);
+    storeCarried (series, second, secondGains, secondPoles);
     return { true, _mm256_movemask_pd (moved) != 0 };
 }
 

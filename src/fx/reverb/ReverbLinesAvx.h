@@ -130,11 +130,12 @@ struct ReverbStepsFollowed
     bool carried, moved;
 };
 
-// Both steps at once, their two chains side by side: the placement, exponents, gains and poles
-// left as the second step leaves them, and the first step's gains and poles in firstGains and
-// firstPoles. Where a change of either step leaves the span, nothing is written (carried false).
-ReverbStepsFollowed followTwoStepsAvx (const ReverbTwoSteps& steps, const ReverbGainSeries& series, float* firstGains,
-                                       float* firstPoles) noexcept;
+// Both steps at once, their two chains side by side: the placement and exponents left as the
+// second step leaves them, the first step's gains and poles in the series' arrays and the
+// second's in secondGains and secondPoles. Where a change of either step leaves the span, nothing
+// is written (carried false).
+ReverbStepsFollowed followTwoStepsAvx (const ReverbTwoSteps& steps, const ReverbGainSeries& series, float* secondGains,
+                                       float* secondPoles) noexcept;
 
 // The diffuser's all-pass stages (gain 0.7) on n samples in place, stage by stage, eight samples
 // side by side between two wraps of a stage's index: stages[j] is stage j's buffer, sizes[j] its

@@ -190,12 +190,15 @@ void ReverbNetwork::followSize() noexcept
         motionHold = kMotionHoldSamples;
 }
 
-ReverbNetwork::DecayScales ReverbNetwork::decayScales (const ReverbModeShape& shape, float decayTime, float damping) const noexcept
+ReverbNetwork::DecayScales ReverbNetwork::decayScales (const ReverbModeShape& shape, __m128d decayTimes, float damping) const noexcept
 {
-    const double t60 = std::max (0.05, decayTime * shape.decayScale);
+    // t60 = std::max (0.05, decay time x scale), hfTime = std::max (0.02, ratio x t60) in each
+    // lane: max (x, a) gives a where x is NaN, as std::max (a, x) does.
+    const __m128d t60 = _mm_max_pd (_mm_mul_pd (decayTimes, _mm_set1_pd (shape.decayScale)), _mm_set1_pd (0.05));
     const double ratio = std::clamp (damping * shape.hfDecayScale, 0.05, 1.0);
-    const double hfTime = std::max (0.02, ratio * t60);
-    return { sampleRate * t60, sampleRate * hfTime };
+    const __m128d hfTime = _mm_max_pd (_mm_mul_pd (_mm_set1_pd (ratio), t60), _mm_set1_pd (0.02));
+    const __m128d rate = _mm_set1_pd (sampleRate);
+    return { _mm_mul_pd (rate, t60), _mm_mul_pd (rate, hfTime) };
 }
 
 void ReverbNetwork::updateLines (bool following, bool readsWait) noexcept
@@ -203,21 +206,21 @@ void ReverbNetwork::updateLines (bool following, bool readsWait) noexcept
     const bool moved = placeLines();
     if (! readsWait)
         placeAllPassReads();
-    const DecayScales scales = decayScales (reverbModeShape (mode), decay, dampingFactor);
+    // The decay time in both lanes.
+    const DecayScales scales = decayScales (reverbModeShape (mode), _mm_set1_pd (decay), dampingFactor);
     // Following a ramp, the exponents by one multiplication instead of a division.
     if (following)
     {
-        if (! followGains (-3.0 / scales.gainDivisor, -3.0 / scales.hfDivisor))
+        if (! followGains (-3.0 / _mm_cvtsd_f64 (scales.gainDivisors), -3.0 / _mm_cvtsd_f64 (scales.hfDivisors)))
             designGains();
     }
     else
     {
-        const __m128d gainDivisor = _mm_set1_pd (scales.gainDivisor), hfDivisor = _mm_set1_pd (scales.hfDivisor);
         for (int32_t i = 0; i < kLines; i += 2)
         {
             const __m128d minus3Length = _mm_mul_pd (_mm_set1_pd (-3.0), _mm_load_pd (effectiveLengths + i));
-            _mm_storeu_pd (gainExponents + i, _mm_div_pd (minus3Length, gainDivisor));
-            _mm_storeu_pd (hfExponents + i, _mm_div_pd (minus3Length, hfDivisor));
+            _mm_storeu_pd (gainExponents + i, _mm_div_pd (minus3Length, scales.gainDivisors));
+            _mm_storeu_pd (hfExponents + i, _mm_div_pd (minus3Length, scales.hfDivisors));
         }
         designGains();
     }
@@ -226,21 +229,23 @@ void ReverbNetwork::updateLines (bool following, bool readsWait) noexcept
 }
 
 bool ReverbNetwork::followTwoSteps (const float (&sizes)[2], const float (&decays)[2], float damping, bool readsWait,
-                                    float* firstGains, float* firstPoles) noexcept
+                                    float* secondGains, float* secondPoles) noexcept
 {
     if (! useAvxKernels)
         return false;
     const ReverbModeShape shape = reverbModeShape (mode);
     ReverbTwoSteps steps { {}, {}, {}, modulationDepth * modulationScale, baseLengths, lineSizes, kTapShares,
                            effectiveLengths, readDelayValues, tapPositions };
-    for (int s = 0; s < 2; ++s)
-    {
-        const DecayScales scales = decayScales (shape, decays[s], damping);
-        steps.sizeFactors[s] = sizes[s] * shape.sizeScale + shape.sizeBase;
-        steps.gainScales[s] = -3.0 / scales.gainDivisor;
-        steps.hfScales[s] = -3.0 / scales.hfDivisor;
-    }
-    const ReverbStepsFollowed followed = followTwoStepsAvx (steps, gainSeries(), firstGains, firstPoles);
+    // The two steps' scalars side by side, one to a lane.
+    const auto pair = [] (const float (&two)[2]) {
+        return _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (two))));
+    };
+    const DecayScales scales = decayScales (shape, pair (decays), damping);
+    const __m128d minus3 = _mm_set1_pd (-3.0);
+    _mm_storeu_pd (steps.sizeFactors, _mm_add_pd (_mm_mul_pd (pair (sizes), _mm_set1_pd (shape.sizeScale)), _mm_set1_pd (shape.sizeBase)));
+    _mm_storeu_pd (steps.gainScales, _mm_div_pd (minus3, scales.gainDivisors));
+    _mm_storeu_pd (steps.hfScales, _mm_div_pd (minus3, scales.hfDivisors));
+    const ReverbStepsFollowed followed = followTwoStepsAvx (steps, gainSeries(), secondGains, secondPoles);
     if (! followed.carried)
         return false;
     size = placedSize = sizes[1];

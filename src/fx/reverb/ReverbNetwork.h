@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 // The four scale factors of a reverb mode: line lengths at size 0 and added at size 1, the ratio
 // of the 4 kHz decay to the broadband decay, and the decay time.
@@ -111,11 +111,11 @@ struct ReverbNetwork
     // updateLines (true, readsWait) for two steps along a ramp in turn, the first with sizes[0]
     // and decays[0], the second with sizes[1] and decays[1], both with the damping factor (mode
     // and modulation depth as they stand), designed at once with the eight-lane kernels: the
-    // network left as the second leaves it, with the first's gains and poles in firstGains and
-    // firstPoles. False, changing nothing, without the kernels or where the series cannot carry
-    // both steps' gains.
+    // network left as the second leaves it but for its gains and poles, which are the first's,
+    // with the second's in secondGains and secondPoles. False, changing nothing, without the
+    // kernels or where the series cannot carry both steps' gains.
     bool followTwoSteps (const float (&sizes)[2], const float (&decays)[2], float damping, bool readsWait,
-                         float* firstGains, float* firstPoles) noexcept;
+                         float* secondGains, float* secondPoles) noexcept;
     // Between two designs while the size glides: the lengths, reads and taps alone follow the
     // present size (the gains glide on their own), and moving lengths start the cubic reads.
     void followSize() noexcept;
@@ -175,13 +175,13 @@ private:
     // lines.
     void placeAllPassReads() noexcept;
     // The divisors of -3 that give the exponents' scales per sample of length: the sample rate
-    // times the broadband and the 4 kHz decay times, for the mode's shape, a decay time and a
-    // damping factor.
+    // times the broadband and the 4 kHz decay times, for the mode's shape, two decay times (one
+    // to a lane) and a damping factor.
     struct DecayScales
     {
-        double gainDivisor, hfDivisor;
+        __m128d gainDivisors, hfDivisors;
     };
-    DecayScales decayScales (const ReverbModeShape& shape, float decayTime, float damping) const noexcept;
+    DecayScales decayScales (const ReverbModeShape& shape, __m128d decayTimes, float damping) const noexcept;
     // The series' arrays and constants, as the eight-lane kernels take them.
     ReverbGainSeries gainSeries() noexcept;
     // Gains and damping poles of every line from the exponents: exactly, or from the series.

@@ -196,6 +196,24 @@ void FxUnit::applySmoothedParams() noexcept
     applyParams (paramValue);
 }
 
+template <typename Take>
+void FxUnit::convertEach (uint32_t convert, const float* values, const std::vector<FxParamSpec>& specs, Take take) const noexcept
+{
+    // A plain range's values need no conversion (nor are they ever snapped to steps, so no scan
+    // made one).
+    for (uint32_t plain = convert & cachedPlainMask; plain != 0; plain &= plain - 1)
+    {
+        const int k = __builtin_ctz (plain);
+        take (k, plainReal (values[k]));
+    }
+    for (uint32_t ranged = convert & ~cachedPlainMask; ranged != 0; ranged &= ranged - 1)
+    {
+        const int k = __builtin_ctz (ranged);
+        const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
+        take (k, scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]));
+    }
+}
+
 bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept
 {
     const int32_t n = usedParams (specs);
@@ -215,25 +233,41 @@ bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& 
     }
     convert = (convert | ~convertedMask) & ((1u << n) - 1u);
     bool changed = false;
-    const auto take = [this, &changed] (int k, float real) {
+    convertEach (convert, values, specs, [this, &changed] (int k, float real) {
         changed = changed || (convertedMask >> k & 1u) == 0 || std::memcmp (&realValue[k], &real, sizeof (float)) != 0;
         realValue[k] = real;
         convertedMask |= 1u << k;
-    };
-    // A plain range's values need no conversion (nor are they ever snapped to steps, so no scan
-    // made one).
-    for (uint32_t plain = convert & cachedPlainMask; plain != 0; plain &= plain - 1)
-    {
-        const int k = __builtin_ctz (plain);
-        take (k, plainReal (values[k]));
-    }
-    for (uint32_t ranged = convert & ~cachedPlainMask; ranged != 0; ranged &= ranged - 1)
-    {
-        const int k = __builtin_ctz (ranged);
-        const bool scanned = scanKnown[k] && std::memcmp (&scanConvertedFrom[k], &values[k], sizeof (float)) == 0;
-        take (k, scanned ? scanReal[k] : specs[static_cast<size_t> (k)].toRealValue (values[k]));
-    }
+    });
     return changed;
+}
+
+uint32_t FxUnit::convertRealsWithMiddle (const float* middle, const float* end, float* middleReals,
+                                         const std::vector<FxParamSpec>& specs) noexcept
+{
+    // convertReals with middle, then with end, in one pass: the middle's parameters to convert
+    // are those never converted and those whose bits differ from the values last converted; the
+    // end's, those whose bits differ from the middle's (the others keep the middle's real values,
+    // the conversions of the same bits).
+    const uint32_t used = (1u << usedParams (specs)) - 1u;
+    uint32_t convertMiddle = 0, convertEnd = 0;
+    for (int k = 0; k < kParams; k += 4)
+    {
+        auto* const from = reinterpret_cast<__m128i*> (realConvertedFrom + k);
+        const __m128i m = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (middle + k));
+        const __m128i e = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (end + k));
+        convertMiddle |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_load_si128 (from), m))) ^ 0xf) << k;
+        convertEnd |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (m, e))) ^ 0xf) << k;
+        _mm_store_si128 (from, e);
+    }
+    convertEach ((convertMiddle | ~convertedMask) & used, middle, specs, [this] (int k, float real) { realValue[k] = real; });
+    convertedMask |= used;
+    std::copy (realValue, realValue + kParams, middleReals);
+    uint32_t differing = 0;
+    convertEach (convertEnd & used, end, specs, [this, &differing] (int k, float real) {
+        differing |= static_cast<uint32_t> (std::memcmp (&realValue[k], &real, sizeof (float)) != 0) << k;
+        realValue[k] = real;
+    });
+    return differing;
 }
 
 const std::vector<FxParamSpec>& FxUnit::kindSpecs() noexcept
@@ -260,17 +294,8 @@ void FxUnit::applyParamsWithMiddle (const float* middle, const float* end) noexc
     // Both conversions first (neither update reads what the other's conversion changes), the
     // middle's real values kept aside.
     const auto& specs = kindSpecs();
-    convertReals (middle, specs);
     alignas (16) float middleReals[kParams];
-    std::copy (realValue, realValue + kParams, middleReals);
-    convertReals (end, specs);
-    uint32_t differing = 0;
-    for (int k = 0; k < kParams; k += 4)
-    {
-        const __m128i same = _mm_cmpeq_epi32 (_mm_load_si128 (reinterpret_cast<const __m128i*> (middleReals + k)),
-                                              _mm_loadu_si128 (reinterpret_cast<const __m128i*> (realValue + k)));
-        differing |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (same)) ^ 0xf) << k;
-    }
+    const uint32_t differing = convertRealsWithMiddle (middle, end, middleReals, specs);
     const FxParamView middleView = viewWithReals (middle, middleReals, specs);
     const FxParamView endView = viewWithReals (end, realValue, specs);
     if (updateParamsWithMiddle (middleView, endView, differing))
@@ -367,10 +392,12 @@ void FxUnit::valuesAhead (const int32_t (&steps)[2], uint32_t running, float (&v
     // rows are stored as wholes, which convertReals loads as wholes (loads spanning single stores
     // would wait for them).
     alignas (16) static constexpr int32_t kLaneMasks[4][4] = { { -1, 0, 0, 0 }, { 0, -1, 0, 0 }, { 0, 0, -1, 0 }, { 0, 0, 0, -1 } };
-    constexpr int kFours = kParams / 4;
-    __m128 rows[2][kFours];
-    for (int g = 0; g < kFours; ++g)
-        rows[0][g] = rows[1][g] = _mm_loadu_ps (paramValue + 4 * g);
+    for (int g = 0; g < kParams; g += 4)
+    {
+        const __m128 present = _mm_loadu_ps (paramValue + g);
+        _mm_store_ps (values[0] + g, present);
+        _mm_store_ps (values[1] + g, present);
+    }
     for (uint32_t left = running; left != 0; left &= left - 1)
     {
         const int k = __builtin_ctz (left);
@@ -386,22 +413,10 @@ void FxUnit::valuesAhead (const int32_t (&steps)[2], uint32_t running, float (&v
                 for (int32_t i = 0; i < steps[d] && p < 1.0f; ++i)
                     p += rampStep[k];
             const __m128 value = _mm_set1_ps (p >= 1.0f ? paramTarget[k] : law.at (p));
-            __m128& row = rows[d][k / 4];
-            row = _mm_or_ps (_mm_and_ps (lane, value), _mm_andnot_ps (lane, row));
+            float* const row = values[d] + 4 * (k / 4);
+            _mm_store_ps (row, _mm_or_ps (_mm_and_ps (lane, value), _mm_andnot_ps (lane, _mm_load_ps (row))));
         }
     }
-    for (int d = 0; d < 2; ++d)
-        for (int g = 0; g < kFours; ++g)
-            _mm_store_ps (values[d] + 4 * g, rows[d][g]);
-}
-
-bool FxUnit::rampsFollowSteps() noexcept
-{
-    kindSpecs();
-    for (int k = 0; k < kParams; ++k)
-        if (rampActive[k] && (cachedStepMask >> k & 1u) != 0)
-            return true;
-    return false;
 }
 
 int32_t FxUnit::samplesOnSameSteps (int32_t limit) noexcept
@@ -474,13 +489,14 @@ void FxUnit::updateAlongRamp() noexcept
         updateCountdown = 1;
         return;
     }
-    if (rampsFollowSteps())
+    const auto& specs = kindSpecs();
+    const uint32_t running = runningRamps();
+    if ((running & cachedStepMask) != 0)
     {
         // The design changes only where a value moves to another step: up to the next such
         // sample the unit keeps the design it has.
         rampGlide.finish();
         refreshRampValues (*this);
-        const auto& specs = kindSpecs();
         if (convertReals (paramValue, specs))
             updateWithReals (*this, paramValue, specs);
         updateCountdown = samplesOnSameSteps (interval);
@@ -489,7 +505,6 @@ void FxUnit::updateAlongRamp() noexcept
     // The interval ends early on the sample where the last ramp ends. The ramps are stepped ahead
     // as advanceRamps steps them, so the designs at the middle and the end are those of the ramp's
     // values on those samples.
-    const uint32_t running = runningRamps();
     int32_t longest = 0;
     for (uint32_t left = running; left != 0; left &= left - 1)
         longest = std::max (longest, stepsAhead (__builtin_ctz (left), interval - 1));

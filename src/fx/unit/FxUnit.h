@@ -219,8 +219,6 @@ private:
     float rampValueAt (int k, float p) const noexcept;
     // Steps that ramp k takes before it ends, up to limit.
     int32_t stepsAhead (int k, int32_t limit) const noexcept;
-    // True while a ramp runs on a parameter that its range snaps to steps.
-    bool rampsFollowSteps() noexcept;
     // Samples, from 1 up to limit, to the first on which a running ramp ends or moves a value
     // snapped to steps off its present step; 1 while a ramp runs on a value not snapped to steps.
     int32_t samplesOnSameSteps (int32_t limit) noexcept;
@@ -241,6 +239,14 @@ private:
     // Converts the given kParams normalised values into realValue by the kind's parameter list;
     // true when a real value changed.
     bool convertReals (const float* values, const std::vector<FxParamSpec>& specs) noexcept;
+    // convertReals with middle, then with end, the real values after the first kept in
+    // middleReals (kParams of them); returns the mask of parameters whose two real values' bits
+    // differ.
+    uint32_t convertRealsWithMiddle (const float* middle, const float* end, float* middleReals,
+                                     const std::vector<FxParamSpec>& specs) noexcept;
+    // take (k, real) for each parameter k in convert, with the real value of values[k].
+    template <typename Take>
+    void convertEach (uint32_t convert, const float* values, const std::vector<FxParamSpec>& specs, Take take) const noexcept;
     // Takes the discrete targets at the bottom of a fade.
     void takeDiscreteTargets() noexcept;
     // The kind's spec list, looked up on first use (the kind is known once the unit is built),

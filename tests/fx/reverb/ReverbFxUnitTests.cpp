@@ -728,7 +728,7 @@ struct ReverbDesigningInTurn : ReverbFxUnit
 // Along a ramp the reverb designs the middle and the end of an update at once where the size
 // alone moves: every sample and the network it leaves are those of the two designs taken in
 // turn, in every mode, at the ends of the lengths' range, where the series cannot carry the
-// gains, and where other settings move with the size.
+// gains, and where other settings move with the size or stop moving before it.
 TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
 {
     struct Case
@@ -736,6 +736,7 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
         const char* name;
         Settings from, to;
         double seriesSpan = ReverbNetwork {}.seriesSpan;
+        int block = 256;   // samples per block
     };
     const Case cases[] = {
         { "room", { 0.0f, 0.2f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 0.0f, 0.9f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f } },
@@ -744,6 +745,10 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
         { "shimmer mode", { 3.0f, 0.6f, 0.4f, 0.5f, 0.5f, 0.0f, 5.0f, 20.0f }, { 3.0f, 0.1f, 0.4f, 0.5f, 0.5f, 0.0f, 5.0f, 20.0f } },
         { "exact designs", { 1.0f, 0.2f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, 0.0 },
         { "size and damping", { 1.0f, 0.2f, 0.4f, 0.2f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.4f, 0.8f, 1.0f, 0.0f, 0.0f, 20.0f } },
+        // Blocks of 220 samples: the mix ramp ends early in an update's interval.
+        { "size and a shorter mix ramp", { 1.0f, 0.2f, 0.1f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.8f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f },
+          ReverbNetwork {}.seriesSpan, 220 },
+        { "size and a low cut switched on", { 1.0f, 0.2f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 20.0f }, { 1.0f, 0.9f, 0.4f, 0.5f, 1.0f, 0.0f, 0.0f, 400.0f } },
     };
     withEachKernel ([&] (bool avx) {
         for (const Case& c : cases)
@@ -764,7 +769,7 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
             {
                 const Settings& s = b < 8 ? c.from : (b < 30 ? c.to : (b < 40 ? c.from : c.to));
                 float l[2][256], r[2][256];
-                for (int i = 0; i < 256; ++i)
+                for (int i = 0; i < c.block; ++i)
                 {
                     noise = noise * 1664525u + 1013904223u;
                     l[0][i] = l[1][i] = static_cast<float> (noise >> 8) / 16777216.0f - 0.5f;
@@ -774,11 +779,12 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
                 for (ReverbFxUnit* unit : { &atOnce, static_cast<ReverbFxUnit*> (&inTurn) })
                 {
                     unit->beginBlock (s.normalisedValues().data(), false, 120.0, 48000.0, 1);
-                    EXPECT_EQ (unit->processSmoothedBlock (l[u], r[u], 256), 256);
+                    EXPECT_EQ (unit->processSmoothedBlock (l[u], r[u], c.block), c.block);
                     ++u;
                 }
-                differing += static_cast<size_t> (std::memcmp (l[0], l[1], sizeof l[0]) != 0)
-                             + static_cast<size_t> (std::memcmp (r[0], r[1], sizeof r[0]) != 0);
+                const size_t bytes = sizeof (float) * static_cast<size_t> (c.block);
+                differing += static_cast<size_t> (std::memcmp (l[0], l[1], bytes) != 0)
+                             + static_cast<size_t> (std::memcmp (r[0], r[1], bytes) != 0);
             }
             EXPECT_EQ (differing, 0u);
             const ReverbNetwork &a = atOnce.network, &b = inTurn.network;
@@ -792,5 +798,61 @@ TEST (ReverbUnit, TheTwoDesignsOfAnUpdateTakenAtOnceAreThoseTakenInTurn)
             EXPECT_EQ (std::memcmp (a.gainExponents, b.gainExponents, sizeof a.gainExponents), 0);
             EXPECT_EQ (std::memcmp (a.anchorGains, b.anchorGains, sizeof a.anchorGains), 0);
         }
+    });
+}
+
+// Each setting moved alone (or with the size) reaches the unit: once its ramp or fade is over,
+// the unit's settings are those of a unit that took the new settings at once, whether the
+// updates come at the unit's interval or on every sample.
+TEST (ReverbUnit, EverySettingMovedReachesTheUnit)
+{
+    struct Case
+    {
+        const char* name;
+        int k;
+        float real;
+        bool withSize;
+    };
+    const Case cases[] = {
+        { "mode", 0, 2.0f, false },        { "mix", 2, 0.7f, false },     { "mix with the size", 2, 0.7f, true },
+        { "damping", 3, 0.9f, false },     { "width", 4, 0.2f, false },   { "width with the size", 4, 0.2f, true },
+        { "shimmer", 5, 0.4f, false },     { "pre-delay", 6, 30.0f, false }, { "low cut", 7, 300.0f, false },
+        { "low cut with the size", 7, 300.0f, true },
+    };
+    withEachKernel ([&] (bool avx) {
+        for (const Case& c : cases)
+            for (const int32_t interval : { 32, 1 })
+            {
+                SCOPED_TRACE (testing::Message() << c.name << ", interval " << interval << ", avx " << avx);
+                const Settings from;
+                Settings to = from;
+                float* const reals[8] = { &to.mode, &to.size, &to.mix, &to.damping, &to.width, &to.shimmer, &to.preDelayMs, &to.lowCutHz };
+                *reals[c.k] = c.real;
+                if (c.withSize)
+                    to.size = 0.9f;
+                ReverbFxUnit moved;
+                moved.rampUpdateInterval = interval;
+                moved.prepare (48000.0, 256);
+                moved.beginBlock (from.normalisedValues().data(), true, 120.0, 48000.0, 1);
+                float l[256] {}, r[256] {};
+                moved.processSmoothedBlock (l, r, 256);
+                moved.beginBlock (to.normalisedValues().data(), false, 120.0, 48000.0, 1);
+                for (int b = 0; b < 60; ++b)
+                    moved.processSmoothedBlock (l, r, 256);
+                EXPECT_FALSE (moved.isRampingOrDeclicking());
+                const Reverb atOnce (to);
+                const ReverbFxUnit& a = moved;
+                const ReverbFxUnit& b = atOnce.unit;
+                EXPECT_EQ (a.mode, b.mode);
+                EXPECT_EQ (a.mix, b.mix);
+                EXPECT_EQ (a.damping, b.damping);
+                EXPECT_EQ (a.width, b.width);
+                EXPECT_EQ (a.shimmer, b.shimmer);
+                EXPECT_EQ (a.preDelayTarget, b.preDelayTarget);
+                EXPECT_EQ (a.targetFrequency, b.targetFrequency);
+                EXPECT_EQ (a.lowCutEnabled, b.lowCutEnabled);
+                EXPECT_EQ (a.size, b.size);
+                EXPECT_EQ (a.network.dampingFactor, b.network.dampingFactor);
+            }
     });
 }

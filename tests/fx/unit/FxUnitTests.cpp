@@ -346,3 +346,95 @@ TEST (FxUnitSmoothing, TheRealValuesUpdatesSeeAreTheParametersOwnConversions)
         }
     }
 }
+
+namespace
+{
+// A probe that takes both designs of an update along a ramp at once and checks, at each such
+// update, that the two views' real values are their parameters' own conversions and that the
+// mask of differing parameters is right.
+struct PairProbe : ProbeUnit
+{
+    int pairs = 0;
+    int wrongReals = 0;
+    int wrongMasks = 0;
+
+    explicit PairProbe (int kind) : ProbeUnit (kind)
+    {
+        rampUpdateInterval = 32;
+        designsTwoAtOnce = true;
+    }
+
+    bool updateParamsWithMiddle (const FxParamView& middle, const FxParamView& end, uint32_t differing) noexcept override
+    {
+        ++pairs;
+        uint32_t expectedMask = 0;
+        for (int k = 0; k < end.specCount && k < kParams; ++k)
+        {
+            const float m = middle.get (k), e = end.get (k);
+            const float expectedM = end.specs[k].toRealValue (middle.values[k]);
+            const float expectedE = end.specs[k].toRealValue (end.values[k]);
+            wrongReals += (std::memcmp (&m, &expectedM, sizeof m) != 0 ? 1 : 0) + (std::memcmp (&e, &expectedE, sizeof e) != 0 ? 1 : 0);
+            expectedMask |= static_cast<uint32_t> (std::memcmp (&expectedM, &expectedE, sizeof m) != 0) << k;
+        }
+        wrongMasks += differing != expectedMask ? 1 : 0;
+        return true;
+    }
+};
+} // namespace
+
+// Along a ramp a unit that takes the middle's and the end's design at once sees, in both views,
+// each parameter's own conversion of its value, and the mask of the parameters whose two real
+// values differ: for every kind, with each continuous parameter ramping alone and with all of
+// them ramping together, inside 0..1 and past its ends.
+TEST (FxUnitSmoothing, TheTwoDesignsOfAnUpdateSeeEachParametersOwnConversions)
+{
+    struct Case
+    {
+        const char* name;
+        bool all;
+        float from, to;
+    };
+    const Case cases[] = {
+        { "one at a time", false, 0.1f, 0.9f },
+        { "all together", true, 0.8f, 0.05f },
+        { "past the ends", true, -0.5f, 1.5f },
+    };
+    for (int kind = 1; kind < kFxKindCount; ++kind)
+    {
+        const auto& specs = getFxParamCatalogue()[static_cast<size_t> (kind)];
+        const int n = std::min (static_cast<int> (specs.size()), static_cast<int> (FxUnit::kParams));
+        // The continuous parameters whose ranges do not snap to steps (those ramp step by step).
+        std::vector<int> gliding;
+        for (int k = 0; k < n; ++k)
+            if (specs[static_cast<size_t> (k)].continuous && specs[static_cast<size_t> (k)].definition->getNormalisableRange().interval == 0.0f)
+                gliding.push_back (k);
+        for (const Case& c : cases)
+            for (size_t g = 0; g < (c.all ? 1 : gliding.size()); ++g)
+            {
+                SCOPED_TRACE (testing::Message() << "kind " << kind << ", " << c.name << ", parameter " << gliding[g]);
+                PairProbe unit (kind);
+                std::vector<float> values = fxtest::defaultSlotValues (kind);
+                const auto moved = [&] (float v) {
+                    for (size_t i = 0; i < gliding.size(); ++i)
+                        if (c.all || i == g)
+                            values[static_cast<size_t> (gliding[i])] = v;
+                };
+                moved (c.from);
+                unit.beginBlock (values.data(), true, 120.0, 48000.0, 1);
+                float l[256] {}, r[256] {};
+                // To the other end, back partway, and on past the ramps' ends.
+                for (int b = 0; b < 60; ++b)
+                {
+                    if (b == 0 || b == 6)
+                    {
+                        moved (b == 0 ? c.to : c.from);
+                        unit.beginBlock (values.data(), false, 120.0, 48000.0, 1);
+                    }
+                    unit.processSmoothedBlock (l, r, b % 3 == 0 ? 256 : 77);
+                }
+                EXPECT_GT (unit.pairs, 10);
+                EXPECT_EQ (unit.wrongReals, 0);
+                EXPECT_EQ (unit.wrongMasks, 0);
+            }
+    }
+}
