@@ -480,50 +480,52 @@ TEST (FxRampGlide, WideGlidesRunTheirRowsAsStepAndAsTheTwoLaneForm)
     }
 }
 
-// The four-lane stepper over every count of moving fours a 64-bit mask can give, the loops
-// split however the count falls: each moving column's rows and its value and step after follow
-// the recurrence one column at a time; the standing columns' rows are left as they were.
-TEST (FxRampGlide, TheFourLaneStepperStepsEveryMovingFourWhateverTheirCount)
+// The four-lane stepper over every count of fours a 64-bit mask can give, from the first four
+// and from one further on, the loops split however the count falls: each stepped column's rows,
+// its targets past the steps and its value and step after follow the recurrence one column at a
+// time; the other columns and their rows are left as they were.
+TEST (FxRampGlide, TheFourLaneStepperStepsEveryFourWhateverTheirCount)
 {
     if (! cpuSupportsAvx())
         GTEST_SKIP() << "no AVX";
-    constexpr int32_t kWidth = 64, kSamples = 7, kStride = kWidth;
+    constexpr int32_t kWidth = 64, kSamples = 7, kRows = 9, kStride = kWidth;
     for (int32_t fours = 1; fours <= kWidth / 4; ++fours)
-    {
-        SCOPED_TRACE (testing::Message() << fours << " moving fours");
-        // The even fours first, then the odd ones, so that standing fours lie between moving ones.
-        uint64_t moving = 0;
-        for (int32_t placed = 0; placed < fours; ++placed)
+        // From the first four, and from one past the middle of what the others leave.
+        for (const int32_t first : { 0, 4 * ((kWidth / 4 - fours) / 2 + 1) })
         {
-            const int32_t k = placed < kWidth / 8 ? 2 * placed : 2 * (placed - kWidth / 8) + 1;
-            moving |= uint64_t { 0xf } << (4 * k);
-        }
-        alignas (32) double value[kWidth], step[kWidth], curve[kWidth];
-        for (int32_t e = 0; e < kWidth; ++e)
-        {
-            value[e] = 0.25 * e - 3.0;
-            step[e] = 0.001 * (e + 1);
-            curve[e] = -1.0e-5 * (e % 7);
-        }
-        double expectValue[kWidth], expectStep[kWidth];
-        std::vector<float> expectRows (kSamples * kStride, -7.0f);
-        for (int32_t e = 0; e < kWidth; ++e)
-        {
-            expectValue[e] = value[e];
-            expectStep[e] = step[e];
-            if ((moving >> e & 1) == 0)
+            if (first + 4 * fours > kWidth)
                 continue;
-            for (int32_t j = 0; j < kSamples; ++j)
+            SCOPED_TRACE (testing::Message() << fours << " fours from column " << first);
+            const uint64_t stepped = fours == kWidth / 4 ? ~uint64_t { 0 } : ((uint64_t { 1 } << 4 * fours) - 1) << first;
+            alignas (32) double value[kWidth], step[kWidth], curve[kWidth], target[kWidth];
+            for (int32_t e = 0; e < kWidth; ++e)
             {
-                expectValue[e] += expectStep[e];
-                expectStep[e] += curve[e];
-                expectRows[(size_t) (j * kStride + e)] = static_cast<float> (expectValue[e]);
+                value[e] = 0.25 * e - 3.0;
+                step[e] = 0.001 * (e + 1);
+                curve[e] = -1.0e-5 * (e % 7);
+                target[e] = 0.5 - 0.01 * e;
             }
+            double expectValue[kWidth], expectStep[kWidth];
+            std::vector<float> expectRows (kRows * kStride, -7.0f);
+            for (int32_t e = 0; e < kWidth; ++e)
+            {
+                expectValue[e] = value[e];
+                expectStep[e] = step[e];
+                if ((stepped >> e & 1) == 0)
+                    continue;
+                for (int32_t j = 0; j < kSamples; ++j)
+                {
+                    expectValue[e] += expectStep[e];
+                    expectStep[e] += curve[e];
+                    expectRows[(size_t) (j * kStride + e)] = static_cast<float> (expectValue[e]);
+                }
+                for (int32_t j = kSamples; j < kRows; ++j)
+                    expectRows[(size_t) (j * kStride + e)] = static_cast<float> (target[e]);
+            }
+            std::vector<float> rows (kRows * kStride, -7.0f);
+            stepGlideRowsAvx (value, step, curve, target, first, fours, kSamples, kRows, rows.data(), kStride);
+            EXPECT_EQ (0, std::memcmp (rows.data(), expectRows.data(), rows.size() * sizeof (float)));
+            EXPECT_EQ (0, std::memcmp (value, expectValue, sizeof (value)));
+            EXPECT_EQ (0, std::memcmp (step, expectStep, sizeof (step)));
         }
-        std::vector<float> rows (kSamples * kStride, -7.0f);
-        stepGlideRowsAvx (value, step, curve, moving, kWidth, kSamples, rows.data(), kStride);
-        EXPECT_EQ (0, std::memcmp (rows.data(), expectRows.data(), rows.size() * sizeof (float)));
-        EXPECT_EQ (0, std::memcmp (value, expectValue, sizeof (value)));
-        EXPECT_EQ (0, std::memcmp (step, expectStep, sizeof (step)));
-    }
 }
