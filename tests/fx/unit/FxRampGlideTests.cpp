@@ -529,3 +529,113 @@ TEST (FxRampGlide, TheFourLaneStepperStepsEveryFourWhateverTheirCount)
             EXPECT_EQ (0, std::memcmp (step, expectStep, sizeof (step)));
         }
 }
+
+namespace
+{
+// Sixteen floats listed in a glide (two steps of eight columns, four fours), glided through
+// designs one glide after another, each glide moving the floats its mask sets and leaving the
+// others where the last glide put them; the glide tells which values the designs wrote when
+// tracked.
+struct SuccessiveGlides
+{
+    static constexpr int kFloats = 16, kSamples = 32, kMiddle = 16;
+    float floats[kFloats] {};
+    FxRampGlide glide;
+
+    explicit SuccessiveGlides (bool tracked)
+    {
+        for (float& f : floats)
+            glide.add (f);
+        if (tracked)
+            glide.trackChanges();
+    }
+
+    // The next glide: the floats of moving along a parabola, the one at standsAtMinusZero (if
+    // any) set to -0 where it stands.
+    void startGlide (uint32_t moving, int glideIndex, int standsAtMinusZero)
+    {
+        glideThroughDesigns (glide, kSamples, kMiddle, [&] (int design) {
+            uint64_t written = 0;
+            for (int i = 0; i < kFloats; ++i)
+                if ((moving >> i & 1u) != 0)
+                {
+                    floats[i] = 0.05f * static_cast<float> (i + glideIndex) + 0.21f * static_cast<float> (design * design)
+                                - 0.013f * static_cast<float> (design * glideIndex);
+                    written |= uint64_t { 1 } << i;
+                }
+            if (design == 0 && standsAtMinusZero >= 0)
+            {
+                floats[standsAtMinusZero] = -0.0f;
+                written |= uint64_t { 1 } << standsAtMinusZero;
+            }
+            glide.changed (written);
+        });
+    }
+};
+
+// Every row of a run of glides with runRows in chunks (all columns asked for), or each sample's
+// values from step, as bit patterns.
+std::vector<uint32_t> successiveGlideBits (bool rows, bool tracked, const uint32_t* movingSets, int glides, int chunk)
+{
+    SuccessiveGlides g (tracked);
+    constexpr int width = SuccessiveGlides::kFloats;
+    std::vector<uint32_t> bits;
+    for (int k = 0; k < glides; ++k)
+    {
+        g.startGlide (movingSets[k], k, k == glides - 1 ? 6 : -1);
+        for (int done = 0; done < SuccessiveGlides::kSamples + 3; done += chunk)
+        {
+            std::vector<float> row (static_cast<size_t> (width * chunk), -7.0f);
+            if (rows)
+                g.glide.runRows (chunk, row.data(), width);
+            else
+                for (int j = 0; j < chunk; ++j)
+                {
+                    if (g.glide.isRunning())
+                        g.glide.step();
+                    std::copy (std::begin (g.floats), std::end (g.floats), row.begin() + width * j);
+                }
+            for (const float v : row)
+                bits.push_back (bitsOf (v));
+        }
+    }
+    for (const float v : g.floats)
+        bits.push_back (bitsOf (v));
+    return bits;
+}
+} // namespace
+
+// Glides one after another over the same floats, each moving its own set: a value that moved in
+// one glide and stands still in the next, beside moving ones in their four or in a four between
+// moving ones, holds its present value (-0 included) in the rows, bit for bit as step leaves it,
+// with the eight-lane kernels and without, reading every value or only those the designs wrote.
+TEST (FxRampGlide, RowsOfValuesStandingAfterAGlideHoldTheirPresentValues)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t movingSets[3];
+        int chunk;
+    };
+    const Case cases[] = {
+        { "all, then the fours' ends, then one", { 0xffffu, 0x8001u, 0x0010u }, 32 },
+        { "a four, then a pair of fours apart, in chunks", { 0x00f0u, 0xf00fu, 0x0f00u }, 7 },
+        { "the first eight, then the last, then a value in each four", { 0x00ffu, 0xff00u, 0x1111u }, 11 },
+    };
+    for (const Case& c : cases)
+        for (const bool tracked : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << (tracked ? ", tracked" : ""));
+            for (const bool avx : { false, true })
+            {
+                if (avx && ! cpuSupportsAvx())
+                    continue;
+                SCOPED_TRACE (testing::Message() << "avx " << avx);
+                const bool saved = useAvxKernels;
+                useAvxKernels = avx;
+                EXPECT_EQ (successiveGlideBits (true, tracked, c.movingSets, 3, c.chunk),
+                           successiveGlideBits (false, tracked, c.movingSets, 3, c.chunk));
+                useAvxKernels = saved;
+            }
+        }
+}
