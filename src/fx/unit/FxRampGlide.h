@@ -176,22 +176,37 @@ public:
     void runRows (int32_t n, float* rows, int32_t stride, uint64_t wanted = ~uint64_t { 0 }) noexcept
     {
         // The moving values' ways lie in their columns already. The other columns stepped beside
-        // them, and those asked for in fours that stand, take their present values (0 past the
-        // list), which a stepped one keeps by stepping by -0 (0 included).
+        // them step by -0, which leaves every value as it is (0 included); those asked for take
+        // their present values (0 past the list). The rows of the others go unread: their columns
+        // keep what they held.
         const int32_t width = rowWidth();
-        const uint64_t stepped = groupsWith (movingMask, useAvxKernels ? 4 : 8);
-        for (uint64_t left = (stepped | wanted) & ~movingMask & ((uint64_t { 1 } << width) - 1); left != 0; left &= left - 1)
+        const uint64_t stepped = useAvxKernels ? quadsFromFirstToLast (movingMask) : groupsWith (movingMask, 8);
+        for (uint64_t left = stepped & ~movingMask; left != 0; left &= left - 1)
+        {
+            const int32_t e = __builtin_ctzll (left);
+            columns.step[e] = columns.curve[e] = -0.0;
+        }
+        const uint64_t inRow = (uint64_t { 1 } << width) - 1;
+        for (uint64_t left = wanted & ~movingMask & inRow; left != 0; left &= left - 1)
         {
             const int32_t e = __builtin_ctzll (left);
             columns.value[e] = columns.target[e] = e < count ? read (entries[e]) : 0.0;
-            columns.step[e] = columns.curve[e] = -0.0;
         }
         double* const value = columns.value;
         double* const stepBy = columns.step;
         const double* const curve = columns.curve;
+        const double* const target = columns.target;
         const int32_t moving = stepsLeft > 0 ? std::min (n, stepsLeft - 1) : 0;
         if (useAvxKernels)
-            stepGlideRowsAvx (value, stepBy, curve, movingMask, width, moving, rows, stride);
+        {
+            // The fours from the first moving one to the last, targets past the glide's end included.
+            if (stepped != 0)
+            {
+                const int32_t first = __builtin_ctzll (stepped);
+                stepGlideRowsAvx (value, stepBy, curve, target, first, (64 - __builtin_clzll (stepped) - first) / 4, moving,
+                                  n, rows, stride);
+            }
+        }
         else
             for (int32_t g = 0; g < width; g += 8)
             {
@@ -221,13 +236,12 @@ public:
                     _mm_store_pd (stepBy + g + 2 * k, s[k]);
                 }
             }
-        // Past the glide's end the targets, and in the fours asked for that stand still, their
-        // values.
-        const double* const target = columns.target;
-        for (int32_t g = 0; g < width; g += 4)
+        // The fours asked for that stand still, their values in every row, and without the four-lane
+        // kernels, past the glide's end the stepped ones' targets.
+        const uint64_t written = useAvxKernels ? wanted & ~stepped : stepped | wanted;
+        for (uint64_t left = groupsWith (written & inRow, 4) & kFirstsOfFours; left != 0; left &= left - 1)
         {
-            if (((stepped | wanted) >> g & 0xf) == 0)
-                continue;
+            const int32_t g = __builtin_ctzll (left);
             const __m128 ends = _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (target + g)), _mm_cvtpd_ps (_mm_load_pd (target + g + 2)));
             float* out = rows + g;
             for (int32_t j = (stepped >> g & 0xf) != 0 ? moving : 0; j < n; ++j)
@@ -330,6 +344,8 @@ private:
         alignas (32) double target[kMaxValues];
     };
 
+    static constexpr uint64_t kFirstsOfFours = 0x1111111111111111ull;
+
     // Every bit of each group of size (4 or 8) bits of mask that has one set.
     static uint64_t groupsWith (uint64_t mask, int32_t size) noexcept
     {
@@ -337,8 +353,17 @@ private:
         uint64_t any = mask;
         for (int32_t shift = 1; shift < size; shift *= 2)
             any |= any >> shift;
-        const uint64_t firsts = size == 4 ? 0x1111111111111111ull : 0x0101010101010101ull;
+        const uint64_t firsts = size == 4 ? kFirstsOfFours : 0x0101010101010101ull;
         return (any & firsts) * ((uint64_t { 1 } << size) - 1);
+    }
+
+    // Every bit of the fours of bits of mask from the first that has one set to the last.
+    static uint64_t quadsFromFirstToLast (uint64_t mask) noexcept
+    {
+        if (mask == 0)
+            return 0;
+        const int32_t first = __builtin_ctzll (mask) & ~3, last = (63 - __builtin_clzll (mask)) | 3;
+        return ((uint64_t { 2 } << last) - 1) & ~((uint64_t { 1 } << first) - 1);
     }
 
     // start's ways one value at a time: the columns of each checked value that differs from its

@@ -8,59 +8,72 @@ namespace
 {
 constexpr int32_t kMostQuadsTogether = 6;
 
-// Count fours of columns (their first columns at firsts) stepped side by side, one sample to a
-// turn: each four's chain waits an addition per sample, and with several fours in the turn the
-// loop runs at the pace of its conversions and stores instead.
+// Count fours of columns side by side, one sample to a turn: each four's chain waits an addition
+// per sample, and with several fours in the turn the loop runs at the pace of its conversions and
+// stores instead. The columns and rows are given at the first four's place; the places of the
+// others follow from it, so the loop runs on the row's address alone.
 template <int Count>
-void stepQuads (double* value, double* step, const double* curve, const int32_t* firsts, int32_t samples, float* rows,
-                int32_t stride) noexcept
+void stepQuads (double* value, double* step, const double* curve, const double* target, int32_t samples, int32_t n,
+                float* rows, int32_t stride) noexcept
 {
+    // Every loop over the fours unrolled before the arrays' values are given registers of their own.
     __m256d v[Count], s[Count], c[Count];
-    // Each four's place in the row, taken once: the stores of the rows could otherwise overwrite
-    // firsts.
-    int32_t at[Count];
+#pragma GCC unroll 8
     for (int k = 0; k < Count; ++k)
     {
-        at[k] = firsts[k];
-        v[k] = _mm256_loadu_pd (value + at[k]);
-        s[k] = _mm256_loadu_pd (step + at[k]);
-        c[k] = _mm256_loadu_pd (curve + at[k]);
+        v[k] = _mm256_loadu_pd (value + 4 * k);
+        s[k] = _mm256_loadu_pd (step + 4 * k);
+        c[k] = _mm256_loadu_pd (curve + 4 * k);
     }
-    // The loop runs on the row's address alone.
-    const float* const end = rows + static_cast<ptrdiff_t> (samples) * stride;
-    for (float* out = rows; out != end; out += stride)
+    // One sample's steps into its row.
+    const auto stepInto = [&v, &s, &c] (float* row) {
+#pragma GCC unroll 8
         for (int k = 0; k < Count; ++k)
         {
             v[k] = _mm256_add_pd (v[k], s[k]);
             s[k] = _mm256_add_pd (s[k], c[k]);
-            _mm_storeu_ps (out + at[k], _mm256_cvtpd_ps (v[k]));
+            _mm_storeu_ps (row + 4 * k, _mm256_cvtpd_ps (v[k]));
         }
+    };
+    // Two samples to a turn, which halves the loop's own work.
+    float* out = rows;
+    const float* const pairsEnd = rows + static_cast<ptrdiff_t> (samples & ~1) * stride;
+    for (; out != pairsEnd; out += 2 * stride)
+    {
+        stepInto (out);
+        stepInto (out + stride);
+    }
+    if ((samples & 1) != 0)
+    {
+        stepInto (out);
+        out += stride;
+    }
+#pragma GCC unroll 8
     for (int k = 0; k < Count; ++k)
     {
-        _mm256_storeu_pd (value + at[k], v[k]);
-        _mm256_storeu_pd (step + at[k], s[k]);
+        _mm256_storeu_pd (value + 4 * k, v[k]);
+        _mm256_storeu_pd (step + 4 * k, s[k]);
     }
+    // Past the glide's end, the targets.
+    const float* const end = rows + static_cast<ptrdiff_t> (n) * stride;
+    if (out == end)
+        return;
+    __m128 ends[Count];
+#pragma GCC unroll 8
+    for (int k = 0; k < Count; ++k)
+        ends[k] = _mm256_cvtpd_ps (_mm256_loadu_pd (target + 4 * k));
+    for (; out != end; out += stride)
+#pragma GCC unroll 8
+        for (int k = 0; k < Count; ++k)
+            _mm_storeu_ps (out + 4 * k, ends[k]);
 }
 
-void stepQuadGroup (double* value, double* step, const double* curve, const int32_t* firsts, int32_t count,
-                    int32_t samples, float* rows, int32_t stride) noexcept
-{
-    switch (count)
-    {
-        case 1: stepQuads<1> (value, step, curve, firsts, samples, rows, stride); break;
-        case 2: stepQuads<2> (value, step, curve, firsts, samples, rows, stride); break;
-        case 3: stepQuads<3> (value, step, curve, firsts, samples, rows, stride); break;
-        case 4: stepQuads<4> (value, step, curve, firsts, samples, rows, stride); break;
-        case 5: stepQuads<5> (value, step, curve, firsts, samples, rows, stride); break;
-        case 6: stepQuads<6> (value, step, curve, firsts, samples, rows, stride); break;
-        default:
-            // More fours than registers hold: six, then the rest.
-            stepQuads<kMostQuadsTogether> (value, step, curve, firsts, samples, rows, stride);
-            stepQuadGroup (value, step, curve, firsts + kMostQuadsTogether, count - kMostQuadsTogether, samples, rows,
-                           stride);
-            break;
-    }
-}
+// The loops for one to six fours, called through their addresses: none is inlined into the
+// caller, which then keeps a plain frame.
+using QuadStepper = void (*) (double*, double*, const double*, const double*, int32_t, int32_t, float*, int32_t) noexcept;
+constexpr QuadStepper kQuadSteppers[kMostQuadsTogether] = { stepQuads<1>, stepQuads<2>, stepQuads<3>,
+                                                            stepQuads<4>, stepQuads<5>, stepQuads<6> };
+
 // A divisor of the glide's ways (a count of samples). A quotient by a power of two is the product
 // with its inverse, exactly: the inverse is exact, so both round the same number. The usual update
 // spans (32 samples, the middle at 16) take products, which wait far less than quotients.
@@ -80,22 +93,21 @@ struct GlideDivisor
 };
 } // namespace
 
-void stepGlideRowsAvx (double* value, double* step, const double* curve, uint64_t moving, int32_t width,
-                       int32_t samples, float* rows, int32_t stride) noexcept
+void stepGlideRowsAvx (double* value, double* step, const double* curve, const double* target, int32_t first,
+                       int32_t quads, int32_t samples, int32_t n, float* rows, int32_t stride) noexcept
 {
-    // The moving fours, up to six in one loop (their values and steps take twelve of the sixteen
-    // registers); more in two loops of about half each.
-    int32_t firsts[16];
-    int32_t count = 0;
-    for (int32_t e = 0; e < width; e += 4)
-        if ((moving >> e & 0xf) != 0)
-            firsts[count++] = e;
-    const int32_t first = count <= kMostQuadsTogether ? count : count / 2;
-    if (first > 0)
-        stepQuadGroup (value, step, curve, firsts, first, samples, rows, stride);
-    if (count > first)
-        stepQuadGroup (value, step, curve, firsts + first, count - first, samples, rows, stride);
-    _mm256_zeroupper();
+    // Up to six fours in one loop (their values and steps take twelve of the sixteen registers);
+    // more, six at a time until twelve or fewer are left, then about half in each of two loops.
+    while (quads > 0)
+    {
+        const int32_t count = quads <= kMostQuadsTogether       ? quads
+                              : quads > 2 * kMostQuadsTogether ? kMostQuadsTogether
+                                                               : quads / 2;
+        kQuadSteppers[count - 1](value + first, step + first, curve + first, target + first, samples, n, rows + first,
+                                 stride);
+        first += 4 * count;
+        quads -= count;
+    }
 }
 
 uint64_t startGlideWaysAvx (const double* starts, const double* middles, const double* targets, uint64_t check,

@@ -7,12 +7,12 @@
 // Each lane does the two-lane form's operations in the same order, so both give the same rows
 // bit for bit.
 
-// For every four columns from 0 up to width of which moving sets a bit (bit e for column e),
-// samples rows of steps: per column e, value[e] += step[e], then step[e] += curve[e], and
-// rows[j x stride + e] the float of value[e] for sample j. value and step are left as after the
-// last.
-void stepGlideRowsAvx (double* value, double* step, const double* curve, uint64_t moving, int32_t width,
-                       int32_t samples, float* rows, int32_t stride) noexcept;
+// For the quads fours of columns from column first (a multiple of four) on, n rows: the first
+// samples of them rows of steps, per column e value[e] += step[e], then step[e] += curve[e], and
+// rows[j x stride + e] the float of value[e] for sample j; the rows after them the floats of
+// target[e]. value and step are left as after the last step.
+void stepGlideRowsAvx (double* value, double* step, const double* curve, const double* target, int32_t first,
+                       int32_t quads, int32_t samples, int32_t n, float* rows, int32_t stride) noexcept;
 
 // The ways of FxRampGlide::start four values to a register: for each value e below 64 whose bit
 // check sets, with start from = starts[e], middle through = middles[e] and target = targets[e],

@@ -480,50 +480,162 @@ TEST (FxRampGlide, WideGlidesRunTheirRowsAsStepAndAsTheTwoLaneForm)
     }
 }
 
-// The four-lane stepper over every count of moving fours a 64-bit mask can give, the loops
-// split however the count falls: each moving column's rows and its value and step after follow
-// the recurrence one column at a time; the standing columns' rows are left as they were.
-TEST (FxRampGlide, TheFourLaneStepperStepsEveryMovingFourWhateverTheirCount)
+// The four-lane stepper over every count of fours a 64-bit mask can give, from the first four
+// and from one further on, the loops split however the count falls: each stepped column's rows,
+// its targets past the steps and its value and step after follow the recurrence one column at a
+// time; the other columns and their rows are left as they were.
+TEST (FxRampGlide, TheFourLaneStepperStepsEveryFourWhateverTheirCount)
 {
     if (! cpuSupportsAvx())
         GTEST_SKIP() << "no AVX";
-    constexpr int32_t kWidth = 64, kSamples = 7, kStride = kWidth;
+    constexpr int32_t kWidth = 64, kSamples = 7, kRows = 9, kStride = kWidth;
     for (int32_t fours = 1; fours <= kWidth / 4; ++fours)
-    {
-        SCOPED_TRACE (testing::Message() << fours << " moving fours");
-        // The even fours first, then the odd ones, so that standing fours lie between moving ones.
-        uint64_t moving = 0;
-        for (int32_t placed = 0; placed < fours; ++placed)
+        // From the first four, and from one past the middle of what the others leave.
+        for (const int32_t first : { 0, 4 * ((kWidth / 4 - fours) / 2 + 1) })
         {
-            const int32_t k = placed < kWidth / 8 ? 2 * placed : 2 * (placed - kWidth / 8) + 1;
-            moving |= uint64_t { 0xf } << (4 * k);
-        }
-        alignas (32) double value[kWidth], step[kWidth], curve[kWidth];
-        for (int32_t e = 0; e < kWidth; ++e)
-        {
-            value[e] = 0.25 * e - 3.0;
-            step[e] = 0.001 * (e + 1);
-            curve[e] = -1.0e-5 * (e % 7);
-        }
-        double expectValue[kWidth], expectStep[kWidth];
-        std::vector<float> expectRows (kSamples * kStride, -7.0f);
-        for (int32_t e = 0; e < kWidth; ++e)
-        {
-            expectValue[e] = value[e];
-            expectStep[e] = step[e];
-            if ((moving >> e & 1) == 0)
+            if (first + 4 * fours > kWidth)
                 continue;
-            for (int32_t j = 0; j < kSamples; ++j)
+            SCOPED_TRACE (testing::Message() << fours << " fours from column " << first);
+            const uint64_t stepped = fours == kWidth / 4 ? ~uint64_t { 0 } : ((uint64_t { 1 } << 4 * fours) - 1) << first;
+            alignas (32) double value[kWidth], step[kWidth], curve[kWidth], target[kWidth];
+            for (int32_t e = 0; e < kWidth; ++e)
             {
-                expectValue[e] += expectStep[e];
-                expectStep[e] += curve[e];
-                expectRows[(size_t) (j * kStride + e)] = static_cast<float> (expectValue[e]);
+                value[e] = 0.25 * e - 3.0;
+                step[e] = 0.001 * (e + 1);
+                curve[e] = -1.0e-5 * (e % 7);
+                target[e] = 0.5 - 0.01 * e;
+            }
+            double expectValue[kWidth], expectStep[kWidth];
+            std::vector<float> expectRows (kRows * kStride, -7.0f);
+            for (int32_t e = 0; e < kWidth; ++e)
+            {
+                expectValue[e] = value[e];
+                expectStep[e] = step[e];
+                if ((stepped >> e & 1) == 0)
+                    continue;
+                for (int32_t j = 0; j < kSamples; ++j)
+                {
+                    expectValue[e] += expectStep[e];
+                    expectStep[e] += curve[e];
+                    expectRows[(size_t) (j * kStride + e)] = static_cast<float> (expectValue[e]);
+                }
+                for (int32_t j = kSamples; j < kRows; ++j)
+                    expectRows[(size_t) (j * kStride + e)] = static_cast<float> (target[e]);
+            }
+            std::vector<float> rows (kRows * kStride, -7.0f);
+            stepGlideRowsAvx (value, step, curve, target, first, fours, kSamples, kRows, rows.data(), kStride);
+            EXPECT_EQ (0, std::memcmp (rows.data(), expectRows.data(), rows.size() * sizeof (float)));
+            EXPECT_EQ (0, std::memcmp (value, expectValue, sizeof (value)));
+            EXPECT_EQ (0, std::memcmp (step, expectStep, sizeof (step)));
+        }
+}
+
+namespace
+{
+// Sixteen floats listed in a glide (two steps of eight columns, four fours), glided through
+// designs one glide after another, each glide moving the floats its mask sets and leaving the
+// others where the last glide put them; the glide tells which values the designs wrote when
+// tracked.
+struct SuccessiveGlides
+{
+    static constexpr int kFloats = 16, kSamples = 32, kMiddle = 16;
+    float floats[kFloats] {};
+    FxRampGlide glide;
+
+    explicit SuccessiveGlides (bool tracked)
+    {
+        for (float& f : floats)
+            glide.add (f);
+        if (tracked)
+            glide.trackChanges();
+    }
+
+    // The next glide: the floats of moving along a parabola, the one at standsAtMinusZero (if
+    // any) set to -0 where it stands.
+    void startGlide (uint32_t moving, int glideIndex, int standsAtMinusZero)
+    {
+        glideThroughDesigns (glide, kSamples, kMiddle, [&] (int design) {
+            uint64_t written = 0;
+            for (int i = 0; i < kFloats; ++i)
+                if ((moving >> i & 1u) != 0)
+                {
+                    floats[i] = 0.05f * static_cast<float> (i + glideIndex) + 0.21f * static_cast<float> (design * design)
+                                - 0.013f * static_cast<float> (design * glideIndex);
+                    written |= uint64_t { 1 } << i;
+                }
+            if (design == 0 && standsAtMinusZero >= 0)
+            {
+                floats[standsAtMinusZero] = -0.0f;
+                written |= uint64_t { 1 } << standsAtMinusZero;
+            }
+            glide.changed (written);
+        });
+    }
+};
+
+// Every row of a run of glides with runRows in chunks (all columns asked for), or each sample's
+// values from step, as bit patterns.
+std::vector<uint32_t> successiveGlideBits (bool rows, bool tracked, const uint32_t* movingSets, int glides, int chunk)
+{
+    SuccessiveGlides g (tracked);
+    constexpr int width = SuccessiveGlides::kFloats;
+    std::vector<uint32_t> bits;
+    for (int k = 0; k < glides; ++k)
+    {
+        g.startGlide (movingSets[k], k, k == glides - 1 ? 6 : -1);
+        for (int done = 0; done < SuccessiveGlides::kSamples + 3; done += chunk)
+        {
+            std::vector<float> row (static_cast<size_t> (width * chunk), -7.0f);
+            if (rows)
+                g.glide.runRows (chunk, row.data(), width);
+            else
+                for (int j = 0; j < chunk; ++j)
+                {
+                    if (g.glide.isRunning())
+                        g.glide.step();
+                    std::copy (std::begin (g.floats), std::end (g.floats), row.begin() + width * j);
+                }
+            for (const float v : row)
+                bits.push_back (bitsOf (v));
+        }
+    }
+    for (const float v : g.floats)
+        bits.push_back (bitsOf (v));
+    return bits;
+}
+} // namespace
+
+// Glides one after another over the same floats, each moving its own set: a value that moved in
+// one glide and stands still in the next, beside moving ones in their four or in a four between
+// moving ones, holds its present value (-0 included) in the rows, bit for bit as step leaves it,
+// with the eight-lane kernels and without, reading every value or only those the designs wrote.
+TEST (FxRampGlide, RowsOfValuesStandingAfterAGlideHoldTheirPresentValues)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t movingSets[3];
+        int chunk;
+    };
+    const Case cases[] = {
+        { "all, then the fours' ends, then one", { 0xffffu, 0x8001u, 0x0010u }, 32 },
+        { "a four, then a pair of fours apart, in chunks", { 0x00f0u, 0xf00fu, 0x0f00u }, 7 },
+        { "the first eight, then the last, then a value in each four", { 0x00ffu, 0xff00u, 0x1111u }, 11 },
+    };
+    for (const Case& c : cases)
+        for (const bool tracked : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << (tracked ? ", tracked" : ""));
+            for (const bool avx : { false, true })
+            {
+                if (avx && ! cpuSupportsAvx())
+                    continue;
+                SCOPED_TRACE (testing::Message() << "avx " << avx);
+                const bool saved = useAvxKernels;
+                useAvxKernels = avx;
+                EXPECT_EQ (successiveGlideBits (true, tracked, c.movingSets, 3, c.chunk),
+                           successiveGlideBits (false, tracked, c.movingSets, 3, c.chunk));
+                useAvxKernels = saved;
             }
         }
-        std::vector<float> rows (kSamples * kStride, -7.0f);
-        stepGlideRowsAvx (value, step, curve, moving, kWidth, kSamples, rows.data(), kStride);
-        EXPECT_EQ (0, std::memcmp (rows.data(), expectRows.data(), rows.size() * sizeof (float)));
-        EXPECT_EQ (0, std::memcmp (value, expectValue, sizeof (value)));
-        EXPECT_EQ (0, std::memcmp (step, expectStep, sizeof (step)));
-    }
 }
