@@ -82,25 +82,36 @@ public:
         const uint64_t moves = useAvxKernels ? startGlideWaysAvx (starts, middles, known, check, samples, middle, columns.value,
                                                                    columns.step, columns.curve, columns.target)
                                              : startWays (check, n, m);
-        int32_t singlesMoving = 0, widesMoving = 0;
-        for (uint64_t left = moves; left != 0; left &= left - 1)
-        {
-            const int32_t i = __builtin_ctzll (left);
-            const Entry& e = entries[i];
-            if (e.single != nullptr)
-            {
-                singles[singlesMoving++] = { e.single, i };
-                *e.single = static_cast<float> (starts[i]);
-            }
-            else
-            {
-                wides[widesMoving++] = { e.wide, i };
-                *e.wide = starts[i];
-            }
-        }
-        singleCount = singlesMoving;
-        wideCount = widesMoving;
         movingMask = moves;
+        if (layout == Layout::fours)
+        {
+            // Along a ramp the same values move update after update: their lists stand.
+            if (moves != listedMoves)
+                listMoving();
+            singleCount = listedSingles;
+            writeFours (starts);
+        }
+        else
+        {
+            int32_t singlesMoving = 0, widesMoving = 0;
+            for (uint64_t left = moves; left != 0; left &= left - 1)
+            {
+                const int32_t i = __builtin_ctzll (left);
+                const Entry& e = entries[i];
+                if (e.single != nullptr)
+                {
+                    singles[singlesMoving++] = { e.single, i };
+                    *e.single = static_cast<float> (starts[i]);
+                }
+                else
+                {
+                    wides[widesMoving++] = { e.wide, i };
+                    *e.wide = starts[i];
+                }
+            }
+            singleCount = singlesMoving;
+            wideCount = widesMoving;
+        }
         // The glide writes the moving values from here on.
         unread |= movingMask;
         stepsLeft = singleCount + wideCount > 0 ? samples : 0;
@@ -318,10 +329,19 @@ public:
     // Puts every moving value on its target and ends the glide.
     void finish() noexcept
     {
-        for (int32_t i = 0; i < singleCount; ++i)
-            *singles[i].out = static_cast<float> (columns.target[singles[i].entry]);
-        for (int32_t i = 0; i < wideCount; ++i)
-            *wides[i].out = columns.target[wides[i].entry];
+        if (layout == Layout::fours)
+        {
+            // The lists by fours outlast the glide: written only while it runs.
+            if (singleCount > 0)
+                writeFours (columns.target);
+        }
+        else
+        {
+            for (int32_t i = 0; i < singleCount; ++i)
+                *singles[i].out = static_cast<float> (columns.target[singles[i].entry]);
+            for (int32_t i = 0; i < wideCount; ++i)
+                *wides[i].out = columns.target[wides[i].entry];
+        }
         singleCount = wideCount = 0;
         stepsLeft = 0;
         movingMask = 0;
@@ -415,24 +435,96 @@ private:
 
     void addEntry (float* single, double* wide) noexcept
     {
-        if (count < kMaxValues)
+        if (count >= kMaxValues)
+            return;
+        const int32_t e = count++;
+        entries[e] = { single, wide };
+        if (single != nullptr)
         {
-            entries[count++] = { single, wide };
-            listsDoubles = listsDoubles || wide != nullptr;
+            // Four floats listed one after another that lie one after another in memory make a
+            // four; the others stay loose.
+            const bool follows = e > 0 && entries[e - 1].single != nullptr && entries[e - 1].single + 1 == single;
+            looseRun = follows ? looseRun + 1 : 1;
+            loose[looseCount++] = { single, e };
+            if (looseRun == 4)
+            {
+                looseCount -= 4;
+                fours[fourCount++] = { single - 3, e - 3 };
+                looseRun = 0;
+            }
         }
+        if (layout == Layout::mixed || wide != nullptr)
+            layout = Layout::mixed;
+        else
+            layout = 8 * fourCount >= count ? Layout::fours : Layout::floats;
+        listedMoves = ~uint64_t { 0 };
     }
     static double read (const Entry& e) noexcept { return e.single != nullptr ? *e.single : *e.wide; }
+
+    // For a list by fours: the moving floats (those whose bits movingMask sets), and among them
+    // the fours that move whole and the others.
+    void listMoving() noexcept
+    {
+        listedMoves = movingMask;
+        listedSingles = 0;
+        for (uint64_t left = movingMask; left != 0; left &= left - 1)
+        {
+            const int32_t e = __builtin_ctzll (left);
+            singles[listedSingles++] = { entries[e].single, e };
+        }
+        uint64_t inMovingFours = 0;
+        movingFourCount = 0;
+        for (int32_t q = 0; q < fourCount; ++q)
+        {
+            const uint64_t bits = uint64_t { 0xf } << fours[q].entry;
+            if ((movingMask & bits) == bits)
+            {
+                movingFours[movingFourCount++] = fours[q];
+                inMovingFours |= bits;
+            }
+        }
+        movingLooseCount = 0;
+        for (int32_t i = 0; i < listedSingles; ++i)
+            if ((inMovingFours >> singles[i].entry & 1u) == 0)
+                movingLoose[movingLooseCount++] = singles[i];
+    }
+
+    // For a list by fours: each moving float set to its place in from.
+    void writeFours (const double* from) noexcept
+    {
+        for (int32_t q = 0; q < movingFourCount; ++q)
+        {
+            const double* const four = from + movingFours[q].entry;
+            _mm_storeu_ps (movingFours[q].out, _mm_movelh_ps (_mm_cvtpd_ps (_mm_loadu_pd (four)), _mm_cvtpd_ps (_mm_loadu_pd (four + 2))));
+        }
+        for (int32_t i = 0; i < movingLooseCount; ++i)
+            *movingLoose[i].out = static_cast<float> (from[movingLoose[i].entry]);
+    }
 
     // Every listed value into its place in the list.
     void readAll (double* into) const noexcept
     {
         // Most units list floats alone: their values are read without asking each entry's type.
-        if (! listsDoubles)
+        if (layout == Layout::floats)
+        {
             for (int32_t i = 0; i < count; ++i)
                 into[i] = *entries[i].single;
-        else
-            for (int32_t i = 0; i < count; ++i)
-                into[i] = read (entries[i]);
+            return;
+        }
+        if (layout == Layout::fours)
+        {
+            for (int32_t q = 0; q < fourCount; ++q)
+            {
+                const __m128 four = _mm_loadu_ps (fours[q].out);
+                _mm_storeu_pd (into + fours[q].entry, _mm_cvtps_pd (four));
+                _mm_storeu_pd (into + fours[q].entry + 2, _mm_cvtps_pd (_mm_movehl_ps (four, four)));
+            }
+            for (int32_t i = 0; i < looseCount; ++i)
+                into[loose[i].entry] = *loose[i].out;
+            return;
+        }
+        for (int32_t i = 0; i < count; ++i)
+            into[i] = read (entries[i]);
     }
 
     // For a unit that tells: reads into known the values that may have changed since they were
@@ -465,6 +557,28 @@ private:
     };
     MovingSingle singles[kMaxValues];
     MovingWide wides[kMaxValues];
+    // How the values are read and written: a list of floats alone of which fours of floats one
+    // after another in memory hold at least half goes by its fours (each at its first float and
+    // place) and its loose floats, the moving ones by the fours that move whole and the other
+    // moving floats; other lists go value by value, as their fours would cost more than they save.
+    enum class Layout : uint8_t
+    {
+        floats,
+        fours,
+        mixed   // floats and doubles
+    };
+    Layout layout = Layout::floats;
+    uint64_t listedMoves = ~uint64_t { 0 };   // the values singles lists in a list by fours
+    int32_t listedSingles = 0;
+    MovingSingle fours[kMaxValues / 4];
+    MovingSingle loose[kMaxValues];
+    MovingSingle movingFours[kMaxValues / 4];
+    MovingSingle movingLoose[kMaxValues];
+    int32_t fourCount = 0;
+    int32_t looseCount = 0;
+    int32_t looseRun = 0;                   // the loose floats last listed one after another in memory
+    int32_t movingFourCount = 0;
+    int32_t movingLooseCount = 0;
     uint64_t movingMask = 0;
     double known[kMaxValues] {};            // each value as last read
     double starts[kMaxValues] {};
@@ -472,7 +586,6 @@ private:
     uint64_t unread = ~uint64_t { 0 };      // values maybe written since last read
     uint64_t changedSinceCapture = 0;       // values read again since the capture
     bool tracks = false;
-    bool listsDoubles = false;              // a listed value is a double
     int32_t count = 0;
     int32_t singleCount = 0;
     int32_t wideCount = 0;

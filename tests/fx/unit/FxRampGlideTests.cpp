@@ -639,3 +639,85 @@ TEST (FxRampGlide, RowsOfValuesStandingAfterAGlideHoldTheirPresentValues)
             }
         }
 }
+
+namespace
+{
+// Twenty-two floats listed in a glide as the reverb lists its values: one alone, sixteen one
+// after another in memory (four fours), five alone. With together, the sixteen lie in one array
+// and the glide reads and writes them by fours; else each lies in an array of its own, two floats
+// apart. Designs give the floats whose bits moving sets new values (the rest keep theirs), a NaN
+// target among them where nanFloat is not -1; every listed value before each sample of three
+// updates (the last one moving other floats) is recorded as bit patterns.
+struct ListedFloats
+{
+    static constexpr int kFloats = 22, kRun = 16, kSamples = 32, kMiddle = 16;
+    float alone[6] {};
+    float together[kRun] {};
+    float apart[kRun][2] {};
+    float* listed[kFloats] {};
+    FxRampGlide glide;
+
+    explicit ListedFloats (bool inOneArray)
+    {
+        for (int i = 0; i < kFloats; ++i)
+        {
+            const int k = i - 1;
+            listed[i] = i == 0 ? &alone[0] : k < kRun ? (inOneArray ? &together[k] : &apart[k][0]) : &alone[k - kRun + 1];
+            *listed[i] = 0.25f - 0.02f * static_cast<float> (i);
+            glide.add (*listed[i]);
+        }
+    }
+
+    std::vector<uint32_t> glideBits (const uint64_t (&moving)[3], int nanFloat)
+    {
+        std::vector<uint32_t> bits;
+        for (int update = 0; update < 3; ++update)
+        {
+            glideThroughDesigns (glide, kSamples, kMiddle, [&] (int design) {
+                for (int i = 0; i < kFloats; ++i)
+                    if (design > 0 && (moving[update] >> i & 1u) != 0)
+                        *listed[i] += 0.01f * static_cast<float> ((i + 1) * design) - 0.003f * static_cast<float> (update);
+                if (design == 2 && nanFloat >= 0 && update == 1)
+                    *listed[nanFloat] = NAN;
+            });
+            bits.push_back (static_cast<uint32_t> (glide.movingValues()));
+            for (int j = 0; j < kSamples; ++j)
+            {
+                glide.step();
+                for (const float* v : listed)
+                {
+                    uint32_t b = 0;
+                    std::memcpy (&b, v, sizeof b);
+                    bits.push_back (b);
+                }
+            }
+        }
+        return bits;
+    }
+};
+} // namespace
+
+// A list whose floats lie in fours one after another glides as the same list scattered: the
+// same values moved, bit for bit, whichever floats move (whole fours, fours in part, loose ones
+// alone or none) and as the moving set changes from one update to the next.
+TEST (FxRampGlide, FloatsListedInFoursGlideAsScatteredOnes)
+{
+    struct Case
+    {
+        const char* name;
+        uint64_t moving[3];
+        int nanFloat;
+    };
+    const Case cases[] = {
+        { "the reverb's size ramp: the first float and the sixteen", { 0x1ffff, 0x1ffff, 0x1ffff }, -1 },
+        { "fours moving in part, loose floats alone", { 0x20006, 0x300000, 0x1e0 }, -1 },
+        { "every float, then none, then every one again", { 0x3fffff, 0, 0x3fffff }, -1 },
+        { "a NaN target inside a four", { 0x1ffff, 0x1ffff, 0x1ffff }, 7 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ListedFloats fours (true), scattered (false);
+        EXPECT_EQ (fours.glideBits (c.moving, c.nanFloat), scattered.glideBits (c.moving, c.nanFloat));
+    }
+}
