@@ -73,10 +73,6 @@ public:
     float preDelayTarget = 0.0f;
     float preDelayCurrent = -1.0f;
     bool linesValid = false;        // the network's lines hold the design of its present values
-    // The real values of P1 to P8 that takeSettings took last, from a view with real values
-    // (settingsKnown; else none are known).
-    alignas (16) float takenReals[8] {};
-    bool settingsKnown = false;
 
 private:
     // The mode a view's first parameter selects.
@@ -144,6 +140,10 @@ private:
                          kMixColumn = kPolesColumn + ReverbNetwork::kLines, kWidthColumn = kMixColumn + 1,
                          kFrequencyColumn = kWidthColumn + 3, kGlideValues = kFrequencyColumn + 1;
     static_assert (kGlideStride >= ((kGlideValues + 7) & ~7));
+    // The real values of P1 to P8 that takeSettings took last, from a view with real values
+    // (settingsKnown; else none are known).
+    alignas (16) float takenReals[8] {};
+    bool settingsKnown = false;
     // m (at most kGlideRun) diffused samples of a stretch with the glide stepping before each
     // sample's line work and mix, from the input pairs to the output pairs in place.
     void glideRun (float* l, float* r, const float* input, const double* cosines, const double* sines, int m,
