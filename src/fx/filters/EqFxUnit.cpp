@@ -158,10 +158,8 @@ uint32_t EqFxUnit::realsMoved (const FxParamView& view) noexcept
     for (int k = 0; k < kParams; k += 4)
     {
         float* const seen = seenReals + k;
-        const __m128i now = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (view.reals + k));
-        const __m128i same = _mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (seen)), now);
-        moved |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (same)) ^ 0xf) << k;
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (seen), now);
+        moved |= fourFloatsDiffering (seen, view.reals + k) << k;
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (seen), _mm_loadu_si128 (reinterpret_cast<const __m128i*> (view.reals + k)));
     }
     realsSeen = true;
     return moved;

@@ -196,11 +196,8 @@ bool ReverbFxUnit::tookSettingsOf (const FxParamView& view) const noexcept
 {
     if (! settingsKnown || view.reals == nullptr)
         return false;
-    const auto same = [&view, this] (int k) {
-        return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (view.reals + k)),
-                                                                   _mm_load_si128 (reinterpret_cast<const __m128i*> (takenReals + k)))));
-    };
-    return (same (0) | same (4) << 4 | 1 << kSizeParam) == 0xff;
+    const uint32_t differing = fourFloatsDiffering (view.reals, takenReals) | fourFloatsDiffering (view.reals + 4, takenReals + 4) << 4;
+    return (differing & ~(1u << kSizeParam)) == 0;
 }
 
 void ReverbFxUnit::takeSettings (const FxParamView& view) noexcept

@@ -225,11 +225,9 @@ bool FxUnit::convertReals (const float* values, const std::vector<FxParamSpec>& 
     uint32_t convert = 0;
     for (int k = 0; k < kParams; k += 4)
     {
-        auto* const from = reinterpret_cast<__m128i*> (realConvertedFrom + k);
-        const __m128i value = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (values + k));
-        const __m128i same = _mm_cmpeq_epi32 (_mm_load_si128 (from), value);
-        convert |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (same)) ^ 0xf) << k;
-        _mm_store_si128 (from, value);
+        convert |= fourFloatsDiffering (realConvertedFrom + k, values + k) << k;
+        _mm_store_si128 (reinterpret_cast<__m128i*> (realConvertedFrom + k),
+                         _mm_loadu_si128 (reinterpret_cast<const __m128i*> (values + k)));
     }
     convert = (convert | ~convertedMask) & ((1u << n) - 1u);
     bool changed = false;
@@ -252,12 +250,10 @@ uint32_t FxUnit::convertRealsWithMiddle (const float* middle, const float* end, 
     uint32_t convertMiddle = 0, convertEnd = 0;
     for (int k = 0; k < kParams; k += 4)
     {
-        auto* const from = reinterpret_cast<__m128i*> (realConvertedFrom + k);
-        const __m128i m = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (middle + k));
-        const __m128i e = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (end + k));
-        convertMiddle |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (_mm_load_si128 (from), m))) ^ 0xf) << k;
-        convertEnd |= static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (m, e))) ^ 0xf) << k;
-        _mm_store_si128 (from, e);
+        convertMiddle |= fourFloatsDiffering (realConvertedFrom + k, middle + k) << k;
+        convertEnd |= fourFloatsDiffering (middle + k, end + k) << k;
+        _mm_store_si128 (reinterpret_cast<__m128i*> (realConvertedFrom + k),
+                         _mm_loadu_si128 (reinterpret_cast<const __m128i*> (end + k)));
     }
     convertEach ((convertMiddle | ~convertedMask) & used, middle, specs, [this] (int k, float real) { realValue[k] = real; });
     convertedMask |= used;

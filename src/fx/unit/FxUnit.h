@@ -6,8 +6,19 @@
 #include <cstdint>
 #include <vector>
 
+#include <emmintrin.h>
+
 struct FxParamSpec;
 struct ParamPointers;
+
+// Bit j set where float j of the four at a and of the four at b differ in any bit: NaNs and the
+// sign of zero count, which a comparison of their values would miss.
+inline uint32_t fourFloatsDiffering (const float* a, const float* b) noexcept
+{
+    const __m128i x = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (a));
+    const __m128i y = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (b));
+    return static_cast<uint32_t> (_mm_movemask_ps (_mm_castsi128_ps (_mm_cmpeq_epi32 (x, y))) ^ 0xf);
+}
 
 // One stereo sample as an effect unit returns it.
 struct FxStereoSample

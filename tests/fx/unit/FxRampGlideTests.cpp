@@ -685,11 +685,7 @@ struct ListedFloats
             {
                 glide.step();
                 for (const float* v : listed)
-                {
-                    uint32_t b = 0;
-                    std::memcpy (&b, v, sizeof b);
-                    bits.push_back (b);
-                }
+                    bits.push_back (bitsOf (*v));
             }
         }
         return bits;
