@@ -9,11 +9,14 @@
 
 #include "common/MessageLoop.h"
 #include "common/TemporaryHome.h"
+#include "params/FxParamCatalogue.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 #include "ui/editor/header/HeaderGeometry.h"
 #include "ui/editor/layout/EditorLayout.h"
 #include "ui/editor/mixer/MixerModel.h"
+#include "ui/foundation/ParamControl.h"
+#include "ui/sounddesign/fx/FxTabView.h"
 #include "ui/sounddesign/layout/PanelLayout.h"
 #include "ui/support/HostedPartValues.h"
 #include "ui/support/XSession.h"
@@ -156,6 +159,59 @@ std::vector<Shot> fxTabAndGraphShots()
                } } };
 }
 
+// Where the default sound's modulation depth knob and the undo button lie in the editor, from an
+// editor of this process on the same sound at 100 %.
+struct FxUndoPoints
+{
+    juce::Point<int> depthKnob, undoButton;
+};
+
+const FxUndoPoints& fxUndoPoints()
+{
+    static const FxUndoPoints points = [] {
+        OrvexSynthAudioProcessor processor;
+        pumpMessagesUntil ([&] { return processor.hasHandledStartupMessage(); }, 60000);
+        OrvexSynthAudioProcessorEditor editor (processor);
+        editor.setUiScale (100, false);
+        auto& panel = editor.getAdvancedDrawer().getPanel();
+        panel.setCurrentTab (SoundDesignTab::fx);
+        FxUndoPoints found;
+        for (const auto& section : panel.getFxView().getSections())
+            if (section->type == (int) FxKind::Modulation)
+            {
+                const auto& depth = *section->controls[2];
+                found.depthKnob = editor.getLocalArea (&depth, depth.getLocalBounds()).getCentre();
+            }
+        const auto& undo = editor.getUndoRedo().undoButton;
+        found.undoButton = editor.getLocalArea (&undo, undo.getLocalBounds()).getCentre();
+        return found;
+    }();
+    return points;
+}
+
+// The FX tab after an undo: the modulation depth knob dragged up, then the header's undo. The
+// knob and the effect's graph both show the value from before the drag.
+Shot fxUndoShot()
+{
+    return { "fx-after-undo",
+             [] (Window& w) {
+                 w.click (tabCentre (2));
+                 runMessageLoop (300);
+                 const auto knob = fxUndoPoints().depthKnob;
+                 w.press (knob);
+                 for (int step = 1; step <= 6; ++step)
+                 {
+                     w.x.movePointer (w.toScreen (knob.translated (0, -10 * step)));
+                     runMessageLoop (60);
+                 }
+                 w.release();
+                 runMessageLoop (300);
+                 w.click (fxUndoPoints().undoButton);
+                 runMessageLoop (300);
+             },
+             [] (Window& w) { w.click (tabCentre (1)); } };
+}
+
 // The centre of strip 5's "Controls" on the MIX tab (the drawer's scroll bar taken as 8 px).
 juce::Point<int> stripFiveControls()
 {
@@ -255,6 +311,7 @@ std::vector<Shot> makeShots()
         { "ai", [] (Window& w) { w.click (tabCentre (0)); }, [] (Window& w) { w.click (tabCentre (1)); } },
     };
     shots.insert (shots.begin(), common.begin(), common.end());
+    shots.push_back (fxUndoShot());
     for (auto& shot : fxTabAndGraphShots())
         shots.push_back (std::move (shot));
     appendAssistantShots (shots);

@@ -49,6 +49,8 @@ AdvancedPanel::AdvancedPanel (OrvexSynthAudioProcessor& p)
     // The FX tab's content: its chain changes change the panel's height.
     fxView = std::make_unique<FxTabView> (processor);
     fxView->onChainChanged = [this] {
+        relevanceInputsValid = false;   // the new slot controls take their dimming at once
+        updateRelevanceDimming();
         if (onContentChanged)
             onContentChanged();
         resized();
@@ -248,14 +250,22 @@ void AdvancedPanel::applySectionVisibility()
 
 void AdvancedPanel::refreshFromProcessor()
 {
-    for (auto& control : controls)
-        control->refreshFromModel();
+    forEachControl ([] (ParamControl& control) { control.refreshFromModel(); });
     mixerPanel->refreshStrips();
     updateSectionActivity();
     refreshEngineVisibility();
     updateRelevanceDimming();
     applyControlDependencies();
     updateGraphs();
+}
+
+void AdvancedPanel::forEachControl (const std::function<void (ParamControl&)>& visit)
+{
+    for (auto& control : controls)
+        visit (*control);
+    for (const auto& section : fxView->getSections())
+        for (const auto& control : section->controls)
+            visit (*control);
 }
 
 void AdvancedPanel::refreshLight()

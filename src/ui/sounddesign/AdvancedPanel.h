@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -90,6 +91,8 @@ public:
     float paramNormValue (const juce::String& paramId) const;
     void setParamNormValue (const juce::String& paramId, float normalised);
     ParamControl* findControl (const juce::String& paramId) const;
+    // Every control of the panel: the SYNTH and MOD sections' ones, then the FX tab's.
+    void forEachControl (const std::function<void (ParamControl&)>& visit);
 
     FxTabView& getFxView() noexcept { return *fxView; }
 
@@ -156,7 +159,8 @@ private:
     // Set by a listened host parameter (from any thread), taken by the refresh tick.
     std::atomic<bool> paramsDirty { false };
 
-    // Relevance-rule state: the group-0 condition names and the inputs last evaluated.
+    // Relevance-rule state: the group-0 condition names and the inputs last evaluated (those
+    // values, then the condition values of every effect slot shown on the FX tab).
     std::vector<juce::String> watchedRuleNames;
     std::vector<float> relevanceInputs, lastRelevanceInputs;
     bool relevanceInputsValid = false;

@@ -4,6 +4,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/foundation/ParamControl.h"
+#include "ui/sounddesign/fx/FxTabView.h"
 #include "ui/sounddesign/rules/RelevanceRules.h"
 #include "ui/sounddesign/rules/SizeClasses.h"
 
@@ -126,7 +127,12 @@ void AdvancedPanel::updateRelevanceDimming()
     relevanceInputs.clear();
     for (const auto& name : watchedRuleNames)
         relevanceInputs.push_back (ruleParamValue (name, 1.0f));
-    const int controlCount = (int) controls.size();
+    const auto& fxSections = fxView->getSections();
+    for (const auto& section : fxSections)
+        for (const int position : fxRuleConditionPositions (section->type))
+            relevanceInputs.push_back (fxView->slotValue (section->slot, section->type, position, 0.0f));
+    int controlCount = 0;
+    forEachControl ([&controlCount] (ParamControl&) { ++controlCount; });
     if (relevanceInputsValid && controlCount == lastRelevanceControlCount && relevanceInputs == lastRelevanceInputs
         && std::none_of (relevanceInputs.begin(), relevanceInputs.end(), [] (float v) { return std::isnan (v); }))
         return;
@@ -137,15 +143,26 @@ void AdvancedPanel::updateRelevanceDimming()
     const auto result = evaluateRelevanceRules (0, [this] (const juce::String& name) -> std::optional<float> {
         return ruleParamValue (name, 1.0f);
     });
-    for (auto& control : controls)
+    // The part's own parameters by identifier; an effect slot's by the identifier of the slot
+    // parameter its control edits.
+    auto dimmedIds = result.affectedNames;
+    for (const auto& section : fxSections)
     {
-        const bool dim = result.affectedNames.count (control->paramId) > 0;
-        if (dim != control->dimmedByRule)
-        {
-            control->dimmedByRule = dim;
-            control->updateDimAlpha();
-        }
+        const auto slotValue = [this, &section] (int position) {
+            return fxView->slotValue (section->slot, section->type, position, 0.0f);
+        };
+        for (const int position : ineffectiveFxPositions (section->type, slotValue))
+            if (position < (int) section->controls.size())
+                dimmedIds.insert (section->controls[(size_t) position]->paramId);
     }
+    forEachControl ([&dimmedIds] (ParamControl& control) {
+        const bool dim = dimmedIds.count (control.paramId) > 0;
+        if (dim != control.dimmedByRule)
+        {
+            control.dimmedByRule = dim;
+            control.updateDimAlpha();
+        }
+    });
     bool changed = false;
     for (auto& s : sections)
     {

@@ -1,10 +1,13 @@
 // The sound-design panel on a real processor: tabs and the stored tab, the sections of each
 // engine, the FM operator captions, relevance dimming, the refresh ticks, the drawer's sizing and
 // the drawn panels (written as PNG files to $OX4_GALLERY_DIR, else ox4-sounddesign).
+#include "params/FxParamCatalogue.h"
 #include "ui/foundation/OX4LookAndFeel.h"
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/UndoableEdit.h"
 #include "ui/sounddesign/AdvancedDrawer.h"
+#include "ui/sounddesign/fx/FxTabView.h"
+#include "ui/editor/quickcontrols/QuickControlPanel.h"
 #include "ui/editor/mixer/MixerModel.h"
 #include "ui/editor/mixer/MixerPanel.h"
 #include "ui/editor/refresh/RefreshRules.h"
@@ -560,4 +563,193 @@ TEST_F (AdvancedPanelTest, InactiveModSectionsLookInactiveButStayEditable)
     EXPECT_FALSE (section ("OSC 1").active);
     EXPECT_FALSE (control ("OSC 1", "osc1Pw").isEnabled());
     EXPECT_TRUE (control ("FM Algo", "fmFeedback").isEnabled());
+}
+
+namespace
+{
+// The FX tab of the default sound (distortion, modulation, reverb, equaliser).
+class AdvancedPanelFxTest : public AdvancedPanelTest
+{
+protected:
+    void openDefaultSoundOnFxTab()
+    {
+        processor.selectEditedPart (0);
+        ASSERT_TRUE (processor.loadDefaultSound());
+        processor.clearUndoHistory();
+        openDrawer();
+        panel().setCurrentTab (SoundDesignTab::fx);
+        settle();
+    }
+
+    const FxTabView::Section& fxSection (FxKind kind)
+    {
+        for (const auto& s : panel().getFxView().getSections())
+            if (s->type == (int) kind)
+                return *s;
+        throw std::runtime_error ("no such effect in the chain");
+    }
+
+    ParamControl& fxControl (FxKind kind, int position) { return *fxSection (kind).controls[(size_t) position]; }
+
+    // Every effect-slot control whose widget shows something else than the edited part holds.
+    std::vector<juce::String> fxControlsBehindTheModel()
+    {
+        std::vector<juce::String> behind;
+        for (const auto& s : panel().getFxView().getSections())
+            for (const auto& c : s->controls)
+            {
+                const double held = c->getCurrentValue();
+                double shown = 0.0, expected = held;
+                if (auto* slider = c->getSlider())
+                    shown = slider->getValue();
+                else if (auto* combo = c->getCombo())
+                    shown = combo->getSelectedId() - 1, expected = std::round (held);
+                else
+                    shown = c->getToggle()->getToggleState() ? 1.0 : 0.0, expected = held > 0.5 ? 1.0 : 0.0;
+                if (std::abs (shown - expected) > 1.0e-4 * std::max (1.0, std::abs (expected)))
+                    behind.push_back (c->paramId + " shows " + juce::String (shown) + " of " + juce::String (expected));
+            }
+        return behind;
+    }
+};
+
+// The modulation unit's depth is slot parameter 3 of slot 2 on the default sound.
+constexpr int kModDepth = 2;
+const char* const kModDepthSlotParam = "fxSlot2P3";
+} // namespace
+
+TEST_F (AdvancedPanelFxTest, EffectControlsFollowEveryOutsideChangeOnTheNextFullRefresh)
+{
+    processor.setPlayConfigDetails (0, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    std::unique_ptr<QuickControlPanel> quickControls;
+    const auto linkDepthToQuickControl = [this] { processor.linkQuickControl (0, 0, kModDepthSlotParam); };
+
+    // Each outside path: what it needs first, then the change itself. Before it, the depth knob
+    // shows the value it was turned to.
+    const struct
+    {
+        const char* path;
+        std::function<void()> prepare;
+        std::function<void()> change;
+    } rows[] = {
+        { "undo", [] {}, [this] { ASSERT_TRUE (processor.undoEdit()); } },
+        { "redo",
+          [this] {
+              ASSERT_TRUE (processor.undoEdit());
+              fxControl (FxKind::Modulation, kModDepth).refreshFromModel();   // as its own drag end would
+          },
+          [this] { ASSERT_TRUE (processor.redoEdit()); } },
+        { "preset load", [] {}, [this] { ASSERT_TRUE (processor.loadDefaultSound()); } },
+        { "AI result",
+          [] {},
+          [this] {
+              auto sound = processor.captureEditSnapshot ("generated");
+              sound.values[kModDepthSlotParam] = 0.15f;
+              ASSERT_TRUE (processor.applyPresetSnapshot (sound, true));
+          } },
+        { "quick control",
+          [&] {
+              linkDepthToQuickControl();
+              quickControls = std::make_unique<QuickControlPanel> (processor);
+              quickControls->tick();
+          },
+          [&] {
+              quickControls->getRow (0).getSlider().setValue (0.3, juce::sendNotificationSync);
+              runBlock();
+          } },
+        { "host automation",
+          linkDepthToQuickControl,
+          [this] {
+              processor.getParameterTree().getParameter ("part1QC1")->setValueNotifyingHost (0.7f);
+              runBlock();
+          } },
+        { "part with the same effect kinds",
+          [this] {
+              auto values = processor.capturePartSnapshot (0, {}).values;
+              values[kModDepthSlotParam] = 0.05f;
+              processor.writePartValues (1, values);
+          },
+          [this] { processor.selectEditedPart (1); } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.path);
+        processor.linkQuickControl (0, 0, {});
+        openDefaultSoundOnFxTab();
+        auto& depth = fxControl (FxKind::Modulation, kModDepth);
+        depth.setValueAsUserEdit (0.9);   // the knob itself
+        settle();
+        ASSERT_NEAR (depth.getSlider()->getValue(), 0.9, 1.0e-4);
+        row.prepare();
+        runBlock();   // the audio thread has taken every edit so far
+        settle();
+        const double before = depth.getSlider()->getValue();
+
+        row.change();
+        EXPECT_EQ (tick(), PanelTick::full);
+        EXPECT_NE (depth.getCurrentValue(), before) << "the path changed nothing";
+        EXPECT_NEAR (depth.getSlider()->getValue(), depth.getCurrentValue(), 1.0e-4);
+        EXPECT_EQ (fxControlsBehindTheModel(), std::vector<juce::String>());
+        quickControls.reset();
+    }
+    processor.releaseResources();
+}
+
+TEST_F (AdvancedPanelFxTest, ModulationRateIsDimmedWhileSyncedAndStaysDraggable)
+{
+    openDefaultSoundOnFxTab();
+    auto& rate = fxControl (FxKind::Modulation, 1);
+    auto& sync = fxControl (FxKind::Modulation, 6);
+    ASSERT_EQ (rate.getCaptionLabel().getText(), "RATE");
+    ASSERT_NE (sync.getCombo(), nullptr);
+    EXPECT_EQ (sync.getCombo()->getText(), "1/2");
+    EXPECT_TRUE (rate.dimmedByRule);
+    EXPECT_NEAR (rate.getAlpha(), 0.32f, 0.005f);
+    EXPECT_TRUE (rate.isEnabled());
+    EXPECT_EQ (fxControl (FxKind::Modulation, 2).getAlpha(), 1.0f) << "the depth has an effect";
+
+    // A dimmed knob still turns, and its value is written.
+    auto* slider = rate.getSlider();
+    ASSERT_TRUE (slider->isVisible());
+    const double shown = slider->getValue();
+    const juce::Point<float> centre ((float) slider->getWidth() / 2.0f, (float) slider->getHeight() / 2.0f);
+    slider->mouseDown (OX4Test::mouseEvent (*slider, centre, OX4Test::leftButton()));
+    slider->mouseDrag (OX4Test::mouseEvent (*slider, centre.translated (0.0f, -80.0f), OX4Test::leftButton(), 1, true));
+    slider->mouseUp (OX4Test::mouseEvent (*slider, centre.translated (0.0f, -80.0f), OX4Test::leftButton(), 1, true));
+    EXPECT_GT (rate.getCurrentValue(), shown + 0.1);
+
+    // The rule's dimming and a switched-off slot's each hold the knob at 0.32 alone.
+    const int modSlot = fxSection (FxKind::Modulation).slot;
+    const struct
+    {
+        int syncItem;
+        bool slotOn;
+        float alpha;
+    } rows[] = { { 0, true, 1.0f }, { 2, true, 0.32f }, { 2, false, 0.32f }, { 0, false, 0.32f }, { 0, true, 1.0f }, { 1, true, 0.32f } };
+    for (const auto& row : rows)
+    {
+        sync.setValueAsUserEdit (row.syncItem);
+        panel().getFxView().getModel().setSlotOn (modSlot, row.slotOn);
+        settle();
+        EXPECT_EQ (rate.dimmedByRule, row.syncItem != 0) << row.syncItem << " " << row.slotOn;
+        EXPECT_NEAR (rate.getAlpha(), row.alpha, 0.005f) << row.syncItem << " " << row.slotOn;
+        EXPECT_TRUE (rate.isEnabled());
+    }
+
+    // The rule reads each slot as its own kind: the delay's wow dims with its flutter at 0,
+    // while the same position of the reverb beside it stays bright.
+    auto& model = panel().getFxView().getModel();
+    model.changeSlotType (modSlot, (int) FxKind::Delay);
+    settle();
+    auto& wow = fxControl (FxKind::Delay, 7);
+    auto& flutter = fxControl (FxKind::Delay, 8);
+    ASSERT_EQ (wow.getCaptionLabel().getText(), "WOW");
+    flutter.setValueAsUserEdit (0.0);
+    settle();
+    EXPECT_TRUE (wow.dimmedByRule);
+    EXPECT_FALSE (fxControl (FxKind::Reverb, 7).dimmedByRule);
+    flutter.setValueAsUserEdit (0.5);
+    settle();
+    EXPECT_FALSE (wow.dimmedByRule);
 }

@@ -5,6 +5,8 @@
 
 #include "ui/sounddesign/SectionRecords.h"
 
+#include "params/FxParamCatalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -123,6 +125,18 @@ TEST (RelevanceRules, TableHasTwentySixRulesOverExistingParameters)
             for (const auto& name : rules[i].affectedNames)
                 EXPECT_NE (definition (name), nullptr) << name;
         }
+        else
+        {
+            // Effect names resolve in the effect catalogue, all of one rule in one effect kind.
+            const auto& params = fxRuleParams();
+            const auto condition = params.find (rules[i].conditions[0].paramName);
+            ASSERT_NE (condition, params.end()) << rules[i].conditions[0].paramName;
+            for (const auto& name : rules[i].affectedNames)
+            {
+                ASSERT_EQ (params.count (name), 1u) << name;
+                EXPECT_EQ (params.at (name).kind, condition->second.kind) << name;
+            }
+        }
     }
     EXPECT_EQ (rules[3].sectionTitle, "OP 3");
     EXPECT_EQ (rules[3].affectedNames.size(), 7u);
@@ -158,4 +172,80 @@ TEST (RelevanceRules, ConditionsDimTheirParametersAndMarkSections)
     EXPECT_TRUE (evaluate (1, {}).affectedNames.empty());
     EXPECT_EQ (evaluate (1, { { "fxDelayModDepth", 0.0f } }).affectedNames, (std::set<juce::String> { "fxDelayModRate" }));
     EXPECT_EQ (evaluate (1, { { "fxModSync", 1.0f } }).affectedNames, (std::set<juce::String> { "fxModRate" }));
+}
+
+namespace
+{
+// The catalogue position of an effect parameter within its kind, -1 when the kind lacks it.
+int fxPositionOf (int kind, const juce::String& id)
+{
+    const auto& specs = getFxParamCatalogue()[(size_t) kind];
+    for (size_t position = 0; position < specs.size(); ++position)
+        if (id == specs[position].id)
+            return (int) position;
+    return -1;
+}
+} // namespace
+
+TEST (RelevanceRules, EffectSlotRulesDimOnlyParametersOfTheSlotsOwnKind)
+{
+    // Slot values by effect identifier; every other position of the slot holds 1.
+    const struct
+    {
+        FxKind kind;
+        std::map<juce::String, float> values;
+        std::set<juce::String> dimmed;
+    } rows[] = {
+        { FxKind::Modulation, { { "fxModSync", 1.0f } }, { "fxModRate" } },
+        { FxKind::Modulation, { { "fxModSync", 0.0f } }, {} },
+        { FxKind::Modulation, { { "fxModSync", 0.5f } }, {} },
+        { FxKind::Delay, { { "fxDelayModDepth", 0.0f } }, { "fxDelayModRate" } },
+        { FxKind::Delay, { { "fxDelayModDepth", 0.0001f } }, { "fxDelayModRate" } },
+        { FxKind::Delay, { { "fxDelayModDepth", 0.00011f } }, {} },
+        { FxKind::Eq, { { "fxPeqHpLpEn", 0.0f } }, { "fxPeq1Freq", "fxPeq1Q", "fxPeq4Freq", "fxPeq4Q" } },
+        { FxKind::Eq, { { "fxParaEqEn", 0.0f } }, { "fxPeq2Freq", "fxPeq2Gain", "fxPeq2Q", "fxPeq3Freq", "fxPeq3Gain", "fxPeq3Q" } },
+        { FxKind::Eq,
+          { { "fxPeqHpLpEn", 0.0f }, { "fxParaEqEn", 0.0f } },
+          { "fxPeq1Freq", "fxPeq1Q", "fxPeq4Freq", "fxPeq4Q", "fxPeq2Freq", "fxPeq2Gain", "fxPeq2Q", "fxPeq3Freq", "fxPeq3Gain", "fxPeq3Q" } },
+        { FxKind::Eq, {}, {} },
+        { FxKind::Filter, { { "fxFilterLfoDepth", 0.0f } }, { "fxFilterLfoRate" } },
+        { FxKind::Filter, {}, {} },
+    };
+    for (const auto& row : rows)
+    {
+        const int kind = (int) row.kind;
+        std::map<int, float> byPosition;
+        juce::String what (kind);
+        for (const auto& [id, v] : row.values)
+        {
+            ASSERT_GE (fxPositionOf (kind, id), 0) << id;
+            byPosition[fxPositionOf (kind, id)] = v;
+            what << " " << id << "=" << v;
+        }
+        std::vector<int> expected;
+        for (const auto& id : row.dimmed)
+            expected.push_back (fxPositionOf (kind, id));
+        std::sort (expected.begin(), expected.end());
+        const auto dimmed = ineffectiveFxPositions (kind, [&byPosition] (int position) {
+            const auto found = byPosition.find (position);
+            return found != byPosition.end() ? found->second : 1.0f;
+        });
+        EXPECT_EQ (dimmed, expected) << what;
+    }
+
+    // A slot of a kind without rules, or all of whose values are 0, has nothing dimmed: the
+    // conditions of other kinds sit at the same positions but never fire in it.
+    for (const auto kind : { FxKind::Reverb, FxKind::Distortion, FxKind::Compressor, FxKind::AutoWah })
+    {
+        EXPECT_TRUE (ineffectiveFxPositions ((int) kind, [] (int) { return 0.0f; }).empty()) << (int) kind;
+        EXPECT_TRUE (fxRuleConditionPositions ((int) kind).empty()) << (int) kind;
+    }
+
+    // The positions read as conditions, per kind.
+    EXPECT_EQ (fxRuleConditionPositions ((int) FxKind::Modulation), (std::vector<int> { fxPositionOf (1, "fxModSync") }));
+    EXPECT_EQ (fxRuleConditionPositions ((int) FxKind::Eq),
+               (std::vector<int> { fxPositionOf (7, "fxPeqHpLpEn"), fxPositionOf (7, "fxParaEqEn") }));
+    EXPECT_TRUE (fxRuleConditionPositions (0).empty());
+    EXPECT_TRUE (fxRuleConditionPositions (9).empty());
+    EXPECT_TRUE (fxRuleConditionPositions (-1).empty());
 }

@@ -470,10 +470,13 @@ void FxTabView::updateBypassDimming()
     onMask = mask;
     for (const auto& s : sections)
     {
-        const float alpha = (mask >> s->slot) & 1 ? 1.0f : 0.32f;
+        const bool off = ((mask >> s->slot) & 1) == 0;
         for (auto& control : s->controls)
-            control->setAlpha (alpha);
-        s->graph->setAlpha (alpha);
+        {
+            control->dimmedBySlotOff = off;
+            control->updateDimAlpha();
+        }
+        s->graph->setAlpha (off ? 0.32f : 1.0f);
     }
     repaint();
 }

@@ -1,6 +1,10 @@
 #include "ui/sounddesign/rules/RelevanceRules.h"
 
+#include "params/FxParamCatalogue.h"
 #include "ui/foundation/HelpTexts.h"
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -44,6 +48,49 @@ std::vector<RelevanceRule> buildRules()
     rules.push_back (rule (1, "fxFilterLfoDepth", level, { "fxFilterLfoRate" }));
     return rules;
 }
+
+// The first kind and position of the effect catalogue whose identifier is the name.
+std::optional<FxRuleParam> findFxRuleParam (const juce::String& name)
+{
+    const auto& catalogue = getFxParamCatalogue();
+    for (int kind = 0; kind < kFxKindCount; ++kind)
+        for (size_t position = 0; position < catalogue[(size_t) kind].size(); ++position)
+            if (name == catalogue[(size_t) kind][position].id)
+                return FxRuleParam { kind, (int) position };
+    return std::nullopt;
+}
+
+struct FxRuleTables
+{
+    std::unordered_map<juce::String, FxRuleParam> params;
+    std::array<std::vector<int>, kFxKindCount> conditionPositions;
+};
+
+FxRuleTables buildFxRuleTables()
+{
+    FxRuleTables tables;
+    for (const auto& r : relevanceRules())
+    {
+        if (r.group != 1)
+            continue;
+        for (const auto& c : r.conditions)
+            if (const auto found = findFxRuleParam (c.paramName))
+            {
+                tables.conditionPositions[(size_t) found->kind].push_back (found->position);
+                tables.params.emplace (c.paramName, *found);
+            }
+        for (const auto& name : r.affectedNames)
+            if (const auto found = findFxRuleParam (name))
+                tables.params.emplace (name, *found);
+    }
+    return tables;
+}
+
+const FxRuleTables& fxRuleTables()
+{
+    static const auto tables = buildFxRuleTables();
+    return tables;
+}
 } // namespace
 
 const std::vector<RelevanceRule>& relevanceRules()
@@ -73,4 +120,36 @@ RelevanceResult evaluateRelevanceRules (int group, const std::function<std::opti
             result.sectionTitles.insert (r.sectionTitle);
     }
     return result;
+}
+
+const std::unordered_map<juce::String, FxRuleParam>& fxRuleParams()
+{
+    return fxRuleTables().params;
+}
+
+const std::vector<int>& fxRuleConditionPositions (int kind)
+{
+    static const std::vector<int> none;
+    return kind >= 1 && kind < kFxKindCount ? fxRuleTables().conditionPositions[(size_t) kind] : none;
+}
+
+std::vector<int> ineffectiveFxPositions (int kind, const std::function<float (int position)>& slotValue)
+{
+    const auto& params = fxRuleParams();
+    const auto inSlot = [&params, kind] (const juce::String& name) -> std::optional<int> {
+        const auto found = params.find (name);
+        if (found == params.end() || found->second.kind != kind)
+            return std::nullopt;
+        return found->second.position;
+    };
+    const auto result = evaluateRelevanceRules (1, [&] (const juce::String& name) -> std::optional<float> {
+        const auto position = inSlot (name);
+        return position.has_value() ? std::optional<float> (slotValue (*position)) : std::nullopt;
+    });
+    std::vector<int> positions;
+    for (const auto& name : result.affectedNames)
+        if (const auto position = inSlot (name))
+            positions.push_back (*position);
+    std::sort (positions.begin(), positions.end());
+    return positions;
 }
