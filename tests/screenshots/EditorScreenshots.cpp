@@ -264,6 +264,7 @@ std::vector<Shot> mixerAndRackShots()
 }
 
 void appendAssistantShots (std::vector<Shot>& shots);
+void appendPromptAfterPresetStepShots (std::vector<Shot>& shots);
 bool writePng (const juce::Image& image, const juce::File& file);
 
 std::vector<Shot> makeShots()
@@ -315,7 +316,34 @@ std::vector<Shot> makeShots()
     for (auto& shot : fxTabAndGraphShots())
         shots.push_back (std::move (shot));
     appendAssistantShots (shots);
+    appendPromptAfterPresetStepShots (shots);
     return shots;
+}
+
+// ---- the AI tab's prompt after a preset step ----
+
+// The centre of "<" (-1) or ">" (+1) in the header.
+juce::Point<int> transportStepCentre (int direction)
+{
+    const auto transport = editorLayout (false).transport;
+    const auto parts = OX4Header::transportLayout (transport.getWidth(), transport.getHeight());
+    return (direction < 0 ? parts.previous : parts.next).translated (transport.getX(), transport.getY()).getCentre();
+}
+
+// ">" in the header on the AI tab loads the next preset, whose prompt the panel then shows;
+// afterwards "<" steps back and the SYNTH tab is on again.
+void appendPromptAfterPresetStepShots (std::vector<Shot>& shots)
+{
+    shots.push_back ({ "ai-after-next-preset",
+                       [] (Window& w) {
+                           w.click (tabCentre (0));
+                           w.click (transportStepCentre (1));
+                           runMessageLoop (300);
+                       },
+                       [] (Window& w) {
+                           w.click (transportStepCentre (-1));
+                           w.click (tabCentre (1));
+                       } });
 }
 
 // ---- the assistant's account card and help and feedback window ----

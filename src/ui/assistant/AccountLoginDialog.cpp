@@ -85,7 +85,6 @@ void AccountLoginDialog::showView()
         signedInPageShown = view.signedInPage;
         if (view.signedInPage)
         {
-            titleLabel.setText (account.email.isNotEmpty() ? account.email : juce::String ("Signed in"), juce::dontSendNotification);
             styleLabel (titleLabel, makeBoldFont (15.0f), kWhite, juce::Justification::centred);
             styleLabel (bodyLabel, makeRegularFont (9.5f), kGrey, juce::Justification::centred);
             primaryButton.setButtonText ("Sign out");
@@ -104,7 +103,10 @@ void AccountLoginDialog::showView()
     }
 
     if (view.signedInPage)
+    {
+        titleLabel.setText (account.email.isNotEmpty() ? account.email : juce::String ("Signed in"), juce::dontSendNotification);
         updatePlanText();
+    }
     codeLabel.setText (view.userCode, juce::dontSendNotification);
     statusLabel.setText (view.status, juce::dontSendNotification);
     statusLabel.setColour (juce::Label::textColourId, view.tone == SignInFlow::Tone::red ? kRed : kGrey);

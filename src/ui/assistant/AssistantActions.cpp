@@ -53,6 +53,7 @@ void AssistantActions::generatePrompt (const juce::String& prompt)
     lastRequest = Request::generate;
     panel.setBusy (true);
     processor.startAiGenerate (prompt, makeOutcomeCallback());
+    notePromptTaken();
 }
 
 void AssistantActions::refinePrompt (const juce::String& prompt)
@@ -62,6 +63,7 @@ void AssistantActions::refinePrompt (const juce::String& prompt)
     lastRequest = Request::refine;
     panel.setBusy (true);
     processor.startAiRefine (prompt, makeOutcomeCallback());
+    notePromptTaken();
 }
 
 void AssistantActions::surprisePrompt()
@@ -71,6 +73,13 @@ void AssistantActions::surprisePrompt()
     panel.setPromptText (draw.prompt);
     panel.setBusy (true);
     processor.startAiGenerate (draw.prompt, makeOutcomeCallback());
+    notePromptTaken();
+}
+
+void AssistantActions::notePromptTaken()
+{
+    if (hooks.promptTaken)
+        hooks.promptTaken();
 }
 
 void AssistantActions::handleGenerationOutcome (const OrvexSynthAudioProcessor::GenerationOutcome& outcome)

@@ -25,6 +25,10 @@ public:
         std::function<int()> currentTab;
         std::function<void (int)> setTab;
         std::function<void()> closeFeedbackDialog;
+        // A request has just made the panel's prompt the edited part's prompt: the refresh has
+        // nothing to hand the panel for that change (and must not refill a prompt that the
+        // request's outcome empties).
+        std::function<void()> promptTaken;
     };
 
     static constexpr int kSynthTab = 0;
@@ -67,6 +71,7 @@ public:
 
 private:
     OrvexSynthAudioProcessor::OutcomeCallback makeOutcomeCallback();
+    void notePromptTaken();
     std::function<void()> actionFor (const OutcomeBannerPlan& plan, OutcomeAction action,
                                      const OrvexSynthAudioProcessor::GenerationOutcome& outcome);
     void handleReportResult (const FeedbackClient::Result& result, const juce::String& token, bool feedback);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/assistant/AccountLoginDialog.h"
+#include "ui/assistant/AccountShown.h"
 #include "ui/assistant/AssistantActions.h"
 #include "ui/assistant/FeedbackDialog.h"
 #include "ui/assistant/PromptPanel.h"
@@ -30,6 +31,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 class OrvexSynthAudioProcessor;
 
@@ -209,8 +211,8 @@ private:
     std::unique_ptr<AssistantActions> assistantActions;
     std::unique_ptr<AccountLoginDialog> accountDialog;
     std::unique_ptr<FeedbackDialog> feedbackDialog;
-    int lastPromptPart = -1, lastPromptRevision = -1;
-    juce::String lastAccountSignature;
+    OX4Refresh::PromptFollower promptFollower;
+    std::optional<AccountShown> lastAccountShown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvexSynthAudioProcessorEditor)
 };

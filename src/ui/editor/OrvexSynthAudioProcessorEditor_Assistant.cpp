@@ -18,6 +18,11 @@ void OrvexSynthAudioProcessorEditor::setUpAssistant()
     hooks.currentTab = [this] { return getAssistantTab(); };
     hooks.setTab = [this] (int tab) { setAssistantTab (tab); };
     hooks.closeFeedbackDialog = [this] { closeFeedbackDialog(); };
+    hooks.promptTaken = [this]
+    {
+        const int part = processor.getEditedPart();
+        promptFollower.accept (part, processor.getPromptRevision(), processor.getLastPromptSlots().get (part));
+    };
     assistantActions = std::make_unique<AssistantActions> (processor, promptPanel, statusBanner, hooks);
 
     header.onAccountClicked = [this] { openAccountDialog(); };
@@ -50,25 +55,21 @@ void OrvexSynthAudioProcessorEditor::refreshAssistant()
     promptPanel.setBusy (processor.isAiBusy());
     promptPanel.setSignInPromptVisible (! account.isSignedIn());
 
-    // The prompt follows the edited part and its requests, but never replaces typed text: the
-    // change is taken as seen even when the focus keeps it from the editor.
+    // The prompt follows the edited part's last prompt, whatever changed it, but never replaces
+    // typed text.
     const int part = processor.getEditedPart();
-    const int revision = processor.getPromptRevision();
-    if (part != lastPromptPart || revision != lastPromptRevision)
-    {
-        lastPromptPart = part;
-        lastPromptRevision = revision;
-        if (! promptPanel.isBeingEdited())
-            promptPanel.setPromptText (processor.getLastPromptSlots().get (part));
-    }
+    if (const auto prompt = promptFollower.next (part, processor.getPromptRevision(),
+                                                 processor.getLastPromptSlots().get (part), promptPanel.isBeingEdited()))
+        promptPanel.setPromptText (*prompt);
 
+    // The open account dialog shows every change of what it shows, the passing of the minutes
+    // until the usage resets included.
     if (accountDialog != nullptr)
     {
-        const auto signature = account.token + "|" + juce::String (account.usedPct.load()) + "|"
-                               + juce::String (account.balance.load()) + "|" + juce::String (account.plan.load());
-        if (signature != lastAccountSignature)
+        auto shown = accountShownAt (account, juce::Time::currentTimeMillis());
+        if (! lastAccountShown.has_value() || shown != *lastAccountShown)
         {
-            lastAccountSignature = signature;
+            lastAccountShown = std::move (shown);
             accountDialog->accountRefreshed();
         }
     }
@@ -85,7 +86,7 @@ void OrvexSynthAudioProcessorEditor::openAccountDialog()
     accountDialog->setBounds (getLocalBounds());
     addAndMakeVisible (*accountDialog);
     accountDialog->toFront (false);
-    lastAccountSignature = {};
+    lastAccountShown.reset();
 
     accountDialog->onSignedIn = [this] { refreshAccountState(); };
     accountDialog->onAccountChanged = [this] { refreshAccountState(); };

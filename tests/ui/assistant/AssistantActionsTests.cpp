@@ -43,6 +43,7 @@ protected:
         hooks.setTab = [this] (int t) { tab = t; };
         hooks.openAccountDialog = [this] { ++accountDialogs; };
         hooks.closeFeedbackDialog = [this] { ++feedbackClosed; };
+        hooks.promptTaken = [this] { promptsTaken.add (processor->getLastPromptSlots().get (0)); };
         actions = std::make_unique<AssistantActions> (*processor, panel, banner, hooks);
         service.takeRequests();
     }
@@ -69,6 +70,7 @@ protected:
     StatusBanner banner;
     std::unique_ptr<AssistantActions> actions;
     juce::String patchName;
+    juce::StringArray promptsTaken;   // the edited part's prompt each time a request took the panel's
     int tab = 1, accountDialogs = 0, feedbackClosed = 0;
 };
 
@@ -147,6 +149,36 @@ TEST_F (AssistantActionsTest, RetryRepeatsTheRequestThatFailed)
         if (c.refine)
             EXPECT_EQ (body["prompt"].toString(), failedPrompt);
         ASSERT_TRUE (waitUntilIdle());
+    }
+}
+
+TEST_F (AssistantActionsTest, EveryRequestTellsTheEditorThatItTookThePrompt)
+{
+    // The editor's refresh must not refill the prompt that a success empties: each request says,
+    // once the prompt it sends is the edited part's, that the panel already shows it.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> start;
+        const char* sent;   // nullptr: a random prompt
+    };
+    const Case cases[] = {
+        { "generate", [this] { panel.setPromptText ("  warm bass "); panel.getGenerateButton().triggerClick(); }, "warm bass" },
+        { "refine", [this] { panel.setPromptText ("darker"); panel.getRefineButton().triggerClick(); }, "darker" },
+        { "random", [this] { panel.getRandomButton().triggerClick(); }, nullptr },
+    };
+    for (const auto& c : cases)
+    {
+        service.routeJson (kGenerate, soundReply ("Taken", 800.0));
+        promptsTaken.clear();
+        c.start();
+        const auto requests = waitForRequests();
+        ASSERT_EQ (requests.size(), 1) << c.name;
+        ASSERT_TRUE (waitUntilIdle()) << c.name;
+        const auto sent = juce::JSON::parse (requests[0]["body"].toString())["prompt"].toString();
+        if (c.sent != nullptr)
+            EXPECT_EQ (sent, c.sent) << c.name;
+        EXPECT_EQ (promptsTaken, juce::StringArray { sent }) << c.name << ": once, with the prompt sent";
     }
 }
 

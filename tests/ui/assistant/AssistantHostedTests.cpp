@@ -9,8 +9,10 @@
 //
 // What needs the service runs in an editor window of this process whose processor is given the
 // local signed test service, as the other assistant tests give it: GENERATE signed in changes
-// what part 1 plays and names the patch, an out-of-credits reply shows its banner, and feedback
-// sent while the service is down reports the failure.
+// what part 1 plays and names the patch, an out-of-credits reply shows its banner, feedback
+// sent while the service is down reports the failure, the prompt follows the edited part's
+// prompt through every kind of load and a generation without ever replacing typed text, and the
+// open account card shows every change a credits refresh brings.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
@@ -18,6 +20,8 @@
 #include "common/MessageLoop.h"
 #include "common/TemporaryHome.h"
 #include "processor/PluginProcessor.h"
+#include "processor/persistence/PresetFiles.h"
+#include "processor/persistence/PresetLibrary.h"
 #include "ui/support/GuiTestSupport.h"
 #include "ui/support/HostedPartValues.h"
 #include "ui/support/HostedWindow.h"
@@ -26,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using juce::Point;
@@ -322,6 +327,159 @@ protected:
         shown = std::make_unique<EditorWindow> (down);
     }
 };
+
+// The prompt panel on the AI tab, beside the ways the edited part's prompt changes. Every test
+// starts from the default sound, "Warm Tine EP", loaded from its file.
+class PromptFollowsThePart : public AssistantOnLocalService
+{
+protected:
+    static constexpr const char* kWarmTine = "warm tine electric piano, soulful and mellow";
+    static constexpr const char* kReedBark = "gritty reed electric piano, barking and vintage";
+    static constexpr const char* kGlassPad = "glassy transparent pad, cold and crystalline";
+
+    // A way the edited part's prompt changes, and the prompt it brings.
+    struct Change
+    {
+        const char* what;
+        std::function<void()> make;
+        juce::String prompt;
+    };
+
+    void SetUp() override
+    {
+        AssistantOnLocalService::SetUp();
+        if (HasFatalFailure())
+            return;
+        shown->click (*tabButton (editor(), "AI"));
+        ASSERT_EQ (editor().getAssistantTab(), AssistantActions::kAiTab);
+        leaveThePrompt();
+        ASSERT_TRUE (editor().getPresetActions().readPresetFile (libraryFile ("Warm Tine EP")));
+        ASSERT_TRUE (showsThePrompt (kWarmTine));
+    }
+
+    static OrvexSynthAudioProcessorEditor& editor() { return *shown->editor; }
+    static PromptPanel& panel() { return editor().getPromptPanel(); }
+    static juce::String promptShown() { return panel().getPromptEditor().getText(); }
+    static juce::String partPrompt()
+    {
+        return shown->processor->getLastPromptSlots().get (shown->processor->getEditedPart());
+    }
+
+    static juce::File libraryFile (const juce::String& name)
+    {
+        for (const auto& entry : scanPresetLibrary (shown->processor->getPresetsRoot()))
+            if (entry.name == name)
+                return entry.file;
+        return {};
+    }
+
+    static juce::Button* transportButton (const juce::String& caption)
+    {
+        for (auto* child : editor().getTransport().getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == caption)
+                return button;
+        return nullptr;
+    }
+
+    // Waits (the editor's timer runs meanwhile) until the panel and the part show the prompt.
+    static bool showsThePrompt (const juce::String& prompt)
+    {
+        return pumpMessagesUntil ([&] { return promptShown() == prompt && partPrompt() == prompt; }, 3000);
+    }
+
+    // Lets the refresh timer run a dozen times.
+    static void letTheTimerRun() { runMessageLoop (400); }
+
+    static void leaveThePrompt()
+    {
+        panel().getPromptEditor().giveAwayKeyboardFocus();
+        runMessageLoop (50);
+    }
+
+    // Clicks into the empty prompt and types there, as a user would.
+    static void typeIntoThePrompt (const juce::String& text)
+    {
+        panel().setPromptText ({});
+        shown->click (panel().getPromptEditor());
+        shown->x.typeText (text);
+        runMessageLoop (200);
+    }
+
+    // The browser on the preset's row, loaded by the return key on the list.
+    static void loadFromTheBrowser (const juce::String& name)
+    {
+        editor().openLoadPresetDialog();
+        auto* dialog = editor().getLoadPresetDialog();
+        ASSERT_NE (dialog, nullptr);
+        const auto& rows = dialog->getShownRows();
+        int row = -1;
+        for (int i = 0; i < rows.size(); ++i)
+            if (dialog->getEntries()[rows[i]].name == name)
+                row = i;
+        ASSERT_GE (row, 0) << name;
+        dialog->getList().selectRow (row);
+        dialog->getList().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpMessagesUntil ([] { return editor().getLoadPresetDialog() == nullptr; }, 3000));
+    }
+
+    // MENU's import with the chooser answering with a file of the edited sound and this prompt.
+    static void importWithPrompt (const juce::String& prompt)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Woody Pluck.ox4preset");
+        ASSERT_TRUE (file.replaceWithText (writePresetJson ("Woody Pluck", prompt,
+                                                            shown->processor->captureEditSnapshot ("x").values, {}, 0)));
+        auto& dialogs = editor().getPresetDialogs();
+        dialogs.chooseFile = [file] (const juce::String&, const juce::File&, bool, PresetDialogs::FileAnswer answer)
+        { answer (file); };
+        // A copy imported before is overwritten, as the user confirms.
+        dialogs.ask = [] (const PresetDialogs::Question&, PresetDialogs::Answer answer) { answer (1, {}); };
+        dialogs.openImportChooser();
+        runMessageLoop (100);
+        file.deleteFile();
+    }
+
+    // The host restores a project whose edited part had this prompt.
+    static void restoreWithPrompt (const juce::String& prompt)
+    {
+        juce::MemoryBlock block;
+        shown->processor->getStateInformation (block);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        ASSERT_NE (xml, nullptr);
+        xml->setAttribute ("lastPrompt", prompt);
+        auto* parts = xml->getChildByName ("parts");
+        ASSERT_NE (parts, nullptr);
+        for (auto* part : parts->getChildIterator())
+            if (part->getIntAttribute ("index", -1) == parts->getIntAttribute ("edited"))
+                part->setAttribute ("lastPrompt", prompt);
+        juce::MemoryBlock restored;
+        juce::AudioProcessor::copyXmlToBinary (*xml, restored);
+        shown->processor->setStateInformation (restored.getData(), (int) restored.getSize());
+    }
+
+    // The loads of every kind, in an order in which each starts where the one before ended.
+    std::vector<Change> everyLoad()
+    {
+        return {
+            { "header >", [] { transportButton (">")->triggerClick(); }, kReedBark },
+            { "header <", [] { transportButton ("<")->triggerClick(); }, kWarmTine },
+            { "browser", [] { loadFromTheBrowser ("Glass Pad"); }, kGlassPad },
+            { "import", [] { importWithPrompt ("woody pluck, short and dry"); }, "woody pluck, short and dry" },
+            { "state load", [] { restoreWithPrompt ("airy choir, wide and slow"); }, "airy choir, wide and slow" },
+        };
+    }
+};
+
+class AccountCardOnLocalService : public AssistantOnLocalService
+{
+protected:
+    void TearDown() override
+    {
+        shown->editor->closeAccountDialog();
+        shown->processor->getAccountState().reset();
+    }
+
+    static AccountLoginDialog& card() { return *shown->editor->getAccountDialog(); }
+};
 } // namespace
 
 TEST_F (AssistantOnLocalService, GenerateChangesWhatPart1PlaysAndNamesThePatch)
@@ -401,4 +559,125 @@ TEST_F (AssistantWithTheServiceDown, FeedbackSentShowsTheFailureAndCancelTurnsIn
     clickAt (shown->x, window, dialog->getCancelButton().getBounds().getCentre());
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shown->editor->getFeedbackDialog() == nullptr; }, 5000));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return feedbackWindow (shown->x) == 0; }, 5000));
+}
+
+TEST_F (PromptFollowsThePart, EveryLoadShowsTheLoadedPrompt)
+{
+    for (const auto& change : everyLoad())
+    {
+        const auto before = partPrompt();
+        change.make();
+        EXPECT_NE (before, change.prompt) << change.what << ": the load changes the prompt";
+        EXPECT_TRUE (showsThePrompt (change.prompt)) << change.what << " shows \"" << promptShown()
+                                                     << "\", the part has \"" << partPrompt() << "\"";
+        letTheTimerRun();
+        EXPECT_EQ (promptShown(), change.prompt) << change.what << ": handed once and kept";
+    }
+}
+
+TEST_F (PromptFollowsThePart, TypedTextIsNeverReplacedByALoad)
+{
+    for (auto& change : everyLoad())
+    {
+        const juce::String typed = "my own words";
+        typeIntoThePrompt (typed);
+        ASSERT_TRUE (panel().isBeingEdited()) << change.what;
+        // The load comes while the focus stays in the prompt; the browser's window would take
+        // the focus, so its load of the file is made directly.
+        if (juce::String (change.what) == "browser")
+            change.make = [] { editor().getPresetActions().readPresetFile (libraryFile ("Glass Pad")); };
+        change.make();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return partPrompt() == change.prompt; }, 3000)) << change.what;
+        letTheTimerRun();
+        EXPECT_EQ (promptShown(), typed) << change.what << " while typing";
+        leaveThePrompt();
+        letTheTimerRun();
+        EXPECT_EQ (promptShown(), typed) << change.what << ": not replaced later for the same load";
+    }
+}
+
+TEST_F (PromptFollowsThePart, AGenerationKeepsThePromptItWasAskedWithAndTheNextLoadIsFollowed)
+{
+    struct Case
+    {
+        const char* what;
+        juce::var reply;
+        int status;
+        juce::String shownAfter;   // success empties the prompt; a failure keeps it
+    };
+    const Case cases[] = {
+        { "out of credits", jsonObject ({ { "status", "error" }, { "error_code", "no_credits" }, { "message", "Out of credits" } }),
+          402, "Dark" },
+        { "a new sound", jsonObject ({ { "status", "success" }, { "suggested_preset_name", "Muffled Bell" }, { "credit_balance", 9 },
+                                       { "parameters", jsonObject ({ { "filter", jsonObject ({ { "cutoff", 300 } }) } }) } }),
+          200, "" },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (editor().getPresetActions().readPresetFile (libraryFile ("Warm Tine EP"))) << c.what;
+        LocalService::shared().routeJson (AICloudClient::kGeneratePath, c.reply, c.status);
+        shown->promptWithChip ("Dark");
+        shown->click (panel().getGenerateButton());
+        ASSERT_TRUE (waitUntilIdle()) << c.what;
+        EXPECT_EQ (partPrompt(), "Dark") << c.what << ": the part keeps the prompt it was generated from";
+        letTheTimerRun();
+        EXPECT_EQ (promptShown(), c.shownAfter) << c.what;
+
+        editor().setAssistantTab (AssistantActions::kAiTab);
+        const auto before = partPrompt();
+        transportButton (">")->triggerClick();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return partPrompt() != before; }, 3000)) << c.what;
+        EXPECT_TRUE (showsThePrompt (partPrompt())) << c.what << ": the load after it shows \"" << promptShown() << "\"";
+    }
+}
+
+TEST_F (AccountCardOnLocalService, ARefreshShowsEveryChangeOfThePlanSubscriptionAndUsage)
+{
+    // Each refresh while the card is open, from the one that opening the card starts, and what
+    // the card then shows. The first changes nothing but the subscription flag and the period end.
+    struct Case
+    {
+        const char* what;
+        juce::var reply;
+        const char* planLine;
+        bool subscribeShown;
+        int cardHeight;
+    };
+    const auto weekly = [] (double used) {
+        return jsonObject ({ { "weekly", jsonObject ({ { "used_pct", used }, { "resets_at", "2030-01-01T00:00:00Z" } }) } });
+    };
+    const Case cases[] = {
+        { "subscription and period end", jsonObject ({ { "status", "ok" }, { "has_subscription", true },
+                                                       { "subscription_period_end", "2027-03-01" } }),
+          "Vantor plan - renews 2027-03-01", false, 158 },
+        { "period end only", jsonObject ({ { "status", "ok" }, { "has_subscription", true },
+                                           { "subscription_period_end", "2027-04-01" } }),
+          "Vantor plan - renews 2027-04-01", false, 158 },
+        { "subscription ended", jsonObject ({ { "status", "ok" }, { "has_subscription", false },
+                                              { "subscription_period_end", "2027-04-01" } }),
+          "Free plan", true, 158 },
+        { "usage and bonus", jsonObject ({ { "status", "ok" }, { "usage_limits", weekly (85.0) }, { "bonus_balance", 12 } }),
+          "Free plan", true, 176 },
+    };
+    LocalService::shared().routeJson ("/v1/ox4/credits/status", cases[0].reply);
+    shown->processor->getAccountState().email = "user@example.com";
+    shown->editor->openAccountDialog();
+    ASSERT_NE (shown->editor->getAccountDialog(), nullptr);
+    EXPECT_EQ (card().getTitleLabel().getText(), "user@example.com");
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        if (i > 0)
+        {
+            LocalService::shared().routeJson ("/v1/ox4/credits/status", c.reply);
+            shown->processor->refreshCredits();
+        }
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return card().getBodyLabel().getText() == c.planLine
+                                                     && card().getSubscribeButton().isVisible() == c.subscribeShown
+                                                     && card().cardBounds().getHeight() == c.cardHeight; },
+                                        10000))
+            << c.what << ": \"" << card().getBodyLabel().getText() << "\", Subscribe "
+            << (int) card().getSubscribeButton().isVisible() << ", height " << card().cardBounds().getHeight();
+    }
 }

@@ -1,9 +1,12 @@
+#include "cloud/AccountState.h"
+#include "ui/assistant/AccountShown.h"
 #include "ui/assistant/AccountTexts.h"
 #include "ui/assistant/GenerationOutcomeBanner.h"
 #include "ui/assistant/RandomPrompts.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace
@@ -143,6 +146,57 @@ TEST (AccountTexts, UsageFiguresAndResetTimes)
     EXPECT_EQ (accountCardBounds (1280, 800, true, false, 40.0, 12), juce::Rectangle<int> (480, 312, 320, 176));
     EXPECT_EQ (accountCardBounds (1280, 800, true, false, -1.0, 12).getHeight(), 158);
     EXPECT_EQ (accountCardBounds (1280, 800, true, false, 40.0, 0).getHeight(), 158);
+}
+
+TEST (AccountTexts, WhatTheDialogShowsChangesWithEveryFigureItShows)
+{
+    const juce::int64 now = 1'800'000'000'000LL;
+    const auto signedIn = [now] (AccountState& account)
+    {
+        account.token = "tok";
+        account.email = "user@example.com";
+        account.plan = 0;
+        account.hasSubscription = false;
+        account.periodEnd = "2027-03-01";
+        account.usedPct = 42.0;
+        account.resetsAtMs = now + 2 * 3'600'000LL + 5 * 60'000LL + 30'000;
+        account.balance = 12;
+        account.topUpUrl = "https://cloud.example.com/top-up";
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void (AccountState&)> change;
+        juce::int64 later;   // ms after now that the second reading is taken
+        bool shownChanges;
+    };
+    const Case cases[] = {
+        { "nothing", [] (AccountState&) {}, 0, false },
+        { "subscription flag", [] (AccountState& a) { a.hasSubscription = true; }, 0, true },
+        { "period end", [] (AccountState& a) { a.periodEnd = "2027-04-01"; }, 0, true },
+        { "plan", [] (AccountState& a) { a.plan = 2; }, 0, true },
+        { "usage", [] (AccountState& a) { a.usedPct = 42.5; }, 0, true },
+        { "bonus balance", [] (AccountState& a) { a.balance = 11; }, 0, true },
+        { "e-mail", [] (AccountState& a) { a.email = "other@example.com"; }, 0, true },
+        { "signed out", [] (AccountState& a) { a.token = {}; }, 0, true },
+        { "reset time", [] (AccountState& a) { a.resetsAtMs = a.resetsAtMs.load() + 3'600'000LL; }, 0, true },
+        { "reset no longer reported", [] (AccountState& a) { a.resetsAtMs = -1; }, 0, true },
+        { "a minute passes", [] (AccountState&) {}, 60'000, true },
+        { "seconds within the minute pass", [] (AccountState&) {}, 20'000, false },
+        { "reset time within the shown minute", [] (AccountState& a) { a.resetsAtMs = a.resetsAtMs.load() + 10'000; }, 0, false },
+        { "top-up address (not shown)", [] (AccountState& a) { a.topUpUrl = "https://cloud.example.com/other"; }, 0, false },
+        { "generate cost (not shown)", [] (AccountState& a) { a.generateCost = 9; }, 0, false },
+    };
+    for (const auto& c : cases)
+    {
+        AccountState account (kTextService);
+        signedIn (account);
+        const auto before = accountShownAt (account, now);
+        c.change (account);
+        const auto after = accountShownAt (account, now + c.later);
+        EXPECT_EQ (after != before, c.shownChanges) << c.what;
+        EXPECT_EQ (after == before, ! c.shownChanges) << c.what;
+    }
 }
 
 TEST (RandomPrompts, TenCategoriesOfFivePrompts)

@@ -1,5 +1,6 @@
 // The refresh tick's rules: undo and redo enablement, the keyboard's channel, the tick weights,
-// the MIDI-learn messages, the sound-design panel's full refreshes and the foreground reading.
+// the MIDI-learn messages, the sound-design panel's full refreshes, the prompt that follows the
+// edited part and the foreground reading.
 
 #include "ui/editor/desktop/ForegroundWatch.h"
 #include "ui/editor/keyboard/OX4Keyboard.h"
@@ -135,6 +136,47 @@ TEST (RefreshRules, ThePanelRefreshesFullyOnChangesOnceMoreAfterwardsAndEvery300
         ++light;
     EXPECT_EQ (light, 298);   // the 300th idle tick refreshes in full (one idle tick came above)
     EXPECT_FALSE (tick (3, 6, 13, 13));
+}
+
+TEST (RefreshRules, ThePromptFollowsEveryChangeOfThePartsPromptButNeverReplacesTyping)
+{
+    // One tick after another: what the processor holds, whether the user is typing in the prompt,
+    // and the text handed to the panel ("-" for none).
+    struct Step
+    {
+        const char* what;
+        int part, revision;
+        const char* prompt;
+        bool typing;
+        const char* handed;
+    };
+    const Step steps[] = {
+        { "first tick", 0, 0, "warm tine", false, "warm tine" },
+        { "nothing changed", 0, 0, "warm tine", false, "-" },
+        { "a preset load changes only the text", 0, 0, "gritty reed", false, "gritty reed" },
+        { "and is handed once", 0, 0, "gritty reed", false, "-" },
+        { "a load back to an earlier prompt", 0, 0, "warm tine", false, "warm tine" },
+        { "a load while the user types", 0, 0, "glass pad", true, "-" },
+        { "the typed text stays after the focus left", 0, 0, "glass pad", false, "-" },
+        { "the next load is followed again", 0, 0, "dark drone", false, "dark drone" },
+        { "a state load with the same text", 0, 1, "dark drone", false, "dark drone" },
+        { "another edited part", 3, 1, "", false, "" },
+        { "a part change while the user types", 5, 1, "brass stab", true, "-" },
+        { "is not handed later either", 5, 1, "brass stab", false, "-" },
+        { "a request's prompt", 5, 2, "brass stab, bright", false, "brass stab, bright" },
+    };
+    OX4Refresh::PromptFollower follower;
+    for (const auto& step : steps)
+    {
+        const auto handed = follower.next (step.part, step.revision, step.prompt, step.typing);
+        EXPECT_EQ (handed.has_value() ? *handed : juce::String ("-"), juce::String (step.handed)) << step.what;
+    }
+
+    // A request that took the panel's own prompt: nothing to hand for it, even after its outcome
+    // emptied the panel; the next change is handed again.
+    follower.accept (5, 3, "dark");
+    EXPECT_FALSE (follower.next (5, 3, "dark", false).has_value());
+    EXPECT_EQ (follower.next (5, 3, "gritty reed", false).value_or ("-"), "gritty reed");
 }
 
 TEST (RefreshRules, ForegroundIsUnknownUntilTheProcessWasSeenInFront)

@@ -27,6 +27,25 @@ TickCounter::Tick TickCounter::next (bool showing) noexcept
     return tick;
 }
 
+std::optional<juce::String> PromptFollower::next (int editedPart, int promptRevision, const juce::String& partPrompt,
+                                                  bool userEditing)
+{
+    if (seen && editedPart == lastPart && promptRevision == lastRevision && partPrompt == lastPrompt)
+        return std::nullopt;
+    accept (editedPart, promptRevision, partPrompt);
+    if (userEditing)
+        return std::nullopt;
+    return partPrompt;
+}
+
+void PromptFollower::accept (int editedPart, int promptRevision, const juce::String& partPrompt)
+{
+    seen = true;
+    lastPart = editedPart;
+    lastRevision = promptRevision;
+    lastPrompt = partPrompt;
+}
+
 bool PanelRefreshGate::needsFullRefresh (int editedPart, int revision, uint64_t signature) noexcept
 {
     const bool changed = ! (refreshSeen && lastRefreshPart == editedPart && lastRefreshRevision == revision);

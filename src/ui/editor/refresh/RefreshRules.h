@@ -70,6 +70,27 @@ private:
     int idleTicks = 0;
 };
 
+// Follows the edited part's last prompt for the prompt panel. The panel gets the part's prompt
+// whenever the edited part, the processor's prompt revision (a state load, a request) or the
+// prompt text itself (a preset load from anywhere) differs from what was last taken, unless the
+// user is editing the prompt then. A change met while the user edits is taken as seen all the
+// same, so the typed text is not replaced later for that change.
+class PromptFollower
+{
+public:
+    // The text to hand the panel now, or none.
+    std::optional<juce::String> next (int editedPart, int promptRevision, const juce::String& partPrompt,
+                                      bool userEditing);
+    // Takes the values as seen without handing anything: the panel already shows that prompt.
+    void accept (int editedPart, int promptRevision, const juce::String& partPrompt);
+
+private:
+    bool seen = false;
+    int lastPart = -1;
+    int lastRevision = 0;
+    juce::String lastPrompt;
+};
+
 // Follows the parameter armed for MIDI learn and says what the status banner shows.
 class MidiLearnWatch
 {
