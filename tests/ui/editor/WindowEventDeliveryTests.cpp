@@ -15,6 +15,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/persistence/PresetFiles.h"
 #include "ui/support/GuiTestSupport.h"
+#include "ui/support/HostedWindow.h"
 #include "ui/support/XSession.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +25,6 @@
 
 namespace
 {
-// The share of pixels of the area whose channels differ by more than 48 (text and edges differ
-// by far more, renderer rounding by far less).
-double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
-    if (area.isEmpty())
-        return 1.0;
-    int differing = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (OX4Test::colourDistance (a.getPixelAt (x, y).withAlpha (1.0f), b.getPixelAt (x, y).withAlpha (1.0f)) > 48)
-                ++differing;
-    return differing / static_cast<double> (area.getWidth() * area.getHeight());
-}
-
 class StrandedWindowEvents : public ::testing::Test
 {
 protected:
@@ -77,14 +63,14 @@ protected:
     {
         return pumpMessagesUntil ([&] {
             const auto painted = editor->createComponentSnapshot (editor->getLocalBounds());
-            return differingShare (x.grab (window()), painted, area) < 0.01;
+            return OX4Test::mismatchShare (x.grab (window()), painted, area) < 0.01;
         }, timeoutMs);
     }
 
     // Clicks at a point of the screen as a user would, then lets the framework read the press and
-    // the release into the library's queue through a request that waits for a reply, before its
-    // event loop has seen the connection readable.
-    void clickAndStrand (juce::Point<int> at, int pressMs)
+    // the release into the library's queue through a request that waits for a reply (the state
+    // query of the window's peer), before its event loop has seen the connection readable.
+    void clickAndStrand (juce::ComponentPeer& peer, juce::Point<int> at, int pressMs)
     {
         x.movePointer (at);
         runMessageLoop (60);
@@ -93,14 +79,9 @@ protected:
         x.setButton (false);
         x.sync();
         juce::Thread::sleep (20);
-        editor->getPeer()->isMinimised();
+        peer.isMinimised();
     }
 };
-
-juce::AlertWindow* alertWindowNamed (const juce::String& title)
-{
-    return OX4Test::waitForAlertWindow (title);
-}
 
 void clickButtonOf (juce::Component& window, const juce::String& text)
 {
@@ -118,7 +99,7 @@ TEST_F (StrandedWindowEvents, TheAreaAClosedDialogUncoveredShowsTheEditorAgainAt
 {
     // An existing user preset, so that saving under its name asks "Overwrite Preset".
     editor->getPresetDialogs().openSaveDialog();
-    auto* first = alertWindowNamed ("Save Preset");
+    auto* first = OX4Test::waitForAlertWindow ("Save Preset");
     ASSERT_NE (first, nullptr);
     first->getTextEditor ("name")->setText ("Kept");
     clickButtonOf (*first, "Save");
@@ -136,18 +117,18 @@ TEST_F (StrandedWindowEvents, TheAreaAClosedDialogUncoveredShowsTheEditorAgainAt
         { "Save Preset",
           [this] {
               editor->getPresetDialogs().openSaveDialog();
-              return static_cast<juce::Component*> (alertWindowNamed ("Save Preset"));
+              return static_cast<juce::Component*> (OX4Test::waitForAlertWindow ("Save Preset"));
           },
           [] (juce::Component& w) { clickButtonOf (w, "Cancel"); } },
         { "Overwrite Preset",
           [this]() -> juce::Component* {
               editor->getPresetDialogs().openSaveDialog();
-              auto* save = alertWindowNamed ("Save Preset");
+              auto* save = OX4Test::waitForAlertWindow ("Save Preset");
               if (save == nullptr)
                   return nullptr;
               save->getTextEditor ("name")->setText ("Kept");
               clickButtonOf (*save, "Save");
-              return alertWindowNamed ("Overwrite Preset");
+              return OX4Test::waitForAlertWindow ("Overwrite Preset");
           },
           [] (juce::Component& w) { clickButtonOf (w, "Cancel"); } },
         { "the preset browser",
@@ -169,7 +150,7 @@ TEST_F (StrandedWindowEvents, TheAreaAClosedDialogUncoveredShowsTheEditorAgainAt
         const auto covered = editor->getLocalArea (nullptr, shown->getScreenBounds()).getIntersection (editor->getLocalBounds());
         ASSERT_FALSE (covered.isEmpty());
         const auto painted = editor->createComponentSnapshot (editor->getLocalBounds());
-        ASSERT_GT (differingShare (x.grab (window()), painted, covered), 0.1) << "the window covers the editor";
+        ASSERT_GT (OX4Test::mismatchShare (x.grab (window()), painted, covered), 0.1) << "the window covers the editor";
 
         c.close (*shown);
         EXPECT_TRUE (showsItself (covered, 1000)) << "the uncovered area still shows the closed window";
@@ -203,7 +184,7 @@ TEST_F (StrandedWindowEvents, EveryTabClickIsTakenAlsoWhenTheFrameworkHasReadItA
         ASSERT_NE (button, nullptr);
         const int before = panel.getCurrentTab();
         ASSERT_NE (before, click.id);
-        clickAndStrand (button->getScreenBounds().getCentre(), click.pressMs);
+        clickAndStrand (*editor->getPeer(), button->getScreenBounds().getCentre(), click.pressMs);
         // The tick's own delivery is 33 ms away; a loaded machine may take longer.
         EXPECT_TRUE (pumpMessagesUntil ([&] { return panel.getCurrentTab() == click.id; }, 1000))
             << "the click was not taken; the tab shown is still " << panel.getCurrentTab();
@@ -237,14 +218,7 @@ TEST_F (StrandedWindowEvents, DeliveringHandsOverWhatTheQueueHoldsAndReportsWhet
     }
     EXPECT_FALSE (OX4Platform::deliverStrandedWindowEvents()) << "an empty queue";
 
-    x.movePointer (button->getScreenBounds().getCentre());
-    runMessageLoop (60);
-    x.setButton (true);
-    juce::Thread::sleep (60);
-    x.setButton (false);
-    x.sync();
-    juce::Thread::sleep (20);
-    button->getPeer()->isMinimised();
+    clickAndStrand (*button->getPeer(), button->getScreenBounds().getCentre(), 60);
     runMessageLoop (300);
     EXPECT_EQ (clicked, 0) << "the event loop itself waits for the connection to become readable";
 
