@@ -129,7 +129,7 @@ public:
     FeedbackDialog* getFeedbackDialog() noexcept { return feedbackDialog.get(); }
 
 private:
-    void timerCallback() override { refreshTick(); }
+    void timerCallback() override;
     void setUpAssistant();
     void showPromptPanelForTab();
     void refreshAssistant();

@@ -2,9 +2,19 @@
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
+#include "platform/WindowEvents.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/desktop/ShowingOnScreen.h"
 #include "ui/editor/scale/UiScale.h"
+
+void OrvexSynthAudioProcessorEditor::timerCallback()
+{
+    refreshTick();
+    // Clicks and uncovered areas that a wait for a reply (the tick's own window-state query
+    // among them) left in the window system's queue reach their windows now, not when the
+    // pointer next moves. Last, as a delivered event may close the window.
+    OX4Platform::deliverStrandedWindowEvents();
+}
 
 void OrvexSynthAudioProcessorEditor::refreshTick()
 {

@@ -5,7 +5,8 @@
 // drags the resize grip, which stores "UiScale". Ctrl+Z goes to an editor window of this process
 // through its window peer, as the system's key event does, since Linux hosts may never give a
 // plug-in window the keyboard focus. The sound-design panel shows each engine's sections and the
-// MOD tab, dims what has no effect, and its knobs change what the part plays.
+// MOD tab, dims what has no effect, and its knobs change what the part plays. Clicks on the
+// header's tabs, into and out of MOD with presses of 40 to 130 ms, each light their tab.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
@@ -368,4 +369,78 @@ TEST_F (HostedSoundDesign, TheModTabShowsItsSectionsAndTheGridHeadings)
     for (const auto& heading : headings)
         EXPECT_TRUE (hosted->showsLikeReference (inEditor (panel(), heading.bounds), 10000)) << heading.text;
     EXPECT_TRUE (hosted->showsLikeReference (inEditor (strip, strip.getLocalBounds()), 10000)) << "MOD is the tab on";
+}
+
+// ---- clicks on the header's tabs ----
+
+namespace
+{
+class HostedTabClicks : public OX4Test::HostedDefaultSoundSuite
+{
+};
+} // namespace
+
+TEST_F (HostedTabClicks, EveryClickLightsItsTabWithoutAMoveAfterIt)
+{
+    auto& editor = *hosted->referenceEditor;
+    auto& panel = editor.getAdvancedDrawer().getPanel();
+    auto& strip = panel.getTabStrip();
+    const auto stripArea = editor.getLocalArea (&strip, strip.getLocalBounds());
+    // What the strip shows with each tab lit, drawn by the reference.
+    struct Tab
+    {
+        juce::String label;
+        int id;
+        juce::Rectangle<int> button;
+        juce::Image lit;
+    };
+    std::vector<Tab> tabs;
+    for (auto* button : strip.buttons)
+        for (const auto& entry : panel.getTabEntries())
+            if (entry.button == button)
+            {
+                panel.setCurrentTab (entry.tabId);
+                tabs.push_back ({ button->getButtonText(), entry.tabId, editor.getLocalArea (&strip, button->getBounds()),
+                                  hosted->referenceImage() });
+            }
+    panel.setCurrentTab (0);
+    ASSERT_EQ (tabs.size(), 5u);
+    const auto litTab = [&] (const juce::Image& shown) -> juce::String {
+        for (const auto& t : tabs)
+            if (mismatchShare (shown, t.lit, stripArea) < 0.005)
+                return t.label;
+        return "none";
+    };
+    const auto tab = [&] (const char* label) -> const Tab& {
+        for (const auto& t : tabs)
+            if (t.label == label)
+                return t;
+        throw std::runtime_error (label);
+    };
+
+    // Leaving MOD most often; the press times run from 40 to 130 ms, the points over each button.
+    const char* const order[] = { "MOD", "SYNTH", "MOD", "FX", "MOD", "MIX", "MOD", "AI", "MOD", "SYNTH",
+                                  "FX", "MOD", "AI", "MIX", "MOD", "FX", "SYNTH", "MOD", "MIX", "SYNTH" };
+    const auto origin = hosted->x.screenBounds (hosted->pluginWindow).getPosition();
+    juce::StringArray missed;
+    int round = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto* label : order)
+        {
+            const auto& target = tab (label);
+            const int pressMs = 40 + (round * 37) % 91;
+            const auto inside = target.button.reduced (8, 5);
+            const juce::Point<int> at (inside.getX() + (round * 13) % inside.getWidth(), inside.getY() + (round * 7) % inside.getHeight());
+            ++round;
+            hosted->x.movePointer (origin + at);
+            runMessageLoop (30);
+            hosted->x.setButton (true);
+            runMessageLoop (pressMs);
+            hosted->x.setButton (false);
+            juce::String shown;
+            pumpMessagesUntil ([&] { shown = litTab (hosted->x.grab (hosted->pluginWindow)); return shown == target.label; }, 2000);
+            if (shown != target.label)
+                missed.add (juce::String (label) + " (pressed " + juce::String (pressMs) + " ms) left " + shown + " lit");
+        }
+    EXPECT_TRUE (missed.isEmpty()) << missed.joinIntoString ("; ");
 }
