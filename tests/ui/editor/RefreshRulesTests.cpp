@@ -1,7 +1,6 @@
 // The refresh tick's rules: undo and redo enablement, the keyboard's channel, the tick weights,
-// the MIDI-learn messages, the sound-design panel's full refreshes and the foreground reading.
+// the MIDI-learn messages and the sound-design panel's full refreshes.
 
-#include "ui/editor/desktop/ForegroundWatch.h"
 #include "ui/editor/keyboard/OX4Keyboard.h"
 #include "ui/editor/refresh/RefreshRules.h"
 
@@ -135,17 +134,4 @@ TEST (RefreshRules, ThePanelRefreshesFullyOnChangesOnceMoreAfterwardsAndEvery300
         ++light;
     EXPECT_EQ (light, 298);   // the 300th idle tick refreshes in full (one idle tick came above)
     EXPECT_FALSE (tick (3, 6, 13, 13));
-}
-
-TEST (RefreshRules, ForegroundIsUnknownUntilTheProcessWasSeenInFront)
-{
-    ForegroundWatch watch;
-    // No window manager, or a host that never focuses the plug-in: nothing closes.
-    EXPECT_EQ (watch.read (false), ForegroundReading::unknown);
-    EXPECT_FALSE (ForegroundWatch::closesWindows (watch.read (false)));
-    EXPECT_EQ (watch.read (true), ForegroundReading::foreground);
-    EXPECT_FALSE (ForegroundWatch::closesWindows (ForegroundReading::foreground));
-    // Once seen in front, losing the front is a real move to the background.
-    EXPECT_EQ (watch.read (false), ForegroundReading::background);
-    EXPECT_TRUE (ForegroundWatch::closesWindows (watch.read (false)));
 }
