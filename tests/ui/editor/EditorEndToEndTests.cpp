@@ -5,7 +5,9 @@
 // drags the resize grip, which stores "UiScale". Ctrl+Z goes to an editor window of this process
 // through its window peer, as the system's key event does, since Linux hosts may never give a
 // plug-in window the keyboard focus. The sound-design panel shows each engine's sections and the
-// MOD tab, dims what has no effect, and its knobs change what the part plays.
+// MOD tab, dims what has no effect, and its knobs change what the part plays. Before anything
+// was clicked, a right-click opens a menu that stays and a hover shows a tip; the floating
+// windows carry their dialogs' names as titles.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
