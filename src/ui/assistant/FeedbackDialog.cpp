@@ -11,6 +11,7 @@ namespace
 
 FeedbackDialog::FeedbackDialog()
 {
+    setName (kTitle);
     setLookAndFeel (&lookAndFeel);
 
     categoryLabel.setText ("Category", juce::dontSendNotification);
@@ -165,7 +166,7 @@ void FeedbackDialog::paint (juce::Graphics& g)
 
     g.setFont (makeBoldFont (16.0f));
     g.setColour (juce::Colour (0xfff3f6f9));
-    g.drawText ("Help and feedback", 14, 0, getWidth() - 28, std::min (getHeight(), 32), juce::Justification::centredLeft, true);
+    g.drawText (kTitle, 14, 0, getWidth() - 28, std::min (getHeight(), 32), juce::Justification::centredLeft, true);
 
     g.setFont (makeRegularFont (10.5f));
     g.setColour (LookColours::kCaptionGrey);

@@ -12,6 +12,8 @@ class FeedbackDialog : public juce::Component
 {
 public:
     static constexpr int kWidth = 440, kHeight = 360;
+    // The title painted at the top, and the dialog's name (its window's title).
+    static constexpr const char* kTitle = "Help and feedback";
 
     FeedbackDialog();
     ~FeedbackDialog() override;

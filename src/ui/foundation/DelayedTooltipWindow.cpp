@@ -36,8 +36,8 @@ juce::String TooltipRestRule::poll (const juce::Component* component, const juce
     return nowMs - hoverStartMs < delayMs ? juce::String() : tip;
 }
 
-DelayedTooltipWindow::DelayedTooltipWindow (juce::Component* parent, int delayMs)
-    : juce::TooltipWindow (parent, 0), rule (delayMs)
+DelayedTooltipWindow::DelayedTooltipWindow (juce::Component* parent, int delayMs, std::function<bool()> processHasFocus)
+    : juce::TooltipWindow (parent, 0), rule (delayMs), foreground (std::move (processHasFocus))
 {
     setOpaque (false);
     dueTimer.onDue = [this] { pollDesktopMouse(); };
@@ -74,6 +74,15 @@ void DelayedTooltipWindow::poll (const MouseSample& mouse, int64_t nowMs)
 juce::String DelayedTooltipWindow::getShownTip() const
 {
     return isVisible() ? shownTip : juce::String();
+}
+
+juce::String DelayedTooltipWindow::getTipFor (juce::Component& component)
+{
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() || component.isCurrentlyBlockedByAnotherModalComponent()
+        || foreground.read() == OX4Platform::ForegroundReading::otherProcess)
+        return {};
+    auto* client = dynamic_cast<juce::TooltipClient*> (&component);
+    return client != nullptr ? client->getTooltip() : juce::String();
 }
 
 void DelayedTooltipWindow::mouseMove (const juce::MouseEvent& e)

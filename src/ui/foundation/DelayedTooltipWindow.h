@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Foreground.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -38,11 +40,13 @@ private:
 // The editor's tooltip window: the framework's own appearance delay and its poll are replaced by
 // the rest rule above, for every tip. (JUCE 7's own poll restarts its delay at the first poll
 // that finds a tip, and shows none while the pointer rests where a press happened.) A tip that
-// falls due between two polls is shown at its time by one extra poll.
+// falls due between two polls is shown at its time by one extra poll. Tips show unless another
+// application is known to be in front (see getTipFor).
 class DelayedTooltipWindow : public juce::TooltipWindow
 {
 public:
-    DelayedTooltipWindow (juce::Component* parent, int delayMs);
+    // processHasFocus: the focus test of the foreground watch (the system's answer when empty).
+    DelayedTooltipWindow (juce::Component* parent, int delayMs, std::function<bool()> processHasFocus = {});
     ~DelayedTooltipWindow() override;
 
     // What one poll sees of the mouse: the component under it, its screen position and the
@@ -61,6 +65,14 @@ public:
 
     // The tip on show, empty when none.
     juce::String getShownTip() const;
+
+    // The component's tip, empty while a mouse button is down, while the component is blocked by
+    // a modal component, or once another application has come to the front. The framework's own
+    // reading also counts the process as in the background until one of its windows has had the
+    // keyboard focus, which a host may never give a plug-in's window before a click, and which a
+    // hover must not take: so the foreground watch decides instead, and an unknown answer shows
+    // the tip.
+    juce::String getTipFor (juce::Component& component) override;
 
     // The window listens to the mouse everywhere; a move (or drag) stamps the time of rest.
     void mouseMove (const juce::MouseEvent& e) override;
@@ -82,6 +94,7 @@ private:
     };
 
     TooltipRestRule rule;
+    OX4Platform::ForegroundWatch foreground;
     DueTimer dueTimer;
     juce::String shownTip;
     int64_t lastMoveMs = 0;

@@ -6,13 +6,17 @@
 // through its window peer, as the system's key event does, since Linux hosts may never give a
 // plug-in window the keyboard focus. The sound-design panel shows each engine's sections and the
 // MOD tab, dims what has no effect, and its knobs change what the part plays. Clicks on the
-// header's tabs, into and out of MOD with presses of 40 to 130 ms, each light their tab.
+// header's tabs, into and out of MOD with presses of 40 to 130 ms, each light their tab. Before
+// anything was clicked, a right-click opens a menu that stays and a hover shows a tip; the
+// floating windows carry their dialogs' names as titles.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
 #include "platform/UserFolders.h"
 #include "processor/PluginProcessor.h"
 #include "processor/support/HostTestSupport.h"
+#include "ui/assistant/FeedbackDialog.h"
+#include "ui/editor/presets/LoadPresetDialog.h"
 #include "ui/foundation/ParamControl.h"
 #include "ui/support/GuiTestSupport.h"
 #include "ui/support/HostedPartValues.h"
@@ -443,4 +447,156 @@ TEST_F (HostedTabClicks, EveryClickLightsItsTabWithoutAMoveAfterIt)
                 missed.add (juce::String (label) + " (pressed " + juce::String (pressMs) + " ms) left " + shown + " lit");
         }
     EXPECT_TRUE (missed.isEmpty()) << missed.joinIntoString ("; ");
+}
+
+namespace
+{
+// Each a window in a process of its own, in which nothing was clicked before the test: no
+// window of the plug-in has had the keyboard focus yet.
+class HostedEditorFirstRightClick : public OX4Test::HostedDefaultSoundSuite
+{
+protected:
+    static ParamControl& filterCutoff()
+    {
+        const auto* filter = hosted->referenceEditor->getAdvancedDrawer().getPanel().findSection ("Filter");
+        if (filter != nullptr)
+            for (const auto& c : filter->controls)
+                if (c.paramId == "filterCutoff")
+                    return *c.control;
+        throw std::runtime_error ("no Filter cutoff");
+    }
+
+    // The top of the item with the text inside the menu's window and the item's height, as the
+    // look-and-feel lays out the control's menu; a top of -1 when the menu has no such item.
+    static std::pair<int, int> itemPlace (ParamControl& control, const juce::String& text)
+    {
+        juce::PopupMenu menu;
+        control.menuPresenter = [&] (const juce::PopupMenu& m, const juce::PopupMenu::Options&) { menu = m; };
+        control.showParamMenu (juce::PopupMenu::Options().withTargetComponent (&control));
+        control.menuPresenter = {};
+        auto& lookAndFeel = hosted->referenceEditor->getLookAndFeel();
+        const juce::PopupMenu::Options options;
+        int top = lookAndFeel.getPopupMenuBorderSizeWithOptions (options);
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            int width = 0, height = 0;
+            lookAndFeel.getIdealPopupMenuItemSizeWithOptions (item.text, item.isSeparator, -1, width, height, options);
+            if (! item.isSeparator && item.text == text)
+                return { top, height };
+            top += height;
+        }
+        return { -1, 0 };
+    }
+
+    // The controller bound to the parameter in the hosted plug-in's state; -1 when none.
+    static int hostedBinding (const juce::String& paramId)
+    {
+        OX4Test::HostedState state (*hosted->plugin);
+        if (state.inner != nullptr)
+            if (auto* learn = state.inner->getChildByName ("MidiLearn"))
+                for (auto* binding : learn->getChildWithTagNameIterator ("Binding"))
+                    if (binding->getStringAttribute ("param") == paramId)
+                        return binding->getIntAttribute ("cc", -1);
+        return -1;
+    }
+};
+
+class HostedEditorHoveredBeforeAnyClick : public OX4Test::HostedDefaultSoundSuite
+{
+};
+} // namespace
+
+TEST_F (HostedEditorFirstRightClick, OpensAMenuThatStaysWhileThePointerMovesIntoItAndLearnsACc)
+{
+    auto& cutoff = filterCutoff();
+    const auto [itemTop, itemHeight] = itemPlace (cutoff, "Learn MIDI CC");
+    ASSERT_GE (itemTop, 0) << "no \"Learn MIDI CC\" in the menu";
+    ASSERT_EQ (hostedBinding ("filterCutoff"), -1);
+
+    // The right-click on FILTER "Cut" is the first thing done in the window.
+    auto& x = hosted->x;
+    const auto below = x.topWindow();
+    const auto at = hosted->referenceEditor->getLocalArea (&cutoff, cutoff.getLocalBounds()).getCentre();
+    hosted->click (at, 3);
+    unsigned long menu = 0;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (menu = x.topWindow()) != below; }, 10000)) << "no menu opened";
+
+    // Into the menu by steps onto "Learn MIDI CC", then well past the menu's check, every 50 ms,
+    // of whether the process is in front.
+    const auto from = x.screenBounds (hosted->pluginWindow).getPosition() + at;
+    const auto menuBounds = x.screenBounds (menu);
+    const juce::Point<int> item (menuBounds.getX() + 30, menuBounds.getY() + itemTop + itemHeight / 2);
+    for (int i = 1; i <= 6; ++i)
+    {
+        x.movePointer (from + (item - from) * i / 6);
+        runMessageLoop (80);
+    }
+    runMessageLoop (800);
+    ASSERT_EQ (x.topWindow(), menu) << "the menu closed itself as the pointer moved into it";
+
+    x.setButton (true);
+    runMessageLoop (100);
+    x.setButton (false);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return x.topWindow() == below; }, 10000)) << "choosing the item closes the menu";
+
+    // Learning is armed: the next controller moved binds to the cutoff.
+    renderBlocks (*hosted->plugin, 2, 256, { { 0, 0, juce::MidiMessage::controllerEvent (1, 21, 64) } });
+    EXPECT_EQ (hostedBinding ("filterCutoff"), 21);
+}
+
+TEST_F (HostedEditorHoveredBeforeAnyClick, ShowsTheTipOfTheMenuButton)
+{
+    auto& editor = *hosted->referenceEditor;
+    const auto button = editor.getLayout().menuButton;
+    juce::String tip;
+    for (auto* child : editor.getChildren())
+        if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "MENU")
+            tip = b->getTooltip();
+    ASSERT_TRUE (tip.isNotEmpty());
+
+    // The pointer comes from outside the window and rests on "MENU".
+    auto& x = hosted->x;
+    x.movePointer ({ 2, 2 });
+    runMessageLoop (200);
+    const auto rest = button.getCentre() + juce::Point<int> (6, 2);
+    x.movePointer (x.screenBounds (hosted->pluginWindow).getPosition() + rest);
+    const auto tipArea = editor.getLookAndFeel().getTooltipBounds (tip, rest, editor.getLocalBounds());
+    const auto expected = hosted->referenceImage();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return mismatchShare (x.grab (hosted->pluginWindow), expected, tipArea) > 0.2; }, 6000))
+        << "no tip shows beside the pointer";
+    // Nothing else changed: the hover took nothing.
+    EXPECT_LT (mismatchShare (x.grab (hosted->pluginWindow), expected, editor.getLayout().keyboard), 0.01);
+}
+
+namespace
+{
+class HostedFloatingWindows : public OX4Test::HostedDefaultSoundSuite
+{
+protected:
+    // The window of the size that the hosted plug-in opened on the screen; 0 when none opens.
+    static unsigned long waitForWindow (int width, int height)
+    {
+        unsigned long found = 0;
+        pumpMessagesUntil ([&] { return (found = hosted->x.findDescendantOfSize (hosted->x.rootWindow(), width, height)) != 0; },
+                           10000);
+        return found;
+    }
+};
+} // namespace
+
+TEST_F (HostedFloatingWindows, AreNamedAfterTheirDialogs)
+{
+    auto& editor = *hosted->referenceEditor;
+    hosted->click (editor.getLayout().transport.getCentre());
+    const auto browser = waitForWindow (LoadPresetDialog::kWidth, LoadPresetDialog::kHeight);
+    ASSERT_NE (browser, 0u) << "the preset browser did not open";
+    EXPECT_EQ (hosted->x.windowName (browser), "LOAD PRESET");
+
+    // "?" closes the browser (a press outside it) and opens the help and feedback window.
+    auto& header = editor.getHeader();
+    hosted->click (editor.getLocalArea (&header, header.getHelpButtonArea()).getCentre());
+    const auto feedback = waitForWindow (FeedbackDialog::kWidth, FeedbackDialog::kHeight);
+    ASSERT_NE (feedback, 0u) << "the help and feedback window did not open";
+    EXPECT_EQ (hosted->x.windowName (feedback), "Help and feedback");
 }

@@ -1,8 +1,7 @@
 // The refresh tick's rules: undo and redo enablement, the keyboard's channel, the tick weights,
-// the MIDI-learn messages, the sound-design panel's full refreshes, the prompt that follows the
-// edited part and the foreground reading.
+// the MIDI-learn messages, the sound-design panel's full refreshes and the prompt that follows the
+// edited part.
 
-#include "ui/editor/desktop/ForegroundWatch.h"
 #include "ui/editor/keyboard/OX4Keyboard.h"
 #include "ui/editor/refresh/RefreshRules.h"
 
@@ -177,17 +176,4 @@ TEST (RefreshRules, ThePromptFollowsEveryChangeOfThePartsPromptButNeverReplacesT
     follower.accept (5, 3, "dark");
     EXPECT_FALSE (follower.next (5, 3, "dark", false).has_value());
     EXPECT_EQ (follower.next (5, 3, "gritty reed", false).value_or ("-"), "gritty reed");
-}
-
-TEST (RefreshRules, ForegroundIsUnknownUntilTheProcessWasSeenInFront)
-{
-    ForegroundWatch watch;
-    // No window manager, or a host that never focuses the plug-in: nothing closes.
-    EXPECT_EQ (watch.read (false), ForegroundReading::unknown);
-    EXPECT_FALSE (ForegroundWatch::closesWindows (watch.read (false)));
-    EXPECT_EQ (watch.read (true), ForegroundReading::foreground);
-    EXPECT_FALSE (ForegroundWatch::closesWindows (ForegroundReading::foreground));
-    // Once seen in front, losing the front is a real move to the background.
-    EXPECT_EQ (watch.read (false), ForegroundReading::background);
-    EXPECT_TRUE (ForegroundWatch::closesWindows (watch.read (false)));
 }

@@ -105,23 +105,13 @@ struct TipComponent : juce::Component, juce::SettableTooltipClient
 {
 };
 
-// Without a display no window is in the foreground, so the framework's standard tip is always
-// empty; this window takes the client's text instead and is otherwise the editor's window.
-struct HeadlessTooltipWindow : DelayedTooltipWindow
-{
-    using DelayedTooltipWindow::DelayedTooltipWindow;
-    juce::String getTipFor (juce::Component& component) override
-    {
-        auto* client = dynamic_cast<juce::TooltipClient*> (&component);
-        return client != nullptr ? client->getTooltip() : juce::String();
-    }
-};
-
+// Without a display no window of this process has ever had the focus, as in a host that never
+// gives it to the plug-in's window: the window shows tips all the same.
 struct WindowFixture : ::testing::Test
 {
     juce::Component editor;
     TipComponent knobA, knobB, plain;
-    HeadlessTooltipWindow window { &editor, 1500 };
+    DelayedTooltipWindow window { &editor, 1500 };
     DelayedTooltipWindow::MouseSample mouse;
 
     WindowFixture()
@@ -201,6 +191,44 @@ TEST_F (WindowFixture, TheNextKnobsTipWaitsForItsOwnDelay)
     EXPECT_EQ (pollAt (14700), "Resonance");
     mouse.underMouse = nullptr;
     EXPECT_EQ (pollAt (14800), "");
+}
+
+TEST_F (WindowFixture, HidesTipsOnlyOnceAnotherApplicationIsInFrontOrWhileAButtonIsDown)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<bool> focus;   // the focus test's answer at each poll while the pointer rests
+        bool buttonDown;
+        bool modal;                // another component is modal
+        bool shown;
+    };
+    const Case cases[] = {
+        { "no window of the process has had the focus", { false, false, false }, false, false, true },
+        { "the process is in front", { true, true, true }, false, false, true },
+        { "another application came to the front", { true, false, false }, false, false, false },
+        { "and the process came back", { true, false, true }, false, false, true },
+        { "a button is held", { false, false, false }, true, false, false },
+        { "a modal component blocks the knob", { false, false, false }, false, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        size_t poll = 0;
+        DelayedTooltipWindow tips (&editor, 1500, [&] { return c.focus[poll]; });
+        juce::Component dialog;
+        if (c.modal)
+            dialog.enterModalState (false);
+        const auto modifiers = juce::ModifierKeys::currentModifiers;
+        if (c.buttonDown)
+            juce::ModifierKeys::currentModifiers = OX4Test::leftButton();
+        arrive (knobA, 10000);
+        for (; poll < c.focus.size(); ++poll)
+            tips.poll (mouse, 10000 + 2000 * static_cast<int64_t> (poll));
+        EXPECT_EQ (tips.getShownTip(), c.shown ? "Cutoff" : "") << c.what;
+        juce::ModifierKeys::currentModifiers = modifiers;
+        if (c.modal)
+            dialog.exitModalState (0);
+    }
 }
 
 TEST (DelayedTooltipWindow, SwitchesOffTheFrameworkDelayAndIsTransparent)

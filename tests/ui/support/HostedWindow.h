@@ -113,6 +113,17 @@ struct HostedWindow
         return pumpMessagesUntil ([&] { return mismatchShare (x.grab (pluginWindow), expected, area) < 0.01; }, timeoutMs);
     }
 
+    // Moves the pointer to a point of the editor and clicks a button there: 1 the left, 3 the right.
+    void click (juce::Point<int> at, int button = 1)
+    {
+        x.movePointer (x.screenBounds (pluginWindow).getPosition() + at);
+        runMessageLoop (100);
+        x.setButton (true, button);
+        runMessageLoop (60);
+        x.setButton (false, button);
+        runMessageLoop (100);
+    }
+
     // Presses the pointer at a point of the editor, moves it by steps and releases it.
     void drag (juce::Point<int> from, juce::Point<int> by)
     {

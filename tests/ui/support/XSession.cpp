@@ -113,6 +113,42 @@ juce::Rectangle<int> XSession::screenBounds (unsigned long window) const
     return { x, y, attributes.width, attributes.height };
 }
 
+juce::String XSession::windowName (unsigned long window) const
+{
+    if (state->display == nullptr)
+        return {};
+    auto* d = state->display;
+    const auto w = static_cast<::Window> (window);
+    ::Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const ::Atom netName = XInternAtom (d, "_NET_WM_NAME", False);
+    const ::Atom utf8 = XInternAtom (d, "UTF8_STRING", False);
+    if (XGetWindowProperty (d, w, netName, 0, 4096, False, utf8, &type, &format, &count, &after, &data) == Success
+        && data != nullptr)
+    {
+        const auto name = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (count));
+        XFree (data);
+        if (type == utf8)
+            return name;
+    }
+    XTextProperty property {};
+    if (XGetWMName (d, w, &property) == 0 || property.value == nullptr)
+        return {};
+    juce::String name;
+    char** list = nullptr;
+    int items = 0;
+    if (Xutf8TextPropertyToTextList (d, &property, &list, &items) >= Success && list != nullptr)
+    {
+        if (items > 0)
+            name = juce::String::fromUTF8 (list[0]);
+        XFreeStringList (list);
+    }
+    XFree (property.value);
+    return name;
+}
+
 juce::Image XSession::grab (unsigned long window) const
 {
     const auto bounds = screenBounds (window);

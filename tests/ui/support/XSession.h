@@ -25,6 +25,9 @@ public:
     unsigned long topWindow() const;
     // The window's size and its top-left corner on the screen.
     juce::Rectangle<int> screenBounds (unsigned long window) const;
+    // The title a window manager shows for the window: its _NET_WM_NAME, else its WM_NAME; empty
+    // when it has neither.
+    juce::String windowName (unsigned long window) const;
     // What the window shows now, as an ARGB image of its size.
     juce::Image grab (unsigned long window) const;
 

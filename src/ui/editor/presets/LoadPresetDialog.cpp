@@ -53,6 +53,7 @@ private:
 
 LoadPresetDialog::LoadPresetDialog (juce::String root) : presetsRoot (std::move (root))
 {
+    setName (kTitle);
     setLookAndFeel (&lookAndFeel);
     setOpaque (false);
     entries = scanPresetLibrary (presetsRoot);
@@ -259,7 +260,7 @@ void LoadPresetDialog::paint (juce::Graphics& g)
     drawRecessedWell (g, list.getBounds().toFloat(), 4.0f, 1.0f);
     g.setColour (juce::Colour (kMainText));
     g.setFont (makeCaptionFont());
-    g.drawFittedText ("LOAD PRESET", { 14, 0, juce::jmax (0, getWidth() - 28), juce::jmin (getHeight(), 32) },
+    g.drawFittedText (kTitle, { 14, 0, juce::jmax (0, getWidth() - 28), juce::jmin (getHeight(), 32) },
                       juce::Justification::centredLeft, 1, 1.0f);
 }
 

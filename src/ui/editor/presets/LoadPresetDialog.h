@@ -22,6 +22,8 @@ public:
     static constexpr int kRowHeight = 38;
     static constexpr int kWidth = 720;
     static constexpr int kHeight = 580;
+    // The title painted at the top, and the dialog's name (its window's title).
+    static constexpr const char* kTitle = "LOAD PRESET";
 
     explicit LoadPresetDialog (juce::String presetsRoot);
     ~LoadPresetDialog() override;

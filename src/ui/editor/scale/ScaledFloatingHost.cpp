@@ -3,6 +3,7 @@
 ScaledFloatingHost::ScaledFloatingHost (juce::Component& c, int w, int h)
     : content (c), logicalWidth (w), logicalHeight (h)
 {
+    setName (content.getName());
     setOpaque (false);
     content.setVisible (true);
     addAndMakeVisible (content);

@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A borderless desktop window that shows a dialog at the editor's scale without owning it: its
-// owner deletes the dialog first, then the host.
+// owner deletes the dialog first, then the host. The window takes the dialog's name as its title,
+// which window managers show in task lists and window switchers.
 class ScaledFloatingHost : public juce::Component
 {
 public:
