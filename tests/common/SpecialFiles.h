@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,9 +34,11 @@ inline const char* describe (SpecialFile kind)
     return "";
 }
 
-// Makes the path (its parent folders too) into that kind of file; false when it fails.
+// Makes the path (its parent folders too) into that kind of file, replacing what was there;
+// false when it fails.
 inline bool makeSpecialFile (const juce::File& path, SpecialFile kind)
 {
+    path.deleteRecursively();
     path.getParentDirectory().createDirectory();
     const auto raw = path.getFullPathName().toRawUTF8();
     switch (kind)
@@ -108,4 +112,18 @@ private:
     std::atomic<int> rescues { 0 };
     std::thread thread;
 };
+// Makes the path into each kind of special file in turn and runs the check on it, which must never
+// wait on the FIFO: one that is still waited on after ten seconds is released and fails the case.
+template <typename Check>
+void checkEachSpecialFile (const juce::File& path, Check&& check)
+{
+    for (const auto kind : kSpecialFiles)
+    {
+        SCOPED_TRACE (describe (kind));
+        ASSERT_TRUE (makeSpecialFile (path, kind));
+        const FifoRescue rescue ({ path }, std::chrono::seconds (10));
+        check (kind);
+        EXPECT_FALSE (rescue.rescued()) << "a read waited on the FIFO";
+    }
+}
 } // namespace OX4Test

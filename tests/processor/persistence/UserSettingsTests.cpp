@@ -145,13 +145,9 @@ TEST_F (UserSettingsTest, ADamagedFileGivesTheDefaultsAndIsKeptWhenReplaced)
 // without keeping a copy of what was never read.
 TEST_F (UserSettingsTest, WhatIsNoRegularFileGivesTheDefaultsUnreadAndAChangeReplacesIt)
 {
-    for (const auto kind : OX4Test::kSpecialFiles)
+    OX4Test::checkEachSpecialFile (file(), [&] (OX4Test::SpecialFile)
     {
-        SCOPED_TRACE (OX4Test::describe (kind));
-        file().deleteRecursively();
-        ASSERT_TRUE (OX4Test::makeSpecialFile (file(), kind));
         const auto kept = file().getSiblingFile ("UserSettings.damaged.xml");
-        const OX4Test::FifoRescue rescue ({ file() }, std::chrono::seconds (10));
         LogCapture log;
 
         UserSettingsStore store (file());
@@ -165,8 +161,7 @@ TEST_F (UserSettingsTest, WhatIsNoRegularFileGivesTheDefaultsUnreadAndAChangeRep
         auto xml = readBack();
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (xml->getStringAttribute ("UiScale"), "150");
-        EXPECT_FALSE (rescue.rescued()) << "the settings waited on the FIFO";
-    }
+    });
 }
 
 // Holds a lock file (as the named lock does) in a child process.

@@ -256,13 +256,9 @@ TEST_F (Presets, AnImportOfWhatIsNoRegularFileFailsUnread)
 {
     save ("Kept", "");
     const auto kept = user().getChildFile ("Kept.json").loadFileAsString();
-    for (const auto kind : OX4Test::kSpecialFiles)
+    const auto source = outside.getChildFile ("x.ox4preset");
+    OX4Test::checkEachSpecialFile (source, [&] (OX4Test::SpecialFile)
     {
-        SCOPED_TRACE (OX4Test::describe (kind));
-        const auto source = outside.getChildFile ("x.ox4preset");
-        source.deleteRecursively();
-        ASSERT_TRUE (OX4Test::makeSpecialFile (source, kind));
-        const OX4Test::FifoRescue rescue ({ source }, std::chrono::seconds (10));
         banners.clear();
         chosenFiles.push_back (source);
         answers.push_back ({ 1, {} });   // "Overwrite", should it be asked
@@ -272,8 +268,7 @@ TEST_F (Presets, AnImportOfWhatIsNoRegularFileFailsUnread)
         EXPECT_EQ (user().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
         EXPECT_EQ (user().getChildFile ("Kept.json").loadFileAsString(), kept);
         EXPECT_FALSE (actions.importPresetFile (source));
-        EXPECT_FALSE (rescue.rescued()) << "the import waited on the FIFO";
-    }
+    });
 }
 
 // A name or tag typed with control characters loses them before it names the file, the patch in

@@ -113,13 +113,9 @@ TEST_F (PresetReader, WhatIsNoRegularFileIsRefusedUnread)
 {
     processor.setEditedPartPresetName ("Before");
     const float cutoff = value ("filterCutoff");
-    for (const auto kind : OX4Test::kSpecialFiles)
+    const auto file = folder.getChildFile ("x.json");
+    OX4Test::checkEachSpecialFile (file, [&] (OX4Test::SpecialFile kind)
     {
-        SCOPED_TRACE (OX4Test::describe (kind));
-        const auto file = folder.getChildFile ("x.json");
-        file.deleteRecursively();
-        ASSERT_TRUE (OX4Test::makeSpecialFile (file, kind));
-        const OX4Test::FifoRescue rescue ({ file }, std::chrono::seconds (10));
         banners.clear();
         const int logBefore = logLines().size();
 
@@ -132,8 +128,7 @@ TEST_F (PresetReader, WhatIsNoRegularFileIsRefusedUnread)
             EXPECT_EQ (lines[lines.size() - 1], "OX4 preset file not opened: x.json: it is not a regular file, or it cannot be read");
         EXPECT_EQ (value ("filterCutoff"), cutoff);
         EXPECT_EQ (processor.getPartPresetName (0), "Before");
-        EXPECT_FALSE (rescue.rescued()) << "the reader waited on the FIFO";
-    }
+    });
 }
 
 TEST_F (PresetReader, VersionsAndTheStringDampingMigration)
