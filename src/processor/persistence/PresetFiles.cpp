@@ -128,12 +128,19 @@ juce::String presetNameFromFileName (const juce::String& stem)
 
 juce::String withoutControlCharacters (const juce::String& text)
 {
-    juce::String kept;
-    kept.preallocateBytes (text.getNumBytesAsUTF8());
+    const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || c == 0x7f; };
+    bool any = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && ! any;)
+        any = isControl (p.getAndAdvance());
+    if (! any)
+        return text;   // the common case: shared, not copied
+
+    // One pass into a stream: the text may be long (a name from the service, say).
+    juce::MemoryOutputStream kept ((size_t) text.getNumBytesAsUTF8() + 1);
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (const auto c = p.getAndAdvance(); c >= 0x20 && c != 0x7f)
-            kept << c;
-    return kept;
+        if (const auto c = p.getAndAdvance(); ! isControl (c))
+            kept.appendUTF8Char (c);
+    return kept.toUTF8();
 }
 
 juce::String presetNameIn (const juce::var& preset, const juce::File& file)
