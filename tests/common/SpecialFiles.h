@@ -96,7 +96,10 @@ private:
                 continue;
             for (const auto& fifo : watched)
             {
-                // Without a reader the open fails at once (ENXIO) and nothing happens.
+                // A FIFO replaced meanwhile (by a regular file, say) is no longer watched. Without
+                // a reader the open fails at once (ENXIO) and nothing happens.
+                if (! isSpecialFile (fifo, SpecialFile::fifo))
+                    continue;
                 const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0)
                 {
@@ -112,6 +115,7 @@ private:
     std::atomic<int> rescues { 0 };
     std::thread thread;
 };
+
 // Makes the path into each kind of special file in turn and runs the check on it, which must never
 // wait on the FIFO: one that is still waited on after ten seconds is released and fails the case.
 template <typename Check>
