@@ -1,6 +1,7 @@
 #include "cloud/AICloudClient.h"
 
 #include "cloud/DeviceId.h"
+#include "platform/JsonWrite.h"
 #include "processor/persistence/PresetFiles.h"
 
 struct AICloudClient::Job
@@ -118,7 +119,7 @@ juce::String AICloudClient::buildAiRequestBody (const juce::String& hwid, const 
         body->setProperty ("conversation_history", history);
 
     body->setProperty ("include_fx", true);
-    return juce::JSON::toString (result, false, 15);
+    return OX4Platform::toJsonText (result, false, 15);
 }
 
 AICloudClient::Result AICloudClient::readAiReply (const OX4Net::Reply& reply)
@@ -144,7 +145,7 @@ AICloudClient::Result AICloudClient::readAiReply (const OX4Net::Reply& reply)
     {
         const auto parameters = json["parameters"];
         // A name longer than a preset's is cut to the preset name limit.
-        result.snapshot.label = limitPresetName (json["suggested_preset_name"].toString());
+        result.snapshot.label = limitPresetName (withoutControlCharacters (json["suggested_preset_name"].toString()));
 
         if (parameters.getDynamicObject() != nullptr)
             readAiParameterSet (parameters, result.snapshot.values);

@@ -1,5 +1,6 @@
 #include "cloud/FeedbackClient.h"
 
+#include "platform/JsonWrite.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -89,7 +90,7 @@ juce::String buildFeedbackBody (const juce::String& category, const juce::String
     body->setProperty ("category", category);
     body->setProperty ("message", message);
     addEnvironment (*body, osName, dawName);
-    return juce::JSON::toString (holder);
+    return OX4Platform::toJsonText (holder);
 }
 
 juce::String buildDiagnosticLogBody (const juce::String& errorCode, const juce::String& errorMessage,
@@ -107,7 +108,7 @@ juce::String buildDiagnosticLogBody (const juce::String& errorCode, const juce::
     if (promptText.isNotEmpty())
         body->setProperty ("prompt_text", promptText);
 
-    return juce::JSON::toString (holder);
+    return OX4Platform::toJsonText (holder);
 }
 
 juce::String operatingSystemName()

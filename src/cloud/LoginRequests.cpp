@@ -2,6 +2,7 @@
 
 #include "cloud/DeviceId.h"
 #include "platform/HostName.h"
+#include "platform/JsonWrite.h"
 
 namespace OX4AccountClient
 {
@@ -117,14 +118,14 @@ juce::String makeLoginStartBody (const juce::String& deviceId, const juce::Strin
     auto* body = new juce::DynamicObject();
     body->setProperty ("hwid", deviceId);
     body->setProperty ("device_name", hostName.substring (0, 64));
-    return juce::JSON::toString (juce::var (body), true);
+    return OX4Platform::toJsonText (juce::var (body), true);
 }
 
 juce::String makeLoginPollBody (const juce::String& state)
 {
     auto* body = new juce::DynamicObject();
     body->setProperty ("state", state);
-    return juce::JSON::toString (juce::var (body), true);
+    return OX4Platform::toJsonText (juce::var (body), true);
 }
 
 void requestLoginStart (CloudCancelFlag cancelFlag, const OX4Net::ServiceEndpoint& service,

@@ -145,6 +145,7 @@ public:
                              std::vector<uint8_t>* dirty) const;
     // The effect parameter behind fxSlot<N>P<k> for the kind slot N of the part holds; else null.
     const FxParamSpec* fxFrameParamSpec (int part, const juce::String& identifier) const;
+    // Stores the name without its control characters (it is drawn in the header and the rack).
     void setEditedPartPresetName (const juce::String& name);
     juce::String getPartPresetName (int part) const { return presetNameSlots.get (part); }
     PartStringSlots& getLastPromptSlots() noexcept { return lastPromptSlots; }

@@ -5,6 +5,7 @@
 
 #include "params/ParamCatalogue.h"
 #include "fx/chain/FxSlotKind.h"
+#include "processor/persistence/PresetFiles.h"
 
 #include <algorithm>
 
@@ -197,7 +198,7 @@ void OrvexSynthAudioProcessor::fillPartDefaults (PartParamIndex& frame, const ju
 
 void OrvexSynthAudioProcessor::setEditedPartPresetName (const juce::String& name)
 {
-    presetNameSlots.set (editedPart.load(), name);
+    presetNameSlots.set (editedPart.load(), withoutControlCharacters (name));
 }
 
 float OrvexSynthAudioProcessor::readEditedPartValue (const juce::String& identifier) const

@@ -5,6 +5,7 @@
 
 #include "params/ParamCatalogue.h"
 #include "processor/persistence/PluginState.h"
+#include "processor/persistence/PresetFiles.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -204,7 +205,7 @@ void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
 void OrvexSynthAudioProcessor::restorePart (int part, const juce::XmlElement& element)
 {
     lastPromptSlots.set (part, element.getStringAttribute ("lastPrompt"));
-    presetNameSlots.set (part, element.getStringAttribute ("presetName"));
+    presetNameSlots.set (part, withoutControlCharacters (element.getStringAttribute ("presetName")));
 
     // One pass over the element's attributes (the first of a repeated name counts, as a lookup by
     // name would find it), then the values in the parameters' order.

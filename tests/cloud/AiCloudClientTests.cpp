@@ -210,6 +210,7 @@ TEST_F (AiCloudClientTest, SuggestedPresetNameIsCutToThePresetNameLimit)
         { "200 kB", juce::String::repeatedString ("a", 200000), juce::String::repeatedString ("a", 150) },
         { "escaped characters count", juce::String::repeatedString (":", 60), juce::String::repeatedString (":", 50) },
         { "two-byte characters count", juce::String::repeatedString (umlaut, 100), juce::String::repeatedString (umlaut, 75) },
+        { "control characters go", "\aGlass\x1f Pad\x7f\n", "Glass Pad" },
     };
 
     for (const auto& c : cases)

@@ -42,16 +42,19 @@ void log (const juce::String& text)
 }
 
 // A preset file lying directly in the presets folder (where old versions kept every preset): an
-// old factory file of a sound the bank still has is deleted; anything else moves to "User".
+// old factory file of a sound the bank still has is deleted; anything else moves to "User". What is
+// not a readable preset (a FIFO, a device, a file too large, text that is no JSON object) stays.
 void migrateLooseFile (const juce::File& file, const juce::File& user)
 {
-    const auto parsed = OX4Platform::parseJson (file.loadFileAsString());
-    const auto* object = parsed.getDynamicObject();
-    if (object == nullptr)
+    juce::String text;
+    if (! readPresetFileText (file, text))
+        return;
+    const auto parsed = OX4Platform::parseJson (text);
+    if (parsed.getDynamicObject() == nullptr)
         return;
     const auto stem = file.getFileNameWithoutExtension();
-    const auto name = object->hasProperty ("name") ? object->getProperty ("name").toString() : presetNameFromFileName (stem);
-    if ((bool) object->getProperty ("factory") && bankHoldsSound (name))
+    const auto name = presetNameIn (parsed, file);
+    if ((bool) parsed.getProperty ("factory", false) && bankHoldsSound (name))
     {
         file.deleteFile();
         return;
@@ -68,7 +71,12 @@ void migrateLooseFile (const juce::File& file, const juce::File& user)
 
 bool markerIsCurrent (const juce::File& marker, const juce::String& text)
 {
-    return marker.existsAsFile() && marker.loadFileAsString().trim() == text;
+    juce::String content;
+    const auto read = readUserFileText (marker, content);
+    if (read.failed() && marker.exists())
+        log ("the install marker " + marker.getFullPathName() + " not read: " + read.getErrorMessage()
+             + " -- the factory presets are written again");
+    return read.wasOk() && content.trim() == text;
 }
 
 // Writes the whole bank into the factory folder; the number of files that failed. A sound the

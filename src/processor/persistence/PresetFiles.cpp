@@ -1,8 +1,10 @@
 #include "processor/persistence/PresetFiles.h"
 
 #include "platform/JsonParse.h"
+#include "platform/JsonWrite.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/UserFolders.h"
+#include "processor/persistence/PluginState.h"
 
 namespace
 {
@@ -124,6 +126,48 @@ juce::String presetNameFromFileName (const juce::String& stem)
     return name;
 }
 
+juce::String withoutControlCharacters (const juce::String& text)
+{
+    const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || c == 0x7f; };
+    bool any = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && ! any;)
+        any = isControl (p.getAndAdvance());
+    if (! any)
+        return text;   // the common case: shared, not copied
+
+    // One pass into a stream: the text may be long (a name from the service, say).
+    juce::MemoryOutputStream kept ((size_t) text.getNumBytesAsUTF8() + 1);
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); ! isControl (c))
+            kept.appendUTF8Char (c);
+    return kept.toUTF8();
+}
+
+juce::String presetNameIn (const juce::var& preset, const juce::File& file)
+{
+    const auto* object = preset.getDynamicObject();
+    const auto name = object != nullptr ? object->getProperty ("name") : juce::var();
+    const bool usable = object != nullptr && object->hasProperty ("name") && ! name.isObject() && ! name.isArray();
+    return withoutControlCharacters (usable ? name.toString() : presetNameFromFileName (file.getFileNameWithoutExtension()));
+}
+
+juce::String presetPromptIn (const juce::var& preset)
+{
+    const auto prompt = preset.getProperty ("prompt", {});
+    return prompt.isString() ? prompt.toString() : juce::String();
+}
+
+juce::StringArray presetTagsIn (const juce::var& preset)
+{
+    juce::StringArray tags;
+    if (const auto* list = preset.getProperty ("tags", {}).getArray())
+        for (const auto& tag : *list)
+            if (tag.isString())
+                if (const auto kept = withoutControlCharacters (tag.toString()); kept.isNotEmpty())
+                    tags.add (kept);
+    return tags;
+}
+
 juce::File userPresetFile (const juce::String& root, const juce::String& name)
 {
     const auto stem = presetFileNameFor (name);
@@ -136,12 +180,9 @@ juce::File userPresetFileForFile (const juce::String& root, const juce::File& fi
     if (! readPresetFileText (file, text))
         return {};
     const auto parsed = OX4Platform::parseJson (text);
-    const auto* object = parsed.getDynamicObject();
-    if (object == nullptr)
+    if (parsed.getDynamicObject() == nullptr)
         return {};
-    const auto name = object->hasProperty ("name") ? object->getProperty ("name").toString()
-                                                   : presetNameFromFileName (file.getFileNameWithoutExtension());
-    return userPresetFile (root, name);
+    return userPresetFile (root, presetNameIn (parsed, file));
 }
 
 juce::String writePresetJson (const juce::String& name, const juce::String& prompt,
@@ -167,7 +208,7 @@ juce::String writePresetJson (const juce::String& name, const juce::String& prom
     preset->setProperty ("parameters", juce::var (parameters));
     for (const auto& [identifier, value] : values)
         parameters->setProperty (identifier, (double) value);
-    return juce::JSON::toString (holder, false, 15);
+    return OX4Platform::toJsonText (holder, false, 15);
 }
 
 juce::Result saveUserPreset (const juce::String& root, const juce::String& name, const juce::String& prompt,
@@ -190,10 +231,10 @@ juce::Result saveUserPreset (const juce::String& root, const juce::String& name,
 
 bool readPresetFileText (const juce::File& file, juce::String& text)
 {
-    if (file == juce::File() || ! file.existsAsFile() || file.getSize() > kMaxPresetFileBytes)
-        return false;
-    text = file.loadFileAsString();
-    return true;
+    const auto read = readUserFileText (file, text);
+    if (read.failed() && file.exists())
+        logOpenError ("preset file", file.getFullPathName() + ": " + read.getErrorMessage());
+    return read.wasOk();
 }
 
 bool setPresetFileFavorite (const juce::File& file, bool favorite)
@@ -206,5 +247,5 @@ bool setPresetFileFavorite (const juce::File& file, bool favorite)
     if (object == nullptr)
         return false;
     object->setProperty ("favorite", favorite);
-    return OX4Platform::replaceFileWithText (file, withCrLf (juce::JSON::toString (parsed, false, 15)));
+    return OX4Platform::replaceFileWithText (file, withCrLf (OX4Platform::toJsonText (parsed, false, 15)));
 }

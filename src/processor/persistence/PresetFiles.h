@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/persistence/UserFileText.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -10,9 +12,6 @@
 
 constexpr int kPresetFormatVersion = 2;
 constexpr int kMaxPresetStemBytes = 150;
-// Larger files are not preset files: they are neither imported nor rewritten (a preset is about
-// 20 KB).
-constexpr juce::int64 kMaxPresetFileBytes = 4 * 1024 * 1024;
 
 // The presets folder: the root when it is not empty, else <user data folder>/KORR AUDIO/OX-4/Presets.
 juce::File presetsFolder (const juce::String& root);
@@ -30,11 +29,24 @@ juce::String presetNameFromFileName (const juce::String& stem);
 // "%" and the code point in upper-case hexadecimal, at least two digits.
 juce::String formatPercentEscape (juce::juce_wchar codePoint);
 
+// The text without its control characters (U+0000 to U+001F and U+007F): a preset name or tag
+// loses them before it names a file or is drawn, where they would show as empty boxes.
+juce::String withoutControlCharacters (const juce::String& text);
+
+// The fields of a parsed preset file that the library and the reader show. The name: the "name"
+// member as text (an object or an array counts as absent), else the name decoded from the file
+// name; without control characters. The prompt: the "prompt" member when it is a string, else
+// empty. The tags: the string elements of the "tags" array without control characters, in order,
+// leaving out every other element and the tags that end up empty.
+juce::String presetNameIn (const juce::var& preset, const juce::File& file);
+juce::String presetPromptIn (const juce::var& preset);
+juce::StringArray presetTagsIn (const juce::var& preset);
+
 // "User"/<stem>.json of the name; an empty File when the stem is empty.
 juce::File userPresetFile (const juce::String& root, const juce::String& name);
 // The "User" file under which an existing preset file belongs, by the name inside it; an empty
-// File when the file is missing, larger than kMaxPresetFileBytes, not a JSON object or its name
-// gives no stem.
+// File when the file is missing, not a regular file of at most kMaxPresetFileBytes, not a JSON
+// object or its name gives no stem.
 juce::File userPresetFileForFile (const juce::String& root, const juce::File& file);
 
 // The JSON text of a preset (CR LF line ends are added when it is written).
@@ -48,7 +60,9 @@ juce::Result saveUserPreset (const juce::String& root, const juce::String& name,
                              const std::map<juce::String, float>& values, const juce::StringArray& tags,
                              bool isFactory, int order, bool favorite = false);
 
-// The file's text when it exists as a file of at most kMaxPresetFileBytes; false otherwise.
+// The file's text when it is a regular file of at most kMaxPresetFileBytes (readUserFileText);
+// false otherwise. A path that exists but is refused (a FIFO, a device, a folder, a file too
+// large) is skipped with a log line.
 bool readPresetFileText (const juce::File& file, juce::String& text);
 
 // Sets the "favorite" flag of a preset file: the file is read, its JSON object gets the flag and

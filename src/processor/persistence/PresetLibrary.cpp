@@ -80,7 +80,6 @@ juce::String textBeforeParameters (const juce::String& text)
 PresetLibraryEntry readEntry (const juce::File& file, bool isFactory)
 {
     PresetLibraryEntry entry;
-    entry.name = presetNameFromFileName (file.getFileNameWithoutExtension());
     entry.file = file;
     entry.isFactory = isFactory;
     juce::String text;
@@ -88,18 +87,15 @@ PresetLibraryEntry readEntry (const juce::File& file, bool isFactory)
     auto parsed = OX4Platform::parseJson (textBeforeParameters (text));
     if (! parsed.isObject())
         parsed = OX4Platform::parseJson (text);
+    entry.name = presetNameIn (parsed, file);
     if (const auto* object = parsed.getDynamicObject())
     {
-        if (object->hasProperty ("name"))
-            entry.name = object->getProperty ("name").toString();
-        entry.prompt = object->getProperty ("prompt").toString();
+        entry.prompt = presetPromptIn (parsed);
         entry.favorite = (bool) object->getProperty ("favorite");
         entry.order = (int) object->getProperty ("order");
         if (object->hasProperty ("createdAt"))
             entry.createdAt = juce::Time::fromISO8601 (object->getProperty ("createdAt").toString()).toMilliseconds();
-        if (const auto* tags = object->getProperty ("tags").getArray())
-            for (const auto& tag : *tags)
-                entry.tags.add (tag.toString());
+        entry.tags = presetTagsIn (parsed);
     }
     return entry;
 }

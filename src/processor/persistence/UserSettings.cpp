@@ -1,7 +1,9 @@
 #include "processor/persistence/UserSettings.h"
 
 #include "platform/NamedLock.h"
+#include "platform/SafeFileWrite.h"
 #include "platform/UserFolders.h"
+#include "processor/persistence/UserFileText.h"
 
 namespace
 {
@@ -17,16 +19,15 @@ void logSettingsProblem (const juce::File& file, const juce::String& reason)
                               + " -- using the defaults");
 }
 
-// The document of an existing settings file with the right root, or null with the reason.
-std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file, juce::String& reason)
+// The document of an existing settings file with the right root, or null with the reason. The text
+// read is kept in text (empty when the file was refused unread).
+std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file, juce::String& text, juce::String& reason)
 {
-    juce::String text;
-    if (! file.hasReadAccess())
+    if (const auto read = readUserFileText (file, text); read.failed())
     {
-        reason = "the file cannot be read";
+        reason = read.getErrorMessage();
         return nullptr;
     }
-    text = file.loadFileAsString();
     auto xml = juce::parseXML (text);
     if (xml == nullptr)
     {
@@ -70,11 +71,11 @@ void UserSettingsStore::load()
         logSettingsProblem (file, "the settings lock was not free within 2000 ms");
         return;
     }
-    if (file == juce::File() || ! file.existsAsFile())
+    if (file == juce::File() || ! file.exists())
         return; // no file yet: the defaults, nothing to report
 
-    juce::String reason;
-    const auto xml = readSettingsDocument (file, reason);
+    juce::String text, reason;
+    const auto xml = readSettingsDocument (file, text, reason);
     if (xml == nullptr)
     {
         logSettingsProblem (file, reason);
@@ -110,16 +111,18 @@ juce::String UserSettingsStore::writePending()
     std::unique_ptr<juce::XmlElement> xml;
     if (file.existsAsFile())
     {
-        juce::String reason;
-        xml = readSettingsDocument (file, reason);
-        if (xml == nullptr)
+        juce::String text, reason;
+        xml = readSettingsDocument (file, text, reason);
+        if (xml == nullptr && text.isNotEmpty())
         {
             // The user changed a setting, so a new document replaces the damaged one; the old
-            // content is kept beside it rather than lost.
+            // content (as read, never the path again) is kept beside it rather than lost.
             const auto kept = file.getSiblingFile (file.getFileNameWithoutExtension() + ".damaged.xml");
-            file.copyFileTo (kept);
+            OX4Platform::replaceFileWithText (kept, text);
             logSettingsProblem (file, reason + "; replaced, the old file kept as " + kept.getFileName());
         }
+        else if (xml == nullptr)
+            logSettingsProblem (file, reason + "; replaced");
     }
     if (xml == nullptr)
         xml = std::make_unique<juce::XmlElement> (kSettingsRootTag);

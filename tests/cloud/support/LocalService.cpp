@@ -1,5 +1,7 @@
 #include "LocalService.h"
 
+#include "platform/JsonWrite.h"
+
 #include <sodium.h>
 
 #include <csignal>
@@ -99,7 +101,8 @@ OX4Net::ServiceEndpoint LocalService::rogueEndpoint() const
 juce::var LocalService::command (const juce::var& message)
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    const auto line = juce::JSON::toString (message, true) + "\n";
+    // The service's JSON reader is strict: the framework's own writer would send a bell as "\a".
+    const auto line = OX4Platform::toJsonText (message, true) + "\n";
     const char* data = line.toRawUTF8();
     size_t left = line.getNumBytesAsUTF8();
 

@@ -276,6 +276,16 @@ TEST_F (PluginState, PartsTheStateDoesNotNameAreReset)
     EXPECT_EQ (processor.getMaxVoices(), 256);
 }
 
+// A preset name is drawn in the header and the rack: a restored one loses its control characters.
+TEST_F (PluginState, ARestoredPresetNameLosesItsControlCharacters)
+{
+    load (wrap ("<OX4 stateVersion=\"2\"><parts edited=\"2\">"
+                "<part index=\"2\" assigned=\"1\" presetName=\"&#1;Warm&#7; Tine&#x1f;&#127; EP&#10;\"/>"
+                "</parts></OX4>"));
+    EXPECT_EQ (processor.getStateStatus(), OrvexSynthAudioProcessor::stateRestored);
+    EXPECT_EQ (processor.getPartPresetName (2), "Warm Tine EP");
+}
+
 TEST_F (PluginState, UnusableBindingsBindNothing)
 {
     auto& router = processor.getParameterRouter();

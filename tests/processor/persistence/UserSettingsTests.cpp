@@ -4,6 +4,7 @@
 #include "platform/NamedLock.h"
 #include "processor/persistence/UserSettings.h"
 
+#include "common/SpecialFiles.h"
 #include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,30 @@ TEST_F (UserSettingsTest, ADamagedFileGivesTheDefaultsAndIsKeptWhenReplaced)
         EXPECT_EQ (xml->getNumAttributes(), 1);
         EXPECT_EQ (kept.loadFileAsString(), damaged);
     }
+}
+
+// A FIFO, a link to /dev/zero or a folder at the settings path is refused unread: the defaults
+// hold with a log line, and a change writes a new document in its place (an empty folder too),
+// without keeping a copy of what was never read.
+TEST_F (UserSettingsTest, WhatIsNoRegularFileGivesTheDefaultsUnreadAndAChangeReplacesIt)
+{
+    OX4Test::checkEachSpecialFile (file(), [&] (OX4Test::SpecialFile)
+    {
+        const auto kept = file().getSiblingFile ("UserSettings.damaged.xml");
+        LogCapture log;
+
+        UserSettingsStore store (file());
+        EXPECT_TRUE (store.getShowKeyboard());
+        EXPECT_TRUE (store.getMulticore());
+        EXPECT_EQ (store.getUiScale(), 100);
+        EXPECT_TRUE (log.lines().joinIntoString ("\n").contains ("OX4 user settings " + file().getFullPathName() + " not read: "));
+
+        store.setUiScale (150);
+        EXPECT_FALSE (kept.exists()) << "nothing read, nothing to keep";
+        auto xml = readBack();
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("UiScale"), "150");
+    });
 }
 
 // Holds a lock file (as the named lock does) in a child process.

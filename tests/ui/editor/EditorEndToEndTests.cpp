@@ -24,6 +24,8 @@
 #include "ui/support/PartBrightness.h"
 #include "ui/support/XSession.h"
 
+#include "common/SpecialFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,6 +60,41 @@ protected:
 // this name): the window must open, stay at its size and keep showing.
 class HostedEditorWithoutWindowManager : public OX4Test::HostedEditorSuite
 {
+};
+
+// The per-user folders hold what only claims to be preset and settings files: in "Presets",
+// "Factory" and "User" a FIFO x.json, a link y.json to /dev/zero and a folder z.json, a FIFO as the
+// factory marker and as "UserSettings.xml". Reading any of them as a file would block the
+// message thread for good or fill the memory. A FIFO still waited on after a minute is released,
+// so that such a fault fails the check instead of hanging the test.
+class HostedEditorOverOddFiles : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        hosted = std::make_unique<HostedWindow> (1280, 720, juce::String(), []
+        {
+            const auto presets = OX4Platform::productFolder().getChildFile ("Presets");
+            std::vector<juce::File> fifos { OX4Platform::productFolder().getChildFile ("UserSettings.xml"),
+                                            presets.getChildFile ("Factory").getChildFile (".factory_installed") };
+            for (const auto& folder : { presets, presets.getChildFile ("Factory"), presets.getChildFile ("User") })
+            {
+                fifos.push_back (folder.getChildFile ("x.json"));
+                EXPECT_TRUE (OX4Test::makeSpecialFile (folder.getChildFile ("y.json"), OX4Test::SpecialFile::linkToDevZero));
+                EXPECT_TRUE (OX4Test::makeSpecialFile (folder.getChildFile ("z.json"), OX4Test::SpecialFile::folder));
+            }
+            for (const auto& fifo : fifos)
+                EXPECT_TRUE (OX4Test::makeSpecialFile (fifo, OX4Test::SpecialFile::fifo)) << fifo.getFullPathName();
+            rescue = std::make_unique<OX4Test::FifoRescue> (fifos, std::chrono::seconds (60));
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        hosted.reset();
+        rescue.reset();
+    }
+    static inline std::unique_ptr<OX4Test::FifoRescue> rescue;
+    static inline std::unique_ptr<HostedWindow> hosted;
 };
 } // namespace
 
@@ -599,4 +636,30 @@ TEST_F (HostedFloatingWindows, AreNamedAfterTheirDialogs)
     const auto feedback = waitForWindow (FeedbackDialog::kWidth, FeedbackDialog::kHeight);
     ASSERT_NE (feedback, 0u) << "the help and feedback window did not open";
     EXPECT_EQ (hosted->x.windowName (feedback), "Help and feedback");
+}
+
+TEST_F (HostedEditorOverOddFiles, ThePluginAndItsEditorOpenWithoutWaitingOnThem)
+{
+    ASSERT_NE (hosted->plugin, nullptr);
+    ASSERT_NE (hosted->hostWindow, nullptr) << "the host got no editor";
+    EXPECT_NE (hosted->pluginWindow, 0u) << "the hosted editor's window did not open";
+    // The plug-in's start-up message has run: the default sound's name shows.
+    EXPECT_TRUE (hosted->showsLikeReference (hosted->referenceEditor->getLayout().transport, 20000));
+    EXPECT_EQ (hosted->referenceEditor->getTransport().getShownText(), "Warm Tine EP");
+    EXPECT_FALSE (rescue->rescued()) << "a FIFO was read as a file";
+
+    // The browser of the editor in this process lists the bank and the user's files that claim
+    // to be presets, and opens at once.
+    hosted->referenceEditor->getTransport().onNameClicked();
+    runMessageLoop (300);
+    auto* dialog = hosted->referenceEditor->getLoadPresetDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isShowing());
+    EXPECT_EQ (dialog->getEntries().size(), 116 + 2);   // the FIFO and the link in "User"
+    EXPECT_FALSE (rescue->rescued()) << "the browser read a FIFO as a file";
+
+    // The loose FIFO stays where it was; the settings file is still the FIFO nothing wrote to.
+    const auto presets = OX4Platform::productFolder().getChildFile ("Presets");
+    EXPECT_TRUE (OX4Test::isSpecialFile (presets.getChildFile ("x.json"), OX4Test::SpecialFile::fifo));
+    EXPECT_TRUE (OX4Test::isSpecialFile (presets.getChildFile ("User").getChildFile ("x.json"), OX4Test::SpecialFile::fifo));
 }

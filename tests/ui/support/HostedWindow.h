@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace OX4Test
@@ -47,10 +48,14 @@ inline double mismatchShare (const juce::Image& a, const juce::Image& b, juce::R
 // members go in reverse order: the windows first, the plug-in last.
 struct HostedWindow
 {
-    // settings: the attributes of a settings file to start from (none when empty).
-    HostedWindow (int windowWidth, int windowHeight, const juce::String& settings = {})
+    // settings: the attributes of a settings file to start from (none when empty); prepareHome,
+    // when given, runs in the temporary home before anything else.
+    HostedWindow (int windowWidth, int windowHeight, const juce::String& settings = {},
+                  const std::function<void()>& prepareHome = {})
         : width (windowWidth), height (windowHeight)
     {
+        if (prepareHome)
+            prepareHome();
         if (settings.isNotEmpty())
         {
             settingsFile().getParentDirectory().createDirectory();

@@ -318,12 +318,9 @@ void LoadPresetDialog::paintListBoxItem (int row, juce::Graphics& g, int width, 
     g.setColour (juce::Colour (selected || loaded ? kAccent : kMainText));
     g.drawText (entry.name, first, juce::Justification::centredLeft, true);
 
-    juce::String second = entry.tags.joinIntoString (" / ");
-    if (entry.prompt.isNotEmpty())
-        second << (second.isNotEmpty() ? "  -  " : "") << entry.prompt;
     g.setFont (makeRegularFont (10.5f));
     g.setColour (juce::Colour (kSecondaryText));
-    g.drawText (second, juce::Rectangle<int> (textX, 4 + lineH, textW, juce::jmax (0, height - 8 - lineH)),
+    g.drawText (presetRowDetailText (entry), juce::Rectangle<int> (textX, 4 + lineH, textW, juce::jmax (0, height - 8 - lineH)),
                 juce::Justification::centredLeft, true);
 
     if (! entry.isFactory)

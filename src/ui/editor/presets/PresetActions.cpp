@@ -1,5 +1,6 @@
 #include "ui/editor/presets/PresetActions.h"
 
+#include "platform/PrivateFile.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/PluginProcessor.h"
 #include "processor/persistence/PluginState.h"
@@ -14,7 +15,7 @@ juce::StringArray splitPresetTags (const juce::String& tagsText)
     bool quoted = false;
     const auto flush = [&]
     {
-        const auto trimmed = piece.trim();
+        const auto trimmed = withoutControlCharacters (piece).trim();
         if (trimmed.isNotEmpty())
             tags.add (trimmed);
         piece.clear();
@@ -37,7 +38,7 @@ juce::String exportPresetNameFor (const juce::File& file)
 {
     const auto fileName = file.getFileName();
     const int dot = fileName.lastIndexOfChar ('.');
-    return dot < 0 ? fileName : fileName.substring (0, dot);
+    return withoutControlCharacters (dot < 0 ? fileName : fileName.substring (0, dot));
 }
 
 PresetActions::PresetActions (OrvexSynthAudioProcessor& p) : processor (p) {}
@@ -70,8 +71,9 @@ juce::File PresetActions::userPresetFileFor (const juce::String& name) const
     return userPresetFile (processor.getPresetsRoot(), name);
 }
 
-bool PresetActions::saveUserPreset (const juce::String& name, const juce::String& tagsText)
+bool PresetActions::saveUserPreset (const juce::String& typedName, const juce::String& tagsText)
 {
+    const auto name = withoutControlCharacters (typedName);
     const auto snapshot = processor.captureEditSnapshot (name);
     const auto result = ::saveUserPreset (processor.getPresetsRoot(), name,
                                           processor.getLastPromptSlots().get (processor.getEditedPart()), snapshot.values,
@@ -131,9 +133,13 @@ bool PresetActions::importPresetFile (const juce::File& file)
         folder.createDirectory();
     if (! target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
     {
-        // The copy goes through a hidden temporary file, so a failed copy leaves the old target.
+        // The copy goes through a hidden temporary file, so a failed copy leaves the old target. Its
+        // bytes come from the bounded reader of regular files, like the check's, so a file swapped
+        // for a FIFO or a device meanwhile cannot block or flood the copy.
+        const auto bytes = OX4Platform::readRegularFile (file, (size_t) kMaxPresetFileBytes);
         juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-        if (! file.copyFileTo (temporary.getFile()) || ! temporary.overwriteTargetFileWithTemporary())
+        if (! bytes.has_value() || ! temporary.getFile().replaceWithData (bytes->getData(), bytes->getSize())
+            || ! temporary.overwriteTargetFileWithTemporary())
         {
             banner (kImportFailedText);
             return false;

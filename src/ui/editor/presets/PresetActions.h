@@ -9,10 +9,11 @@
 class OrvexSynthAudioProcessor;
 
 // The tags typed in the save dialog: split at every comma outside double quotes, each piece
-// trimmed, empty pieces dropped; order, case and duplicates kept.
+// without control characters and trimmed, empty pieces dropped; order, case and duplicates kept.
 juce::StringArray splitPresetTags (const juce::String& tagsText);
 
-// The name an exported file gives its preset: the file name up to its last dot.
+// The name an exported file gives its preset: the file name up to its last dot, without control
+// characters.
 juce::String exportPresetNameFor (const juce::File& file);
 
 // The editor's preset operations that need no window: loading a file into the edited part,
@@ -34,7 +35,8 @@ public:
 
     // Loads the file into the edited part; a success names the patch and tracks the file.
     bool readPresetFile (const juce::File& file);
-    // Saves the edited part as a user preset (tags as typed); reports "Save failed: ...".
+    // Saves the edited part as a user preset (tags as typed) under the name without its control
+    // characters; reports "Save failed: ...".
     bool saveUserPreset (const juce::String& name, const juce::String& tagsText);
     // The user-preset file a name would be saved to (empty when the name gives no file name).
     juce::File userPresetFileFor (const juce::String& name) const;

@@ -155,3 +155,11 @@ PresetDialogLayout layoutPresetDialog (int width, int height, int chipAreaHeight
     layout.list = rest;
     return layout;
 }
+
+juce::String presetRowDetailText (const PresetLibraryEntry& entry)
+{
+    auto text = entry.tags.joinIntoString (" / ");
+    if (entry.prompt.isNotEmpty())
+        text << (text.isNotEmpty() ? "  -  " : "") << entry.prompt;
+    return text;
+}

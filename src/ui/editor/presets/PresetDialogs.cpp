@@ -73,7 +73,7 @@ void PresetDialogs::openSaveDialog()
 
 void PresetDialogs::finishSaveDialog (int result, const juce::StringArray& texts)
 {
-    const auto name = result == 1 ? texts[0].trim() : juce::String();
+    const auto name = result == 1 ? withoutControlCharacters (texts[0]).trim() : juce::String();
     const auto tagsText = result == 1 ? texts[1] : juce::String();
     savePresetWindow.reset();
     if (name.isEmpty())

@@ -38,10 +38,9 @@ PresetFileData readPresetFileData (const juce::File& file)
     if (file == juce::File() || file.isDirectory() || ! file.existsAsFile())
         return data;
     juce::String text;
-    if (! readPresetFileText (file, text))
+    if (const auto read = readUserFileText (file, text); read.failed())
     {
-        data.logDetail = file.getFileName() + ": the file is larger than " + juce::String (kMaxPresetFileBytes / (1024 * 1024))
-                         + " MB";
+        data.logDetail = file.getFileName() + ": " + read.getErrorMessage();
         return data;
     }
     auto parsed = OX4Platform::parseJson (text);
@@ -68,13 +67,10 @@ PresetFileData readPresetFileData (const juce::File& file)
         && isNumber (parameters->getProperty ("ksDamping")))
         parameters->setProperty ("ksDamping", juce::jlimit (0.0, 1.0, 1.0 - (double) parameters->getProperty ("ksDamping")));
 
-    data.name = object->hasProperty ("name") ? object->getProperty ("name").toString()
-                                             : presetNameFromFileName (file.getFileNameWithoutExtension());
-    data.prompt = object->getProperty ("prompt").toString();
+    data.name = presetNameIn (parsed, file);
+    data.prompt = presetPromptIn (parsed);
     data.favorite = (bool) object->getProperty ("favorite");
-    if (const auto* tags = object->getProperty ("tags").getArray())
-        for (const auto& tag : *tags)
-            data.tags.add (tag.toString());
+    data.tags = presetTagsIn (parsed);
 
     if (parameters != nullptr)
         for (const auto& member : parameters->getProperties())

@@ -22,7 +22,8 @@ struct PresetFileData
 // true 1, anything else 0.
 int presetFormatVersionOf (const juce::var& value);
 
-// Reads the file (at most kMaxPresetFileBytes); never writes anything.
+// Reads the file (a regular file of at most kMaxPresetFileBytes, see readUserFileText); never
+// writes anything.
 PresetFileData readPresetFileData (const juce::File& file);
 
 constexpr const char* kPresetCorruptText = "Preset file is empty or corrupt.";

@@ -10,6 +10,9 @@
 #include "ui/editor/presets/PresetFileReader.h"
 #include "ui/support/ProcessorRig.h"
 
+#include "common/SpecialFiles.h"
+#include "common/StrictJson.h"
+
 #include <deque>
 
 namespace
@@ -247,6 +250,72 @@ TEST_F (Presets, AFailedImportChangesNothingOnDisk)
     chosenFiles.push_back (juce::File());
     dialogs.openImportChooser();
     EXPECT_EQ (chooserTitles[chooserTitles.size() - 1], "Import preset...");
+}
+
+TEST_F (Presets, AnImportOfWhatIsNoRegularFileFailsUnread)
+{
+    save ("Kept", "");
+    const auto kept = user().getChildFile ("Kept.json").loadFileAsString();
+    const auto source = outside.getChildFile ("x.ox4preset");
+    OX4Test::checkEachSpecialFile (source, [&] (OX4Test::SpecialFile)
+    {
+        banners.clear();
+        chosenFiles.push_back (source);
+        answers.push_back ({ 1, {} });   // "Overwrite", should it be asked
+        dialogs.openImportChooser();
+        answers.clear();
+        EXPECT_EQ (banners, juce::StringArray (PresetActions::kImportFailedText));
+        EXPECT_EQ (user().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ (user().getChildFile ("Kept.json").loadFileAsString(), kept);
+        EXPECT_FALSE (actions.importPresetFile (source));
+    });
+}
+
+// A name or tag typed with control characters loses them before it names the file, the patch in
+// the header and the part's preset name; the file written is valid JSON.
+TEST_F (Presets, TypedNamesAndTagsLoseTheirControlCharacters)
+{
+    juce::StringArray patchNames;
+    actions.onPatchName = [&] (const juce::String& n) { patchNames.add (n); };
+    OX4Test::StrictJsonTexts written;
+    for (juce::juce_wchar c = 1; c <= 0x7f; c = c == 0x1f ? 0x7f : c + 1)
+    {
+        const auto what = "U+" + juce::String::toHexString ((int) c);
+        SCOPED_TRACE (what);
+        const auto character = juce::String::charToString (c);
+        const auto name = "My" + character + "Pad " + juce::String ((int) c);
+        const auto clean = "MyPad " + juce::String ((int) c);
+        patchNames.clear();
+        save (character + name + character, "warm" + character + ", " + character + ", pad");
+        EXPECT_TRUE (banners.isEmpty()) << banners.joinIntoString ("; ");
+        const auto file = user().getChildFile (clean + ".json");
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_EQ (patchNames, juce::StringArray (clean));
+        EXPECT_EQ (processor.getPartPresetName (0), clean);
+        written.add (file.loadFileAsString(), what);
+        const auto parsed = OX4Platform::parseJson (file.loadFileAsString());
+        EXPECT_EQ (parsed["name"].toString(), clean);
+        EXPECT_EQ (parsed["tags"].size(), 2);
+        EXPECT_EQ (parsed["tags"][0].toString(), "warm");
+        EXPECT_EQ (parsed["tags"][1].toString(), "pad");
+    }
+    EXPECT_EQ (user().getNumberOfChildFiles (juce::File::findFiles), 32);
+    EXPECT_EQ (written.refused(), juce::StringArray());
+
+    // A name of control characters alone is no name: nothing is saved or shown.
+    patchNames.clear();
+    save (juce::String::charToString (7) + juce::String::charToString (0x7f), "");
+    EXPECT_TRUE (banners.isEmpty());
+    EXPECT_TRUE (patchNames.isEmpty());
+    EXPECT_EQ (user().getNumberOfChildFiles (juce::File::findFiles), 32);
+
+    // An export names its preset by the file name, without the characters.
+    EXPECT_EQ (exportPresetNameFor (juce::File ("/tmp/Ex" + juce::String::charToString (1) + "port" + juce::String::charToString (0x1b)
+                                                + ".ox4preset")),
+               "Export");
+    // And whatever sets the part's preset name stores it clean.
+    processor.setEditedPartPresetName ("A" + juce::String::charToString (7) + "B");
+    EXPECT_EQ (processor.getPartPresetName (0), "AB");
 }
 
 TEST_F (Presets, ImportAsksBeforeReplacingAndAnImportOfItselfCopiesNothing)

@@ -207,6 +207,41 @@ struct Browser : ::testing::Test
 };
 } // namespace
 
+// A user preset whose tags or prompt are of another type shows only what is text: no memory
+// address of an object, no "[Array]".
+TEST_F (Browser, TheSecondLineShowsOnlyTextTagsAndPrompt)
+{
+    struct Case
+    {
+        const char* json;
+        const char* shown;
+    };
+    const Case rows[] = {
+        { R"({"name":"A","prompt":{"x":1},"tags":[1,"",{"a":1},"pad",[2],true,null,"lead"]})", "pad / lead" },
+        { R"({"name":"B","prompt":["p"],"tags":"pad"})", "" },
+        { R"({"name":"C","prompt":"soft","tags":[{"a":1},"keys"]})", "keys  -  soft" },
+        { R"({"name":"D","prompt":7,"tags":[["x"]]})", "" },
+        { R"({"name":"E","prompt":"only the prompt","tags":[2]})", "only the prompt" },
+    };
+    userPresetsFolder (root).createDirectory();
+    for (const auto& row : rows)
+        ASSERT_TRUE (userPresetsFolder (root).getChildFile (juce::String (row.json).fromFirstOccurrenceOf ("\"name\":\"", false, false)
+                                                              .upToFirstOccurrenceOf ("\"", false, false) + ".json")
+                         .replaceWithText (row.json));
+    open();
+    ASSERT_EQ (dialog->getEntries().size(), (int) std::size (rows));
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.json);
+        const auto name = juce::String (row.json).fromFirstOccurrenceOf ("\"name\":\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
+        for (const auto& entry : dialog->getEntries())
+            if (entry.name == name)
+                EXPECT_EQ (presetRowDetailText (entry), row.shown);
+    }
+    // The chips come from text tags only.
+    EXPECT_EQ (collectCategoryChips (dialog->getEntries()), juce::StringArray ({ "KEYS", "PAD" }));
+}
+
 TEST_F (Browser, FavouritesMoveUpAndFilterAtOnce)
 {
     save ("Bell", { "bell" }, true, 1);

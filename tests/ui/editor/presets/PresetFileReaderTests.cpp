@@ -6,6 +6,8 @@
 #include "ui/editor/presets/PresetFileReader.h"
 #include "ui/support/ProcessorRig.h"
 
+#include "common/SpecialFiles.h"
+
 namespace
 {
 struct PresetReader : ProcessorRig
@@ -107,6 +109,28 @@ TEST_F (PresetReader, RefusedFilesShowTheirBannerAndLogLineAndChangeNothing)
     }
 }
 
+TEST_F (PresetReader, WhatIsNoRegularFileIsRefusedUnread)
+{
+    processor.setEditedPartPresetName ("Before");
+    const float cutoff = value ("filterCutoff");
+    const auto file = folder.getChildFile ("x.json");
+    OX4Test::checkEachSpecialFile (file, [&] (OX4Test::SpecialFile kind)
+    {
+        banners.clear();
+        const int logBefore = logLines().size();
+
+        EXPECT_FALSE (actions.readPresetFile (file));
+        EXPECT_EQ (banners, juce::StringArray (kPresetCorruptText));
+        const auto lines = logLines();
+        if (kind == OX4Test::SpecialFile::folder)
+            EXPECT_EQ (lines.size(), logBefore) << "a folder is no file: nothing logged";
+        else
+            EXPECT_EQ (lines[lines.size() - 1], "OX4 preset file not opened: x.json: it is not a regular file, or it cannot be read");
+        EXPECT_EQ (value ("filterCutoff"), cutoff);
+        EXPECT_EQ (processor.getPartPresetName (0), "Before");
+    });
+}
+
 TEST_F (PresetReader, VersionsAndTheStringDampingMigration)
 {
     struct Case
@@ -144,7 +168,7 @@ TEST_F (PresetReader, ALoadNamesThePatchTracksTheFileAndRecordsUndo)
     EXPECT_TRUE (data.ok);
     EXPECT_EQ (data.name, "Glass Bell");   // from the file name
     EXPECT_TRUE (data.favorite);
-    EXPECT_EQ (data.tags, juce::StringArray ({ "bell", "3" }));
+    EXPECT_EQ (data.tags, juce::StringArray ({ "bell" }));   // only strings are tags
     EXPECT_EQ (data.snapshot.label, "Glass Bell");
     EXPECT_EQ (data.snapshot.values.at ("filterCutoff"), 2345.0f);   // the later duplicate wins
     EXPECT_EQ (data.snapshot.values.at ("engine"), 1.0f);
