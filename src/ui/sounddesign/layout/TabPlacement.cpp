@@ -29,6 +29,28 @@ struct Column
 
 using VariantList = std::vector<SectionSizeVariant> Column::*;
 
+// A packed section is never narrower than its title needs: the variants at least that wide
+// stay, and the widest narrower one (the shortest of them) is widened to the title's width.
+std::vector<SectionSizeVariant> keepTitleWhole (std::vector<SectionSizeVariant> variants, int titleWidth)
+{
+    std::vector<SectionSizeVariant> kept;
+    for (auto& v : variants)
+    {
+        if (v.width >= titleWidth)
+        {
+            kept.push_back (std::move (v));
+            continue;
+        }
+        if (kept.empty() || kept.back().width > titleWidth)
+        {
+            v.width = titleWidth;
+            kept.push_back (std::move (v));
+        }
+        break;
+    }
+    return kept;
+}
+
 int sumWidths (const std::vector<Column>& columns, VariantList list)
 {
     int sum = 0;
@@ -132,7 +154,7 @@ int placeEngineArea (const SectionList& sections, int key, int W, int U, int B, 
                 {
                     Column c;
                     c.section = i;
-                    auto variants = buildSizeVariants (sections[(size_t) i]);
+                    auto variants = keepTitleWhole (buildSizeVariants (sections[(size_t) i]), sections[(size_t) i].titleFitWidth());
                     if (hasSmallAndKnobs (sections[(size_t) i]))
                     {
                         for (auto& v : variants)
