@@ -276,6 +276,19 @@ TEST (TabPlacement, PackedSectionsKeepTheirTitlesWhole)
                                                                      s.titleFitWidth(), variants.back().height))
             << title;
     }
+
+    // A title wider than every variant (Excitation has a choice beside a knob: stacked and
+    // side-by-side variants): the section takes the title's width whichever kind is chosen.
+    auto wide = all();
+    const int excitation = indexOf (wide, "Excitation");
+    wide[(size_t) excitation].titleWidth = 300;
+    ASSERT_LT (buildSizeVariants (wide[(size_t) excitation]).front().width, 320);
+    for (int W : { 480, 992 })
+    {
+        std::map<int, Rect> placed;
+        placeEngineArea (wide, 2, W, 0, 0, &placed);
+        EXPECT_EQ (placed.at (excitation).getWidth(), 320) << W;
+    }
 }
 
 TEST (TabPlacement, ASectionOfNoPlaceGetsNoRectangle)
