@@ -230,11 +230,17 @@ juce::Point<int> emptyHeaderPoint()
     return { (layout.undoRedo.getRight() + layout.tabStrip.getX()) / 2, layout.tabStrip.getCentreY() };
 }
 
-// The name of part 1's row in the rack.
-juce::Point<int> rackRowOne()
+// The name of a part's row (0 to 15) in the rack.
+juce::Point<int> rackRow (int part)
 {
     const auto rack = editorLayout (false).rack;
-    return { rack.getX() + 80, rack.getY() + rack.getHeight() / 32 };
+    return { rack.getX() + 80, rack.getY() + rack.getHeight() * (2 * part + 1) / 32 };
+}
+
+// The SYNTH tab of part 2, which starts on the subtractive engine: its section titles read whole.
+Shot partTwoSynthShot()
+{
+    return { "synth-part2", [] (Window& w) { w.click (rackRow (1)); }, [] (Window& w) { w.click (rackRow (0)); } };
 }
 
 // The MIX tab, the quick-control call-out of strip 5 and the part rack's row menu.
@@ -251,12 +257,12 @@ std::vector<Shot> mixerAndRackShots()
           [] (Window& w) {
               w.click (emptyHeaderPoint());
               w.click (tabCentre (1));
-              w.click (rackRowOne());   // "Controls" made part 5 the edited part: back to part 1
+              w.click (rackRow (0));   // "Controls" made part 5 the edited part: back to part 1
           } },
         // The row menu of part 1, pictured alone: a pop-up menu is a window of its own.
         { "rack-menu",
           [] (Window& w) {
-              w.rightClick (rackRowOne());
+              w.rightClick (rackRow (0));
           },
           [] (Window& w) { w.click (emptyHeaderPoint()); },
           [] (Window& w) { return w.x.topWindow(); } },
@@ -307,6 +313,7 @@ std::vector<Shot> makeShots()
         engineShot ("synth-additive", 4),
         engineShot ("synth-modal", 5),
         engineShot ("synth-wavetable", 6),
+        partTwoSynthShot(),
         { "mod", [] (Window& w) { w.click (tabCentre (3)); }, [] (Window& w) { w.click (tabCentre (1)); } },
         // The AI tab: the prompt panel over the drawer.
         { "ai", [] (Window& w) { w.click (tabCentre (0)); }, [] (Window& w) { w.click (tabCentre (1)); } },

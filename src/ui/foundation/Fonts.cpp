@@ -51,6 +51,11 @@ float measureTextWidth (const juce::Font& font, const juce::String& text)
     return glyphs.getBoundingBox (0, -1, true).getWidth();
 }
 
+int captionTextWidth (const juce::String& text)
+{
+    return static_cast<int> (std::ceil (makeCaptionFont().getStringWidthFloat (text)));
+}
+
 int captionButtonWidth (const juce::String& text)
 {
     const auto font = makeBoldFont (10.0f).withExtraKerningFactor (0.07f);

@@ -22,6 +22,10 @@ juce::Font makeValueFont();
 // Width of the text laid out on one line in the font, white space included.
 float measureTextWidth (const juce::Font& font, const juce::String& text);
 
+// The advance width of the text in the caption font, rounded up: what a line of it needs so
+// that it is drawn whole.
+int captionTextWidth (const juce::String& text);
+
 // The width of a caption or tag button: the text in bold 10 px (kerning 0.07) plus 26, rounded up.
 int captionButtonWidth (const juce::String& text);
 

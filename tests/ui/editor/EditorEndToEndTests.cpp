@@ -258,6 +258,21 @@ TEST_F (HostedEditorWithoutKeyboard, OpensAt662ScaledToFitTheDisplay)
     EXPECT_TRUE (settingsFile().loadFileAsString().contains ("UiScale=\"200\""));
 }
 
+// At 125 % the pointer moves 1.25 window pixels per logical pixel: the cap still follows it.
+TEST_F (HostedEditorWithoutKeyboard, ADragOnALevelFaderCapKeepsTheCapUnderThePointer)
+{
+    auto& editor = *hosted->referenceEditor;
+    auto& panel = editor.getAdvancedDrawer().getPanel();
+    auto& mix = *panel.getTabStrip().buttons[4];
+    const auto mixCentre = editor.getLocalArea (&mix, mix.getLocalBounds()).getCentre().toFloat() * (1600.0f / kWidth);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return hosted->findPluginWindow() != 0; }, 20000));
+    hosted->drag (mixCentre.roundToInt(), {});   // a click on MIX
+    panel.setCurrentTab (9);
+    runMessageLoop (200);
+    for (int pixels : { 150, -75 })
+        EXPECT_NEAR (hosted->dragLevelFaderCap (0, pixels), (float) pixels, 1.5f) << pixels << " px";
+}
+
 TEST_F (HostedEditorWithoutWindowManager, OpensAndNothingClosesHidesOrShrinks)
 {
     // A few seconds of refresh ticks, with their 15-tick checks of the account and the fit.

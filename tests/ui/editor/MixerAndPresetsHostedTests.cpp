@@ -325,6 +325,19 @@ TEST_F (HostedPresetsAndMixer, MixShowsSixteenStripsOnTheMainOutputAndControlsOp
     EXPECT_TRUE (hosted->showsLikeReference (editor().getLayout().rack, 10000)) << "the rack is back, part 5 the edited one";
 }
 
+TEST_F (HostedPresetsAndMixer, ADragOnALevelFaderCapKeepsTheCapUnderThePointer)
+{
+    auto& strip = panel().getTabStrip();
+    click (centreInEditor (*strip.buttons[4]));
+    panel().setCurrentTab (9);
+    runMessageLoop (200);
+    for (int pixels : { 120, -60 })
+        EXPECT_NEAR (hosted->dragLevelFaderCap (2, pixels), (float) pixels, 1.5f) << pixels << " px";
+    click (centreInEditor (*strip.buttons[1]));
+    panel().setCurrentTab (0);
+    runMessageLoop (200);
+}
+
 TEST_F (HostedPresetsAndMixer, MenuShowsItsFourSectionsAndHidingTheKeyboardGives1280x662)
 {
     reference().setMaxVoices (32);

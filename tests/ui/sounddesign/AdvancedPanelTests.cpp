@@ -2,6 +2,7 @@
 // engine, the FM operator captions, relevance dimming, the refresh ticks, the drawer's sizing and
 // the drawn panels (written as PNG files to $OX4_GALLERY_DIR, else ox4-sounddesign).
 #include "params/FxParamCatalogue.h"
+#include "ui/foundation/Fonts.h"
 #include "ui/foundation/OX4LookAndFeel.h"
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/UndoableEdit.h"
@@ -28,6 +29,44 @@ enum class PanelTick
 };
 
 const char* const kEngineNames[] = { "subtractive", "fm", "string", "granular", "additive", "modal", "wavetable" };
+
+// The editor's scales: the window is drawn through a transform of this factor.
+const float kEditorScales[] = { 1.0f, 1.25f, 1.5f, 2.0f };
+
+// A software renderer that notes every glyph drawn, with the font it was drawn in and its place
+// in the painting component's coordinates.
+class GlyphRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    struct Glyph
+    {
+        int number;
+        juce::Point<float> at;
+        juce::Font font;
+    };
+
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& t) override
+    {
+        glyphs.push_back ({ glyphNumber, { t.getTranslationX(), t.getTranslationY() }, getFont() });
+    }
+
+    std::vector<Glyph> glyphs;
+};
+
+// The glyphs a title needs when it is drawn whole (spaces are not drawn).
+std::vector<int> wholeTitleGlyphs (const juce::Font& font, const juce::String& text)
+{
+    juce::Array<int> numbers;
+    juce::Array<float> offsets;
+    font.getGlyphPositions (text, numbers, offsets);
+    std::vector<int> drawn;
+    for (int i = 0; i < numbers.size() && i < text.length(); ++i)
+        if (! juce::CharacterFunctions::isWhitespace (text[i]))
+            drawn.push_back (numbers[i]);
+    return drawn;
+}
 
 class AdvancedPanelTest : public ProcessorRig
 {
@@ -143,6 +182,43 @@ protected:
             }
             if (! s.nameRect.isEmpty())
                 EXPECT_TRUE (plate.contains (s.nameRect)) << name << " title";
+        }
+        expectWholeTitles (where);
+    }
+
+    // Every shown section's title is painted whole, without an ellipsis or a cut, at each of the
+    // editor's scales: the panel's own painting goes through a glyph recorder, and the caption
+    // glyphs painted in a section's title area must be those of its whole title.
+    void expectWholeTitles (const std::string& where)
+    {
+        const auto caption = makeCaptionFont();
+        const auto& sections = panel().getSections();
+        const auto shownIndices = panel().visibleSectionIndices();
+        for (float scale : kEditorScales)
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) panel().getWidth() * scale),
+                               juce::roundToInt ((float) panel().getHeight() * scale), true);
+            GlyphRecorder recorder (image);
+            {
+                juce::Graphics g (recorder);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                panel().paint (g);
+            }
+            for (int index : shownIndices)
+            {
+                const auto& s = sections[(size_t) index];
+                const bool cell = panel().getCurrentTab() == SoundDesignTab::mod && s.modRole == 2;
+                const auto text = (cell ? s.title.fromFirstOccurrenceOf (" ", false, false) : s.title).toUpperCase();
+                const auto area = s.nameRect.toFloat();
+                std::vector<int> painted;
+                for (const auto& glyph : recorder.glyphs)
+                    if (glyph.font == caption && glyph.at.x >= area.getX() - 1.0f && glyph.at.x <= area.getRight()
+                        && glyph.at.y >= area.getY() && glyph.at.y <= area.getBottom() + 4.0f)
+                        painted.push_back (glyph.number);
+                EXPECT_EQ (painted, wholeTitleGlyphs (caption, text))
+                    << where << " at " << scale * 100.0f << " %: \"" << text << "\" cut in a title area "
+                    << s.nameRect.getWidth() << " px wide, needs " << caption.getStringWidthFloat (text) << " px";
+            }
         }
     }
 

@@ -247,6 +247,50 @@ TEST (TabPlacement, EngineAreaHeightIsTheSameForEveryEngineAndOnlyGraphsGrow)
     }
 }
 
+// A packed engine section is never narrower than its title needs, at any width: when the
+// packing narrows it further, it keeps the title's width with the shortest narrower variant.
+TEST (TabPlacement, PackedSectionsKeepTheirTitlesWhole)
+{
+    const auto list = all();
+    for (int W : { 480, 640, 800, 976, 992, 1256 })
+        for (int engine : { 0, 2, 3, 4, 5, 6 })
+        {
+            const auto t = placeTabSections (list, shownSynth (list, engine), W, 0);
+            for (const auto& [index, r] : t.sectionBounds)
+            {
+                const auto& s = list[(size_t) index];
+                if (s.isEngineSection())
+                    EXPECT_GE (r.getWidth(), s.titleFitWidth()) << s.title << " engine " << engine << " width " << W;
+            }
+        }
+
+    // At the editor's content width the wavetable sections of the subtractive engine are narrowed
+    // below their titles' width: they get that width and the height of the narrowest variant.
+    const auto t = placeTabSections (list, shownSynth (list, 0), 992, 0);
+    for (const char* title : { "OSC 1 Wavetable", "OSC 2 Wavetable" })
+    {
+        const auto& s = list[(size_t) indexOf (list, title)];
+        const auto variants = buildSizeVariants (s);
+        ASSERT_LT (variants.back().width, s.titleFitWidth()) << title;
+        EXPECT_EQ (t.sectionBounds.at (indexOf (list, title)), Rect (t.sectionBounds.at (indexOf (list, title)).getX(), 0,
+                                                                     s.titleFitWidth(), variants.back().height))
+            << title;
+    }
+
+    // A title wider than every variant (Excitation has a choice beside a knob: stacked and
+    // side-by-side variants): the section takes the title's width whichever kind is chosen.
+    auto wide = all();
+    const int excitation = indexOf (wide, "Excitation");
+    wide[(size_t) excitation].titleWidth = 300;
+    ASSERT_LT (buildSizeVariants (wide[(size_t) excitation]).front().width, 320);
+    for (int W : { 480, 992 })
+    {
+        std::map<int, Rect> placed;
+        placeEngineArea (wide, 2, W, 0, 0, &placed);
+        EXPECT_EQ (placed.at (excitation).getWidth(), 320) << W;
+    }
+}
+
 TEST (TabPlacement, ASectionOfNoPlaceGetsNoRectangle)
 {
     auto list = all();

@@ -7,10 +7,12 @@
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
 #include "common/MessageLoop.h"
+#include "params/ParamCatalogue.h"
 #include "common/TemporaryHome.h"
 #include "platform/UserFolders.h"
 #include "processor/PluginProcessor.h"
 #include "processor/support/HostTestSupport.h"
+#include "ui/editor/mixer/MixerPanel.h"
 #include "ui/support/GuiTestSupport.h"
 #include "ui/support/XSession.h"
 
@@ -144,6 +146,26 @@ struct HostedWindow
         }
         x.setButton (false);
         runMessageLoop (200);
+    }
+
+    // With the MIX tab shown in both editors: drags the cap of a part's level fader in the hosted
+    // window by this many window pixels and returns how far the cap moved, in window pixels, from
+    // the hosted part's level placed on the reference's fader. The level is then put back.
+    float dragLevelFaderCap (int part, int windowPixels)
+    {
+        auto& fader = referenceEditor->getAdvancedDrawer().getPanel().getMixerPanel().getStrip (part).getFader();
+        auto* mine = reference->getParameterTree().getParameter (partMixerParamId (0, part).getParamID());
+        auto* theirs = plugin->getParameters()[mine->getParameterIndex()];
+        const auto capOf = [&] { return fader.getPositionOfValue (mine->convertFrom0to1 (theirs->getValue())); };
+        const float scale = static_cast<float> (width) / kWidth;
+        const float start = theirs->getValue();
+        const float before = capOf();
+        const auto cap = referenceEditor->getLocalPoint (&fader, juce::Point<float> (fader.getWidth() / 2.0f, before));
+        drag ((cap * scale).roundToInt(), { 0, windowPixels });
+        const float moved = (capOf() - before) * scale;
+        theirs->setValueNotifyingHost (start);
+        runMessageLoop (200);
+        return moved;
     }
 
     const int width, height;

@@ -3,6 +3,7 @@
 #include "ui/editor/mixer/MixerModel.h"
 #include "ui/foundation/SliderGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 GlideFader::GlideFader()
@@ -16,6 +17,15 @@ GlideFader::~GlideFader()
 {
     stopTimer();
     glide.reset();
+}
+
+// A drag on the cap covers the whole range over the cap's travel, so the cap stays under the
+// pointer (the slider's default is a fixed 250 px whatever the fader's height).
+void GlideFader::resized()
+{
+    PopupSafeMouse<juce::Slider>::resized();
+    const float travel = std::abs (getPositionOfValue (getMinimum()) - getPositionOfValue (getMaximum()));
+    setMouseDragSensitivity (std::max (1, juce::roundToInt (travel)));
 }
 
 double GlideFader::proportionOfY (float y)

@@ -19,6 +19,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
+    void resized() override;
 
     // One glide step at this time (the timer's work; tests drive it with their own clock).
     void advance (double nowMs);

@@ -39,7 +39,7 @@ void layoutMod (SectionList& sections, const std::vector<int>& shown, int conten
         if (p.inGrid)
             s.nameRect = Rect (p.x + 22, p.y + kContentY + (p.height - 14) / 2, 12, 14);
         else
-            s.nameRect = Rect (p.x + 22, p.y + 18, p.width - 20 - (s.enableButton != nullptr ? 22 : 0), 14);
+            s.nameRect = Rect (p.x + 22, p.y + 18, p.width - s.titleInset(), 14);
         s.enableBounds = s.enableButton != nullptr ? Rect (p.x + kContentX + p.width - 32, s.nameRect.getY() - 1, 22, 18) : Rect();
         if (s.controls.empty())
             continue;
@@ -81,7 +81,7 @@ void layoutSynth (SectionList& sections, const std::vector<int>& shown, int cont
         }
         else
         {
-            const int t = s.hasSideView ? column - 5 : p.getWidth() - 20 - (s.enableButton != nullptr ? 22 : 0);
+            const int t = s.hasSideView ? column - 5 : p.getWidth() - s.titleInset();
             s.nameRect = Rect (p.getX() + 22, p.getY() + 18, t, 14);
             s.enableBounds = s.enableButton != nullptr ? Rect (p.getX() + kContentX + p.getWidth() - 32, p.getY() + 17, 22, 18) : Rect();
         }

@@ -29,6 +29,29 @@ struct Column
 
 using VariantList = std::vector<SectionSizeVariant> Column::*;
 
+// A packed section is never narrower than its title needs: of a list of variants (widest first)
+// those at least that wide stay, and the widest narrower one (the shortest of them) is widened to
+// the title's width. A list that was not empty stays so.
+std::vector<SectionSizeVariant> keepTitleWhole (std::vector<SectionSizeVariant> variants, int titleWidth)
+{
+    std::vector<SectionSizeVariant> kept;
+    for (auto& v : variants)
+    {
+        if (v.width >= titleWidth)
+        {
+            kept.push_back (std::move (v));
+            continue;
+        }
+        if (kept.empty() || kept.back().width > titleWidth)
+        {
+            v.width = titleWidth;
+            kept.push_back (std::move (v));
+        }
+        break;
+    }
+    return kept;
+}
+
 int sumWidths (const std::vector<Column>& columns, VariantList list)
 {
     int sum = 0;
@@ -132,7 +155,7 @@ int placeEngineArea (const SectionList& sections, int key, int W, int U, int B, 
                 {
                     Column c;
                     c.section = i;
-                    auto variants = buildSizeVariants (sections[(size_t) i]);
+                    const auto variants = buildSizeVariants (sections[(size_t) i]);
                     if (hasSmallAndKnobs (sections[(size_t) i]))
                     {
                         for (auto& v : variants)
@@ -143,6 +166,9 @@ int placeEngineArea (const SectionList& sections, int key, int W, int U, int B, 
                         c.stacked = variants;
                         c.sideBySide = variants;
                     }
+                    const int titleWidth = sections[(size_t) i].titleFitWidth();
+                    c.stacked = keepTitleWhole (std::move (c.stacked), titleWidth);
+                    c.sideBySide = keepTitleWhole (std::move (c.sideBySide), titleWidth);
                     columns.push_back (std::move (c));
                 }
         const int room = W - 10 * std::max ((int) columns.size() - 1, 0) - Z;

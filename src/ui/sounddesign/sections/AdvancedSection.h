@@ -47,6 +47,8 @@ struct AdvancedSection
     int fxType = -1;
     int fxSlot = -1;
     juce::String title;
+    // The upper-cased title's width in the caption font (0 without one).
+    int titleWidth = 0;
     std::vector<SectionControl> controls;
     juce::Rectangle<int> nameRect;
     juce::Rectangle<int> boxRect;
@@ -107,6 +109,12 @@ struct AdvancedSection
     // The height the section asks for at this width (the arrangement's height plus its margins and
     // graph, or the stacked rows of a compact section).
     int preferredHeight (int width) const;
+
+    // The section width beside the title: 10 px before it, 10 px after it, and the 22 px of the
+    // header switch when there is one.
+    int titleInset() const noexcept { return enableButton != nullptr ? 42 : 20; }
+    // The narrowest section width that shows the whole title (0 without a title).
+    int titleFitWidth() const noexcept { return titleWidth > 0 ? titleWidth + titleInset() : 0; }
 
     bool isEngineSection() const;
     bool hasGraph() const noexcept { return graphKind != 0; }

@@ -1,6 +1,7 @@
 #include "ui/sounddesign/sections/SectionCatalogue.h"
 
 #include "params/ParamCatalogue.h"
+#include "ui/foundation/Fonts.h"
 #include "ui/foundation/HelpTexts.h"
 #include "ui/sounddesign/rules/SizeClasses.h"
 
@@ -233,6 +234,7 @@ AdvancedSection makeSectionRecord (const SectionSpec& spec)
     AdvancedSection s;
     s.tab = spec.tab;
     s.title = spec.title;
+    s.titleWidth = captionTextWidth (spec.title.toUpperCase());
     if (spec.engine >= 0)
     {
         s.ruleKind = SectionRule::equals;

@@ -175,6 +175,36 @@ TEST_F (Mixer, AGlideIsOneGestureAndMovesAtItsSpeed)
     processor.removeListener (&recorder);
 }
 
+// A drag that starts on the cap moves the cap as far as the pointer, whatever the fader's height
+// and whichever way the drag goes.
+TEST_F (Mixer, ADragOnTheCapKeepsTheCapUnderThePointer)
+{
+    struct Case
+    {
+        int panelHeight;
+        float pixels;
+    };
+    const Case cases[] = { { 500, 60.0f }, { 500, -90.0f }, { 640, 200.0f }, { 640, -40.0f }, { 900, 350.0f }, { 300, -20.0f } };
+    for (const auto& k : cases)
+    {
+        panel->setSize (1208, k.panelHeight);
+        auto& fader = panel->getStrip (2).getFader();
+        fader.setValue (-6.0, juce::sendNotificationSync);
+        const float capY = fader.getPositionOfValue (fader.getValue());
+        const float top = fader.getPositionOfValue (fader.getMaximum());
+        const float bottom = fader.getPositionOfValue (fader.getMinimum());
+        ASSERT_GT (capY + k.pixels, top) << k.panelHeight << " " << k.pixels;
+        ASSERT_LT (capY + k.pixels, bottom) << k.panelHeight << " " << k.pixels;
+
+        fader.mouseDown (OX4Test::mouseEvent (fader, { 10.0f, capY }, OX4Test::leftButton()));
+        ASSERT_FALSE (fader.isGliding());
+        fader.mouseDrag (OX4Test::mouseEvent (fader, { 10.0f, capY + k.pixels }, OX4Test::leftButton(), 1, true));
+        EXPECT_NEAR (fader.getPositionOfValue (fader.getValue()), capY + k.pixels, 1.0f)
+            << "height " << k.panelHeight << ", drag " << k.pixels << ", travel " << bottom - top;
+        fader.mouseUp (OX4Test::mouseEvent (fader, { 10.0f, capY + k.pixels }, OX4Test::leftButton(), 1, true));
+    }
+}
+
 TEST_F (Mixer, ControlsOpensTheQuickControlsOfThatPart)
 {
     juce::Component editorStandIn;
