@@ -108,6 +108,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // Makes, ahead of its first visit, what the tab's first paint at this scale would make: its
+    // sections and controls (SYNTH, MOD) or its view (FX) are laid out while hidden, for a panel at
+    // least minimumHeight high, and painted into a warm-up canvas. Nothing for the tab on show.
+    void warmUpTab (int tabId, float scale, int minimumHeight);
+
 private:
     // One entry of the parameter lookup cache.
     struct ParamRef
@@ -135,6 +140,10 @@ private:
     ParamRef& lookupParam (const juce::String& paramId);
     float readPartValue (ParamRef& ref, const juce::String& paramId, float defaultValue);
     void paintSection (juce::Graphics& g, const AdvancedSection& s, bool gridCell) const;
+    // The plates, grid and titles of the shown sections of a SYNTH or MOD layout.
+    void paintSections (juce::Graphics& g, const std::vector<int>& shown, int tabId, const PanelLayoutResult& grid) const;
+    // The section's controls, switch, graph and views at the rectangles of its last layout.
+    void placeSectionViews (AdvancedSection& s);
 
     OrvexSynthAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;
