@@ -1,12 +1,13 @@
 // The first visit to a sound-design tab: from the click on the tab to the new picture of the
 // window, in an editor that has been open on another tab for two seconds (sixty ticks of its
-// refresh timer, as a user who looks before clicking), at 100 % and 200 %. Every iteration
-// starts from empty shadow and glyph caches, as a fresh process does; "later ms" is the next
-// visit to the same tab after going back to the opening tab. The picture is the whole window
+// refresh timer, in which it prepares the other tabs, as a user looks before clicking), at 100 %
+// and 200 %. Every iteration starts from empty shadow and glyph caches, as a fresh process does;
+// "later ms" is the next visit to the same tab after going back to the opening tab, and
+// "click ms" the part of the first visit before the paint. The picture is the whole window
 // painted at the scale into an image, so it holds the cost of a full repaint. The editor needs an
-// X display for a real window (its refresh ticks run only while it shows): run the program through
-// tests/common/run_under_xvfb.sh with OX4_XVFB_SCREEN=3200x1800, so that 200 % fits. Wall-clock
-// milliseconds per iteration (the first visit).
+// X display for a real window (its refresh ticks run in full only while it shows): run the
+// program through tests/common/run_under_xvfb.sh with OX4_XVFB_SCREEN=3200x1800, so that 200 %
+// fits. Wall-clock milliseconds per iteration (the first visit).
 
 #include "RateCounters.h"
 
