@@ -76,6 +76,8 @@ public:
     void applyControlDependencies();
     bool isSectionVisible (int index);
     std::vector<int> visibleSectionIndices();
+    // The sections that the tab would show now, in shown order.
+    std::vector<int> visibleSectionIndices (int tabId);
     // The edited part's value of a per-part parameter, a host parameter's value, else the default.
     float ruleParamValue (const juce::String& paramId, float defaultValue);
 

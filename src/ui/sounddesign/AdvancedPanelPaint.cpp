@@ -71,6 +71,8 @@ void AdvancedPanel::warmUpTab (int tabId, float scale, int minimumHeight)
     WarmUpCanvas canvas (scale);
     if (tabId == SoundDesignTab::fx)
     {
+        // Laid out at the panel's width first, which gives its content height, then at the
+        // height the panel would have on the FX tab.
         fxView->setSize (getWidth(), fxView->getHeight());
         fxView->setSize (getWidth(), std::max (minimumHeight, fxView->getContentHeight()));
         canvas.paint (*fxView);
@@ -80,11 +82,7 @@ void AdvancedPanel::warmUpTab (int tabId, float scale, int minimumHeight)
         return;
     // The tab's own sections only: the layout writes their rectangles, which nothing reads while
     // the tab is hidden and its first layout on show writes again.
-    std::vector<int> shown;
-    for (int i = 0; i < (int) sections.size(); ++i)
-        if (::isSectionVisible (sections[(size_t) i], tabId, *this))
-            shown.push_back (i);
-    shown = sortShownSections (sections, std::move (shown));
+    const auto shown = visibleSectionIndices (tabId);
     const int height = std::max (minimumHeight, panelContentHeight (sections, shown, tabId, getWidth()));
     const auto grid = layoutPanelSections (sections, shown, tabId, getWidth(), height);
     paintSections (canvas.graphics(), shown, tabId, grid);

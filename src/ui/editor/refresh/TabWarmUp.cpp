@@ -1,10 +1,12 @@
 #include "ui/editor/refresh/TabWarmUp.h"
 
+#include "ui/foundation/FloatCompare.h"
+
 namespace OX4Refresh
 {
 std::optional<int> TabWarmUp::next (float scale, int currentTab) noexcept
 {
-    if (scale != preparedScale)
+    if (! OX4Float::approximatelyEqual (scale, preparedScale))
     {
         preparedScale = scale;
         quietTicks = 0;
