@@ -9,8 +9,7 @@
 
 #include "RateCounters.h"
 
-#include "common/TemporaryHome.h"
-#include "processor/PluginProcessor.h"
+#include "EditorRig.h"
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
 #include <atomic>
@@ -19,18 +18,8 @@
 #include <memory>
 #include <thread>
 
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-double msSince (std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
-}
-
 // CPU time of the calling thread in milliseconds.
 double threadCpuMs()
 {
@@ -38,20 +27,6 @@ double threadCpuMs()
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1.0e6;
 }
-
-// A processor past its start-up message (the default sound in part 1), in a home of its own.
-struct EditorRig
-{
-    EditorRig()
-    {
-        while (! processor.hasHandledStartupMessage())
-            juce::dispatchNextMessageOnSystemQueue (true);
-    }
-
-    const TemporaryHome home;
-    const juce::ScopedJuceInitialiser_GUI gui;
-    OrvexSynthAudioProcessor processor;
-};
 
 void BM_EditorOpenToFirstPaint (benchmark::State& state)
 {

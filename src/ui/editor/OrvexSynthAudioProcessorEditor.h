@@ -17,6 +17,7 @@
 #include "ui/editor/rack/ChannelRack.h"
 #include "ui/editor/refresh/RefreshRules.h"
 #include "ui/editor/refresh/RefreshedPanel.h"
+#include "ui/editor/refresh/TabWarmUp.h"
 #include "ui/editor/scale/ScaledFloatingHost.h"
 #include "ui/editor/scale/UiScaleGrip.h"
 #include "ui/editor/status/OutputMeter.h"
@@ -85,6 +86,10 @@ public:
     void refreshAccountState();
     // One tick of the refresh timer (public for the benchmark).
     void refreshTick();
+    // Prepares the next sound-design tab for its first visit at the window's scale, if one is due
+    // (OX4Refresh::TabWarmUp): the shown window's full ticks call it, so that the first click on
+    // a tab finds its shadows made.
+    void warmUpNextTab();
     // The panel that the tick refreshes (not owned; null for none).
     void setRefreshedPanel (RefreshedPanel* panel) noexcept { refreshedPanel = panel; }
 
@@ -193,6 +198,7 @@ private:
     std::atomic<float>* mpeEnabledValue = nullptr;
     RefreshedPanel* refreshedPanel = nullptr;
     OX4Refresh::PanelRefreshGate panelGate;
+    OX4Refresh::TabWarmUp tabWarmUp;
 
     OX4EditorLayout::Bounds layout;
 

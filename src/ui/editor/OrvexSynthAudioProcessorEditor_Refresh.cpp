@@ -6,6 +6,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/editor/desktop/ShowingOnScreen.h"
 #include "ui/editor/scale/UiScale.h"
+#include "ui/foundation/WarmUpCanvas.h"
 
 void OrvexSynthAudioProcessorEditor::timerCallback()
 {
@@ -46,6 +47,22 @@ void OrvexSynthAudioProcessorEditor::refreshTick()
     rack.refreshRows();
     presetActions.trackPresetName (processor.getPartPresetName (processor.getEditedPart()));
     refreshPanel (tick.wasHidden);
+    warmUpNextTab();
+}
+
+void OrvexSynthAudioProcessorEditor::warmUpNextTab()
+{
+    // The scale of the window's pixels: the editor's transform and the display's own factor.
+    auto* peer = getPeer();
+    const float scale = juce::Component::getApproximateScaleFactorForComponent (this)
+                        * (peer != nullptr ? static_cast<float> (peer->getPlatformScaleFactor()) : 1.0f);
+    const auto tab = tabWarmUp.next (scale, advancedDrawer.getPanel().getCurrentTab());
+    if (! tab.has_value())
+        return;
+    if (*tab == SoundDesignTab::ai)
+        WarmUpCanvas (scale).paint (promptPanel);
+    else
+        advancedDrawer.warmUpTab (*tab, scale);
 }
 
 void OrvexSynthAudioProcessorEditor::refreshPanel (bool wasHidden)

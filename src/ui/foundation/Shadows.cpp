@@ -1,6 +1,7 @@
 #include "ui/foundation/Shadows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -73,32 +74,139 @@ juce::Image makeSoftwareImage (int width, int height)
     return juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 }
 
+// The separable Gaussian of gaussianBlurImage over pixels of Channels bytes, as floats between
+// the passes.
+template <int Channels>
+void blurChannels (juce::Image::BitmapData& bits, const std::vector<float>& kernel, int r)
+{
+    const int width = bits.width;
+    const int height = bits.height;
+    std::vector<float> buffer (static_cast<size_t> (width) * static_cast<size_t> (height) * Channels);
+    const auto at = [width] (int x, int y) {
+        return (static_cast<size_t> (y) * static_cast<size_t> (width) + static_cast<size_t> (x)) * Channels;
+    };
+
+    for (int y = 0; y < height; ++y)
+    {
+        const juce::uint8* row = bits.getLinePointer (y);
+        for (int x = 0; x < width; ++x)
+        {
+            float acc[Channels] = {};
+            for (int i = std::max (-r, -x); i <= std::min (r, width - 1 - x); ++i)
+            {
+                const juce::uint8* px = row + (x + i) * Channels;
+                const float k = kernel[static_cast<size_t> (i + r)];
+                for (int c = 0; c < Channels; ++c)
+                    acc[c] += k * px[c];
+            }
+            std::copy (acc, acc + Channels, buffer.begin() + static_cast<std::ptrdiff_t> (at (x, y)));
+        }
+    }
+    for (int y = 0; y < height; ++y)
+    {
+        juce::uint8* row = bits.getLinePointer (y);
+        for (int x = 0; x < width; ++x)
+        {
+            float acc[Channels] = {};
+            for (int i = std::max (-r, -y); i <= std::min (r, height - 1 - y); ++i)
+            {
+                const float k = kernel[static_cast<size_t> (i + r)];
+                const size_t base = at (x, y + i);
+                for (int c = 0; c < Channels; ++c)
+                    acc[c] += k * buffer[base + static_cast<size_t> (c)];
+            }
+            juce::uint8* px = row + x * Channels;
+            for (int c = 0; c < Channels; ++c)
+                px[c] = static_cast<juce::uint8> (juce::jlimit (0, 255, juce::roundToInt (acc[c])));
+        }
+    }
+}
+
+// How far the blur of this sigma reaches, in pixels (0: no blur).
+int blurReach (float sigma)
+{
+    return sigma < 0.3f ? 0 : std::max (1, static_cast<int> (std::ceil (2.5f * sigma)));
+}
+
+// Along one axis of a rounded rectangle from start over length: the lines (columns or rows) that
+// cross only its straight middle, away from the corner arcs, are all alike, and so are those of
+// them that the blur's reach keeps clear of everything else. first is the first of those; cut is
+// how many of them may be left out, keeping one.
+struct AlikeLines
+{
+    int first = 0;
+    int cut = 0;
+};
+
+AlikeLines alikeLines (float start, float length, float corner, int reach)
+{
+    const int straightFirst = static_cast<int> (std::ceil (start + corner));
+    const int straightEnd = static_cast<int> (std::floor (start + length - corner));
+    return { straightFirst + reach, std::max (0, straightEnd - straightFirst - 2 * reach - 1) };
+}
+
+// The blurred coverage of a rounded rectangle (inverted: of everything around it) in an image of
+// width x height, in one channel, coloured into a premultiplied ARGB image. The blur leaves the
+// alike lines of the shape alike, so the shape is made with them cut down to one, blurred there,
+// and that line repeated: the work no longer grows with the shape's size, and one channel is a
+// quarter of the work of four.
+juce::Image blurredShape (int width, int height, juce::Rectangle<float> shape, float corner, bool inverted,
+                          juce::uint32 colour, float sigma)
+{
+    const int reach = blurReach (sigma);
+    const auto alikeX = alikeLines (shape.getX(), shape.getWidth(), corner, reach);
+    const auto alikeY = alikeLines (shape.getY(), shape.getHeight(), corner, reach);
+    juce::Image coverage (juce::Image::SingleChannel, width - alikeX.cut, height - alikeY.cut, true, juce::SoftwareImageType());
+    const auto cutShape = shape.withTrimmedRight (static_cast<float> (alikeX.cut)).withTrimmedBottom (static_cast<float> (alikeY.cut));
+    if (! cutShape.isEmpty())
+    {
+        juce::Graphics g (coverage);
+        juce::Path path;
+        if (inverted)
+            path.addRectangle (coverage.getBounds().toFloat());
+        path.addRoundedRectangle (cutShape, corner);
+        path.setUsingNonZeroWinding (false);
+        g.setColour (juce::Colours::white);
+        g.fillPath (path);
+    }
+    gaussianBlurImage (coverage, sigma);
+
+    // The tint at each of the 256 coverage values, premultiplied.
+    const auto tint = juce::Colour (colour).getPixelARGB();
+    std::array<juce::PixelARGB, 256> tinted;
+    for (int amount = 0; amount < 256; ++amount)
+    {
+        const auto scaled = [amount] (juce::uint8 channel) { return static_cast<juce::uint8> ((channel * amount + 127) / 255); };
+        tinted[(size_t) amount].setARGB (scaled (tint.getAlpha()), scaled (tint.getRed()), scaled (tint.getGreen()), scaled (tint.getBlue()));
+    }
+    auto image = makeSoftwareImage (width, height);
+    const juce::Image::BitmapData in (coverage, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
+    // Line i of the result is line source (i) of the cut image.
+    const auto source = [] (int i, const AlikeLines& alike) {
+        return i <= alike.first ? i : std::max (alike.first, i - alike.cut);
+    };
+    for (int y = 0; y < height; ++y)
+    {
+        const juce::uint8* row = in.getLinePointer (source (y, alikeY));
+        auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+        for (int x = 0; x < width; ++x)
+            line[x] = tinted[row[source (x, alikeX)]];
+    }
+    return image;
+}
+
 juce::Image makeOuterShadow (int w, int h, int p, float tc, float dy, float sp, juce::uint32 colour, float sigma)
 {
-    auto image = makeSoftwareImage (w + 2 * p, h + 2 * p);
-    if (w + 2.0f * sp > 0.0f && h + 2.0f * sp > 0.0f)
-    {
-        juce::Graphics g (image);
-        g.setColour (juce::Colour (colour));
-        g.fillRoundedRectangle (p - sp, p + dy - sp, w + 2.0f * sp, h + 2.0f * sp, std::max (0.0f, tc + sp));
-    }
-    gaussianBlurImage (image, sigma);
-    return image;
+    return blurredShape (w + 2 * p, h + 2 * p, { p - sp, p + dy - sp, w + 2.0f * sp, h + 2.0f * sp },
+                         std::max (0.0f, tc + sp), false, colour, sigma);
 }
 
 juce::Image makeInnerShadow (int w, int h, int p, float tc, float dy, juce::uint32 colour, float sigma)
 {
-    auto outside = makeSoftwareImage (w + 2 * p, h + 2 * p);
-    {
-        juce::Graphics g (outside);
-        juce::Path path;
-        path.addRectangle (outside.getBounds().toFloat());
-        path.addRoundedRectangle (static_cast<float> (p), p + dy, static_cast<float> (w), static_cast<float> (h), tc);
-        path.setUsingNonZeroWinding (false);
-        g.setColour (juce::Colour (colour));
-        g.fillPath (path);
-    }
-    gaussianBlurImage (outside, sigma);
+    const auto outside = blurredShape (w + 2 * p, h + 2 * p,
+                                       { static_cast<float> (p), p + dy, static_cast<float> (w), static_cast<float> (h) },
+                                       tc, true, colour, sigma);
 
     auto image = makeSoftwareImage (w, h);
     juce::Graphics g (image);
@@ -126,9 +234,9 @@ float physicalPixelScale (juce::Graphics& g)
 
 void gaussianBlurImage (juce::Image& image, float sigma)
 {
-    if (sigma < 0.3f || ! image.isValid())
+    const int r = blurReach (sigma);
+    if (r == 0 || ! image.isValid())
         return;
-    const int r = std::max (1, static_cast<int> (std::ceil (2.5f * sigma)));
     std::vector<float> kernel (static_cast<size_t> (2 * r + 1));
     float sum = 0.0f;
     for (int i = -r; i <= r; ++i)
@@ -139,45 +247,14 @@ void gaussianBlurImage (juce::Image& image, float sigma)
     for (auto& k : kernel)
         k /= sum;
 
-    const int width = image.getWidth();
-    const int height = image.getHeight();
     juce::Image::BitmapData bits (image, juce::Image::BitmapData::readWrite);
-    std::vector<float> buffer (static_cast<size_t> (width) * static_cast<size_t> (height) * 4);
-    const auto at = [&] (int x, int y) { return (static_cast<size_t> (y) * static_cast<size_t> (width) + static_cast<size_t> (x)) * 4; };
-
-    for (int y = 0; y < height; ++y)
+    // Every channel of the pixel format alike: four for ARGB, three for RGB, one for a
+    // single-channel image.
+    switch (bits.pixelStride)
     {
-        const juce::uint8* row = bits.getLinePointer (y);
-        for (int x = 0; x < width; ++x)
-        {
-            float acc[4] = {};
-            for (int i = std::max (-r, -x); i <= std::min (r, width - 1 - x); ++i)
-            {
-                const juce::uint8* px = row + (x + i) * bits.pixelStride;
-                const float k = kernel[static_cast<size_t> (i + r)];
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += k * px[c];
-            }
-            std::copy (acc, acc + 4, buffer.begin() + static_cast<std::ptrdiff_t> (at (x, y)));
-        }
-    }
-    for (int y = 0; y < height; ++y)
-    {
-        juce::uint8* row = bits.getLinePointer (y);
-        for (int x = 0; x < width; ++x)
-        {
-            float acc[4] = {};
-            for (int i = std::max (-r, -y); i <= std::min (r, height - 1 - y); ++i)
-            {
-                const float k = kernel[static_cast<size_t> (i + r)];
-                const size_t base = at (x, y + i);
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += k * buffer[base + static_cast<size_t> (c)];
-            }
-            juce::uint8* px = row + x * bits.pixelStride;
-            for (int c = 0; c < 4; ++c)
-                px[c] = static_cast<juce::uint8> (juce::jlimit (0, 255, juce::roundToInt (acc[c])));
-        }
+        case 1: blurChannels<1> (bits, kernel, r); break;
+        case 3: blurChannels<3> (bits, kernel, r); break;
+        default: blurChannels<4> (bits, kernel, r); break;
     }
 }
 
@@ -268,4 +345,9 @@ void drawInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, float radi
 std::size_t shadowCacheSize()
 {
     return shadowCache().entries.size();
+}
+
+void clearShadowCache()
+{
+    shadowCache().entries.clear();
 }

@@ -23,8 +23,9 @@ extern const ShadowLayer kElevationLayers[3];
 // The graphics context's physical pixel scale, taken as 1 when it is not above 0.01.
 float physicalPixelScale (juce::Graphics& g);
 
-// Blurs an ARGB image in place with a separable Gaussian (taps outside the image are skipped,
-// so edges fade towards transparent). Nothing below sigma 0.3.
+// Blurs an image (ARGB, RGB or single-channel: every channel alike) in place with a separable
+// Gaussian (taps outside the image are skipped, so edges fade towards transparent). Nothing below
+// sigma 0.3.
 void gaussianBlurImage (juce::Image& image, float sigma);
 
 // The cached shadow image of a rounded rectangle, or null when the rectangle rounds to less than
@@ -50,3 +51,7 @@ void drawInnerShadow (juce::Graphics& g, juce::Rectangle<float> area, float radi
 
 // Number of cached shadow images (for tests and diagnostics).
 std::size_t shadowCacheSize();
+
+// Drops every cached shadow image, so that the next paint makes its shadows anew (for tests and
+// the benchmark of a first paint).
+void clearShadowCache();

@@ -12,6 +12,9 @@ public:
 
     // Sizes the panel to the viewport's width and to its content's height.
     void updatePanelHeight();
+    // Makes what the tab's first paint at this scale needs, with the panel as high as the tab would
+    // have it (AdvancedPanel::warmUpTab).
+    void warmUpTab (int tabId, float scale) { panel.warmUpTab (tabId, scale, viewport.getHeight()); }
 
     AdvancedPanel& getPanel() noexcept { return panel; }
     const AdvancedPanel& getPanel() const noexcept { return panel; }

@@ -77,6 +77,8 @@ public:
     void applyControlDependencies();
     bool isSectionVisible (int index);
     std::vector<int> visibleSectionIndices();
+    // The sections that the tab would show now, in shown order.
+    std::vector<int> visibleSectionIndices (int tabId);
     // The edited part's value of a per-part parameter, a host parameter's value, else the default.
     float ruleParamValue (const juce::String& paramId, float defaultValue);
 
@@ -111,6 +113,11 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // Makes, ahead of its first visit, what the tab's first paint at this scale would make: its
+    // sections and controls (SYNTH, MOD) or its view (FX) are laid out while hidden, for a panel at
+    // least minimumHeight high, and painted into a warm-up canvas. Nothing for the tab on show.
+    void warmUpTab (int tabId, float scale, int minimumHeight);
+
 private:
     // One entry of the parameter lookup cache.
     struct ParamRef
@@ -138,6 +145,10 @@ private:
     ParamRef& lookupParam (const juce::String& paramId);
     float readPartValue (ParamRef& ref, const juce::String& paramId, float defaultValue);
     void paintSection (juce::Graphics& g, const AdvancedSection& s, bool gridCell) const;
+    // The plates, grid and titles of the shown sections of a SYNTH or MOD layout.
+    void paintSections (juce::Graphics& g, const std::vector<int>& shown, int tabId, const PanelLayoutResult& grid) const;
+    // The section's controls, switch, graph and views at the rectangles of its last layout.
+    void placeSectionViews (AdvancedSection& s);
 
     OrvexSynthAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameterTree;

@@ -7,6 +7,7 @@
 #include "ui/foundation/ParamControl.h"
 #include "ui/foundation/Plates.h"
 #include "ui/foundation/Shadows.h"
+#include "ui/foundation/WarmUpCanvas.h"
 #include "ui/sounddesign/fx/FxTabView.h"
 
 namespace
@@ -44,21 +45,57 @@ void AdvancedPanel::resized()
     const auto& shown = laidOutSections;
     modGrid = layoutPanelSections (sections, shown, currentTab, getWidth(), getHeight());
     for (int index : shown)
-    {
-        auto& s = sections[(size_t) index];
-        for (size_t i = 0; i < s.controls.size() && i < s.controlBounds.size(); ++i)
-            s.controls[i].control->setBounds (s.controlBounds[i]);
-        if (s.enableButton != nullptr)
-            s.enableButton->setBounds (s.enableBounds);
-        if (s.graph != nullptr)
-            s.graph->setBounds (s.graphBounds);
-        if (s.overlayView != nullptr)
-            s.overlayView->setBounds (s.graphBounds);
-        if (s.sideView != nullptr)
-            s.sideView->setBounds (s.sideViewBounds);
-    }
+        placeSectionViews (sections[(size_t) index]);
     if (currentTab == SoundDesignTab::synth)
         applyControlDependencies();
+}
+
+void AdvancedPanel::placeSectionViews (AdvancedSection& s)
+{
+    for (size_t i = 0; i < s.controls.size() && i < s.controlBounds.size(); ++i)
+        s.controls[i].control->setBounds (s.controlBounds[i]);
+    if (s.enableButton != nullptr)
+        s.enableButton->setBounds (s.enableBounds);
+    if (s.graph != nullptr)
+        s.graph->setBounds (s.graphBounds);
+    if (s.overlayView != nullptr)
+        s.overlayView->setBounds (s.graphBounds);
+    if (s.sideView != nullptr)
+        s.sideView->setBounds (s.sideViewBounds);
+}
+
+void AdvancedPanel::warmUpTab (int tabId, float scale, int minimumHeight)
+{
+    if (tabId == currentTab)
+        return;
+    WarmUpCanvas canvas (scale);
+    if (tabId == SoundDesignTab::fx)
+    {
+        // Laid out at the panel's width first, which gives its content height, then at the
+        // height the panel would have on the FX tab.
+        fxView->setSize (getWidth(), fxView->getHeight());
+        fxView->setSize (getWidth(), std::max (minimumHeight, fxView->getContentHeight()));
+        canvas.paint (*fxView);
+        return;
+    }
+    if (tabId != SoundDesignTab::synth && tabId != SoundDesignTab::mod)
+        return;
+    // The tab's own sections only: the layout writes their rectangles, which nothing reads while
+    // the tab is hidden and its first layout on show writes again.
+    const auto shown = visibleSectionIndices (tabId);
+    const int height = std::max (minimumHeight, panelContentHeight (sections, shown, tabId, getWidth()));
+    const auto grid = layoutPanelSections (sections, shown, tabId, getWidth(), height);
+    paintSections (canvas.graphics(), shown, tabId, grid);
+    for (int index : shown)
+    {
+        auto& s = sections[(size_t) index];
+        placeSectionViews (s);
+        for (auto& c : s.controls)
+            canvas.paint (*c.control);
+        for (auto* view : { static_cast<juce::Component*> (s.enableButton.get()), s.graph.get(), s.sideView.get(), s.overlayView.get() })
+            if (view != nullptr)
+                canvas.paint (*view);
+    }
 }
 
 void AdvancedPanel::paintSection (juce::Graphics& g, const AdvancedSection& s, bool gridCell) const
@@ -75,13 +112,17 @@ void AdvancedPanel::paintSection (juce::Graphics& g, const AdvancedSection& s, b
 
 void AdvancedPanel::paint (juce::Graphics& g)
 {
-    if (currentTab != SoundDesignTab::synth && currentTab != SoundDesignTab::mod)
-        return;
-    const auto& shown = laidOutSections;
-    const bool mod = currentTab == SoundDesignTab::mod;
+    if (currentTab == SoundDesignTab::synth || currentTab == SoundDesignTab::mod)
+        paintSections (g, laidOutSections, currentTab, modGrid);
+}
+
+void AdvancedPanel::paintSections (juce::Graphics& g, const std::vector<int>& shown, int tabId,
+                                   const PanelLayoutResult& layout) const
+{
+    const bool mod = tabId == SoundDesignTab::mod;
     const auto isCell = [this, mod] (int index) { return mod && sections[(size_t) index].modRole == 2; };
-    const auto grid = modGrid.modGridBounds.toFloat().reduced (4.0f);
-    const bool hasGrid = mod && ! modGrid.modGridBounds.isEmpty();
+    const auto grid = layout.modGridBounds.toFloat().reduced (4.0f);
+    const bool hasGrid = mod && ! layout.modGridBounds.isEmpty();
 
     if (hasGrid)
         drawElevationShadow (g, grid, 10.0f, 14.0f);
@@ -100,7 +141,7 @@ void AdvancedPanel::paint (juce::Graphics& g)
     {
         drawPanelSurface (g, grid, 10.0f, 1.0f);
         g.setColour (juce::Colour (0x0fffffff));
-        const auto& frame = modGrid.modGridBounds;
+        const auto& frame = layout.modGridBounds;
         int firstRowY = -1, rightColumnX = -1;
         for (int index : shown)
             if (isCell (index))
@@ -123,7 +164,7 @@ void AdvancedPanel::paint (juce::Graphics& g)
 
         g.setFont (makeRegularFont (9.5f).withExtraKerningFactor (0.02f));
         g.setColour (kHeadingColour);
-        for (const auto& heading : modGrid.modGridHeadings)
+        for (const auto& heading : layout.modGridHeadings)
             g.drawText (heading.text.toUpperCase(), heading.bounds,
                         heading.text == "#" ? juce::Justification::centredLeft : juce::Justification::centred, false);
 

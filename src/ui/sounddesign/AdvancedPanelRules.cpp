@@ -75,9 +75,14 @@ bool AdvancedPanel::isSectionVisible (int index)
 
 std::vector<int> AdvancedPanel::visibleSectionIndices()
 {
+    return visibleSectionIndices (currentTab);
+}
+
+std::vector<int> AdvancedPanel::visibleSectionIndices (int tabId)
+{
     std::vector<int> shown;
     for (int i = 0; i < (int) sections.size(); ++i)
-        if (isSectionVisible (i))
+        if (::isSectionVisible (sections[(size_t) i], tabId, *this))
             shown.push_back (i);
     return sortShownSections (sections, std::move (shown));
 }

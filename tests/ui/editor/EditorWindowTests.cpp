@@ -8,6 +8,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/persistence/UserSettings.h"
 #include "ui/editor/scale/UiScale.h"
+#include "ui/foundation/Shadows.h"
 #include "ui/support/EditorOnProcessor.h"
 #include "ui/support/GuiTestSupport.h"
 
@@ -262,4 +263,39 @@ TEST_F (EditorWindow, AHiddenEditorDrainsTheMetersEachTickAndRefreshesThePanelOn
     EXPECT_EQ (panel.light, 0);
     EXPECT_EQ (panel.dirtyChecks, 0);
     editor->setRefreshedPanel (nullptr);
+}
+
+// The window's first few full ticks prepare the other sound-design tabs, so the first click on one
+// finds every shadow its picture needs already made, at 100 % and at 200 %.
+TEST_F (EditorWindow, AfterTheWarmUpTicksTheFirstVisitToEachTabMakesNoNewShadow)
+{
+    struct Visit
+    {
+        float hostScale;
+        int tab;
+    };
+    const Visit visits[] = { { 1.0f, SoundDesignTab::fx }, { 1.0f, SoundDesignTab::mod }, { 1.0f, SoundDesignTab::ai },
+                             { 1.0f, SoundDesignTab::synth }, { 2.0f, SoundDesignTab::fx }, { 2.0f, SoundDesignTab::mod },
+                             { 2.0f, SoundDesignTab::ai }, { 2.0f, SoundDesignTab::synth } };
+    for (const auto& visit : visits)
+    {
+        SCOPED_TRACE (::testing::Message() << "tab " << visit.tab << " at host scale " << visit.hostScale);
+        // SYNTH is where the editor opens by default; its own first visit starts from MOD.
+        editor.reset();
+        processor->soundDesignTab.store (visit.tab == SoundDesignTab::synth ? SoundDesignTab::mod : SoundDesignTab::synth);
+        editor = std::make_unique<OrvexSynthAudioProcessorEditor> (*processor);
+        editor->setScaleFactor (visit.hostScale);
+        const float scale = editor->getEffectiveScale();
+        clearShadowCache();
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        for (int tick = 0; tick < 10; ++tick)
+            editor->warmUpNextTab();
+
+        const auto made = shadowCacheSize();
+        editor->getAdvancedDrawer().getPanel().getTabStrip().onTabClicked (visit.tab);
+        EXPECT_EQ (editor->getAdvancedDrawer().getPanel().getCurrentTab(), visit.tab);
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        EXPECT_EQ (shadowCacheSize(), made);
+    }
+    processor->soundDesignTab.store (SoundDesignTab::synth);
 }

@@ -99,3 +99,119 @@ TEST (ShadowBlur, SmallSigmaLeavesTheImageUntouchedAndEdgesFade)
     EXPECT_GT (image.getPixelAt (3, 0).getAlpha(), 0);
     EXPECT_LT (image.getPixelAt (4, 0).getAlpha(), 255);
 }
+
+namespace
+{
+// A shadow made the plain way, as the cache's images are meant to look: the whole shape (or, for
+// an inner shadow, everything around it) drawn in its colour at full size and blurred in all four
+// channels. Sizes in device pixels, the values as getShadowImage quantises them at scale 1.
+struct PlainShadowCase
+{
+    float width, height, radius, offsetY, blur, spread;
+    bool inner;
+    juce::uint32 colour;
+};
+
+juce::Image plainShadow (const PlainShadowCase& c)
+{
+    const int w = juce::roundToInt (c.width), h = juce::roundToInt (c.height);
+    const float sigma = c.blur / 2.0f;
+    const int p = static_cast<int> (std::ceil (std::abs (c.offsetY) + 2.5f * sigma)) + 1;
+    const float tc = juce::jlimit (0.0f, std::min (w, h) / 2.0f, c.radius);
+    juce::Image around (juce::Image::ARGB, w + 2 * p, h + 2 * p, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (around);
+        juce::Path path;
+        if (c.inner)
+        {
+            path.addRectangle (around.getBounds().toFloat());
+            path.addRoundedRectangle ((float) p, p + c.offsetY, (float) w, (float) h, tc);
+        }
+        else
+            path.addRoundedRectangle (p - c.spread, p + c.offsetY - c.spread, w + 2.0f * c.spread, h + 2.0f * c.spread,
+                                      std::max (0.0f, tc + c.spread));
+        path.setUsingNonZeroWinding (false);
+        g.setColour (juce::Colour (c.colour));
+        g.fillPath (path);
+    }
+    gaussianBlurImage (around, sigma);
+    if (! c.inner)
+        return around;
+
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    juce::Path clip;
+    clip.addRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, tc);
+    g.reduceClipRegion (clip);
+    g.setColour (juce::Colours::black);
+    g.drawImageAt (around, -p, -p);
+    juce::Path line;
+    line.addRectangle (-2.0f, -2.0f, w + 4.0f, h + 4.0f);
+    line.addRoundedRectangle (0.0f, -1.0f, (float) w, (float) h, tc);
+    line.setUsingNonZeroWinding (false);
+    g.setColour (juce::Colour (0x14ffffffu));
+    g.fillPath (line);
+    return image;
+}
+
+int largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y).getPixelARGB(), q = b.getPixelAt (x, y).getPixelARGB();
+            for (const auto d : { p.getAlpha() - q.getAlpha(), p.getRed() - q.getRed(), p.getGreen() - q.getGreen(),
+                                  p.getBlue() - q.getBlue() })
+                largest = std::max (largest, std::abs (d));
+        }
+    return largest;
+}
+} // namespace
+
+// The cache makes large shadows from the shape with its straight middle cut short and blurred in
+// one channel; the picture must still be the plain blur's, at every size and kind: long plates,
+// shapes too round or too small to have a straight middle, no blur at all, inner shadows.
+TEST (ShadowShape, CachedShadowsMatchThePlainFullSizeBlur)
+{
+    const PlainShadowCase cases[] = {
+        { 600, 400, 20, 14, 17.2f, -4, false, 0xf20a0b0d },   // a section plate at 200 %
+        { 1200, 60, 0, 9.6f, 19.2f, -8.2f, false, 0xd9000000 }, // a long strip, square corners
+        { 40, 900, 6, 3, 8, 2, false, 0xcc000000 },            // tall, grown by its spread
+        { 12, 12, 6, 1, 2.2f, -0.5f, false, 0xcc000000 },      // a knob: no straight middle
+        { 20, 20, 3, 2, 4, -8, false, 0x80000000 },            // shrunk almost to nothing
+        { 30, 30, 4, 0, 0.4f, 0, false, 0xff000000 },          // a blur of one pixel
+        { 50, 8, 2, 0, 0, 0, false, 0xff336699 },              // no blur, a coloured shape
+        { 400, 60, 8, 2, 4.4f, 0, true, 0xbf000000 },          // an inner shadow: a long well
+        { 40, 40, 20, 1.4f, 3.2f, 0, true, 0xbf000000 },       // a round inner shadow
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + (c.inner ? " inner" : " outer"));
+        int pad = 0;
+        const auto* cached = getShadowImage ({ 0, 0, c.width, c.height }, c.radius, c.offsetY, c.blur, c.spread, c.inner,
+                                             c.colour, 1.0f, pad);
+        ASSERT_NE (cached, nullptr);
+        const auto plain = plainShadow (c);
+        ASSERT_EQ (cached->getWidth(), plain.getWidth());
+        ASSERT_EQ (cached->getHeight(), plain.getHeight());
+        EXPECT_LE (largestChannelDifference (*cached, plain), 2);
+    }
+}
+
+TEST (ShadowBlur, OneChannelImagesBlurLikeTheAlphaOfColourImages)
+{
+    juce::Image argb (juce::Image::ARGB, 21, 15, true, juce::SoftwareImageType());
+    juce::Image single (juce::Image::SingleChannel, 21, 15, true, juce::SoftwareImageType());
+    for (auto* image : { &argb, &single })
+    {
+        // A block of graded alphas off the centre, so that every tap weight shows.
+        for (int y = 3; y < 9; ++y)
+            for (int x = 4; x < 13; ++x)
+                image->setPixelAt (x, y, juce::Colours::white.withAlpha (static_cast<juce::uint8> (40 + 9 * x + 13 * y)));
+        gaussianBlurImage (*image, 1.7f);
+    }
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 21; ++x)
+            ASSERT_EQ (single.getPixelAt (x, y).getAlpha(), argb.getPixelAt (x, y).getAlpha()) << x << ", " << y;
+}
