@@ -22,16 +22,19 @@ endfunction()
 # most of a source's compile time. A batch file includes its sources by their path below <base>
 # (which must be on the include path), so that ccache finds it again from a clone at another
 # path. Names local to one source file (anonymous namespace, static) must therefore differ from
-# those of the other sources batched with it. The *Avx.cpp kernels keep their own objects, and a
-# list of one source is left as it is.
+# those of the other sources batched with it. The *Avx.cpp kernels keep their own objects, and so
+# do the sources in OX4_UNBATCHED_SOURCES (those that include the framework's X11 headers, whose
+# macros such as None would break the sources after them); a list of one source is left as it is.
+set(OX4_UNBATCHED_SOURCES "platform/WindowEvents.cpp")
 function(ox4_batch_sources name out_var base size)
     set(result)
     set(batch)
     set(count 0)
     list(LENGTH ARGN total)
     foreach(file IN LISTS ARGN)
-        if(total GREATER 1 AND file MATCHES "\\.cpp$" AND NOT file MATCHES "Avx\\.cpp$")
-            file(RELATIVE_PATH relative "${base}" "${file}")
+        file(RELATIVE_PATH relative "${base}" "${file}")
+        if(total GREATER 1 AND file MATCHES "\\.cpp$" AND NOT file MATCHES "Avx\\.cpp$"
+           AND NOT relative IN_LIST OX4_UNBATCHED_SOURCES)
             string(APPEND batch "#include \"${relative}\"\n")
             math(EXPR count "${count} + 1")
             math(EXPR remainder "${count} % ${size}")
