@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/foundation/ComponentKeys.h"
+#include "ui/foundation/MenuAfterPress.h"
 #include "ui/foundation/PatchAttachments.h"
 #include "ui/foundation/TypedValueText.h"
 #include "ui/foundation/UndoableEdit.h"
@@ -174,8 +175,7 @@ void showParamMenuAsync (const ParamMenuRequest& request, const juce::PopupMenu&
         request.presenter (menu, options);
         return;
     }
-    juce::PopupMenu shown (menu);
-    shown.showMenuAsync (options);
+    showMenuAfterPress (menu, options);
 }
 
 void addMidiLearnItems (juce::PopupMenu& menu, OrvexSynthAudioProcessor& processor, const juce::String& paramId)

@@ -41,9 +41,10 @@ ParamMenuRequest makeParamMenuRequest (OrvexSynthAudioProcessor& processor, cons
 // The menu of a request; empty without processor, identifier or parameter.
 juce::PopupMenu buildParamMenu (const ParamMenuRequest& request);
 
-// The one way a parameter menu is shown: asynchronously, attached to the target area (screen
-// coordinates) and to the request's target component, or handed to the request's presenter with
-// those options. A menu that holds nothing but separators is not shown.
+// The one way a parameter menu is shown: asynchronously, once the events of the press that asked
+// for it have been handled (showMenuAfterPress), attached to the target area (screen coordinates)
+// and to the request's target component, or handed at once to the request's presenter with those
+// options. A menu that holds nothing but separators is not shown.
 void showParamMenuAsync (const ParamMenuRequest& request, const juce::PopupMenu& menu,
                          juce::Rectangle<int> targetScreenArea);
 

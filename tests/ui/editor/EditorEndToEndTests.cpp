@@ -7,8 +7,9 @@
 // plug-in window the keyboard focus. The sound-design panel shows each engine's sections and the
 // MOD tab, dims what has no effect, and its knobs change what the part plays. Clicks on the
 // header's tabs, into and out of MOD with presses of 40 to 130 ms, each light their tab. Before
-// anything was clicked, a right-click opens a menu that stays and a hover shows a tip; the
-// floating windows carry their dialogs' names as titles.
+// anything was clicked, a right-click leaves the keyboard focus where a left click does and opens a
+// menu that stays, also under a window manager that takes the focus from windows it does not
+// manage, and a hover shows a tip; the floating windows carry their dialogs' names as titles.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <memory>
 
 using juce::Rectangle;
@@ -582,6 +584,21 @@ TEST_F (HostedEditorFirstRightClick, OpensAMenuThatStaysWhileThePointerMovesInto
     for (int i = 1; i <= 6; ++i)
     {
         x.movePointer (from + (item - from) * i / 6);
+        runMessageLoop (80);
+    }
+
+    // The keyboard focus is where a left click leaves it: on the plug-in's window inside the
+    // host's, not on the menu's own window.
+    const auto focus = x.inputFocus();
+    EXPECT_TRUE (x.isWithin (focus, hosted->pluginWindow)) << "the right-click left the keyboard focus on window 0x" << std::hex << focus;
+    // A window manager that keeps the focus on the windows it manages takes it from one it does
+    // not manage (a menu's) and gives it to its own window around the host's; the pointer then
+    // moves on along the item.
+    if (focus != 0 && x.isOverrideRedirect (focus))
+        x.setInputFocus (x.parentOf (reinterpret_cast<unsigned long> (hosted->hostWindow->getPeer()->getNativeHandle())));
+    for (int i = 1; i <= 4; ++i)
+    {
+        x.movePointer (item + juce::Point<int> (4 * i, 0));
         runMessageLoop (80);
     }
     runMessageLoop (800);

@@ -99,6 +99,54 @@ unsigned long XSession::topWindow() const
     return static_cast<unsigned long> (found);
 }
 
+unsigned long XSession::parentOf (unsigned long window) const
+{
+    if (state->display == nullptr)
+        return 0;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (state->display, static_cast<::Window> (window), &root, &parent, &children, &count) == 0)
+        return 0;
+    if (children != nullptr)
+        XFree (children);
+    return static_cast<unsigned long> (parent);
+}
+
+bool XSession::isWithin (unsigned long window, unsigned long ancestor) const
+{
+    for (; window != 0; window = parentOf (window))
+        if (window == ancestor)
+            return true;
+    return false;
+}
+
+bool XSession::isOverrideRedirect (unsigned long window) const
+{
+    XWindowAttributes attributes;
+    return state->display != nullptr
+        && XGetWindowAttributes (state->display, static_cast<::Window> (window), &attributes) != 0
+        && attributes.override_redirect != 0;
+}
+
+unsigned long XSession::inputFocus() const
+{
+    if (state->display == nullptr)
+        return 0;
+    ::Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus (state->display, &focus, &revertTo);
+    return focus == PointerRoot ? 0 : static_cast<unsigned long> (focus);
+}
+
+void XSession::setInputFocus (unsigned long window)
+{
+    if (state->display == nullptr)
+        return;
+    XSetInputFocus (state->display, static_cast<::Window> (window), RevertToParent, CurrentTime);
+    XSync (state->display, False);
+}
+
 juce::Rectangle<int> XSession::screenBounds (unsigned long window) const
 {
     if (state->display == nullptr)

@@ -23,6 +23,16 @@ public:
     unsigned long findDescendantOfSize (unsigned long ancestor, int w, int h) const;
     // The top-most viewable window directly below the root (a pop-up menu while one is open).
     unsigned long topWindow() const;
+    // The window directly above the window; 0 for the root or without a display.
+    unsigned long parentOf (unsigned long window) const;
+    // True when the window is the ancestor itself or lies anywhere below it.
+    bool isWithin (unsigned long window, unsigned long ancestor) const;
+    // True for a window that asked window managers to leave it alone (a pop-up menu's).
+    bool isOverrideRedirect (unsigned long window) const;
+    // The window that has the keyboard focus; 0 when none has (the focus follows the pointer).
+    unsigned long inputFocus() const;
+    // Gives the keyboard focus to the window, as a window manager does.
+    void setInputFocus (unsigned long window);
     // The window's size and its top-left corner on the screen.
     juce::Rectangle<int> screenBounds (unsigned long window) const;
     // The title a window manager shows for the window: its _NET_WM_NAME, else its WM_NAME; empty

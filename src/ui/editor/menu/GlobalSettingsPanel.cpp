@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/persistence/UserSettings.h"
 #include "ui/editor/menu/SettingsMenuModel.h"
+#include "ui/foundation/MenuAfterPress.h"
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/OX4LookAndFeel.h"
 
@@ -16,8 +17,7 @@ GlobalSettingsPanel::GlobalSettingsPanel (OrvexSynthAudioProcessor& p) : process
     load.addMouseListener (this, false);
     presentMenu = [] (const juce::PopupMenu& menu, juce::Component& target)
     {
-        juce::PopupMenu copy (menu);
-        copy.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target));
+        showMenuAfterPress (menu, juce::PopupMenu::Options().withTargetComponent (&target));
     };
 
     setupLedToggle (keyboard, "Keyboard");

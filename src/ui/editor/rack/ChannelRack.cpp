@@ -3,6 +3,7 @@
 #include "params/ParamCatalogue.h"
 #include "processor/PluginProcessor.h"
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/MenuAfterPress.h"
 
 #include <cmath>
 
@@ -168,8 +169,7 @@ ChannelRack::ChannelRack (OrvexSynthAudioProcessor& p) : processor (p)
 {
     presentMenu = [] (const juce::PopupMenu& menu, juce::Component& target)
     {
-        juce::PopupMenu copy (menu);
-        copy.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target));
+        showMenuAfterPress (menu, juce::PopupMenu::Options().withTargetComponent (&target));
     };
     for (int part = 0; part < 16; ++part)
     {

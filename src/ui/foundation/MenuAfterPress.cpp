@@ -1,0 +1,13 @@
+#include "ui/foundation/MenuAfterPress.h"
+
+void showMenuAfterPress (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options)
+{
+    auto* target = options.getTargetComponent();
+    juce::Component::SafePointer<juce::Component> safeTarget (target);
+    juce::MessageManager::callAsync ([shown = menu, options, safeTarget, hadTarget = target != nullptr]() mutable
+    {
+        if (hadTarget && safeTarget == nullptr)
+            return;
+        shown.showMenuAsync (options);
+    });
+}
