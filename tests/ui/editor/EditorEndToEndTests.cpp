@@ -7,9 +7,10 @@
 // plug-in window the keyboard focus. The sound-design panel shows each engine's sections and the
 // MOD tab, dims what has no effect, and its knobs change what the part plays. Clicks on the
 // header's tabs, into and out of MOD with presses of 40 to 130 ms, each light their tab. Before
-// anything was clicked, a right-click leaves the keyboard focus where a left click does and opens a
-// menu that stays, also under a window manager that takes the focus from windows it does not
-// manage, and a hover shows a tip; the floating windows carry their dialogs' names as titles.
+// anything was clicked, a right-click on a control or on a rack row leaves the keyboard focus where
+// a left click does and opens a menu that stays, also under a window manager that takes the focus
+// from windows it does not manage, and a hover shows a tip; the floating windows carry their
+// dialogs' names as titles.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
@@ -520,14 +521,20 @@ protected:
         throw std::runtime_error ("no Filter cutoff");
     }
 
-    // The top of the item with the text inside the menu's window and the item's height, as the
-    // look-and-feel lays out the control's menu; a top of -1 when the menu has no such item.
-    static std::pair<int, int> itemPlace (ParamControl& control, const juce::String& text)
+    // The menu that a right-click on the control opens.
+    static juce::PopupMenu paramMenuOf (ParamControl& control)
     {
         juce::PopupMenu menu;
         control.menuPresenter = [&] (const juce::PopupMenu& m, const juce::PopupMenu::Options&) { menu = m; };
         control.showParamMenu (juce::PopupMenu::Options().withTargetComponent (&control));
         control.menuPresenter = {};
+        return menu;
+    }
+
+    // The top of the item with the text inside the menu's window and the item's height, as the
+    // look-and-feel lays out the menu; a top of -1 when the menu has no such item.
+    static std::pair<int, int> itemPlace (const juce::PopupMenu& menu, const juce::String& text)
+    {
         auto& lookAndFeel = hosted->referenceEditor->getLookAndFeel();
         const juce::PopupMenu::Options options;
         int top = lookAndFeel.getPopupMenuBorderSizeWithOptions (options);
@@ -536,7 +543,9 @@ protected:
             const auto& item = it.getItem();
             int width = 0, height = 0;
             lookAndFeel.getIdealPopupMenuItemSizeWithOptions (item.text, item.isSeparator, -1, width, height, options);
-            if (! item.isSeparator && item.text == text)
+            if (item.isSectionHeader)
+                height += height / 2;   // the framework's header is half as tall again as an item
+            if (! item.isSeparator && ! item.isSectionHeader && item.text == text)
                 return { top, height };
             top += height;
         }
@@ -554,6 +563,54 @@ protected:
                         return binding->getIntAttribute ("cc", -1);
         return -1;
     }
+
+    // Right-clicks the editor's point as the first thing done in the window, moves the pointer by
+    // steps onto the item at that place of the menu, and chooses the item once the pointer has
+    // rested there well past the menu's check, every 50 ms, of whether the process is in front.
+    // Meanwhile a window manager that keeps the focus on the windows it manages takes it from one
+    // it does not manage (a menu's) and gives it to its own window around the host's.
+    static void rightClickAndChoose (juce::Point<int> at, std::pair<int, int> place)
+    {
+        const auto [itemTop, itemHeight] = place;
+        ASSERT_GE (itemTop, 0) << "no such item in the menu";
+        auto& x = hosted->x;
+        const auto below = x.topWindow();
+        hosted->click (at, 3);
+        unsigned long menu = 0;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return (menu = x.topWindow()) != below; }, 10000)) << "no menu opened";
+
+        const auto from = x.screenBounds (hosted->pluginWindow).getPosition() + at;
+        const auto menuBounds = x.screenBounds (menu);
+        const juce::Point<int> item (menuBounds.getX() + 30, menuBounds.getY() + itemTop + itemHeight / 2);
+        for (int i = 1; i <= 6; ++i)
+        {
+            x.movePointer (from + (item - from) * i / 6);
+            runMessageLoop (80);
+        }
+
+        // The keyboard focus is where a left click leaves it: on the plug-in's window inside the
+        // host's, not on the menu's own window.
+        const auto focus = x.inputFocus();
+        EXPECT_TRUE (x.isWithin (focus, hosted->pluginWindow)) << "the right-click left the keyboard focus on window 0x" << std::hex << focus;
+        if (focus != 0 && x.isOverrideRedirect (focus))
+            x.setInputFocus (x.parentOf (reinterpret_cast<unsigned long> (hosted->hostWindow->getPeer()->getNativeHandle())));
+        for (int i = 1; i <= 4; ++i)
+        {
+            x.movePointer (item + juce::Point<int> (4 * i, 0));
+            runMessageLoop (80);
+        }
+        runMessageLoop (800);
+        ASSERT_EQ (x.topWindow(), menu) << "the menu closed itself as the pointer moved into it";
+
+        x.setButton (true);
+        runMessageLoop (100);
+        x.setButton (false);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return x.topWindow() != menu; }, 10000)) << "choosing the item closes the menu";
+    }
+};
+
+class HostedEditorFirstRightClickOnARackRow : public HostedEditorFirstRightClick
+{
 };
 
 class HostedEditorHoveredBeforeAnyClick : public OX4Test::HostedDefaultSoundSuite
@@ -564,54 +621,35 @@ class HostedEditorHoveredBeforeAnyClick : public OX4Test::HostedDefaultSoundSuit
 TEST_F (HostedEditorFirstRightClick, OpensAMenuThatStaysWhileThePointerMovesIntoItAndLearnsACc)
 {
     auto& cutoff = filterCutoff();
-    const auto [itemTop, itemHeight] = itemPlace (cutoff, "Learn MIDI CC");
-    ASSERT_GE (itemTop, 0) << "no \"Learn MIDI CC\" in the menu";
     ASSERT_EQ (hostedBinding ("filterCutoff"), -1);
 
-    // The right-click on FILTER "Cut" is the first thing done in the window.
-    auto& x = hosted->x;
-    const auto below = x.topWindow();
+    // The right-click on FILTER "Cut", onto "Learn MIDI CC".
     const auto at = hosted->referenceEditor->getLocalArea (&cutoff, cutoff.getLocalBounds()).getCentre();
-    hosted->click (at, 3);
-    unsigned long menu = 0;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return (menu = x.topWindow()) != below; }, 10000)) << "no menu opened";
-
-    // Into the menu by steps onto "Learn MIDI CC", then well past the menu's check, every 50 ms,
-    // of whether the process is in front.
-    const auto from = x.screenBounds (hosted->pluginWindow).getPosition() + at;
-    const auto menuBounds = x.screenBounds (menu);
-    const juce::Point<int> item (menuBounds.getX() + 30, menuBounds.getY() + itemTop + itemHeight / 2);
-    for (int i = 1; i <= 6; ++i)
-    {
-        x.movePointer (from + (item - from) * i / 6);
-        runMessageLoop (80);
-    }
-
-    // The keyboard focus is where a left click leaves it: on the plug-in's window inside the
-    // host's, not on the menu's own window.
-    const auto focus = x.inputFocus();
-    EXPECT_TRUE (x.isWithin (focus, hosted->pluginWindow)) << "the right-click left the keyboard focus on window 0x" << std::hex << focus;
-    // A window manager that keeps the focus on the windows it manages takes it from one it does
-    // not manage (a menu's) and gives it to its own window around the host's; the pointer then
-    // moves on along the item.
-    if (focus != 0 && x.isOverrideRedirect (focus))
-        x.setInputFocus (x.parentOf (reinterpret_cast<unsigned long> (hosted->hostWindow->getPeer()->getNativeHandle())));
-    for (int i = 1; i <= 4; ++i)
-    {
-        x.movePointer (item + juce::Point<int> (4 * i, 0));
-        runMessageLoop (80);
-    }
-    runMessageLoop (800);
-    ASSERT_EQ (x.topWindow(), menu) << "the menu closed itself as the pointer moved into it";
-
-    x.setButton (true);
-    runMessageLoop (100);
-    x.setButton (false);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return x.topWindow() == below; }, 10000)) << "choosing the item closes the menu";
+    rightClickAndChoose (at, itemPlace (paramMenuOf (cutoff), "Learn MIDI CC"));
+    if (HasFatalFailure())
+        return;
 
     // Learning is armed: the next controller moved binds to the cutoff.
     renderBlocks (*hosted->plugin, 2, 256, { { 0, 0, juce::MidiMessage::controllerEvent (1, 21, 64) } });
     EXPECT_EQ (hostedBinding ("filterCutoff"), 21);
+}
+
+TEST_F (HostedEditorFirstRightClickOnARackRow, OpensTheRowMenuThatStaysAndOpensThePresetBrowser)
+{
+    // The right-click on part 2's name in the rack, onto the row menu's "Load Preset...".
+    const auto rack = hosted->referenceEditor->getLayout().rack;
+    const juce::Point<int> at (rack.getX() + 80, rack.getY() + rack.getHeight() * 3 / 32);
+    juce::PopupMenu rowMenu;
+    rowMenu.addSectionHeader ("Part 2");
+    rowMenu.addItem ("Load Preset...", [] {});
+    rightClickAndChoose (at, itemPlace (rowMenu, "Load Preset..."));
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_TRUE (pumpMessagesUntil ([] { return hosted->x.findDescendantOfSize (hosted->x.rootWindow(), LoadPresetDialog::kWidth,
+                                                                                LoadPresetDialog::kHeight) != 0; },
+                                    10000))
+        << "the preset browser did not open";
 }
 
 TEST_F (HostedEditorHoveredBeforeAnyClick, ShowsTheTipOfTheMenuButton)
