@@ -81,13 +81,15 @@ void GlideFader::mouseUp (const juce::MouseEvent& e)
     PopupSafeMouse<juce::Slider>::mouseUp (e);
 }
 
+// A running glide closes its gesture first; the slider's own double-click action then sets the
+// default inside a change gesture of its own, so the host records the reset as begin, value, end.
+// (The press of a glide never reached the slider, so the double-click goes to it directly.)
 void GlideFader::mouseDoubleClick (const juce::MouseEvent& e)
 {
     if (gliding)
         endGlide();
-    if (isEnabled() && (gliding || pressWentToSlider) && isDoubleClickReturnEnabled())
-        setValue (getDoubleClickReturnValue(), juce::sendNotificationSync);
-    (void) e;
+    if (gliding || pressWentToSlider)
+        juce::Slider::mouseDoubleClick (e);
 }
 
 void GlideFader::timerCallback()

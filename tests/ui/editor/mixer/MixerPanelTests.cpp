@@ -1,5 +1,6 @@
 // The MIX tab: strip layout, meter, level text, output items and the glide as tables; the strips
-// over a processor; the quick-control panel opened from "Controls".
+// over a processor: the gestures of a glide and of a double-click reset; the quick-control panel
+// opened from "Controls".
 
 #include "common/MessageLoop.h"
 #include "ui/editor/mixer/GlideFader.h"
@@ -11,7 +12,9 @@
 #include "ui/support/GuiTestSupport.h"
 #include "ui/support/ProcessorRig.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 TEST (MixerRules, StripLayoutTable)
 {
@@ -173,6 +176,60 @@ TEST_F (Mixer, AGlideIsOneGestureAndMovesAtItsSpeed)
     EXPECT_EQ (kinds.back(), 'e');
     EXPECT_EQ (std::count (kinds.begin(), kinds.end(), 'b'), 1);
     processor.removeListener (&recorder);
+}
+
+// A double-click resets the level inside one change gesture of its own, so a host recording in
+// touch or latch mode sees the reset; a glide still moving is ended first and writes no more.
+TEST_F (Mixer, ADoubleClickResetsTheLevelInsideOneGesture)
+{
+    struct Case
+    {
+        const char* what;
+        bool awayFromTheCap;        // both presses glide
+        std::string duringDoubleClick;
+    };
+    const Case cases[] = { { "no glide running", false, "bve" }, { "a glide running", true, "ebve" } };
+    auto* parameter = processor.getParameterTree().getParameter ("part1Level");
+    const int index = parameter->getParameterIndex();
+    for (const auto& k : cases)
+    {
+        auto& fader = panel->getStrip (0).getFader();
+        fader.setValue (-12.0, juce::sendNotificationSync);
+        HostRecorder recorder;
+        processor.addListener (&recorder);
+        const auto track = faderCapTravelBounds (fader);
+        const float capY = track.getBottom() - valueToSliderProportion (fader, fader.getValue()) * track.getHeight();
+        const juce::Point<float> at { 10.0f, k.awayFromTheCap ? track.getY() : capY };
+        double now = juce::Time::getMillisecondCounterHiRes() + 1000.0;
+        for (int clicks = 1; clicks <= 2; ++clicks)
+        {
+            fader.mouseDown (OX4Test::mouseEvent (fader, at, OX4Test::leftButton(), clicks));
+            ASSERT_EQ (fader.isGliding(), k.awayFromTheCap) << k.what;
+            fader.advance (now += 16.0);
+            fader.mouseUp (OX4Test::mouseEvent (fader, at, OX4Test::leftButton(), clicks));
+        }
+        const auto before = recorder.kindsOf (index);
+        fader.mouseDoubleClick (OX4Test::mouseEvent (fader, at, OX4Test::leftButton(), 2));
+        for (int i = 0; i < 10; ++i)
+            fader.advance (now += 16.0);
+        const auto kinds = recorder.kindsOf (index);
+        processor.removeListener (&recorder);
+
+        EXPECT_EQ (kinds.substr (before.size()), k.duringDoubleClick) << k.what << ": " << kinds;
+        int depth = 0;
+        for (const char kind : kinds)
+        {
+            depth += kind == 'b' ? 1 : (kind == 'e' ? -1 : 0);
+            EXPECT_TRUE (depth == 0 || depth == 1) << k.what << ": nested or unbalanced in " << kinds;
+        }
+        EXPECT_EQ (depth, 0) << k.what << ": " << kinds;
+        EXPECT_FALSE (fader.isGliding()) << k.what;
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << k.what;
+        const auto last = std::find_if (recorder.events.rbegin(), recorder.events.rend(),
+                                        [index] (const HostRecorder::Event& e) { return e.index == index && e.kind == 'v'; });
+        ASSERT_NE (last, recorder.events.rend()) << k.what;
+        EXPECT_FLOAT_EQ (last->value, parameter->getDefaultValue()) << k.what;
+    }
 }
 
 // A drag that starts on the cap moves the cap as far as the pointer, whatever the fader's height
