@@ -145,9 +145,14 @@ public:
                              std::vector<uint8_t>* dirty) const;
     // The effect parameter behind fxSlot<N>P<k> for the kind slot N of the part holds; else null.
     const FxParamSpec* fxFrameParamSpec (int part, const juce::String& identifier) const;
-    // Stores the name without its control characters (it is drawn in the header and the rack).
+    // Stores the name without its control characters (it is drawn in the header and the rack);
+    // the part's current undo entry takes the name too, so that undoing back to it restores the
+    // name now shown.
     void setEditedPartPresetName (const juce::String& name);
+    void setPartPresetName (int part, const juce::String& name);
     juce::String getPartPresetName (int part) const { return presetNameSlots.get (part); }
+    // Stores the prompt that made the part's sound; the part's current undo entry takes it too.
+    void setPartPrompt (int part, const juce::String& prompt);
     PartStringSlots& getLastPromptSlots() noexcept { return lastPromptSlots; }
     float readEditedPartValue (const juce::String& identifier) const;
 
@@ -179,7 +184,7 @@ public:
     // The per-part values of the edited part (or of a part) as the calling thread sees them.
     EditSnapshot captureEditSnapshot (const juce::String& label) const;
     EditSnapshot capturePartSnapshot (int part, const juce::String& label) const;
-    // A snapshot of the part with its preset name.
+    // A snapshot of the part with its preset name and last prompt.
     UndoEntry captureUndoEntry (const juce::String& label) const;
     UndoEntry captureUndoEntry (int part, const juce::String& label) const;
     // A user edit between these two becomes one undo entry of the part it began on; edits whose
@@ -193,13 +198,16 @@ public:
     bool canUndo() const;
     bool canRedo() const;
     // Writes an entry back into the edited part: effect kinds first, then every value in one
-    // publication, then the preset name.
+    // publication, then the preset name and the prompt (a changed prompt counts as a new prompt
+    // revision, so that the prompt panel follows).
     void applyEditSnapshot (const UndoEntry& entry);
     // Writes values into a part: the effect-slot kinds first, then every per-part value in one
     // publication.
     void writePartValues (int part, const std::map<juce::String, float>& values);
     void clearUndoHistory();
     const PartUndoHistory* getUndoHistory (int part) const;
+    // The entry that describes the part's current state, on the message thread; else null.
+    UndoEntry* currentUndoEntry (int part);
     // The high-resolution millisecond clock of the merge window; tests substitute their own.
     void setUndoClock (std::function<double()> clock) { undoClock = std::move (clock); }
 

@@ -10,6 +10,7 @@
 AiResultCapture OrvexSynthAudioProcessor::makeResultCapture (const juce::String& prompt, OutcomeCallback onOutcome)
 {
     const int part = editedPart.load();
+    const auto promptBefore = lastPromptSlots.get (part);
     lastPromptSlots.set (part, prompt);
     promptRevision.fetch_add (1);
     // Deleting a client cancels it: it posts nothing more.
@@ -24,6 +25,7 @@ AiResultCapture OrvexSynthAudioProcessor::makeResultCapture (const juce::String&
     capture.requestNumber = requestNumber;
     capture.token = account.token;
     capture.part = part;
+    capture.promptBefore = promptBefore;
     return capture;
 }
 
@@ -99,14 +101,23 @@ void OrvexSynthAudioProcessor::handleAiResult (const AiResultCapture& capture, b
             juce::Logger::writeToLog (juce::String (refine ? "OX4 AI REFINE: " : "OX4 AI GENERATE: ")
                                       + "response carried " + juce::String ((int) result.snapshot.values.size())
                                       + " parameter values");
-            // The sound goes to the part that asked, whichever part is edited now.
+            // The sound goes to the part that asked, whichever part is edited now. The request
+            // wrote its prompt into that part's slot when it started: the sound it replaces enters
+            // the undo history with the prompt it had, the new sound with the request's prompt.
+            auto& prompts = processor->lastPromptSlots;
+            const bool slotHoldsRequest = prompts.get (capture.part) == capture.prompt;
+            if (slotHoldsRequest)
+                prompts.set (capture.part, capture.promptBefore);
             if (processor->applyPresetSnapshotToPart (capture.part, result.snapshot, ! refine))
             {
+                processor->setPartPrompt (capture.part, capture.prompt);
                 requests.appendPrompt (capture.part, capture.prompt);
                 outcome.presetName = result.snapshot.label;
             }
             else
             {
+                if (slotHoldsRequest)
+                    prompts.set (capture.part, capture.prompt);
                 outcome.success = false;
                 outcome.errorCode = "ai_no_sound";
                 outcome.message = "The response carried no sound.";

@@ -198,7 +198,22 @@ void OrvexSynthAudioProcessor::fillPartDefaults (PartParamIndex& frame, const ju
 
 void OrvexSynthAudioProcessor::setEditedPartPresetName (const juce::String& name)
 {
-    presetNameSlots.set (editedPart.load(), withoutControlCharacters (name));
+    setPartPresetName (editedPart.load(), name);
+}
+
+void OrvexSynthAudioProcessor::setPartPresetName (int part, const juce::String& name)
+{
+    const auto shown = withoutControlCharacters (name);
+    presetNameSlots.set (part, shown);
+    if (auto* entry = currentUndoEntry (part))
+        entry->presetName = shown;
+}
+
+void OrvexSynthAudioProcessor::setPartPrompt (int part, const juce::String& prompt)
+{
+    lastPromptSlots.set (part, prompt);
+    if (auto* entry = currentUndoEntry (part))
+        entry->prompt = prompt;
 }
 
 float OrvexSynthAudioProcessor::readEditedPartValue (const juce::String& identifier) const

@@ -25,7 +25,8 @@ bool OrvexSynthAudioProcessor::loadDefaultSound()
     applyPresetSnapshot (snapshot, true);
 
     const int part = editedPart.load();
-    lastPromptSlots.set (part, juce::String::fromUTF8 (preset->description));
+    const auto prompt = juce::String::fromUTF8 (preset->description);
+    lastPromptSlots.set (part, prompt);
     promptRevision.fetch_add (1);
     presetNameSlots.set (part, snapshot.label);
 
@@ -34,7 +35,7 @@ bool OrvexSynthAudioProcessor::loadDefaultSound()
     undoHistories.dropPending();
     undoHistories.stopMerging();
     if (auto* history = undoHistories.history (part))
-        history->restartFromCurrent (snapshot.label);
+        history->restartFromCurrent (snapshot.label, prompt);
     return true;
 }
 

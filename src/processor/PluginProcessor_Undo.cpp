@@ -35,7 +35,7 @@ EditSnapshot OrvexSynthAudioProcessor::captureEditSnapshot (const juce::String& 
 
 UndoEntry OrvexSynthAudioProcessor::captureUndoEntry (int part, const juce::String& label) const
 {
-    return UndoEntry { capturePartSnapshot (part, label), presetNameSlots.get (part) };
+    return UndoEntry { capturePartSnapshot (part, label), presetNameSlots.get (part), lastPromptSlots.get (part) };
 }
 
 UndoEntry OrvexSynthAudioProcessor::captureUndoEntry (const juce::String& label) const
@@ -120,6 +120,21 @@ void OrvexSynthAudioProcessor::applyEditSnapshot (const UndoEntry& entry)
     const int part = editedPart.load();
     writePartValues (part, entry.snapshot.values);
     presetNameSlots.set (part, entry.presetName);
+    if (lastPromptSlots.get (part) != entry.prompt)
+    {
+        lastPromptSlots.set (part, entry.prompt);
+        promptRevision.fetch_add (1);
+    }
+}
+
+UndoEntry* OrvexSynthAudioProcessor::currentUndoEntry (int part)
+{
+    // Histories belong to the message thread; a name or prompt written elsewhere (a state load on
+    // the host's thread) leaves them alone, and the load clears them anyway.
+    if (! onMessageThread())
+        return nullptr;
+    auto* history = undoHistories.history (part);
+    return history != nullptr ? history->current() : nullptr;
 }
 
 void OrvexSynthAudioProcessor::clearUndoHistory()

@@ -34,6 +34,7 @@ struct AiResultCapture
     int requestNumber = 0;
     juce::String token;
     int part = 0;               // the part that asked: its sound and history receive the result
+    juce::String promptBefore;  // that part's prompt before the request wrote its own
 };
 
 // The processor's AI requests: the client of the newest request, its number, the busy flag the

@@ -39,6 +39,11 @@ void PartUndoHistory::replaceCurrent (UndoEntry entry)
         entries[static_cast<size_t> (cursor)] = std::move (entry);
 }
 
+UndoEntry* PartUndoHistory::current() noexcept
+{
+    return cursor >= 0 && cursor < size() ? &entries[static_cast<size_t> (cursor)] : nullptr;
+}
+
 void PartUndoHistory::truncate (int count)
 {
     while (size() > count)
@@ -46,7 +51,7 @@ void PartUndoHistory::truncate (int count)
     cursor = size() - 1;
 }
 
-void PartUndoHistory::restartFromCurrent (const juce::String& presetName)
+void PartUndoHistory::restartFromCurrent (const juce::String& presetName, const juce::String& prompt)
 {
     if (cursor < 0 || cursor >= size())
     {
@@ -55,6 +60,7 @@ void PartUndoHistory::restartFromCurrent (const juce::String& presetName)
     }
     UndoEntry current = std::move (entries[static_cast<size_t> (cursor)]);
     current.presetName = presetName;
+    current.prompt = prompt;
     entries.clear();
     entries.push_back (std::move (current));
     cursor = 0;

@@ -6,14 +6,17 @@
 #include <deque>
 #include <optional>
 
-// One entry of a part's undo history: the part's per-part values and its preset name.
+// One entry of a part's undo history: the part's per-part values, its preset name and its last
+// prompt, so that stepping back to a sound shows the name and the prompt that went with it.
 struct UndoEntry
 {
     EditSnapshot snapshot;
     juce::String presetName;
+    juce::String prompt;
 };
 
-// Equal values (labels ignored) and equal preset names.
+// Equal values (labels ignored) and equal preset names; the prompt goes with the sound but does
+// not make two entries of one sound different.
 bool sameUndoEntry (const UndoEntry& a, const UndoEntry& b);
 
 // The undo history of one part: whole-sound entries, oldest first, at most 100, and a cursor on
@@ -40,12 +43,15 @@ public:
     // Replaces the entry under the cursor (a merged edit).
     void replaceCurrent (UndoEntry entry);
 
+    // The entry under the cursor, for renaming it; null while the cursor is outside the history.
+    UndoEntry* current() noexcept;
+
     // Keeps the first count entries and puts the cursor on the last of them.
     void truncate (int count);
 
-    // Keeps only the entry under the cursor, renamed to the preset name, as the first state of
-    // the history (an empty history stays empty).
-    void restartFromCurrent (const juce::String& presetName);
+    // Keeps only the entry under the cursor, with the preset name and prompt, as the first state
+    // of the history (an empty history stays empty).
+    void restartFromCurrent (const juce::String& presetName, const juce::String& prompt);
 
     void clear();
 

@@ -90,11 +90,13 @@ void AssistantActions::handleGenerationOutcome (const OrvexSynthAudioProcessor::
 
     if (outcome.success)
     {
+        // The name goes to the part that asked, which holds the new sound, whichever part is
+        // edited now; the header shows it only when that part is the edited one.
         if (outcome.presetName.isNotEmpty())
         {
-            processor.setEditedPartPresetName (outcome.presetName);
-            if (hooks.showPatchName)
-                hooks.showPatchName (outcome.presetName);
+            processor.setPartPresetName (outcome.part, outcome.presetName);
+            if (hooks.showPatchName && outcome.part == processor.getEditedPart())
+                hooks.showPatchName (processor.getPartPresetName (outcome.part));
         }
         if (hooks.updateUndoRedo)
             hooks.updateUndoRedo();

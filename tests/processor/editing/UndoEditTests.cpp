@@ -47,6 +47,51 @@ TEST_F (UndoEdits, UndoRestoresEffectKindsValuesAndThePresetName)
     EXPECT_EQ (processor.getPartPresetName (0), "After");
 }
 
+TEST_F (UndoEdits, NamingOrPromptingASoundRenamesItsEntrySoUndoAndRedoRestoreBoth)
+{
+    processor.setEditedPartPresetName ("First");   // an empty history: only the slots change
+    processor.setPartPrompt (0, "first prompt");
+    ASSERT_EQ (processor.getUndoHistory (0)->size(), 0);
+    EXPECT_EQ (processor.getPartPresetName (0), "First");
+
+    edit ("filterCutoff", 1234.0f);
+    processor.setEditedPartPresetName ("Second");
+    processor.setPartPrompt (0, "second prompt");
+    processor.setPartPresetName (3, "Elsewhere");   // another part's history is not this one's
+    ASSERT_EQ (processor.getUndoHistory (0)->size(), 2);
+
+    struct Step
+    {
+        const char* name;
+        bool redo;
+        const char* presetName;
+        const char* prompt;
+    };
+    const Step steps[] = {
+        { "undo", false, "First", "first prompt" },
+        { "redo", true, "Second", "second prompt" },
+        { "undo again", false, "First", "first prompt" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        const int revision = processor.getPromptRevision();
+        ASSERT_TRUE (step.redo ? processor.redoEdit() : processor.undoEdit());
+        EXPECT_EQ (processor.getPartPresetName (0), step.presetName);
+        EXPECT_EQ (processor.getLastPromptSlots().get (0), step.prompt);
+        EXPECT_EQ (processor.getPromptRevision(), revision + 1) << "the prompt panel follows";
+    }
+
+    // A step between two entries of one prompt leaves the prompt revision alone, so a prompt the
+    // user typed into the panel is not replaced by an undo of a knob turn.
+    ASSERT_TRUE (processor.redoEdit());
+    edit ("filterCutoff", 2345.0f);
+    const int revision = processor.getPromptRevision();
+    ASSERT_TRUE (processor.undoEdit());
+    EXPECT_EQ (processor.getPromptRevision(), revision);
+    EXPECT_EQ (processor.getLastPromptSlots().get (0), "second prompt");
+}
+
 TEST_F (UndoEdits, AnEditIsRecordedOnThePartItBeganOn)
 {
     processor.beginUndoableEdit();

@@ -182,6 +182,47 @@ TEST_F (AssistantActionsTest, EveryRequestTellsTheEditorThatItTookThePrompt)
     }
 }
 
+TEST_F (AssistantActionsTest, AResultIsNamedOnThePartThatAskedWhicheverPartIsEditedNow)
+{
+    // The sound goes to the part that asked; so do its name and the undo entry of that name.
+    struct Case
+    {
+        const char* name;
+        bool refine;
+        int asking, switchedTo;
+    };
+    const Case cases[] = { { "generate", false, 3, 5 }, { "refine", true, 7, 9 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor->setPartPresetName (c.asking, "Asking Sound");
+        processor->setPartPresetName (c.switchedTo, "Other Sound");
+        const float otherCutoff = processor->getPartParamById (c.switchedTo, "filterCutoff", -1.0f);
+        processor->selectEditedPart (c.asking);
+        service.routeJson (kGenerate, soundReply ("Glass Pad", 900.0));
+        patchName.clear();
+
+        if (c.refine)
+            actions->refinePrompt ("glassier");
+        else
+            actions->generatePrompt ("glassy pad");
+        processor->selectEditedPart (c.switchedTo);   // before the result is delivered
+        ASSERT_TRUE (waitUntilIdle());
+
+        EXPECT_EQ (processor->getPartPresetName (c.asking), "Glass Pad");
+        EXPECT_EQ (processor->getPartPresetName (c.switchedTo), "Other Sound");
+        EXPECT_FLOAT_EQ (processor->getPartParamById (c.switchedTo, "filterCutoff", -1.0f), otherCutoff);
+        EXPECT_TRUE (patchName.isEmpty()) << "the header shows the edited part, which did not change";
+
+        processor->getParameterRamp().stop();
+        processor->selectEditedPart (c.asking);
+        ASSERT_TRUE (processor->undoEdit());
+        EXPECT_EQ (processor->getPartPresetName (c.asking), "Asking Sound");
+        ASSERT_TRUE (processor->redoEdit());
+        EXPECT_EQ (processor->getPartPresetName (c.asking), "Glass Pad");
+    }
+}
+
 TEST_F (AssistantActionsTest, SendLogSaysWhatItSendsAndSendsTheHostAndPrompt)
 {
     service.routeJson (kGenerate, failureReply ("network_busy", "Busy"), 503);

@@ -104,7 +104,7 @@ PresetLoadOutcome loadPresetFileIntoEditedPart (OrvexSynthAudioProcessor& proces
         outcome.errorText = kPresetNoSoundText;
         return outcome;
     }
-    processor.getLastPromptSlots().set (processor.getEditedPart(), data.prompt);
+    processor.setPartPrompt (processor.getEditedPart(), data.prompt);
     processor.setEditedPartPresetName (data.name);
     outcome.loaded = true;
     outcome.name = data.name;
