@@ -338,7 +338,8 @@ juce::Point<int> transportStepCentre (int direction)
 }
 
 // ">" in the header on the AI tab loads the next preset, whose prompt the panel then shows;
-// afterwards "<" steps back and the SYNTH tab is on again.
+// afterwards "<" steps back and the SYNTH tab is on again. Then ">" and undo: the header, the
+// rack and the prompt are the first sound's again.
 void appendPromptAfterPresetStepShots (std::vector<Shot>& shots)
 {
     shots.push_back ({ "ai-after-next-preset",
@@ -351,6 +352,15 @@ void appendPromptAfterPresetStepShots (std::vector<Shot>& shots)
                            w.click (transportStepCentre (-1));
                            w.click (tabCentre (1));
                        } });
+    shots.push_back ({ "ai-after-undo-of-next-preset",
+                       [] (Window& w) {
+                           w.click (tabCentre (0));
+                           w.click (transportStepCentre (1));
+                           runMessageLoop (300);
+                           w.click (fxUndoPoints().undoButton);
+                           runMessageLoop (300);
+                       },
+                       [] (Window& w) { w.click (tabCentre (1)); } });
 }
 
 // ---- the assistant's account card and help and feedback window ----
