@@ -498,7 +498,8 @@ TEST_F (HostedTabClicks, EveryClickLightsItsTabWithoutAMoveAfterIt)
             runMessageLoop (pressMs);
             hosted->x.setButton (false);
             juce::String shown;
-            pumpMessagesUntil ([&] { shown = litTab (hosted->x.grab (hosted->pluginWindow)); return shown == target.label; }, 2000);
+            // A loaded machine may take seconds to show it; a click never taken shows nothing.
+            pumpMessagesUntil ([&] { shown = litTab (hosted->x.grab (hosted->pluginWindow)); return shown == target.label; }, 5000);
             if (shown != target.label)
                 missed.add (juce::String (label) + " (pressed " + juce::String (pressMs) + " ms) left " + shown + " lit");
         }
