@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // Shows a pop-up menu that a mouse press asked for, once the window-system events already read
 // at that press have been handled.
 //
@@ -12,5 +14,7 @@
 // own window: a window that the window manager does not manage, from which it may take the focus
 // back, after which the plug-in counts as a background process and closes the menu as soon as
 // the pointer moves. Shown one message later, the menu finds the focus where a left click leaves
-// it, on the editor's window. Nothing is shown when the options' target component has gone.
-void showMenuAfterPress (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options);
+// it, on the editor's window. Nothing is shown, and nothing called back, when the options' target
+// component has gone. onResult, when set, gets the chosen item's id (0 when dismissed).
+void showMenuAfterPress (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                         std::function<void (int)> onResult = {});

@@ -7,15 +7,16 @@
 // plug-in window the keyboard focus. The sound-design panel shows each engine's sections and the
 // MOD tab, dims what has no effect, and its knobs change what the part plays. Clicks on the
 // header's tabs, into and out of MOD with presses of 40 to 130 ms, each light their tab. Before
-// anything was clicked, a right-click on a control or on a rack row leaves the keyboard focus where
-// a left click does and opens a menu that stays, also under a window manager that takes the focus
-// from windows it does not manage, and a hover shows a tip; the floating windows carry their
-// dialogs' names as titles.
+// anything was clicked, a right-click on a control or on a rack row, and the first right-click in
+// the preset browser's window, leave the keyboard focus where a left click does and open a menu
+// that stays, also under a window manager that takes the focus from windows it does not manage,
+// and a hover shows a tip; the floating windows carry their dialogs' names as titles.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
 #include "platform/UserFolders.h"
 #include "processor/PluginProcessor.h"
+#include "processor/persistence/PresetFiles.h"
 #include "processor/support/HostTestSupport.h"
 #include "ui/assistant/FeedbackDialog.h"
 #include "ui/editor/presets/LoadPresetDialog.h"
@@ -497,7 +498,8 @@ TEST_F (HostedTabClicks, EveryClickLightsItsTabWithoutAMoveAfterIt)
             runMessageLoop (pressMs);
             hosted->x.setButton (false);
             juce::String shown;
-            pumpMessagesUntil ([&] { shown = litTab (hosted->x.grab (hosted->pluginWindow)); return shown == target.label; }, 2000);
+            // A loaded machine may take seconds to show it; a click never taken shows nothing.
+            pumpMessagesUntil ([&] { shown = litTab (hosted->x.grab (hosted->pluginWindow)); return shown == target.label; }, 5000);
             if (shown != target.label)
                 missed.add (juce::String (label) + " (pressed " + juce::String (pressMs) + " ms) left " + shown + " lit");
         }
@@ -564,22 +566,23 @@ protected:
         return -1;
     }
 
-    // Right-clicks the editor's point as the first thing done in the window, moves the pointer by
-    // steps onto the item at that place of the menu, and chooses the item once the pointer has
-    // rested there well past the menu's check, every 50 ms, of whether the process is in front.
-    // Meanwhile a window manager that keeps the focus on the windows it manages takes it from one
-    // it does not manage (a menu's) and gives it to its own window around the host's.
-    static void rightClickAndChoose (juce::Point<int> at, std::pair<int, int> place)
+    // Right-clicks a point of one of the plug-in's windows as the first thing done in that window,
+    // moves the pointer by steps onto the item at that place of the menu, and chooses the item
+    // once the pointer has rested there well past the menu's check, every 50 ms, of whether the
+    // process is in front. Meanwhile a window manager that keeps the focus on the windows it
+    // manages takes it from one it does not manage (a menu's) and gives it to its own frame
+    // around the window.
+    static void rightClickAndChoose (unsigned long window, juce::Point<int> at, std::pair<int, int> place)
     {
         const auto [itemTop, itemHeight] = place;
         ASSERT_GE (itemTop, 0) << "no such item in the menu";
         auto& x = hosted->x;
         const auto below = x.topWindow();
-        hosted->click (at, 3);
+        hosted->clickInWindow (window, at, 3);
         unsigned long menu = 0;
         ASSERT_TRUE (pumpMessagesUntil ([&] { return (menu = x.topWindow()) != below; }, 10000)) << "no menu opened";
 
-        const auto from = x.screenBounds (hosted->pluginWindow).getPosition() + at;
+        const auto from = x.screenBounds (window).getPosition() + at;
         const auto menuBounds = x.screenBounds (menu);
         const juce::Point<int> item (menuBounds.getX() + 30, menuBounds.getY() + itemTop + itemHeight / 2);
         for (int i = 1; i <= 6; ++i)
@@ -588,12 +591,13 @@ protected:
             runMessageLoop (80);
         }
 
-        // The keyboard focus is where a left click leaves it: on the plug-in's window inside the
-        // host's, not on the menu's own window.
+        // The keyboard focus is where a left click leaves it: on the window clicked, or with the
+        // pointer under a window manager that makes it follow the pointer, not on the menu's own
+        // window.
         const auto focus = x.inputFocus();
-        EXPECT_TRUE (x.isWithin (focus, hosted->pluginWindow)) << "the right-click left the keyboard focus on window 0x" << std::hex << focus;
+        EXPECT_TRUE (focus == 0 || x.isWithin (focus, window)) << "the right-click left the keyboard focus on window 0x" << std::hex << focus;
         if (focus != 0 && x.isOverrideRedirect (focus))
-            x.setInputFocus (x.parentOf (reinterpret_cast<unsigned long> (hosted->hostWindow->getPeer()->getNativeHandle())));
+            x.setInputFocus (x.frameOf (window));
         for (int i = 1; i <= 4; ++i)
         {
             x.movePointer (item + juce::Point<int> (4 * i, 0));
@@ -613,6 +617,10 @@ class HostedEditorFirstRightClickOnARackRow : public HostedEditorFirstRightClick
 {
 };
 
+class HostedEditorFirstRightClickInThePresetBrowser : public HostedEditorFirstRightClick
+{
+};
+
 class HostedEditorHoveredBeforeAnyClick : public OX4Test::HostedDefaultSoundSuite
 {
 };
@@ -625,7 +633,7 @@ TEST_F (HostedEditorFirstRightClick, OpensAMenuThatStaysWhileThePointerMovesInto
 
     // The right-click on FILTER "Cut", onto "Learn MIDI CC".
     const auto at = hosted->referenceEditor->getLocalArea (&cutoff, cutoff.getLocalBounds()).getCentre();
-    rightClickAndChoose (at, itemPlace (paramMenuOf (cutoff), "Learn MIDI CC"));
+    rightClickAndChoose (hosted->pluginWindow, at, itemPlace (paramMenuOf (cutoff), "Learn MIDI CC"));
     if (HasFatalFailure())
         return;
 
@@ -642,7 +650,7 @@ TEST_F (HostedEditorFirstRightClickOnARackRow, OpensTheRowMenuThatStaysAndOpensT
     juce::PopupMenu rowMenu;
     rowMenu.addSectionHeader ("Part 2");
     rowMenu.addItem ("Load Preset...", [] {});
-    rightClickAndChoose (at, itemPlace (rowMenu, "Load Preset..."));
+    rightClickAndChoose (hosted->pluginWindow, at, itemPlace (rowMenu, "Load Preset..."));
     if (HasFatalFailure())
         return;
 
@@ -650,6 +658,58 @@ TEST_F (HostedEditorFirstRightClickOnARackRow, OpensTheRowMenuThatStaysAndOpensT
                                                                                 LoadPresetDialog::kHeight) != 0; },
                                     10000))
         << "the preset browser did not open";
+}
+
+TEST_F (HostedEditorFirstRightClickInThePresetBrowser, OpensTheDeleteMenuOfAUserRowThatStaysAndDeletesThePreset)
+{
+    // A user preset of the default sound's category, so that its row shows beside the one of the
+    // sound that plays.
+    const auto& root = hosted->reference->getPresetsRoot();
+    ASSERT_TRUE (saveUserPreset (root, "Kept Tine", "my own tine", {}, { "keys" }, false, 0).wasOk());
+    const auto file = userPresetFile (root, "Kept Tine");
+    ASSERT_TRUE (file.existsAsFile());
+
+    // The browser of this process over the same presets folder, as the editor opens it: the
+    // place of the row's delete mark.
+    auto& editor = *hosted->referenceEditor;
+    auto& actions = editor.getPresetActions();
+    const auto name = hosted->reference->getPartPresetName (0);
+    actions.trackPresetName (name);
+    LoadPresetDialog expected (root);
+    expected.setSize (LoadPresetDialog::kWidth, LoadPresetDialog::kHeight);
+    expected.restoreViewState (hosted->reference->getPresetDialogViewState());
+    expected.setLoadedPreset (actions.getTrackedFile(), name);
+    const auto& rows = expected.getShownRows();
+    int row = 0;
+    while (row < rows.size() && expected.getEntries()[rows[row]].file != file)
+        ++row;
+    ASSERT_LT (row, rows.size()) << "the browser does not list the user preset";
+    auto& list = expected.getList();
+    const auto rowArea = list.getRowPosition (row, true);
+    ASSERT_TRUE (list.getLocalBounds().contains (rowArea)) << "the user preset's row is not on show";
+    const auto at = expected.getLocalArea (&list, rowArea).getTopRight() + juce::Point<int> (-14, rowArea.getHeight() / 2);
+
+    // The patch name opens "LOAD PRESET"; once it shows, the right-click on the row's delete mark
+    // is the first thing done in its window, onto the menu's delete item.
+    hosted->click (editor.getLayout().transport.getCentre());
+    auto& x = hosted->x;
+    unsigned long browser = 0;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return (browser = x.findDescendantOfSize (x.rootWindow(), LoadPresetDialog::kWidth,
+                                                                                   LoadPresetDialog::kHeight)) != 0; },
+                                    10000))
+        << "the preset browser did not open";
+    const auto shown = expected.createComponentSnapshot (expected.getLocalBounds());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return mismatchShare (x.grab (browser), shown, shown.getBounds()) < 0.01; }, 10000))
+        << "the browser does not show what this process's browser shows";
+    const juce::String deleteItem ("Delete \"Kept Tine\"");
+    juce::PopupMenu deleteMenu;
+    deleteMenu.addItem (1, deleteItem);
+    deleteMenu.addItem (2, "Cancel");
+    rightClickAndChoose (browser, at, itemPlace (deleteMenu, deleteItem));
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! file.existsAsFile(); }, 10000)) << "the delete item did not delete the preset";
 }
 
 TEST_F (HostedEditorHoveredBeforeAnyClick, ShowsTheTipOfTheMenuButton)

@@ -121,9 +121,12 @@ struct HostedWindow
     }
 
     // Moves the pointer to a point of the editor and clicks a button there: 1 the left, 3 the right.
-    void click (juce::Point<int> at, int button = 1)
+    void click (juce::Point<int> at, int button = 1) { clickInWindow (pluginWindow, at, button); }
+
+    // The same at a point of another window that the plug-in opened (its top-left corner at 0, 0).
+    void clickInWindow (unsigned long window, juce::Point<int> at, int button = 1)
     {
-        x.movePointer (x.screenBounds (pluginWindow).getPosition() + at);
+        x.movePointer (x.screenBounds (window).getPosition() + at);
         runMessageLoop (100);
         x.setButton (true, button);
         runMessageLoop (60);

@@ -113,6 +113,30 @@ unsigned long XSession::parentOf (unsigned long window) const
     return static_cast<unsigned long> (parent);
 }
 
+unsigned long XSession::frameOf (unsigned long window) const
+{
+    const auto root = rootWindow();
+    if (root == 0)
+        return 0;
+    // A window manager sets WM_STATE on each window it manages, never on its own frames.
+    const auto wmState = XInternAtom (state->display, "WM_STATE", False);
+    unsigned long frame = root;
+    for (; window != 0 && window != root; window = parentOf (window))
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty (state->display, static_cast<::Window> (window), wmState, 0, 0, False, AnyPropertyType, &type,
+                                &format, &count, &remaining, &data) == Success
+            && type != None)
+            frame = parentOf (window);
+        if (data != nullptr)
+            XFree (data);
+    }
+    return frame;
+}
+
 bool XSession::isWithin (unsigned long window, unsigned long ancestor) const
 {
     for (; window != 0; window = parentOf (window))

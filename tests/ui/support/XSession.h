@@ -25,6 +25,10 @@ public:
     unsigned long topWindow() const;
     // The window directly above the window; 0 for the root or without a display.
     unsigned long parentOf (unsigned long window) const;
+    // The frame a window manager put around the top-level window that holds the window (the
+    // parent of the highest ancestor that the manager marked as managed); the root when no
+    // window manager manages it; 0 without a display.
+    unsigned long frameOf (unsigned long window) const;
     // True when the window is the ancestor itself or lies anywhere below it.
     bool isWithin (unsigned long window, unsigned long ancestor) const;
     // True for a window that asked window managers to leave it alone (a pop-up menu's).

@@ -3,6 +3,7 @@
 #include "processor/persistence/PresetFiles.h"
 #include "ui/editor/presets/PresetBrowserModel.h"
 #include "ui/foundation/Fonts.h"
+#include "ui/foundation/MenuAfterPress.h"
 #include "ui/foundation/Plates.h"
 #include "ui/foundation/Shadows.h"
 
@@ -84,8 +85,7 @@ LoadPresetDialog::LoadPresetDialog (juce::String root) : presetsRoot (std::move 
 
     presentMenu = [this] (const juce::PopupMenu& menu, std::function<void (int)> done)
     {
-        juce::PopupMenu copy (menu);
-        copy.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&list), std::move (done));
+        showMenuAfterPress (menu, juce::PopupMenu::Options().withTargetComponent (&list), std::move (done));
     };
 
     rebuildCategoryChips();

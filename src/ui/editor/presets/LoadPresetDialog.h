@@ -34,7 +34,8 @@ public:
     std::function<void()> onClose;
 
     // Shows a pop-up menu of the dialog and calls back with the chosen item (0 when dismissed).
-    // Tests put a presenter of their own here; by default the menu is shown beside the list.
+    // Tests put a presenter of their own here; by default the menu is shown beside the list once
+    // the press that asked for it has been handled (showMenuAfterPress).
     std::function<void (const juce::PopupMenu&, std::function<void (int)>)> presentMenu;
 
     // Starts listening for presses outside the dialog (posted, so the opening press does not count).
