@@ -3,6 +3,11 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <limits>
+
+// The arpeggiator's notes reach the voices unchanged, above 127 too.
+static_assert (Arpeggiator::kHighestNote <= std::numeric_limits<decltype (PartEvent::note)>::max());
+
 namespace
 {
 bool isMemberChannel (const PartRenderJob& job, int channel) noexcept

@@ -50,7 +50,7 @@ void Arpeggiator::configure (double blockTempo, int modeIndex, int rateIndex, fl
     mode = std::clamp (modeIndex, 0, 3);
     stepBeats = std::max (static_cast<float> (noteValueBeats[std::clamp (rateIndex, 0, kNoteValueCount - 1)]), 0.0625f);
     gate = std::clamp (gateValue, 0.05f, 1.0f);
-    octaves = std::clamp (octaveIndex + 1, 1, 4);
+    octaves = std::clamp (octaveIndex + 1, 1, kMaxOctaves);
 }
 
 int Arpeggiator::step (Emitted* out) noexcept
@@ -108,7 +108,7 @@ int Arpeggiator::step (Emitted* out) noexcept
 
     const auto& entry = held[(size_t) (g % h)];
     const int next = entry.note + 12 * (g / h);
-    if (next >= 0 && next <= 127)
+    if (next >= 0)
     {
         out[count++] = { true, next, entry.velocity };
         note = next;

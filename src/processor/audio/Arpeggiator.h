@@ -8,6 +8,9 @@
 struct Arpeggiator
 {
     static constexpr uint64_t kRandomSeed = 0x415250;   // 4280912
+    static constexpr int kMaxOctaves = 4;
+    // The highest note the stepper plays: the top key raised by the octaves above the first.
+    static constexpr int kHighestNote = 127 + 12 * (kMaxOctaves - 1);
 
     struct HeldNote
     {
@@ -64,7 +67,8 @@ struct Arpeggiator
     void configure (double blockTempo, int modeIndex, int rateIndex, float gateValue, int octaveIndex) noexcept;
 
     // One sample of the stepper: writes up to two notes (an off before an on) into out and returns
-    // their count. Notes outside 0..127 are dropped before they reach any key-indexed table.
+    // their count. Octaves above the highest held key go past 127 (up to kHighestNote) and are
+    // passed on as they are: the voices take their pitch from the note number.
     int step (Emitted* out) noexcept;
 
     // The samples until the stepper next needs to run (0 = no limit).

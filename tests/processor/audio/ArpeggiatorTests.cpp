@@ -106,16 +106,50 @@ TEST (Arpeggiator, ASingleNoteInUpDownRepeatsAndExtremeTemposKeepTheirMinimumLen
     EXPECT_EQ (heard[2].sample, 16);  // steps of at least 16
 }
 
-TEST (Arpeggiator, NotesAboveTheKeyRangeAreDroppedAndHeldKeysStaySorted)
+// The octaves above a high key go past 127: every step sounds, each note ending at its gate
+// (gate 0.5 of 6000-sample steps) before the next one starts.
+TEST (Arpeggiator, OctavesAboveTheTopKeyPlayPast127WithTheirNoteOffsAtTheGate)
+{
+    struct Case { int mode; int octaveIndex; std::vector<int> keys; std::vector<int> notes; };
+    const Case cases[] = {
+        { 0, 3, { 100 }, { 100, 112, 124, 136, 100, 112, 124, 136 } },
+        { 1, 3, { 100 }, { 136, 124, 112, 100, 136, 124, 112, 100 } },
+        { 2, 2, { 120, 127 }, { 120, 127, 132, 139, 144, 151, 144, 139 } },
+        { 0, 1, { 110, 127 }, { 110, 127, 122, 139, 110, 127, 122, 139 } },
+        { 3, 3, { 100, 127 }, { 139, 136, 139, 136, 112, 163, 100, 136 } },
+    };
+    for (const auto& c : cases)
+    {
+        Arpeggiator arp;
+        arp.reset (48000.0);
+        arp.active = true;
+        arp.configure (120.0, c.mode, 0, 0.5f, c.octaveIndex);
+        for (int key : c.keys)
+            arp.press (key, 1.0f);
+        const auto heard = run (arp, 8 * 6000);
+        EXPECT_EQ (notesOn (heard), c.notes) << "mode " << c.mode << ", octave index " << c.octaveIndex;
+        ASSERT_EQ (heard.size(), 2 * c.notes.size()) << "mode " << c.mode;
+        for (size_t i = 0; i < heard.size(); i += 2)
+        {
+            const int step = (int) (i / 2);
+            EXPECT_TRUE (heard[i].on);
+            EXPECT_EQ (heard[i].sample, step * 6000);
+            EXPECT_FALSE (heard[i + 1].on);
+            EXPECT_EQ (heard[i + 1].note, heard[i].note);
+            EXPECT_EQ (heard[i + 1].sample, step * 6000 + 3000);
+        }
+    }
+}
+
+TEST (Arpeggiator, KeysOutsideTheKeyRangeAreIgnoredAndHeldKeysStaySorted)
 {
     Arpeggiator arp;
     arp.reset (48000.0);
     arp.active = true;
-    arp.configure (120.0, 0, 0, 0.5f, 3); // four octaves
     arp.press (120, 1.0f);
     arp.press (200, 1.0f);  // not a key
+    arp.press (-1, 1.0f);
     EXPECT_EQ (arp.heldCount, 1);
-    EXPECT_EQ (notesOn (run (arp, 4 * 6000)), (std::vector<int> { 120 }));
 
     arp.press (50, 0.5f);
     arp.press (30, 0.5f);

@@ -21,6 +21,35 @@ protected:
         processor.setPlayConfigDetails (0, 2, rate, block);
         processor.prepareToPlay (rate, block);
     }
+
+    // The keys of part 1's voices whose gate is down.
+    std::vector<int> gatedKeys()
+    {
+        std::vector<int> keys;
+        for (const auto& v : processor.getPartEngine (0)->pool.voices)
+            if (v.gate != 0)
+                keys.push_back (v.key);
+        return keys;
+    }
+
+    // Part 1 with the arpeggiator on at "1/16" and gate 0.5 (6000-sample steps at 120 BPM and
+    // 48 kHz, 3000-sample notes), prepared for blocks of 8 samples.
+    void prepareArpeggiator (float octaveIndex)
+    {
+        processor.loadInitSound (0);
+        processor.setPartParam (0, "arpEnabled", 1.0f);
+        processor.setPartParam (0, "arpRate", 0.0f);
+        processor.setPartParam (0, "arpGate", 0.5f);
+        processor.setPartParam (0, "arpOctaves", octaveIndex);
+        prepare (48000.0, 8);
+    }
+
+    // Blocks of 8 samples until at least sample has been rendered.
+    void renderUpTo (int& rendered, int sample)
+    {
+        for (; rendered < sample; rendered += 8)
+            render (1, 8, {});
+    }
 };
 
 TEST_F (AudioPathTest, ANoteOnChannelOneSoundsAndChannelTwoStaysSilentUntilPartTwoHasASound)
@@ -324,26 +353,7 @@ TEST_F (AudioPathTest, OutputIsBitIdenticalWithMulticoreOnAndOffAndBetweenRuns)
 // stepper's notes start on their exact samples (6000-sample steps at 120 BPM "1/16", gate 0.5).
 TEST_F (AudioPathTest, TheArpeggiatorPlaysItsStepsOnTheirSamples)
 {
-    processor.loadInitSound (0);
-    processor.setPartParam (0, "arpEnabled", 1.0f);
-    processor.setPartParam (0, "arpRate", 0.0f);
-    processor.setPartParam (0, "arpGate", 0.5f);
-    prepare (48000.0, 8);
-
-    const auto gatedKeys = [&]
-    {
-        std::vector<int> keys;
-        for (const auto& v : processor.getPartEngine (0)->pool.voices)
-            if (v.gate != 0)
-                keys.push_back (v.key);
-        return keys;
-    };
-    const auto renderUpTo = [&] (int& rendered, int sample)
-    {
-        for (; rendered < sample; rendered += 8)
-            render (1, 8, {});
-    };
-
+    prepareArpeggiator (0.0f);
     render (1, 8, { { 0, 0, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100) },
                     { 0, 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) } });
     int rendered = 8;
@@ -356,5 +366,26 @@ TEST_F (AudioPathTest, TheArpeggiatorPlaysItsStepsOnTheirSamples)
     EXPECT_TRUE (gatedKeys().empty());
     renderUpTo (rendered, 6008);
     EXPECT_EQ (gatedKeys(), std::vector<int> { 64 });
+}
+
+// Four octaves up from key 100 go past 127: the step to 136 sounds on a voice at that note's
+// pitch like the others, and the arpeggiator's note-off ends it at the gate.
+TEST_F (AudioPathTest, TheArpeggiatorsNotesAbove127ReachTheVoicesAndEndAtTheirGate)
+{
+    prepareArpeggiator (3.0f);
+    render (1, 8, { { 0, 0, juce::MidiMessage::noteOn (1, 100, (juce::uint8) 100) } });
+    int rendered = 8;
+    const int notes[] = { 100, 112, 124, 136, 100 };
+    for (int step = 0; step < 5; ++step)
+    {
+        SCOPED_TRACE ("step " + std::to_string (step));
+        renderUpTo (rendered, step * 6000 + 8);
+        ASSERT_EQ (gatedKeys(), std::vector<int> { notes[step] });
+        for (const auto& v : processor.getPartEngine (0)->pool.voices)
+            if (v.gate != 0)
+                EXPECT_EQ (v.currentNote, notes[step]);
+        renderUpTo (rendered, step * 6000 + 3008);
+        EXPECT_TRUE (gatedKeys().empty());
+    }
 }
 } // namespace
