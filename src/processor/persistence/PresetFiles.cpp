@@ -8,9 +8,11 @@
 
 namespace
 {
+bool isControlCharacter (juce::juce_wchar c) { return c < 0x20 || c == 0x7f; }
+
 bool escapedAnywhere (juce::juce_wchar c)
 {
-    return c < 0x20 || c == 0x7f || juce::String ("\"%*/:<>?\\|").containsChar (c);
+    return isControlCharacter (c) || juce::String ("\"%*/:<>?\\|").containsChar (c);
 }
 
 bool isReservedDeviceName (const juce::String& upper)
@@ -50,6 +52,26 @@ juce::String withCrLf (const juce::String& text)
         previous = c;
     }
     return out.toUTF8();
+}
+
+bool isLineBreak (juce::juce_wchar c) { return c == '\n' || c == '\r'; }
+
+// The text without the characters for which drop is true.
+template <typename Drop>
+juce::String withoutCharacters (const juce::String& text, Drop drop)
+{
+    bool any = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty() && ! any;)
+        any = drop (p.getAndAdvance());
+    if (! any)
+        return text;   // the common case: shared, not copied
+
+    // One pass into a stream: the text may be long (a name from the service, say).
+    juce::MemoryOutputStream kept ((size_t) text.getNumBytesAsUTF8() + 1);
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (const auto c = p.getAndAdvance(); ! drop (c))
+            kept.appendUTF8Char (c);
+    return kept.toUTF8();
 }
 } // namespace
 
@@ -128,33 +150,32 @@ juce::String presetNameFromFileName (const juce::String& stem)
 
 juce::String withoutControlCharacters (const juce::String& text)
 {
-    const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || c == 0x7f; };
-    bool any = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty() && ! any;)
-        any = isControl (p.getAndAdvance());
-    if (! any)
-        return text;   // the common case: shared, not copied
+    return withoutCharacters (text, isControlCharacter);
+}
 
-    // One pass into a stream: the text may be long (a name from the service, say).
-    juce::MemoryOutputStream kept ((size_t) text.getNumBytesAsUTF8() + 1);
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (const auto c = p.getAndAdvance(); ! isControl (c))
-            kept.appendUTF8Char (c);
-    return kept.toUTF8();
+juce::String withoutControlCharactersButLineBreaks (const juce::String& text)
+{
+    return withoutCharacters (text, [] (juce::juce_wchar c) { return isControlCharacter (c) && ! isLineBreak (c); });
+}
+
+std::optional<juce::String> presetTextOf (const juce::var& value)
+{
+    if (value.isBool())
+        return juce::String ((bool) value ? "true" : "false");
+    if (value.isString() || value.isInt() || value.isInt64() || value.isDouble())
+        return value.toString();
+    return std::nullopt;
 }
 
 juce::String presetNameIn (const juce::var& preset, const juce::File& file)
 {
-    const auto* object = preset.getDynamicObject();
-    const auto name = object != nullptr ? object->getProperty ("name") : juce::var();
-    const bool usable = object != nullptr && object->hasProperty ("name") && ! name.isObject() && ! name.isArray();
-    return withoutControlCharacters (usable ? name.toString() : presetNameFromFileName (file.getFileNameWithoutExtension()));
+    const auto name = presetTextOf (preset.getProperty ("name", {}));
+    return withoutControlCharacters (name.has_value() ? *name : presetNameFromFileName (file.getFileNameWithoutExtension()));
 }
 
 juce::String presetPromptIn (const juce::var& preset)
 {
-    const auto prompt = preset.getProperty ("prompt", {});
-    return prompt.isString() ? prompt.toString() : juce::String();
+    return presetTextOf (preset.getProperty ("prompt", {})).value_or (juce::String());
 }
 
 juce::StringArray presetTagsIn (const juce::var& preset)
@@ -162,8 +183,8 @@ juce::StringArray presetTagsIn (const juce::var& preset)
     juce::StringArray tags;
     if (const auto* list = preset.getProperty ("tags", {}).getArray())
         for (const auto& tag : *list)
-            if (tag.isString())
-                if (const auto kept = withoutControlCharacters (tag.toString()); kept.isNotEmpty())
+            if (const auto text = presetTextOf (tag); text.has_value())
+                if (const auto kept = withoutControlCharacters (*text); kept.isNotEmpty())
                     tags.add (kept);
     return tags;
 }

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <optional>
 
 // Preset files: one sound per JSON file (format version 2) in the "Factory" or "User" subfolder
 // of the per-user presets folder, named by an escaping of the preset name that gives a legal
@@ -32,12 +33,20 @@ juce::String formatPercentEscape (juce::juce_wchar codePoint);
 // The text without its control characters (U+0000 to U+001F and U+007F): a preset name or tag
 // loses them before it names a file or is drawn, where they would show as empty boxes.
 juce::String withoutControlCharacters (const juce::String& text);
+// The same, keeping the line breaks (U+000A and U+000D): for a text drawn on several lines.
+juce::String withoutControlCharactersButLineBreaks (const juce::String& text);
 
-// The fields of a parsed preset file that the library and the reader show. The name: the "name"
-// member as text (an object or an array counts as absent), else the name decoded from the file
-// name; without control characters. The prompt: the "prompt" member when it is a string, else
-// empty. The tags: the string elements of the "tags" array without control characters, in order,
-// leaving out every other element and the tags that end up empty.
+// The text of a value read from a preset file: a string as it is, a number in decimal ("808",
+// "-2.5"), true and false as those words. Null, an object and an array have no text of their own
+// (nothing): a member holding one counts as absent.
+std::optional<juce::String> presetTextOf (const juce::var& value);
+
+// The fields of a parsed preset file that the library and the reader show, each through
+// presetTextOf. The name: the "name" member's text, else the name decoded from the file name;
+// without control characters. The prompt: the "prompt" member's text as it is (it is cleaned
+// where it is drawn), else empty. The tags: the texts of the "tags" array's elements without
+// control characters, in order, leaving out the elements without text and the tags that end up
+// empty.
 juce::String presetNameIn (const juce::var& preset, const juce::File& file);
 juce::String presetPromptIn (const juce::var& preset);
 juce::StringArray presetTagsIn (const juce::var& preset);

@@ -1,5 +1,6 @@
 #include "ui/assistant/PromptPanel.h"
 
+#include "processor/persistence/PresetFiles.h"
 #include "ui/assistant/SignInGate.h"
 #include "ui/foundation/Fonts.h"
 #include "ui/foundation/OX4LookAndFeel.h"
@@ -144,7 +145,11 @@ void PromptPanel::runWhenSignedIn (std::function<void()> action)
 
 void PromptPanel::setPromptText (const juce::String& text)
 {
-    promptEditor.setText (text.substring (0, kMaxPromptLength), juce::dontSendNotification);
+    // A prompt from a preset file or the service may hold control characters, which the editor
+    // would draw as empty boxes: it shows the text without them but for its line breaks. The
+    // part keeps its prompt as it is.
+    promptEditor.setText (withoutControlCharactersButLineBreaks (text).substring (0, kMaxPromptLength),
+                          juce::dontSendNotification);
     syncChipsFromPrompt();
 }
 

@@ -31,7 +31,8 @@ public:
     std::function<bool()> isSignedIn;
     std::function<void()> onSignInRequested;
 
-    // Replaces the text (cut to 2000 characters) without a change notification; the chips follow.
+    // Replaces the text without a change notification; it shows without control characters but
+    // for line breaks, cut to 2000 characters. The chips follow.
     void setPromptText (const juce::String& text);
     // The text without surrounding white space, at most 2000 characters.
     juce::String getPromptText() const;

@@ -1,7 +1,8 @@
 // Preset, import and marker files that are not what they claim: FIFOs, links to /dev/zero and
 // folders named like presets are skipped unread (with a log line) by the library, the preset
-// operations and the factory installer; preset files are valid JSON for any text; only strings
-// are taken as a preset's tags and prompt, and names lose their control characters.
+// operations and the factory installer; preset files are valid JSON for any text; a preset's
+// name, tags and prompt are the texts of strings, numbers and bools only, and names lose their
+// control characters.
 
 #include "processor/persistence/FactoryInstaller.h"
 #include "processor/persistence/PresetFiles.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace
@@ -175,7 +177,7 @@ TEST_F (OddPresetFiles, WrittenPresetFilesAreValidJsonForEveryControlCharacter)
     EXPECT_EQ (written.refused(), juce::StringArray());
 }
 
-TEST_F (OddPresetFiles, OnlyStringsAreTakenAsTagsAndPromptAndNamesLoseControlCharacters)
+TEST_F (OddPresetFiles, TagsAndPromptAreTextsOfScalarsOnlyAndNamesLoseControlCharacters)
 {
     struct Case
     {
@@ -186,11 +188,11 @@ TEST_F (OddPresetFiles, OnlyStringsAreTakenAsTagsAndPromptAndNamesLoseControlCha
         juce::StringArray tags;
     };
     const Case rows[] = {
-        { "A.json", R"({"name":"A","prompt":{"x":1},"tags":[1,"",{"a":1},"pad",[2],true,null,"lead"]})", "A", "", { "pad", "lead" } },
+        { "A.json", R"({"name":"A","prompt":{"x":1},"tags":[1,"",{"a":1},"pad",[2],true,null,"lead"]})", "A", "", { "1", "pad", "true", "lead" } },
         { "B.json", R"({"name":"B","prompt":["p"],"tags":"pad"})", "B", "", {} },
         { "C.json", R"({"name":"C","prompt":"fine","tags":["keys","bass"]})", "C", "fine", { "keys", "bass" } },
-        { "D.json", R"({"name":{"n":1},"prompt":7,"tags":{"0":"pad"}})", "D", "", {} },
-        { "E.json", R"({"name":12,"prompt":true})", "12", "", {} },
+        { "D.json", R"({"name":{"n":1},"prompt":7,"tags":{"0":"pad"}})", "D", "7", {} },
+        { "E.json", R"({"name":12,"prompt":true})", "12", "true", {} },
         { "F.json", R"({"name":"Bell\u0007 F\u001f","tags":["\u0001","b\u007fc"," "]})", "Bell F", "", { "bc", " " } },
         { "%07G%7F.json", R"({"prompt":"from the file name"})", "G", "from the file name", {} },
     };
@@ -207,6 +209,52 @@ TEST_F (OddPresetFiles, OnlyStringsAreTakenAsTagsAndPromptAndNamesLoseControlCha
         EXPECT_EQ (entries[0].tags, row.tags);
         // An import files it under the same clean name.
         EXPECT_EQ (userPresetFileForFile (root, userPresetsFolder (root).getChildFile (row.file)), userPresetFile (root, row.name));
+    }
+}
+
+// Every kind of JSON value as the name, the prompt and a tag: a string, a number or a bool gives
+// its text, true and false spelt as the file spells them; null, an object and an array have no
+// text and count as absent.
+TEST_F (OddPresetFiles, EveryKindOfValueAsNamePromptAndTag)
+{
+    struct Case
+    {
+        const char* json;
+        const char* text;   // nullptr: no text
+    };
+    const Case rows[] = {
+        { R"("soft pad")", "soft pad" },
+        { "808", "808" },
+        { "-12", "-12" },
+        { "2.5", "2.5" },
+        { "-0.25", "-0.25" },
+        { "true", "true" },
+        { "false", "false" },
+        { "null", nullptr },
+        { R"({"a":1})", nullptr },
+        { "[1,2]", nullptr },
+        { "[]", nullptr },
+    };
+    const auto root = freshRoot();
+    userPresetsFolder (root).createDirectory();
+    const auto fileFor = [&] (int row) { return userPresetsFolder (root).getChildFile ("V" + juce::String (row) + ".json"); };
+    for (int i = 0; i < (int) std::size (rows); ++i)
+    {
+        const juce::String value (rows[i].json);
+        ASSERT_TRUE (fileFor (i).replaceWithText (R"({"name":)" + value + R"(,"prompt":)" + value + R"(,"tags":["first",)" + value + "]}"));
+    }
+    const auto entries = scanPresetLibrary (root);
+    ASSERT_EQ (entries.size(), (int) std::size (rows));
+    for (int i = 0; i < (int) std::size (rows); ++i)
+    {
+        const auto& row = rows[i];
+        SCOPED_TRACE (row.json);
+        const auto* entry = std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.file == fileFor (i); });
+        ASSERT_NE (entry, entries.end());
+        const bool hasText = row.text != nullptr;
+        EXPECT_EQ (entry->name, hasText ? juce::String (row.text) : "V" + juce::String (i));
+        EXPECT_EQ (entry->prompt, hasText ? juce::String (row.text) : juce::String());
+        EXPECT_EQ (entry->tags, hasText ? juce::StringArray ({ "first", row.text }) : juce::StringArray ({ "first" }));
     }
 }
 

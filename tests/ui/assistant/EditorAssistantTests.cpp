@@ -64,6 +64,28 @@ TEST_F (EditorAssistant, AiTabShowsThePromptPanelWithItsButtonsAndChips)
     EXPECT_FALSE (panel.isVisible());
 }
 
+// A part's prompt with control characters (read from a preset file, say) shows without them but
+// for its line breaks, while the part keeps it as it is. The shown text differing from the part's
+// does not make the refresh hand the prompt again.
+TEST_F (EditorAssistant, ThePartsPromptShowsWithoutControlCharactersAndIsHandedOnce)
+{
+    auto& panel = editor->getPromptPanel();
+    const int part = processor->getEditedPart();
+    const auto bell = juce::String::charToString (7), unit = juce::String::charToString (0x1f);
+    const auto stored = "glassy" + bell + " bell\r\nsoft" + unit + " pad";
+    processor->getLastPromptSlots().set (part, stored);
+    for (int i = 0; i < 31; ++i) // off screen, every 30th tick is a full one
+        editor->refreshTick();
+    EXPECT_EQ (panel.getPromptEditor().getText(), "glassy bell\nsoft pad");
+    EXPECT_EQ (processor->getLastPromptSlots().get (part), stored);
+
+    panel.getPromptEditor().setText ("my own words", false);
+    for (int i = 0; i < 61; ++i)
+        editor->refreshTick();
+    EXPECT_EQ (panel.getPromptEditor().getText(), "my own words") << "the prompt was handed once";
+    EXPECT_EQ (processor->getLastPromptSlots().get (part), stored);
+}
+
 TEST_F (EditorAssistant, GenerateWhileSignedOutOpensTheSignInCardAndNothingElse)
 {
     ASSERT_FALSE (processor->getAccountState().isSignedIn());

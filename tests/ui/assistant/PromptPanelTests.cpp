@@ -90,6 +90,38 @@ TEST_F (PromptPanelTest, TextIsCutTo2000CharactersAndTrimmed)
                "Describe a new sound, or ask for a tweak like \"make it darker\"...");
 }
 
+// A prompt from a preset file or the service shows without control characters but for its line
+// breaks (the editor has several lines); the chips and the buttons take the text shown.
+TEST_F (PromptPanelTest, AGivenPromptShowsOnlyItsLineBreaksOfTheControlCharacters)
+{
+    juce::String allOfThem;
+    for (juce::juce_wchar c = 1; c <= 0x7f; ++c)   // a juce::String cannot hold U+0000
+    {
+        const bool control = c < 0x20 || c == 0x7f;
+        const bool shown = ! control || c == '\n' || c == '\r';
+        const auto text = "warm" + juce::String::charToString (c) + "pad";
+        panel.setPromptText (text);
+        EXPECT_EQ (panel.getPromptEditor().getText(), shown ? text : juce::String ("warmpad")) << "U+" << (int) c;
+        if (control)
+            allOfThem << juce::String::charToString (c);
+    }
+    panel.setPromptText ("Warm" + allOfThem + "Dark");
+    EXPECT_EQ (panel.getPromptEditor().getText(), "Warm\n\rDark");
+    panel.setPromptText ("glassy bell\r\nsoft pad");
+    EXPECT_EQ (panel.getPromptEditor().getText(), "glassy bell\nsoft pad") << "the editor's own line end";
+
+    // The limit counts what is shown.
+    panel.setPromptText (juce::String::repeatedString (juce::String ("a") + juce::String::charToString (1), 2500));
+    EXPECT_EQ (panel.getPromptEditor().getText(), juce::String::repeatedString ("a", 2000));
+
+    panel.setPromptText ("warm," + juce::String::charToString (1) + " dark" + juce::String::charToString (0x7f));
+    EXPECT_TRUE (chipFor ("Warm")->getToggleState());
+    EXPECT_TRUE (chipFor ("Dark")->getToggleState());
+    panel.getGenerateButton().triggerClick();
+    pump();
+    EXPECT_EQ (generated, juce::StringArray ("warm, dark"));
+}
+
 TEST_F (PromptPanelTest, ButtonsRunOnlyWhenSignedInAndReadTheTextWhenTheyRun)
 {
     panel.setPromptText ("  glassy pad ");

@@ -1,5 +1,7 @@
 #include "ui/editor/presets/PresetBrowserModel.h"
 
+#include "processor/persistence/PresetFiles.h"
+
 #include <algorithm>
 #include <set>
 
@@ -158,8 +160,10 @@ PresetDialogLayout layoutPresetDialog (int width, int height, int chipAreaHeight
 
 juce::String presetRowDetailText (const PresetLibraryEntry& entry)
 {
+    // The prompt is kept in the entry as the file holds it; a single line shows no control
+    // character (the tags have none).
     auto text = entry.tags.joinIntoString (" / ");
-    if (entry.prompt.isNotEmpty())
-        text << (text.isNotEmpty() ? "  -  " : "") << entry.prompt;
+    if (const auto prompt = withoutControlCharacters (entry.prompt); prompt.isNotEmpty())
+        text << (text.isNotEmpty() ? "  -  " : "") << prompt;
     return text;
 }

@@ -107,6 +107,25 @@ TEST (PresetBrowserRules, ChipsFilterLoadedAndBadges)
     EXPECT_EQ (duplicatePresetNames (entries), juce::StringArray ("Deep"));
 }
 
+// The second line is a single line: a prompt shows none of its control characters, line breaks
+// included, and a prompt of nothing else adds no separator.
+TEST (PresetBrowserRules, TheDetailLineDrawsNoControlCharacter)
+{
+    juce::String allOfThem;
+    for (juce::juce_wchar c = 1; c <= 0x7f; ++c)   // a juce::String cannot hold U+0000
+    {
+        const bool control = c < 0x20 || c == 0x7f;
+        const auto prompt = "a" + juce::String::charToString (c) + "b";
+        EXPECT_EQ (presetRowDetailText (entry ("P", { "pad" }, false, false, 0, 0, prompt)),
+                   "pad  -  " + (control ? juce::String ("ab") : prompt))
+            << "U+" << (int) c;
+        if (control)
+            allOfThem << juce::String::charToString (c);
+    }
+    EXPECT_EQ (presetRowDetailText (entry ("P", { "pad" }, false, false, 0, 0, allOfThem)), "pad");
+    EXPECT_EQ (presetRowDetailText (entry ("P", {}, false, false, 0, 0, "\r\n" + allOfThem + "x")), "x");
+}
+
 TEST (PresetBrowserRules, ChipRowsTable)
 {
     struct Case
@@ -207,9 +226,10 @@ struct Browser : ::testing::Test
 };
 } // namespace
 
-// A user preset whose tags or prompt are of another type shows only what is text: no memory
-// address of an object, no "[Array]".
-TEST_F (Browser, TheSecondLineShowsOnlyTextTagsAndPrompt)
+// A user preset whose tags or prompt are numbers or bools shows their text; objects and arrays
+// show nothing (no memory address of an object, no "[Array]"); a prompt's control characters are
+// not drawn.
+TEST_F (Browser, TheSecondLineShowsTheTextOfTagsAndPrompt)
 {
     struct Case
     {
@@ -217,11 +237,12 @@ TEST_F (Browser, TheSecondLineShowsOnlyTextTagsAndPrompt)
         const char* shown;
     };
     const Case rows[] = {
-        { R"({"name":"A","prompt":{"x":1},"tags":[1,"",{"a":1},"pad",[2],true,null,"lead"]})", "pad / lead" },
+        { R"({"name":"A","prompt":{"x":1},"tags":[1,"",{"a":1},"pad",[2],true,null,"lead"]})", "1 / pad / true / lead" },
         { R"({"name":"B","prompt":["p"],"tags":"pad"})", "" },
         { R"({"name":"C","prompt":"soft","tags":[{"a":1},"keys"]})", "keys  -  soft" },
-        { R"({"name":"D","prompt":7,"tags":[["x"]]})", "" },
-        { R"({"name":"E","prompt":"only the prompt","tags":[2]})", "only the prompt" },
+        { R"({"name":"D","prompt":7,"tags":[["x"]]})", "7" },
+        { R"({"name":"E","prompt":"only the prompt","tags":[808]})", "808  -  only the prompt" },
+        { R"({"name":"F","prompt":"two\r\nlines\tand a\u0007bell","tags":["bell",false]})", "bell / false  -  twolinesand abell" },
     };
     userPresetsFolder (root).createDirectory();
     for (const auto& row : rows)
@@ -238,8 +259,10 @@ TEST_F (Browser, TheSecondLineShowsOnlyTextTagsAndPrompt)
             if (entry.name == name)
                 EXPECT_EQ (presetRowDetailText (entry), row.shown);
     }
-    // The chips come from text tags only.
-    EXPECT_EQ (collectCategoryChips (dialog->getEntries()), juce::StringArray ({ "KEYS", "PAD" }));
+    // The chips come from the first tags; those ranked alike have no order among them.
+    auto chips = collectCategoryChips (dialog->getEntries());
+    chips.sort (false);
+    EXPECT_EQ (chips, juce::StringArray ({ "1", "808", "BELL", "KEYS" }));
 }
 
 TEST_F (Browser, FavouritesMoveUpAndFilterAtOnce)

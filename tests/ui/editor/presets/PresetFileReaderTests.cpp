@@ -168,7 +168,7 @@ TEST_F (PresetReader, ALoadNamesThePatchTracksTheFileAndRecordsUndo)
     EXPECT_TRUE (data.ok);
     EXPECT_EQ (data.name, "Glass Bell");   // from the file name
     EXPECT_TRUE (data.favorite);
-    EXPECT_EQ (data.tags, juce::StringArray ({ "bell" }));   // only strings are tags
+    EXPECT_EQ (data.tags, juce::StringArray ({ "bell", "3" }));   // a number tag is its text
     EXPECT_EQ (data.snapshot.label, "Glass Bell");
     EXPECT_EQ (data.snapshot.values.at ("filterCutoff"), 2345.0f);   // the later duplicate wins
     EXPECT_EQ (data.snapshot.values.at ("engine"), 1.0f);
@@ -191,4 +191,38 @@ TEST_F (PresetReader, ALoadNamesThePatchTracksTheFileAndRecordsUndo)
     // A present, empty name is an empty name.
     ASSERT_TRUE (actions.readPresetFile (write ("Named.json", R"({"name":"","parameters":{"filterCutoff":500}})")));
     EXPECT_EQ (processor.getPartPresetName (0), "");
+}
+
+// The prompt and the tags of a file are the texts of strings, numbers and bools; null, objects and
+// arrays have none and are left out.
+TEST_F (PresetReader, PromptAndTagsOfOtherTypesAreReadAsTheirText)
+{
+    struct Case
+    {
+        const char* value;
+        const char* prompt;
+        juce::StringArray tags;
+    };
+    const Case rows[] = {
+        { "808", "808", { "bell", "808" } },
+        { "-2.5", "-2.5", { "bell", "-2.5" } },
+        { "true", "true", { "bell", "true" } },
+        { "false", "false", { "bell", "false" } },
+        { "null", "", { "bell" } },
+        { R"({"a":1})", "", { "bell" } },
+        { "[7]", "", { "bell" } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.value);
+        const juce::String value (row.value);
+        const auto file = write ("Kinds.json", R"({"formatVersion":2,"prompt":)" + value + R"(,"tags":["bell",)" + value
+                                                   + R"(],"parameters":{"filterCutoff":500}})");
+        const auto data = readPresetFileData (file);
+        ASSERT_TRUE (data.ok);
+        EXPECT_EQ (data.prompt, row.prompt);
+        EXPECT_EQ (data.tags, row.tags);
+        ASSERT_TRUE (actions.readPresetFile (file));
+        EXPECT_EQ (processor.getLastPromptSlots().get (0), row.prompt);
+    }
 }
