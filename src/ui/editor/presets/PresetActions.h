@@ -33,8 +33,8 @@ public:
     std::function<void (int kind, const juce::String& text, int autoHideMs)> onBanner;
     std::function<void (const juce::String& name)> onPatchName;
     std::function<void()> onUndoStateChanged;
-    // How an import reads the chosen file, once: the bounded reader of preset files. Replaceable
-    // so that the file can change on disk right after that one read.
+    // How an import reads the chosen file, once: the bounded reader of preset files. A replacement
+    // can stand for a file that changes on disk right after that read.
     std::function<std::optional<juce::MemoryBlock> (const juce::File&)> readImportedFile;
 
     // Loads the file into the edited part; a success names the patch and tracks the file.
