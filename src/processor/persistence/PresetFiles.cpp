@@ -252,7 +252,17 @@ juce::Result saveUserPreset (const juce::String& root, const juce::String& name,
 
 bool readPresetFileText (const juce::File& file, juce::String& text)
 {
-    const auto read = readUserFileText (file, text);
+    text.clear();
+    juce::MemoryBlock bytes;
+    if (! readPresetFileBytes (file, bytes))
+        return false;
+    text = userFileTextOf (bytes);
+    return true;
+}
+
+bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    const auto read = readUserFileBytes (file, bytes);
     if (read.failed() && file.exists())
         logOpenError ("preset file", file.getFullPathName() + ": " + read.getErrorMessage());
     return read.wasOk();

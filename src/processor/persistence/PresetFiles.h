@@ -73,6 +73,8 @@ juce::Result saveUserPreset (const juce::String& root, const juce::String& name,
 // false otherwise. A path that exists but is refused (a FIFO, a device, a folder, a file too
 // large) is skipped with a log line.
 bool readPresetFileText (const juce::File& file, juce::String& text);
+// The same for the file's bytes (readUserFileBytes), with the same log line for a refused path.
+bool readPresetFileBytes (const juce::File& file, juce::MemoryBlock& bytes);
 
 // Sets the "favorite" flag of a preset file: the file is read, its JSON object gets the flag and
 // is written back whole through a temporary file (CR LF line ends). A file that is missing, too

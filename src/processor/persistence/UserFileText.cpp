@@ -20,12 +20,27 @@ juce::String refusalReason (const juce::File& file)
 juce::Result readUserFileText (const juce::File& file, juce::String& text)
 {
     text.clear();
+    juce::MemoryBlock bytes;
+    const auto read = readUserFileBytes (file, bytes);
+    if (read.wasOk())
+        text = userFileTextOf (bytes);
+    return read;
+}
+
+juce::Result readUserFileBytes (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    bytes.reset();
     if (file == juce::File())
         return juce::Result::fail ("no file");
-    const auto content = OX4Platform::readRegularFile (file, (size_t) kMaxPresetFileBytes);
+    auto content = OX4Platform::readRegularFile (file, (size_t) kMaxPresetFileBytes);
     if (! content.has_value())
         return juce::Result::fail (refusalReason (file));
-    juce::MemoryInputStream stream (*content, false);
-    text = stream.readEntireStreamAsString();
+    bytes = std::move (*content);
     return juce::Result::ok();
+}
+
+juce::String userFileTextOf (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryInputStream stream (bytes, false);
+    return stream.readEntireStreamAsString();
 }

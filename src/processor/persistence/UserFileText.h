@@ -12,3 +12,10 @@ constexpr juce::int64 kMaxPresetFileBytes = 4 * 1024 * 1024;
 // memory, and so is a file larger than kMaxPresetFileBytes. A refusal carries the reason, for the
 // caller's log line.
 juce::Result readUserFileText (const juce::File& file, juce::String& text);
+
+// The bytes of one of those files, refused as readUserFileText refuses the file; for a caller
+// that keeps the bytes it has read (an import copies the very bytes it checked).
+juce::Result readUserFileBytes (const juce::File& file, juce::MemoryBlock& bytes);
+
+// The text of bytes read by readUserFileBytes, decoded as readUserFileText decodes a file.
+juce::String userFileTextOf (const juce::MemoryBlock& bytes);

@@ -1,6 +1,5 @@
 #include "ui/editor/presets/PresetActions.h"
 
-#include "platform/PrivateFile.h"
 #include "platform/SafeFileWrite.h"
 #include "processor/PluginProcessor.h"
 #include "processor/persistence/PluginState.h"
@@ -41,7 +40,30 @@ juce::String exportPresetNameFor (const juce::File& file)
     return withoutControlCharacters (dot < 0 ? fileName : fileName.substring (0, dot));
 }
 
-PresetActions::PresetActions (OrvexSynthAudioProcessor& p) : processor (p) {}
+namespace
+{
+// The index of the entry whose file is the given one (ignoring case), -1 for none.
+int entryIndexOf (const juce::Array<PresetLibraryEntry>& entries, const juce::File& file)
+{
+    if (file == juce::File())
+        return -1;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i].file.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
+            return i;
+    return -1;
+}
+} // namespace
+
+PresetActions::PresetActions (OrvexSynthAudioProcessor& p) : processor (p)
+{
+    readImportedFile = [] (const juce::File& file) -> std::optional<juce::MemoryBlock>
+    {
+        juce::MemoryBlock bytes;
+        if (! readPresetFileBytes (file, bytes))
+            return std::nullopt;
+        return bytes;
+    };
+}
 
 void PresetActions::banner (const juce::String& text)
 {
@@ -49,8 +71,15 @@ void PresetActions::banner (const juce::String& text)
         onBanner (kBannerError, text, kBannerMs);
 }
 
+void PresetActions::forgetRefusedStep()
+{
+    refusedStepFile = juce::File();
+    refusedStepPart = -1;
+}
+
 bool PresetActions::readPresetFile (const juce::File& file)
 {
+    forgetRefusedStep();
     const auto outcome = loadPresetFileIntoEditedPart (processor, file);
     if (! outcome.loaded)
     {
@@ -86,6 +115,7 @@ bool PresetActions::saveUserPreset (const juce::String& typedName, const juce::S
     processor.setEditedPartPresetName (name);
     if (onPatchName)
         onPatchName (name);
+    forgetRefusedStep();
     trackedFile = userPresetFileFor (name);
     trackedName = name;
     return true;
@@ -113,14 +143,17 @@ juce::File PresetActions::importTarget (const juce::File& file) const
 
 bool PresetActions::importPresetFile (const juce::File& file)
 {
-    const auto target = importTarget (file);
+    // One read: the name, the check and the copy all come from these bytes, so a file that
+    // changes on disk meanwhile cannot put anything unchecked into "User".
+    const auto bytes = readImportedFile ? readImportedFile (file) : std::nullopt;
+    const auto data = bytes.has_value() ? presetFileDataFromText (userFileTextOf (*bytes), file) : PresetFileData();
+    const auto target = userPresetFileFor (data.name);
     if (target == juce::File())
     {
         banner (kImportFailedText);
         return false;
     }
     // Checked before anything is copied, so a failed import leaves the folder as it was.
-    const auto data = readPresetFileData (file);
     if (data.logDetail.isNotEmpty())
         logOpenError ("preset file", data.logDetail);
     if (! data.ok || ! snapshotHasSoundParameter (processor, data.snapshot))
@@ -133,12 +166,9 @@ bool PresetActions::importPresetFile (const juce::File& file)
         folder.createDirectory();
     if (! target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
     {
-        // The copy goes through a hidden temporary file, so a failed copy leaves the old target. Its
-        // bytes come from the bounded reader of regular files, like the check's, so a file swapped
-        // for a FIFO or a device meanwhile cannot block or flood the copy.
-        const auto bytes = OX4Platform::readRegularFile (file, (size_t) kMaxPresetFileBytes);
+        // The copy goes through a hidden temporary file, so a failed copy leaves the old target.
         juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-        if (! bytes.has_value() || ! temporary.getFile().replaceWithData (bytes->getData(), bytes->getSize())
+        if (! temporary.getFile().replaceWithData (bytes->getData(), bytes->getSize())
             || ! temporary.overwriteTargetFileWithTemporary())
         {
             banner (kImportFailedText);
@@ -154,20 +184,28 @@ void PresetActions::stepPreset (int delta)
     const int count = entries.size();
     if (count == 0)
         return;
-    int next = delta > 0 ? 0 : count - 1;
-    for (int i = 0; i < count; ++i)
-        if (trackedFile != juce::File() && entries[i].file.getFullPathName().equalsIgnoreCase (trackedFile.getFullPathName()))
-        {
-            next = ((i + count + delta) % count + count) % count;
-            break;
-        }
-    readPresetFile (entries[next].file);
+    const int part = processor.getEditedPart();
+    int from = part == refusedStepPart ? entryIndexOf (entries, refusedStepFile) : -1;
+    if (from < 0)
+        from = entryIndexOf (entries, trackedFile);
+    const int next = from < 0 ? (delta > 0 ? 0 : count - 1) : ((from + delta) % count + count) % count;
+    const auto file = entries[next].file;
+    if (readPresetFile (file))
+        return;
+    // Refused: the name, the file and the sound on show stay, the next step starts after it.
+    refusedStepFile = file;
+    refusedStepPart = part;
 }
 
 void PresetActions::trackPresetName (const juce::String& name)
 {
+    // Called with every full refresh: another edited part forgets a refused step at once, even
+    // when its preset has the same name.
+    if (refusedStepPart != processor.getEditedPart())
+        forgetRefusedStep();
     if (name == trackedName)
         return;
+    forgetRefusedStep();
     trackedName = name;
     trackedFile = juce::File();
     if (name.isEmpty())
@@ -191,6 +229,7 @@ void PresetActions::presetDeleted (const juce::File& file)
 {
     if (file == juce::File() || ! file.getFullPathName().equalsIgnoreCase (trackedFile.getFullPathName()))
         return;
+    forgetRefusedStep();
     trackedFile = juce::File();
     trackedName = processor.getPartPresetName (processor.getEditedPart());
 }

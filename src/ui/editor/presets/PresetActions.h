@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <optional>
 
 class OrvexSynthAudioProcessor;
 
@@ -32,8 +33,12 @@ public:
     std::function<void (int kind, const juce::String& text, int autoHideMs)> onBanner;
     std::function<void (const juce::String& name)> onPatchName;
     std::function<void()> onUndoStateChanged;
+    // How an import reads the chosen file, once: the bounded reader of preset files. A replacement
+    // can stand for a file that changes on disk right after that read.
+    std::function<std::optional<juce::MemoryBlock> (const juce::File&)> readImportedFile;
 
     // Loads the file into the edited part; a success names the patch and tracks the file.
+    // Stepping goes on from the tracked file again after this load, whatever its outcome.
     bool readPresetFile (const juce::File& file);
     // Saves the edited part as a user preset (tags as typed) under the name without its control
     // characters; reports "Save failed: ...".
@@ -42,12 +47,15 @@ public:
     juce::File userPresetFileFor (const juce::String& name) const;
     // Writes an export: the snapshot under the file's own name, the edited part's prompt, CR LF.
     bool writeExportFile (const juce::File& file, const EditSnapshot& snapshot);
-    // The "User" file an import of this file would write (empty when it is not a readable preset).
+    // The "User" file an import of this file would write (empty when it is not a readable preset),
+    // for the question asked before an import replaces a file.
     juce::File importTarget (const juce::File& file) const;
-    // Checks the file as a load would, then copies it into "User" under its preset name and loads
-    // the copy. A file that would not load is not copied.
+    // Reads the file once and checks those bytes as a load would, then writes the same bytes into
+    // "User" under their preset name and loads the copy. A file that would not load is not copied.
     bool importPresetFile (const juce::File& file);
-    // Loads the previous (-1) or next (+1) preset of the library, wrapping around.
+    // Loads the previous (-1) or next (+1) preset of the library, wrapping around. It moves on from
+    // the entry it tried last when that one was refused, so a preset that does not load is passed
+    // (with its banner) instead of being tried again by every step.
     void stepPreset (int delta);
     // Follows the edited part's preset name (cheap when unchanged).
     void trackPresetName (const juce::String& name);
@@ -62,8 +70,14 @@ public:
 
 private:
     void banner (const juce::String& text);
+    void forgetRefusedStep();
 
     OrvexSynthAudioProcessor& processor;
     juce::String trackedName;
     juce::File trackedFile;
+    // The library entry that stepping tried last and could not load, and the part it was tried
+    // for. Only the refusal of a step sets it; whatever changes the tracked preset or the edited
+    // part forgets it, and stepping then starts from the tracked file.
+    juce::File refusedStepFile;
+    int refusedStepPart = -1;
 };

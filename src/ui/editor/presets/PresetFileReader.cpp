@@ -43,11 +43,19 @@ PresetFileData readPresetFileData (const juce::File& file)
         data.logDetail = file.getFileName() + ": " + read.getErrorMessage();
         return data;
     }
+    return presetFileDataFromText (text, file);
+}
+
+PresetFileData presetFileDataFromText (const juce::String& text, const juce::File& file)
+{
+    PresetFileData data;
     auto parsed = OX4Platform::parseJson (text);
     auto* object = parsed.getDynamicObject();
     if (object == nullptr)
         return data;
 
+    // The name also for a refused version: an import names the file it would write by it.
+    data.name = presetNameIn (parsed, file);
     const int version = object->hasProperty ("formatVersion") ? presetFormatVersionOf (object->getProperty ("formatVersion")) : 1;
     if (version > kPresetFormatVersion)
     {
@@ -67,7 +75,6 @@ PresetFileData readPresetFileData (const juce::File& file)
         && isNumber (parameters->getProperty ("ksDamping")))
         parameters->setProperty ("ksDamping", juce::jlimit (0.0, 1.0, 1.0 - (double) parameters->getProperty ("ksDamping")));
 
-    data.name = presetNameIn (parsed, file);
     data.prompt = presetPromptIn (parsed);
     data.favorite = (bool) object->getProperty ("favorite");
     data.tags = presetTagsIn (parsed);

@@ -10,7 +10,7 @@ class OrvexSynthAudioProcessor;
 struct PresetFileData
 {
     bool ok = false;            // passed every check and holds at least one parameter
-    juce::String name;
+    juce::String name;          // set for every JSON object, also for one refused by its version
     juce::String prompt;
     EditSnapshot snapshot;      // identifier -> value, labelled with the name
     bool favorite = false;
@@ -25,6 +25,9 @@ int presetFormatVersionOf (const juce::var& value);
 // Reads the file (a regular file of at most kMaxPresetFileBytes, see readUserFileText); never
 // writes anything.
 PresetFileData readPresetFileData (const juce::File& file);
+// The same for text already read from the file, which names the preset when the text has no
+// "name" and names the file in the log detail.
+PresetFileData presetFileDataFromText (const juce::String& text, const juce::File& file);
 
 constexpr const char* kPresetCorruptText = "Preset file is empty or corrupt.";
 constexpr const char* kPresetNoSoundText = "Preset has no sound parameters.";

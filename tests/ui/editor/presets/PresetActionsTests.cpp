@@ -14,6 +14,8 @@
 #include "common/StrictJson.h"
 
 #include <deque>
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -194,7 +196,7 @@ TEST_F (Presets, NoNameSavesOrImportsOutsideTheUserFolder)
         if (c.saved)
         {
             const auto target = userPresetFile (processor.getPresetsRoot(), c.name);
-            ASSERT_TRUE (target.existsAsFile());
+            EXPECT_TRUE (target.existsAsFile());
             EXPECT_EQ (target.loadFileAsString(), text);
             EXPECT_EQ (value ("filterCutoff"), 321.0f);
             EXPECT_EQ (processor.getPartPresetName (0), c.name);
@@ -406,4 +408,254 @@ TEST_F (Presets, SteppingWrapsAndTrackingPrefersTheUserFile)
     actions.presetDeleted (entries[2].file);
     EXPECT_TRUE (actions.getTrackedFile() == juce::File());
     EXPECT_EQ (actions.getTrackedName(), "Pad A");
+}
+
+namespace
+{
+// A factory bank of presets tagged keys, in bank order; a text given for a preset is written as
+// its file instead of a saved preset.
+struct Bank : Presets
+{
+    struct Preset
+    {
+        const char* name;
+        float cutoff;
+        juce::String text = {};
+    };
+
+    juce::Array<PresetLibraryEntry> writeBank (const std::vector<Preset>& presets)
+    {
+        const auto root = processor.getPresetsRoot();
+        factoryPresetsFolder (root).deleteRecursively();
+        for (size_t i = 0; i < presets.size(); ++i)
+        {
+            const auto& p = presets[i];
+            if (p.text.isNotEmpty())
+                factoryPresetsFolder (root).getChildFile (juce::String (p.name) + ".json").replaceWithText (p.text);
+            else
+                EXPECT_TRUE (saveUserPreset (root, p.name, "", { { "filterCutoff", p.cutoff } }, { "keys" }, true, (int) i + 1).wasOk());
+        }
+        return scanPresetLibrary (root);
+    }
+
+    // One step, recording only the banners and patch names that step showed.
+    void step (int delta)
+    {
+        banners.clear();
+        patchNames.clear();
+        actions.stepPreset (delta);
+    }
+
+    juce::StringArray patchNames;
+
+    void SetUp() override
+    {
+        Presets::SetUp();
+        actions.onPatchName = [this] (const juce::String& name) { patchNames.add (name); };
+    }
+
+    // A refused step changes nothing but the banner.
+    void expectRefusedFrom (const PresetLibraryEntry& shown, float cutoff, const juce::String& bannerText)
+    {
+        EXPECT_EQ (banners, juce::StringArray (bannerText));
+        EXPECT_TRUE (patchNames.isEmpty());
+        EXPECT_EQ (actions.getTrackedFile(), shown.file);
+        EXPECT_EQ (actions.getTrackedName(), shown.name);
+        EXPECT_EQ (processor.getPartPresetName (0), shown.name);
+        EXPECT_EQ (value ("filterCutoff"), cutoff);
+    }
+
+    void expectLoaded (const PresetLibraryEntry& entry, float cutoff)
+    {
+        EXPECT_TRUE (banners.isEmpty()) << banners.joinIntoString ("; ");
+        EXPECT_EQ (patchNames, juce::StringArray (entry.name));
+        EXPECT_EQ (actions.getTrackedFile(), entry.file);
+        EXPECT_EQ (value ("filterCutoff"), cutoff);
+    }
+};
+
+const char* const kNewerReedBark = R"({"formatVersion":3,"name":"Reed Bark","tags":["keys"],"order":2,"parameters":{"filterCutoff":222}})";
+const char* const kSoundlessReedBark = R"({"formatVersion":2,"name":"Reed Bark","tags":["keys"],"order":2,"parameters":{"nothing":1}})";
+} // namespace
+
+TEST_F (Bank, SteppingPassesAListedPresetThatIsRefused)
+{
+    struct Case
+    {
+        const char* text;
+        const char* banner;
+    };
+    for (const auto& c : { Case { kNewerReedBark, kPresetCorruptText }, Case { kSoundlessReedBark, kPresetNoSoundText } })
+    {
+        SCOPED_TRACE (c.text);
+        const auto entries = writeBank ({ { "Warm Tine EP", 111.0f }, { "Reed Bark", 0.0f, c.text }, { "Glass Keys", 333.0f } });
+        ASSERT_EQ (entries.size(), 3);
+        ASSERT_EQ (entries[1].name, "Reed Bark");
+        ASSERT_TRUE (actions.readPresetFile (entries[0].file));
+
+        step (1);   // tries Reed Bark, shows its banner and keeps Warm Tine EP on show
+        expectRefusedFrom (entries[0], 111.0f, c.banner);
+        step (1);   // goes on past it
+        expectLoaded (entries[2], 333.0f);
+
+        step (-1);
+        expectRefusedFrom (entries[2], 333.0f, c.banner);
+        step (-1);
+        expectLoaded (entries[0], 111.0f);
+    }
+}
+
+// A damaged file, a FIFO and a link to a device are listed last: stepping wraps past them at both
+// ends.
+TEST_F (Bank, SteppingWrapsPastADamagedPresetAtTheEnd)
+{
+    const auto damaged = factoryPresetsFolder (processor.getPresetsRoot()).getChildFile ("zz.json");
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const std::vector<Case> cases {
+        { "damaged text", [&] { return damaged.replaceWithText (juce::String::fromUTF8 ("\x01{")); } },
+        { "a FIFO", [&] { return OX4Test::makeSpecialFile (damaged, OX4Test::SpecialFile::fifo); } },
+        { "a link to /dev/zero", [&] { return OX4Test::makeSpecialFile (damaged, OX4Test::SpecialFile::linkToDevZero); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto entries = writeBank ({ { "Warm Tine EP", 111.0f }, { "Glass Keys", 333.0f } });
+        ASSERT_TRUE (c.make());
+        const OX4Test::FifoRescue rescue ({ damaged }, std::chrono::seconds (10));
+        entries = scanPresetLibrary (processor.getPresetsRoot());
+        ASSERT_EQ (entries.size(), 3);
+        ASSERT_EQ (entries[2].file, damaged);
+        ASSERT_TRUE (actions.readPresetFile (entries[1].file));
+
+        step (1);
+        expectRefusedFrom (entries[1], 333.0f, kPresetCorruptText);
+        step (1);   // wraps to the first
+        expectLoaded (entries[0], 111.0f);
+
+        step (-1);
+        expectRefusedFrom (entries[0], 111.0f, kPresetCorruptText);
+        step (-1);
+        expectLoaded (entries[1], 333.0f);
+        EXPECT_FALSE (rescue.rescued()) << "a read waited on the FIFO";
+    }
+}
+
+// Once the tracked preset or the edited part changes by other means, stepping starts from the
+// tracked file again instead of from the preset it was refused.
+TEST_F (Bank, ARefusedStepIsForgottenWhenTheTrackedPresetChanges)
+{
+    const auto entries = writeBank ({ { "Warm Tine EP", 111.0f }, { "Reed Bark", 0.0f, kNewerReedBark },
+                                      { "Glass Keys", 333.0f }, { "Soft Keys", 444.0f } });
+    ASSERT_EQ (entries.size(), 4);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        int next;   // the entry the following ">" tries
+    };
+    const std::vector<Case> cases {
+        { "nothing", [] {}, 2 },
+        { "the shown preset loaded again from the browser", [&] { actions.readPresetFile (entries[0].file); }, 1 },
+        { "a refused load from the browser", [&] { actions.readPresetFile (entries[1].file); }, 1 },
+        { "another preset name to track", [&] { actions.trackPresetName ("Glass Keys"); }, 3 },
+        { "undo giving the part its previous name", [&]
+          {
+              ASSERT_TRUE (processor.undoEdit());
+              ASSERT_EQ (processor.getPartPresetName (0), "Soft Keys");
+              actions.trackPresetName (processor.getPartPresetName (0));
+          }, 0 },
+        { "another edited part", [&] { processor.selectEditedPart (1); }, 1 },
+        { "another edited part and back, seen by a refresh", [&]
+          {
+              processor.selectEditedPart (1);
+              actions.trackPresetName ("Warm Tine EP");
+              processor.selectEditedPart (0);
+          }, 1 },
+        { "a save", [&] { save ("Mine", ""); }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.selectEditedPart (0);
+        ASSERT_TRUE (actions.readPresetFile (entries[3].file));
+        ASSERT_TRUE (actions.readPresetFile (entries[0].file));
+        step (1);
+        expectRefusedFrom (entries[0], 111.0f, kPresetCorruptText);
+        c.change();
+        step (1);
+        if (c.next == 1)
+            EXPECT_EQ (banners, juce::StringArray (kPresetCorruptText));
+        else
+            EXPECT_EQ (actions.getTrackedFile(), scanPresetLibrary (processor.getPresetsRoot())[c.next].file);
+        userPresetsFolder (processor.getPresetsRoot()).deleteRecursively();
+    }
+}
+
+// An import reads the chosen file once: what is checked, copied into "User" and loaded are the
+// bytes of that read, whatever the file holds on disk afterwards.
+TEST_F (Presets, AnImportCopiesTheBytesItChecked)
+{
+    const juce::String good = R"({"formatVersion":2,"name":"Bass","parameters":{"filterCutoff":321}})";
+    const juce::String other = R"({"formatVersion":2,"name":"Bass","parameters":{"filterCutoff":654}})";
+    const juce::String garbage = juce::String::fromUTF8 ("\x01\x02{");
+    struct Case
+    {
+        const char* what;
+        std::optional<juce::String> read;     // what the one read saw (nothing: refused)
+        std::optional<juce::String> onDisk;   // what the file holds after it (nothing: gone)
+        const char* banner;                   // empty when the import lands
+    };
+    const std::vector<Case> cases {
+        { "garbage after the read", good, garbage, "" },
+        { "another preset after the read", good, other, "" },
+        { "gone after the read", good, std::nullopt, "" },
+        { "garbage when read, a preset after", garbage, good, PresetActions::kImportFailedText },
+        { "refused when read, a preset after", std::nullopt, good, PresetActions::kImportFailedText },
+        { "a newer version when read, a preset after", juce::String (R"({"formatVersion":3,"name":"Bass","parameters":{"filterCutoff":1}})"),
+          good, kPresetCorruptText },
+    };
+    const auto source = outside.getChildFile ("b.ox4preset");
+    const auto target = user().getChildFile ("Bass.json");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        banners.clear();
+        user().deleteRecursively();
+        processor.setPartParam (0, "filterCutoff", 1000.0f);
+        source.deleteFile();
+        if (c.onDisk.has_value())
+            source.replaceWithText (*c.onDisk);
+        int reads = 0;
+        actions.readImportedFile = [&] (const juce::File& file) -> std::optional<juce::MemoryBlock>
+        {
+            ++reads;
+            EXPECT_EQ (file, source);
+            if (! c.read.has_value())
+                return std::nullopt;
+            return juce::MemoryBlock (c.read->toRawUTF8(), c.read->getNumBytesAsUTF8());
+        };
+        const bool lands = juce::String (c.banner).isEmpty();
+        EXPECT_EQ (actions.importPresetFile (source), lands);
+        EXPECT_EQ (reads, 1);
+        if (lands)
+        {
+            EXPECT_TRUE (banners.isEmpty()) << banners.joinIntoString ("; ");
+            EXPECT_TRUE (target.existsAsFile());
+            juce::MemoryBlock copied;
+            target.loadFileAsData (copied);
+            EXPECT_EQ (copied.toString(), *c.read);
+            EXPECT_EQ (value ("filterCutoff"), 321.0f);
+            EXPECT_EQ (actions.getTrackedFile(), target);
+        }
+        else
+        {
+            EXPECT_EQ (banners, juce::StringArray (c.banner));
+            EXPECT_FALSE (user().exists() && user().getNumberOfChildFiles (juce::File::findFiles) > 0);
+            EXPECT_EQ (value ("filterCutoff"), 1000.0f);
+        }
+    }
 }

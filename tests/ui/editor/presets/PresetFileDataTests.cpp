@@ -64,3 +64,35 @@ TEST (PresetFormatVersion, ConversionTable)
     EXPECT_EQ (presetFormatVersionOf (juce::var()), 0);
     EXPECT_EQ (presetFormatVersionOf (juce::var (1.0e30)), 1000000000);
 }
+
+// Text already read gives what reading the file gives; the name is read for every JSON object,
+// also for one refused by its version, because an import names its target by it.
+TEST (PresetFileData, TextAlreadyReadGivesWhatTheFileGives)
+{
+    TemporaryHome home;
+    const auto file = home.getFolder().getChildFile ("Soft%20Pad.json");
+    struct Case
+    {
+        juce::String text;
+        const char* name;
+    };
+    const std::vector<Case> cases {
+        { R"({"formatVersion":1,"parameters":{"ksDamping":0.25,"a":"2"}})", "Soft Pad" },
+        { R"({"formatVersion":3,"name":"Newer","parameters":{"a":1}})", "Newer" },
+        { R"({"formatVersion":0,"parameters":{"a":1}})", "Soft Pad" },
+        { "[1]", "" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.toStdString());
+        file.replaceWithText (c.text);
+        const auto read = readPresetFileData (file);
+        const auto fromText = presetFileDataFromText (c.text, file);
+        EXPECT_EQ (fromText.name, c.name);
+        EXPECT_EQ (read.name, fromText.name);
+        EXPECT_EQ (read.ok, fromText.ok);
+        EXPECT_EQ (read.logDetail, fromText.logDetail);
+        EXPECT_EQ (read.snapshot.values, fromText.snapshot.values);
+    }
+}
