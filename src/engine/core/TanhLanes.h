@@ -11,7 +11,7 @@
 // Lanes supplies the register type and the operations:
 //   Reg, splat, add, sub, mul, div, lessEqual (a <= b as a lane mask, false for NaN),
 //   less (a < b likewise), select (mask ? a : b), abs, signOf (the sign bit alone),
-//   both (a and b, of masks), flipSign (a with its sign bit flipped where s has its sign bit set), truncate (toward zero,
+//   bitAnd (a and b, of masks), flipSign (a with its sign bit flipped where s has its sign bit set), truncate (toward zero,
 //   via int32), fromBits (the float whose bit pattern is the integer value of v), allSet (every
 //   lane of a mask set), load, store, kWidth.
 
@@ -38,7 +38,7 @@ inline typename Lanes::Reg libmTanhLanes (typename Lanes::Reg x) noexcept
     // 1 instead, which keeps subnormals and infinities (slow on some processors) out of them.
     const auto expm1Tiny = L::splat (0x1.fffffep-26f);   // below 2^-25 expm1 (u) is u
     const auto tanhHuge = L::splat (0x1.5ffffep+4f);     // from 22 up tanh is +-1
-    const auto full = L::both (L::less (expm1Tiny, uAbs), L::lessEqual (a, tanhHuge));
+    const auto full = L::bitAnd (L::less (expm1Tiny, uAbs), L::lessEqual (a, tanhHuge));
     const auto v = L::select (full, u, one);
     const auto vAbs = L::abs (v);
 

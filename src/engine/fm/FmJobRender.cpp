@@ -18,16 +18,16 @@
 
 #include "engine/fm/FMVoice.h"
 #include "engine/core/KernelSelection.h"
+#include "engine/core/SseLanes.h"
 #include "engine/fm/FmJobPlan.h"
 #include "engine/fm/FmLaneKernel.h"
-#include "engine/fm/FmSseOps.h"
 #include "engine/fm/FmVoiceLanes.h"
 
 namespace
 {
-using V = fmlanes::SseOps;
+using V = SseLanes;
 using M = fmlanes::Math<V>;
-using F = V::F;
+using F = V::Reg;
 
 // P consecutive floats into the low lanes (the others zero), and back.
 template <int P>
@@ -95,12 +95,12 @@ void recordFeedback (FMVoice& v, const FmJob& job, int begin, int n, float (&fee
 
 bool feedbackOffsetHolds (const FMVoice& v, const FmJob& job) noexcept
 {
-    const F offset = V::set1 (v.feedbackMod);
-    F same = _mm_cmpeq_ps (offset, offset);
+    const F offset = V::splat (v.feedbackMod);
+    F same = V::equal (offset, offset);
     int i = 0;
-    for (; i + 4 <= job.count; i += 4)
-        same = _mm_and_ps (same, _mm_cmpeq_ps (_mm_loadu_ps (job.feedbackModBuffer + i), offset));
-    bool holds = _mm_movemask_ps (same) == 0xF;
+    for (; i + V::kWidth <= job.count; i += V::kWidth)
+        same = V::bitAnd (same, V::equal (V::load (job.feedbackModBuffer + i), offset));
+    bool holds = V::allSet (same);
     for (; i < job.count; ++i)
         holds = holds && job.feedbackModBuffer[i] == v.feedbackMod;
     return holds;
@@ -123,13 +123,13 @@ template <int P>
 void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, FmJobPlan& plan,
                   float (&history)[kFmOperatorCount][8]) noexcept
 {
-    const F twoPi = V::set1 (kFmTwoPi);
-    const F invTwoPi = V::set1 (kFmInvTwoPi);
-    const F half = V::set1 (0.5f);
-    const F scale = V::set1 (plan.scale);
+    const F twoPi = V::splat (kFmTwoPi);
+    const F invTwoPi = V::splat (kFmInvTwoPi);
+    const F half = V::splat (0.5f);
+    const F scale = V::splat (plan.scale);
     F level[kFmOperatorCount];
     for (int j = 0; j < kFmOperatorCount; ++j)
-        level[j] = V::set1 (v.ops[j].level);
+        level[j] = V::splat (v.ops[j].level);
 
     float feedback[2][kChunk];
     recordFeedback (v, job, begin, n, feedback);
@@ -173,10 +173,10 @@ void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, FmJobPlan& pla
             }
 
             const int slot = (i * P) & 7;
-            F y = V::set1 (0.0f);
+            F y = V::splat (0.0f);
             if (! plan.silent[j])
             {
-                F m = V::set1 (0.0f);
+                F m = V::splat (0.0f);
                 for (int k = 0; k < plan.modulatorCount[j]; ++k)
                     m = V::add (m, outputs[plan.modulators[j][k]][i & 7]);
 
@@ -185,7 +185,7 @@ void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, FmJobPlan& pla
                     g = V::mul (V::add (g, loadSteps<P> (history[j] + ((slot - 2 * P) & 7))), half);
 
                 const float amount = j < 2 ? feedback[j][i - begin] : op.feedbackAmount;
-                const F shift = V::add (V::mul (V::mul (g, V::set1 (amount)), twoPi), V::mul (m, twoPi));
+                const F shift = V::add (V::mul (V::mul (g, V::splat (amount)), twoPi), V::mul (m, twoPi));
                 const F arg = V::add (V::mul (shift, invTwoPi), packSteps<P> (phases));
                 y = V::mul (V::mul (M::sin2Pi (arg), level[j]), packSteps<P> (envelope));
             }
@@ -194,7 +194,7 @@ void renderChunk (FMVoice& v, const FmJob& job, int begin, int n, FmJobPlan& pla
 
             F& sum = sums[i & 7];
             if (j == kFmOperatorCount - 1)
-                sum = V::set1 (0.0f);
+                sum = V::splat (0.0f);
             if (plan.carrier[j])
                 sum = V::add (sum, y);
             if (j > 0)

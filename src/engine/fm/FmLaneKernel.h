@@ -1,21 +1,21 @@
 #pragma once
 
-// The FM lane kernel, written once over a set of vector operations V and instantiated by the
-// four-lane (SSE) and eight-lane (AVX) kernel files. Each file defines its V in an anonymous
-// namespace, so every instantiation has internal linkage and is compiled with that file's
-// instruction set only. Include this header from kernel files alone.
+// The FM lane kernel, written once over a lane adaptor V (SseLanes.h, AvxLanes.h) and
+// instantiated by the four-lane (SSE) and eight-lane (AVX) kernel files. The adaptors live in an
+// anonymous namespace, so every instantiation has internal linkage and is compiled with that
+// file's instruction set only. Include this header from kernel files alone.
 //
 // Every lane reproduces FMVoice::renderJob bit for bit: the same constants and the same order
 // of single-precision operations as renderFmSample, fastSin2Pi, Envelope::next and the
 // decimators. Where the scalar code branches, the kernel computes both sides and selects by
 // mask; a masked-out term is +0, which leaves a sum unchanged.
 //
-// V provides: kLanes; F (kLanes floats) with load, loadMask, store, set1, add, sub, mul, bitAnd,
-// bitAndNot (~a & b), bitOr, select (mask ? a : b, for masks of all-ones or zero words), cmpEq,
-// cmpGe, cmpGt, cmpLt, cmpNeq (true for NaN), max, min, moveMask; D (half the lanes as doubles)
-// with loadD, storeD, set1D, addD, subD, divD, bitAndD, cmpGeD, cmpLtD, truncD (towards zero,
-// for values below 2^31) and wrapOnceD (x - 1 where x >= 1, else x); widen (F -> two D) and
-// narrow (two D -> F).
+// Of V the kernel takes kWidth; Reg (kWidth floats) with load, loadMask, store, splat, add, sub,
+// mul, bitAnd, bitAndNot, bitOr, select (masks of all-ones or zero words), equal, greaterEqual,
+// greater, less, notEqual, minOf, maxOf, abs, halfWithSignOf, moveMask; RegD (half the lanes as
+// doubles) with loadD, storeD, splatD, addD, subD, divD, bitAndD, greaterEqualD, lessD,
+// truncateD (towards zero, for values below 2^31) and wrapOnceD; widen (Reg -> two RegD) and
+// narrow (two RegD -> Reg).
 
 #include <cstdint>
 #include <limits>
@@ -31,15 +31,11 @@ namespace fmlanes
 template <class V>
 struct Math
 {
-    using F = typename V::F;
-    using D = typename V::D;
-
-    static F select (F mask, F a, F b) noexcept { return V::select (mask, a, b); }
-
-    static F absValue (F x) noexcept { return V::bitAndNot (V::set1 (-0.0f), x); }
+    using F = typename V::Reg;
+    using D = typename V::RegD;
 
     // x > 0 ? (x < 1 ? x : 1) : 0, NaN to 0, as clampInside does.
-    static F clampUnit (F x) noexcept { return V::min (V::max (x, V::set1 (0.0f)), V::set1 (1.0f)); }
+    static F clampUnit (F x) noexcept { return V::minOf (V::maxOf (x, V::splat (0.0f)), V::splat (1.0f)); }
 
     // The sines of R independent registers (fastSin2Pi of every lane), each in place. Every
     // operation is taken across all R registers before the next one: where the registers are
@@ -51,7 +47,7 @@ struct Math
     __attribute__ ((always_inline)) static void sin2PiEach (F (&x)[R]) noexcept
     {
         // The argument reduced to -0.25..0.25 cycles.
-        const F shifter = V::set1 (12582912.0f);
+        const F shifter = V::splat (12582912.0f);
         F r[R], s[R], p[R];
         for (int k = 0; k < R; ++k)
             r[k] = V::add (x[k], shifter);
@@ -59,30 +55,28 @@ struct Math
             r[k] = V::sub (r[k], shifter);
         for (int k = 0; k < R; ++k)
             r[k] = V::sub (x[k], r[k]);
-        // +-0.5 with the sign of r: where it is used, |r| > 0.25, so the sign bit says r >= 0.
+        // Folded by +-0.5 with the sign of r: where it is used, |r| > 0.25, so the sign bit says
+        // r >= 0.
         for (int k = 0; k < R; ++k)
-        {
-            const F half = V::bitOr (V::bitAnd (r[k], V::set1 (-0.0f)), V::set1 (0.5f));
-            r[k] = select (V::cmpGt (absValue (r[k]), V::set1 (0.25f)), V::sub (half, r[k]), r[k]);
-        }
+            r[k] = V::select (V::greater (V::abs (r[k]), V::splat (0.25f)), V::sub (V::halfWithSignOf (r[k]), r[k]), r[k]);
         for (int k = 0; k < R; ++k)
             s[k] = V::mul (r[k], r[k]);
         for (int k = 0; k < R; ++k)
-            p[k] = V::mul (s[k], V::set1 (39.536694f));
+            p[k] = V::mul (s[k], V::splat (39.536694f));
         for (int k = 0; k < R; ++k)
-            p[k] = V::add (V::set1 (-76.54978f), p[k]);
-        for (int k = 0; k < R; ++k)
-            p[k] = V::mul (s[k], p[k]);
-        for (int k = 0; k < R; ++k)
-            p[k] = V::add (V::set1 (81.601006f), p[k]);
+            p[k] = V::add (V::splat (-76.54978f), p[k]);
         for (int k = 0; k < R; ++k)
             p[k] = V::mul (s[k], p[k]);
         for (int k = 0; k < R; ++k)
-            p[k] = V::add (V::set1 (-41.341656f), p[k]);
+            p[k] = V::add (V::splat (81.601006f), p[k]);
         for (int k = 0; k < R; ++k)
             p[k] = V::mul (s[k], p[k]);
         for (int k = 0; k < R; ++k)
-            p[k] = V::add (V::set1 (6.283185f), p[k]);
+            p[k] = V::add (V::splat (-41.341656f), p[k]);
+        for (int k = 0; k < R; ++k)
+            p[k] = V::mul (s[k], p[k]);
+        for (int k = 0; k < R; ++k)
+            p[k] = V::add (V::splat (6.283185f), p[k]);
         for (int k = 0; k < R; ++k)
             x[k] = V::mul (r[k], p[k]);
     }
@@ -98,22 +92,22 @@ struct Math
     // cycles dropped from increments in 1..2^31. increment[0] holds the low lanes.
     static void phaseIncrements (F f, const double* rate, D (&increment)[2]) noexcept
     {
-        constexpr int H = V::kLanes / 2;
+        constexpr int H = V::kWidth / 2;
         D wide[2];
         V::widen (f, wide[0], wide[1]);
         for (int h = 0; h < 2; ++h)
         {
             const auto inc = V::divD (wide[h], V::loadD (rate + h * H));
-            const auto whole = V::bitAndD (V::bitAndD (V::cmpGeD (inc, V::set1D (1.0)),
-                                                       V::cmpLtD (inc, V::set1D (kFmWholeCycleLimit))),
-                                           V::truncD (inc));
+            const auto whole = V::bitAndD (V::bitAndD (V::greaterEqualD (inc, V::splatD (1.0)),
+                                                       V::lessD (inc, V::splatD (kFmWholeCycleLimit))),
+                                           V::truncateD (inc));
             increment[h] = V::subD (inc, whole);
         }
     }
 
     static F allpass (float k, F u, F& state) noexcept
     {
-        const F kv = V::set1 (k);
+        const F kv = V::splat (k);
         const F y = V::add (V::mul (kv, u), state);
         state = V::sub (u, V::mul (kv, y));
         return y;
@@ -123,12 +117,12 @@ struct Math
     // the delay.
     static F firstStageStep (F s0, F s1, F (&state)[3]) noexcept
     {
-        const F ka = V::set1 (kFmFirstStageA), kb = V::set1 (kFmFirstStageB);
+        const F ka = V::splat (kFmFirstStageA), kb = V::splat (kFmFirstStageB);
         const F a = V::add (V::mul (s0, ka), state[0]);
         state[0] = V::sub (s0, V::mul (a, ka));
         const F c = V::add (V::mul (s1, kb), state[1]);
         state[1] = V::sub (s1, V::mul (c, kb));
-        const F y = V::mul (V::add (a, state[2]), V::set1 (0.5f));
+        const F y = V::mul (V::add (a, state[2]), V::splat (0.5f));
         state[2] = c;
         return y;
     }
@@ -138,7 +132,7 @@ struct Math
     {
         const F ya = allpass (kHalfbandA2, allpass (kHalfbandA1, first, state[0]), state[1]);
         const F yb = allpass (kHalfbandB2, allpass (kHalfbandB1, second, state[2]), state[3]);
-        const F out = V::mul (V::set1 (0.5f), V::add (ya, state[4]));
+        const F out = V::mul (V::splat (0.5f), V::add (ya, state[4]));
         state[4] = yb;
         return out;
     }
@@ -173,22 +167,22 @@ struct Math
         if (V::moveMask (s2) == allLanes)
         {
             const F decay = V::add (v, V::mul (V::sub (sustain, v), V::load (e.decayCoef)));
-            const F decayDone = V::bitOr (V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f)),
-                                          V::cmpEq (decay, v));
-            level = select (decayDone, sustain, decay);
+            const F decayDone = V::bitOr (V::less (V::abs (V::sub (decay, sustain)), V::splat (0.0001f)),
+                                          V::equal (decay, v));
+            level = V::select (decayDone, sustain, decay);
             stage[2] = decayDone;
             stage[1] = V::bitAndNot (decayDone, s2);
             return level;
         }
         F next = V::bitAnd (s3, sustain);
-        F toDecay = V::set1 (0.0f);
+        F toDecay = V::splat (0.0f);
 
         if (V::moveMask (s1) != 0)
         {
-            const F one = V::set1 (1.0f);
-            F attack = V::add (v, V::mul (V::sub (V::set1 (1.2f), v), V::load (e.attackCoef)));
-            const F attackDone = V::cmpGe (attack, one);
-            attack = select (attackDone, one, attack);
+            const F one = V::splat (1.0f);
+            F attack = V::add (v, V::mul (V::sub (V::splat (1.2f), v), V::load (e.attackCoef)));
+            const F attackDone = V::greaterEqual (attack, one);
+            attack = V::select (attackDone, one, attack);
             next = V::bitOr (next, V::bitAnd (s1, attack));
             toDecay = V::bitAnd (s1, attackDone);
             stage[0] = V::bitAndNot (attackDone, s1);
@@ -197,9 +191,9 @@ struct Math
         if (V::moveMask (s2) != 0)
         {
             F decay = V::add (v, V::mul (V::sub (sustain, v), V::load (e.decayCoef)));
-            const F decayDone = V::bitOr (V::cmpLt (absValue (V::sub (decay, sustain)), V::set1 (0.0001f)),
-                                          V::cmpEq (decay, v));
-            decay = select (decayDone, sustain, decay);
+            const F decayDone = V::bitOr (V::less (V::abs (V::sub (decay, sustain)), V::splat (0.0001f)),
+                                          V::equal (decay, v));
+            decay = V::select (decayDone, sustain, decay);
             next = V::bitOr (next, V::bitAnd (s2, decay));
             stage[2] = V::bitOr (s3, V::bitAnd (s2, decayDone));
             stage[1] = V::bitOr (toDecay, V::bitAndNot (decayDone, s2));
@@ -211,8 +205,8 @@ struct Math
 
         if (V::moveMask (s4) != 0)
         {
-            F release = V::add (v, V::mul (V::sub (V::set1 (0.0f), v), V::load (e.releaseCoef)));
-            const F releaseDone = V::cmpLt (release, V::set1 (0.00001f));
+            F release = V::add (v, V::mul (V::sub (V::splat (0.0f), v), V::load (e.releaseCoef)));
+            const F releaseDone = V::less (release, V::splat (0.00001f));
             release = V::bitAndNot (releaseDone, release);
             next = V::bitOr (next, V::bitAnd (s4, release));
             stage[3] = V::bitAndNot (releaseDone, s4);
@@ -226,15 +220,15 @@ struct Math
 template <class V>
 struct Kernel : Math<V>
 {
-    using F = typename V::F;
-    using D = typename V::D;
-    static constexpr int L = V::kLanes;
+    using F = typename V::Reg;
+    using D = typename V::RegD;
+    static constexpr int L = V::kWidth;
     static constexpr int H = L / 2; // lanes per double vector
     static constexpr int kOps = kFmOperatorCount;
     static constexpr int kAllLanes = (1 << L) - 1; // a moveMask with every lane set
 
     using M = Math<V>;
-    using M::select, M::absValue, M::clampUnit, M::sin2Pi, M::allpass;
+    using M::clampUnit, M::sin2Pi, M::allpass;
 
     // Mutable per-lane state, held in registers or on the stack for the whole call.
     D phase[kOps][2];
@@ -276,7 +270,7 @@ struct Kernel : Math<V>
     {
         for (int j = 0; j < kOps; ++j)
         {
-            const int zeroLanes = V::moveMask (V::cmpEq (V::load (b.level[j]), V::set1 (0.0f)));
+            const int zeroLanes = V::moveMask (V::equal (V::load (b.level[j]), V::splat (0.0f)));
             silent[j] = zeroLanes == kAllLanes;
             partlySilent[j] = zeroLanes != 0 && ! silent[j];
         }
@@ -289,7 +283,7 @@ struct Kernel : Math<V>
             carrierAll[j] = carriers == kAllLanes;
             carrierAny[j] = carriers != 0;
             phaseOnly[j] = outputsStayFinite (j) && j >= 2
-                           && V::moveMask (V::cmpEq (V::load (b.feedbackAmount[j]), V::set1 (0.0f))) == kAllLanes;
+                           && V::moveMask (V::equal (V::load (b.feedbackAmount[j]), V::splat (0.0f))) == kAllLanes;
             for (int k = j + 1; k < kOps; ++k)
                 phaseOnly[j] = phaseOnly[j] && ! modulates[j][k];
         }
@@ -321,10 +315,10 @@ struct Kernel : Math<V>
     {
         auto within = [] (const float* p, float low, float high) {
             const F x = V::load (p);
-            return V::moveMask (V::bitAnd (V::cmpGe (x, V::set1 (low)), V::cmpGe (V::set1 (high), x))) == kAllLanes;
+            return V::moveMask (V::bitAnd (V::greaterEqual (x, V::splat (low)), V::greaterEqual (V::splat (high), x))) == kAllLanes;
         };
         auto below = [] (const float* p, float bound) {
-            return V::moveMask (V::cmpLt (absValue (V::load (p)), V::set1 (bound))) == kAllLanes;
+            return V::moveMask (V::less (V::abs (V::load (p)), V::splat (bound))) == kAllLanes;
         };
         bool finite = below (b.level[j], 1e30f);
         for (int k = 0; k < 8; ++k)
@@ -361,7 +355,7 @@ struct Kernel : Math<V>
     {
         for (int j = 0; j < kOps; ++j)
         {
-            const F f = select (V::loadMask (b.fixedMask[j]), V::load (b.fixedHz[j]),
+            const F f = V::select (V::loadMask (b.fixedMask[j]), V::load (b.fixedHz[j]),
                                 V::mul (V::load (b.ratio[j]), noteFreq[j]));
             M::phaseIncrements (f, b.sampleRate[j], increment[j]);
         }
@@ -385,20 +379,20 @@ struct Kernel : Math<V>
             const F mask = V::loadMask (changed);
             const F freq = V::load (values);
             for (int j = 0; j < kOps; ++j)
-                noteFreq[j] = select (mask, freq, noteFreq[j]);
+                noteFreq[j] = V::select (mask, freq, noteFreq[j]);
             updateIncrements();
         }
 
         for (int l = 0; l < L; ++l)
             values[l] = b.feedbackModBuffer[l][i];
         const F offset = V::load (values);
-        const F moved = V::cmpNeq (offset, feedbackMod);
+        const F moved = V::notEqual (offset, feedbackMod);
         if (V::moveMask (moved) != 0)
         {
-            feedbackMod = select (moved, offset, feedbackMod);
+            feedbackMod = V::select (moved, offset, feedbackMod);
             const F f = clampUnit (V::add (V::load (b.feedback), feedbackMod));
-            feedbackAmount[0] = select (moved, f, feedbackAmount[0]);
-            feedbackAmount[1] = select (moved, clampUnit (V::mul (V::set1 (0.5f), f)), feedbackAmount[1]);
+            feedbackAmount[0] = V::select (moved, f, feedbackAmount[0]);
+            feedbackAmount[1] = V::select (moved, clampUnit (V::mul (V::splat (0.5f), f)), feedbackAmount[1]);
         }
     }
 
@@ -420,18 +414,18 @@ struct Kernel : Math<V>
     // outputs out[k][s] of this step, and the phase.
     F argument (int j, int tap1, int tap2, F averageTwo, const F (&out)[kOps][4], int s) const noexcept
     {
-        const F twoPi = V::set1 (kFmTwoPi);
-        F m = V::set1 (0.0f);
+        const F twoPi = V::splat (kFmTwoPi);
+        F m = V::splat (0.0f);
         for (int k = j + 1; k < kOps; ++k)
             if (modulates[j][k])
                 m = V::add (m, V::bitAnd (out[k][s], V::loadMask (b.modulatorMask[j][k])));
 
         const F g1 = history[j][tap1];
-        const F g2 = V::mul (V::add (g1, history[j][tap2]), V::set1 (0.5f));
-        const F g = select (averageTwo, g2, g1);
+        const F g2 = V::mul (V::add (g1, history[j][tap2]), V::splat (0.5f));
+        const F g = V::select (averageTwo, g2, g1);
 
         const F shift = V::add (V::mul (V::mul (g, feedbackAmount[j]), twoPi), V::mul (m, twoPi));
-        return V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
+        return V::add (V::mul (shift, V::splat (kFmInvTwoPi)), V::narrow (phase[j][0], phase[j][1]));
     }
 
     // The operator-rate steps of output sample i in every lane, into sub (one scaled carrier sum
@@ -445,7 +439,7 @@ struct Kernel : Math<V>
         F out[kOps][4];
         F sum[4];
         for (int s = 0; s < factor; ++s)
-            sum[s] = V::set1 (0.0f);
+            sum[s] = V::splat (0.0f);
         for (int j = kOps - 1; j >= 0; --j)
         {
             const F level = V::load (b.level[j]);
@@ -457,19 +451,19 @@ struct Kernel : Math<V>
                 {
                     advancePhase (j);
                     envelopeStep (j);
-                    history[j][(i * factor + s) & 7] = V::set1 (0.0f);
-                    out[j][s] = V::set1 (0.0f);
+                    history[j][(i * factor + s) & 7] = V::splat (0.0f);
+                    out[j][s] = V::splat (0.0f);
                 }
                 lastOut[j] = out[j][factor - 1];
                 continue;
             }
-            const F quiet = V::cmpEq (level, V::set1 (0.0f));
+            const F quiet = V::equal (level, V::splat (0.0f));
             for (int s = 0; s < factor; ++s)
             {
                 const int p = (i * factor + s) & 7;
                 const int tap1 = (p - factor) & 7;
                 const int tap2 = (p - 2 * factor) & 7;
-                const F sine = sin2Pi (phaseOnly[j] ? V::add (V::set1 (0.0f), V::narrow (phase[j][0], phase[j][1]))
+                const F sine = sin2Pi (phaseOnly[j] ? V::add (V::splat (0.0f), V::narrow (phase[j][0], phase[j][1]))
                                                     : argument (j, tap1, tap2, averageTwo, out, s));
                 advancePhase (j);
 
@@ -534,7 +528,7 @@ struct Kernel : Math<V>
 };
 
 template <class V>
-void renderLanes (FmLaneBlock<V::kLanes>& block, int count, int factor) noexcept
+void renderLanes (FmLaneBlock<V::kWidth>& block, int count, int factor) noexcept
 {
     Kernel<V> kernel (block);
     kernel.run (count, factor);

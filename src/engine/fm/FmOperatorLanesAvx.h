@@ -10,17 +10,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/AvxLanes.h"
 #include "engine/fm/FMVoice.h"
-#include "engine/fm/FmAvxOps.h"
 #include "engine/fm/FmJobPlan.h"
 #include "engine/fm/FmLaneKernel.h"
 
 namespace
 {
-using V = fmlanes::AvxOps;
+using V = AvxLanes;
 using M = fmlanes::Math<V>;
-using F = V::F;
-using D = V::D;
+using F = V::Reg;
+using D = V::RegD;
 
 constexpr int kOps = kFmOperatorCount;
 
@@ -111,14 +111,14 @@ struct OperatorLanes
         V::store (ratio, lanesOf ([] (const FmOperator& op) { return op.ratio; }, 0.0f));
         V::store (noteFreq, lanesOf ([] (const FmOperator& op) { return op.noteFreq; }, 0.0f));
         const F fixedLanes = lanesOf ([] (const FmOperator& op) { return op.fixed ? 1.0f : 0.0f; }, 0.0f);
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (fixedMask), _mm256_castps_si256 (V::cmpEq (fixedLanes, V::set1 (1.0f))));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (fixedMask), _mm256_castps_si256 (V::equal (fixedLanes, V::splat (1.0f))));
         V::storeD (sampleRate, _mm256_setr_pd (o[0].sampleRate, o[1].sampleRate, o[2].sampleRate, o[3].sampleRate));
         V::storeD (sampleRate + 4, _mm256_setr_pd (o[4].sampleRate, o[5].sampleRate, 1.0, 1.0));
         envLevel = lanesOf ([] (const FmOperator& op) { return op.env.level; }, 0.0f);
         const F states = lanesOf ([] (const FmOperator& op) { return static_cast<float> (op.env.state); },
                                   static_cast<float> (Envelope::Sustain));
         for (int s = 0; s < 4; ++s)
-            stage[s] = V::cmpEq (states, V::set1 (static_cast<float> (s + 1)));
+            stage[s] = V::equal (states, V::splat (static_cast<float> (s + 1)));
         phase[0] = _mm256_setr_pd (o[0].phase, o[1].phase, o[2].phase, o[3].phase);
         phase[1] = _mm256_setr_pd (o[4].phase, o[5].phase, 0.0, 0.0);
     }
@@ -148,7 +148,7 @@ struct OperatorLanes
     // Every lane's increment from its noteFreq, ratio or fixed frequency.
     void updateIncrements() noexcept
     {
-        const F f = M::select (V::loadMask (fixedMask), V::load (fixedHz), V::mul (V::load (ratio), V::load (noteFreq)));
+        const F f = V::select (V::loadMask (fixedMask), V::load (fixedHz), V::mul (V::load (ratio), V::load (noteFreq)));
         M::phaseIncrements (f, sampleRate, increment);
     }
 
@@ -170,9 +170,9 @@ struct OperatorLanes
         alignas (32) int32_t stateEnd[8];
         V::store (envEnd, envLevel);
         // Each lane's state: the first of its stages set (idle where none), chosen by mask.
-        F states = V::set1 (static_cast<float> (Envelope::Idle));
+        F states = V::splat (static_cast<float> (Envelope::Idle));
         for (int s = 3; s >= 0; --s)
-            states = M::select (stage[s], V::set1 (static_cast<float> (s + 1)), states);
+            states = V::select (stage[s], V::splat (static_cast<float> (s + 1)), states);
         _mm256_store_si256 (reinterpret_cast<__m256i*> (stateEnd), _mm256_cvttps_epi32 (states));
         for (int h = 0; h < 2; ++h)
             V::storeD (phaseEnd + 4 * h, phase[h]);
@@ -200,7 +200,7 @@ inline bool phasesStayUnsigned (const OperatorLanes& l, const float* pitch, int 
         signs |= _mm256_movemask_pd (l.phase[h]) | _mm256_movemask_pd (l.increment[h])
                  | _mm256_movemask_pd (V::loadD (l.sampleRate + 4 * h));
     signs |= V::moveMask (V::load (l.ratio)) | V::moveMask (V::load (l.fixedHz));
-    F pitchSigns = V::set1 (0.0f);
+    F pitchSigns = V::splat (0.0f);
     int i = 0;
     for (; i + 8 <= n; i += 8)
         pitchSigns = V::bitOr (pitchSigns, V::load (pitch + i));
@@ -217,21 +217,21 @@ inline bool phasesStayUnsigned (const OperatorLanes& l, const float* pitch, int 
 inline bool phasesStayFinite (const OperatorLanes& l, const float* pitch, int n) noexcept
 {
     const auto belowD = [] (D x, double bound) {
-        return _mm256_movemask_pd (_mm256_cmp_pd (x, V::set1D (bound), _CMP_LT_OQ)) == 0xF;
+        return _mm256_movemask_pd (V::lessD (x, V::splatD (bound))) == 0xF;
     };
-    const auto below = [] (F x, float bound) { return V::moveMask (V::cmpLt (x, V::set1 (bound))) == 0xFF; };
+    const auto below = [] (F x, float bound) { return V::moveMask (V::less (x, V::splat (bound))) == 0xFF; };
     bool finite = true;
     for (int h = 0; h < 2; ++h)
     {
         const D rate = V::loadD (l.sampleRate + 4 * h);
         finite = finite && belowD (l.phase[h], 1e30) && belowD (l.increment[h], 1e30) && belowD (rate, 1e30)
-                 && _mm256_movemask_pd (V::cmpGeD (rate, V::set1D (1.0))) == 0xF;
+                 && _mm256_movemask_pd (V::greaterEqualD (rate, V::splatD (1.0))) == 0xF;
     }
     finite = finite && below (V::load (l.ratio), 1e6f) && below (V::load (l.fixedHz), 1e30f);
-    F pitchBelow = V::cmpEq (V::set1 (0.0f), V::set1 (0.0f));
+    F pitchBelow = V::equal (V::splat (0.0f), V::splat (0.0f));
     int i = 0;
     for (; i + 8 <= n; i += 8)
-        pitchBelow = V::bitAnd (pitchBelow, V::cmpLt (V::load (pitch + i), V::set1 (1e30f)));
+        pitchBelow = V::bitAnd (pitchBelow, V::less (V::load (pitch + i), V::splat (1e30f)));
     finite = finite && V::moveMask (pitchBelow) == 0xFF;
     for (; i < n; ++i)
         finite = finite && pitch[i] < 1e30f;
@@ -244,7 +244,7 @@ inline bool phasesStayFinite (const OperatorLanes& l, const float* pitch, int n)
 inline bool outputsStayFinite (F last, F before, F level) noexcept
 {
     const auto within = [] (F x, float bound) {
-        return V::moveMask (V::cmpGe (V::set1 (bound), M::absValue (x))) == 0xFF;
+        return V::moveMask (V::greaterEqual (V::splat (bound), V::abs (x))) == 0xFF;
     };
     return within (last, 1e38f) && within (before, 1e38f) && within (level, 1e30f);
 }
@@ -274,14 +274,14 @@ struct HeldStages
         decay = stage[1];
         release = stage[3];
         sustainLevel = V::load (lanes.sustain);
-        target = M::select (attack, V::set1 (1.2f), V::bitAnd (decay, sustainLevel));
+        target = V::select (attack, V::splat (1.2f), V::bitAnd (decay, sustainLevel));
         coefficient = V::bitOr (V::bitOr (V::bitAnd (attack, V::load (lanes.attackCoef)), V::bitAnd (decay, V::load (lanes.decayCoef))),
                                 V::bitAnd (release, V::load (lanes.releaseCoef)));
         moving = V::bitOr (V::bitOr (attack, decay), release);
         anyMoving = V::moveMask (moving) != 0;
         held = V::bitAnd (stage[2], sustainLevel); // sustain lanes hold it, idle lanes hold 0
         auto within = [] (F x, float low, float high) {
-            return V::bitAnd (V::cmpGe (x, V::set1 (low)), V::cmpGe (V::set1 (high), x));
+            return V::bitAnd (V::greaterEqual (x, V::splat (low)), V::greaterEqual (V::splat (high), x));
         };
         const F bounded = V::bitAnd (V::bitAnd (within (level, 0.0f, 2.0f), within (sustainLevel, 0.0f, 1.0f)),
                                      within (coefficient, 0.0f, 1.0f));
@@ -291,10 +291,10 @@ struct HeldStages
     // Whether some lane's rule takes its transition at the step from now to next.
     F transitions (F now, F next) const noexcept
     {
-        const F attackDone = V::bitAnd (attack, V::cmpGe (next, V::set1 (1.0f)));
-        const F decayDone = V::bitAnd (decay, V::bitOr (V::cmpLt (M::absValue (V::sub (next, sustainLevel)), V::set1 (0.0001f)),
-                                                        V::cmpEq (next, now)));
-        const F releaseDone = V::bitAnd (release, V::cmpLt (next, V::set1 (0.00001f)));
+        const F attackDone = V::bitAnd (attack, V::greaterEqual (next, V::splat (1.0f)));
+        const F decayDone = V::bitAnd (decay, V::bitOr (V::less (V::abs (V::sub (next, sustainLevel)), V::splat (0.0001f)),
+                                                        V::equal (next, now)));
+        const F releaseDone = V::bitAnd (release, V::less (next, V::splat (0.00001f)));
         return V::bitOr (V::bitOr (attackDone, decayDone), releaseDone);
     }
 
@@ -311,7 +311,7 @@ struct HeldStages
             return true;
         }
         F now = level;
-        F changes = V::set1 (0.0f);
+        F changes = V::splat (0.0f);
         for (int s = 0; s < count; ++s)
         {
             const F next = V::add (now, V::mul (V::sub (target, now), coefficient));
@@ -369,17 +369,17 @@ __attribute__ ((always_inline)) inline void stepHeardOperators (F (&last)[S], F 
 {
     static_assert (phaseOnly == 0 || (unsignedPhases && averaging));
     constexpr auto chained = [] (int k) { return ((phaseOnly >> k) & 1) == 0; };
-    const F twoPi = V::set1 (kFmTwoPi);
-    const F noModulation = V::mul (V::set1 (0.0f), twoPi);
+    const F twoPi = V::splat (kFmTwoPi);
+    const F noModulation = V::mul (V::splat (0.0f), twoPi);
     F x[R];
     for (int k = 0; k < R; ++k)
         x[k] = chained (k) ? V::add (last[k], before[k]) : in.phase[k];
     for (int k = 0; k < R; ++k)
         if (chained (k))
-            x[k] = V::mul (x[k], V::set1 (0.5f));
+            x[k] = V::mul (x[k], V::splat (0.5f));
     if constexpr (! averaging)
         for (int k = 0; k < R; ++k)
-            x[k] = M::select (in.averageTwo[k], x[k], last[k]);
+            x[k] = V::select (in.averageTwo[k], x[k], last[k]);
     for (int k = 0; k < R; ++k)
         if (chained (k))
             x[k] = V::mul (x[k], in.amount[k]);
@@ -390,7 +390,7 @@ __attribute__ ((always_inline)) inline void stepHeardOperators (F (&last)[S], F 
         x[k] = V::add (x[k], noModulation);
     for (int k = 0; k < R; ++k)
         if (chained (k))
-            x[k] = V::mul (x[k], V::set1 (kFmInvTwoPi));
+            x[k] = V::mul (x[k], V::splat (kFmInvTwoPi));
     for (int k = 0; k < R; ++k)
         if (chained (k))
             x[k] = V::add (x[k], in.phase[k]);

@@ -245,7 +245,7 @@ struct GroupSteps
         for (int r = 0; r < kRegs; ++r)
         {
             levels[r] = pair (levelHalf, r);
-            quiet[r] = V::cmpEq (levels[r], V::set1 (0.0f));
+            quiet[r] = V::equal (levels[r], V::splat (0.0f));
             averageTwo[r] = pair (averageHalf, r);
             last[r] = pair (lastHalf, r);
             beforeLast[r] = pair (beforeHalf, r);

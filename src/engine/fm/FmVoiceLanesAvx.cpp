@@ -110,18 +110,18 @@ struct VoiceLanes : OperatorLanes
     void pass (int t, F active, const D (&activeD)[2], F feedbackAmount, const F (&distanceMask)[kDistances],
                int usedDistances, F averageTwo, bool averageTwoEverywhere) noexcept
     {
-        const F twoPi = V::set1 (kFmTwoPi);
+        const F twoPi = V::splat (kFmTwoPi);
         const F levels = V::load (level);
-        const F quiet = V::cmpEq (levels, V::set1 (0.0f));
+        const F quiet = V::equal (levels, V::splat (0.0f));
         const typename M::EnvelopeSettings settings = envelopeSettings();
         for (int s = 0; s < P; ++s)
         {
             const int r = (t * P + s) & 7;
             const F g1 = ring[(r - P) & 7];
-            const F g2 = V::mul (V::add (g1, ring[(r - 2 * P) & 7]), V::set1 (0.5f));
-            const F g = averageTwoEverywhere ? g2 : M::select (averageTwo, g2, g1);
+            const F g2 = V::mul (V::add (g1, ring[(r - 2 * P) & 7]), V::splat (0.5f));
+            const F g = averageTwoEverywhere ? g2 : V::select (averageTwo, g2, g1);
 
-            F m = V::set1 (0.0f);
+            F m = V::splat (0.0f);
             m = modulation<1> (m, t, s, distanceMask, usedDistances);
             m = modulation<2> (m, t, s, distanceMask, usedDistances);
             m = modulation<3> (m, t, s, distanceMask, usedDistances);
@@ -129,7 +129,7 @@ struct VoiceLanes : OperatorLanes
             m = modulation<5> (m, t, s, distanceMask, usedDistances);
 
             const F shift = V::add (V::mul (V::mul (g, feedbackAmount), twoPi), V::mul (m, twoPi));
-            const F arg = V::add (V::mul (shift, V::set1 (kFmInvTwoPi)), V::narrow (phase[0], phase[1]));
+            const F arg = V::add (V::mul (shift, V::splat (kFmInvTwoPi)), V::narrow (phase[0], phase[1]));
             const F sine = M::sin2Pi (arg);
 
             for (int h = 0; h < 2; ++h)
@@ -141,9 +141,9 @@ struct VoiceLanes : OperatorLanes
                 F level = envLevel;
                 F stages[4] = { stage[0], stage[1], stage[2], stage[3] };
                 e = M::envelopeStep (level, stages, settings, 0xFF);
-                envLevel = M::select (active, level, envLevel);
+                envLevel = V::select (active, level, envLevel);
                 for (int k = 0; k < 4; ++k)
-                    stage[k] = M::select (active, stages[k], stage[k]);
+                    stage[k] = V::select (active, stages[k], stage[k]);
             }
             else
             {
@@ -151,7 +151,7 @@ struct VoiceLanes : OperatorLanes
             }
 
             const F y = V::bitAndNot (quiet, V::mul (V::mul (sine, levels), e));
-            ring[r] = masked ? M::select (active, y, ring[r]) : y;
+            ring[r] = masked ? V::select (active, y, ring[r]) : y;
             V::store (rows[t & 7][s], y);
         }
     }
@@ -199,7 +199,7 @@ struct VoiceLanes : OperatorLanes
         const bool averageTwoEverywhere = averageTwoBits == (1 << kOps) - 1;
         const F feedbackRest = V::load (feedbackStart);
 
-        const D noLanesD[2] = { V::set1D (0.0), V::set1D (0.0) };
+        const D noLanesD[2] = { V::splatD (0.0), V::splatD (0.0) };
         for (int t = 0; t < n + kLag; ++t)
         {
             if (pitchMoves)
@@ -212,7 +212,7 @@ struct VoiceLanes : OperatorLanes
 
             if (t >= kLag && t < n)
             {
-                pass<false> (t, V::set1 (0.0f), noLanesD, feedbackAmount, distanceMask, usedDistances, averageTwo,
+                pass<false> (t, V::splat (0.0f), noLanesD, feedbackAmount, distanceMask, usedDistances, averageTwo,
                              averageTwoEverywhere);
             }
             else
@@ -315,7 +315,7 @@ struct VoiceSteps : OperatorLanes
             const bool hasHigh = q + 4 < kOps;
             const FmOperator& high = v.ops[hasHigh ? q + 4 : q];
             levels[q] = halves (_mm_set1_ps (low.level), hasHigh ? _mm_set1_ps (high.level) : none);
-            quiet[q] = V::cmpEq (levels[q], V::set1 (0.0f));
+            quiet[q] = V::equal (levels[q], V::splat (0.0f));
             averageTwo[q] = halves (allOnesIf (low.averageTwo), hasHigh ? allOnesIf (high.averageTwo) : none);
             feedbackRest[q] = halves (_mm_set1_ps (low.feedbackAmount), hasHigh ? _mm_set1_ps (high.feedbackAmount) : none);
             beforeLast[q] = halves (ringRun (low, 0), hasHigh ? ringRun (high, 0) : none);
@@ -360,7 +360,7 @@ struct VoiceSteps : OperatorLanes
     void runHeard (const float (*feedback)[kFmVoiceChunk], typename Finish::Target target) noexcept
     {
         Finish finish (target);
-        const F zero = V::set1 (0.0f);
+        const F zero = V::splat (0.0f);
         F lastNow[H + 1], beforeNow[H + 1];
         HeardInputs<H + 1> in;
         for (int h = 0; h < H; ++h)
@@ -423,8 +423,8 @@ struct VoiceSteps : OperatorLanes
             {
                 // Operators 1 and 2 follow the sample's feedback amounts, or keep theirs without a record.
                 const F amounts[2] = {
-                    feedback != nullptr ? _mm256_blend_ps (feedbackRest[0], V::set1 (feedback[0][i]), 0x0F) : feedbackRest[0],
-                    feedback != nullptr ? _mm256_blend_ps (feedbackRest[1], V::set1 (feedback[1][i]), 0x0F) : feedbackRest[1]
+                    feedback != nullptr ? _mm256_blend_ps (feedbackRest[0], V::splat (feedback[0][i]), 0x0F) : feedbackRest[0],
+                    feedback != nullptr ? _mm256_blend_ps (feedbackRest[1], V::splat (feedback[1][i]), 0x0F) : feedbackRest[1]
                 };
                 for (int h = 0; h < H; ++h)
                 {
@@ -494,7 +494,7 @@ struct VoiceSteps : OperatorLanes
         {
             const int q = heardRegister[h];
             bool phaseOnly = outputsStayFinite (last[q], beforeLast[q], levels[q])
-                             && V::moveMask (V::cmpEq (feedbackRest[q], V::set1 (0.0f))) == 0xFF;
+                             && V::moveMask (V::equal (feedbackRest[q], V::splat (0.0f))) == 0xFF;
             for (int k = q; k < kOps; k += 4)
                 phaseOnly = phaseOnly && std::fabs (sustain[k]) <= 2.0f;
             registers |= phaseOnly ? 1 << h : 0;

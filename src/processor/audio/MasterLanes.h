@@ -26,8 +26,8 @@ struct MasterSteadyRun
 void runMasterSteadySse (const MasterSteadyRun& run) noexcept;
 void runMasterSteadyAvx (const MasterSteadyRun& run) noexcept;
 
-// Lanes is a lane adaptor (TanhLanes.h) with minOf (a, b) and maxOf (a, b) as minps and maxps
-// take them: the second operand when either is NaN.
+// Lanes is a lane adaptor (SseLanes.h, AvxLanes.h); its minOf (a, b) and maxOf (a, b) are minps and
+// maxps: the second operand when either is NaN.
 template <typename Lanes>
 inline void runMasterSteadyLanes (const MasterSteadyRun& run) noexcept
 {

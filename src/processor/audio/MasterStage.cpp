@@ -31,12 +31,6 @@ float limitBelowFullScale (float y) noexcept
 
 float clipOutput (float x) noexcept { return limitBelowFullScale (softClip (x)); }
 
-struct MasterSseLanes : SseLanes
-{
-    static Reg minOf (Reg a, Reg b) noexcept { return _mm_min_ps (a, b); }
-    static Reg maxOf (Reg a, Reg b) noexcept { return _mm_max_ps (a, b); }
-};
-
 // The output peak over a run of levels: per level, peak = level > peak ? level : peak x 0.9995.
 // A peak of 0 or more only falls or takes a level, so it never exceeds the largest of its start
 // and the levels before; the first level that equals the run's largest value, when that is above
@@ -89,7 +83,7 @@ float rampToward (float value, float target, float step) noexcept
 
 void runMasterSteadySse (const MasterSteadyRun& run) noexcept
 {
-    runMasterSteadyLanes<MasterSseLanes> (run);
+    runMasterSteadyLanes<SseLanes> (run);
 }
 
 void MasterStage::process (const float* mixLeft, const float* mixRight, float* gainCurve, float* const* out,

@@ -3,16 +3,7 @@
 #include "engine/core/AvxLanes.h"
 #include "processor/audio/MasterLanes.h"
 
-namespace
-{
-struct MasterAvxLanes : AvxLanes
-{
-    static Reg minOf (Reg a, Reg b) noexcept { return _mm256_min_ps (a, b); }
-    static Reg maxOf (Reg a, Reg b) noexcept { return _mm256_max_ps (a, b); }
-};
-} // namespace
-
 void runMasterSteadyAvx (const MasterSteadyRun& run) noexcept
 {
-    runMasterSteadyLanes<MasterAvxLanes> (run);
+    runMasterSteadyLanes<AvxLanes> (run);
 }
