@@ -16,9 +16,11 @@ fi
 xvfb_pid=""
 twm_pid=""
 twmrc=""
+twm_log=""
 cleanup() {
     [ -n "$twm_pid" ] && kill "$twm_pid" 2>/dev/null
     [ -n "$twmrc" ] && rm -f "$twmrc"
+    [ -n "$twm_log" ] && rm -f "$twm_log"
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
@@ -55,13 +57,24 @@ fi
 export DISPLAY="$display"
 
 if [ "$with_window_manager" = 1 ]; then
-    # Windows go where the program puts them, without title bars or interactive placement.
+    # Windows go where the program puts them, without title bars or interactive placement. The
+    # fonts are "fixed", which every X server has built in: twm's default "variable" comes only
+    # with installed X fonts, and without it twm stops at once.
     twmrc="$(mktemp)"
-    printf 'UsePPosition "on"\nRandomPlacement\nNoTitle\n' > "$twmrc"
-    twm -display "$display" -f "$twmrc" >/dev/null 2>&1 &
+    twm_log="$(mktemp)"
+    printf '%s\n' 'UsePPosition "on"' 'RandomPlacement' 'NoTitle' \
+        'TitleFont "fixed"' 'ResizeFont "fixed"' 'MenuFont "fixed"' 'IconFont "fixed"' \
+        'IconManagerFont "fixed"' > "$twmrc"
+    twm -display "$display" -f "$twmrc" >"$twm_log" 2>&1 &
     twm_pid=$!
     # twm needs a moment to take the root window; a window opened before that meets no manager.
     sleep 0.5
+    if ! kill -0 "$twm_pid" 2>/dev/null; then
+        echo "run_under_xvfb: the twm window manager did not start; its last words:" >&2
+        grep -v 'is lacking' "$twm_log" | tail -n 5 >&2
+        twm_pid=""
+        exit 1
+    fi
 fi
 
 "$@"

@@ -44,9 +44,8 @@ Rectangle<int> areaOf (juce::Component& editor, juce::Component& c)
     return editor.getLocalArea (&c, c.getLocalBounds());
 }
 
-// A press and release of the pointer at a point of an X window; the pointer then leaves for the
-// screen's corner, outside every window of the tests, so that nothing stays lit by hovering.
-void clickAt (OX4Test::XSession& x, unsigned long window, Point<int> at)
+// A press and release of the pointer at a point of an X window, where the pointer stays.
+void pressAndReleaseAt (OX4Test::XSession& x, unsigned long window, Point<int> at)
 {
     x.movePointer (x.screenBounds (window).getPosition() + at);
     runMessageLoop (80);
@@ -54,8 +53,21 @@ void clickAt (OX4Test::XSession& x, unsigned long window, Point<int> at)
     runMessageLoop (80);
     x.setButton (false);
     runMessageLoop (150);
+}
+
+// The pointer leaves for the screen's corner, outside every window of the tests.
+void movePointerAway (OX4Test::XSession& x)
+{
     x.movePointer ({ 2, 2 });
     runMessageLoop (150);
+}
+
+// A click at a point of an X window; the pointer then leaves, so that nothing stays lit by
+// hovering.
+void clickAt (OX4Test::XSession& x, unsigned long window, Point<int> at)
+{
+    pressAndReleaseAt (x, window, at);
+    movePointerAway (x);
 }
 
 juce::Button* tabButton (OrvexSynthAudioProcessorEditor& editor, const juce::String& text)
@@ -394,13 +406,16 @@ protected:
     {
         panel().getPromptEditor().giveAwayKeyboardFocus();
         runMessageLoop (50);
+        movePointerAway (shown->x);
     }
 
-    // Clicks into the empty prompt and types there, as a user would.
+    // Clicks into the empty prompt and types there, as a user would: the pointer stays over the
+    // window, since a window manager whose focus follows the pointer (twm's) takes the keyboard
+    // focus from the window that the pointer leaves.
     static void typeIntoThePrompt (const juce::String& text)
     {
         panel().setPromptText ({});
-        shown->click (panel().getPromptEditor());
+        pressAndReleaseAt (shown->x, shown->window, areaOf (editor(), panel().getPromptEditor()).getCentre());
         shown->x.typeText (text);
         runMessageLoop (200);
     }

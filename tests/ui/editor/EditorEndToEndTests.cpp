@@ -9,8 +9,10 @@
 // header's tabs, into and out of MOD with presses of 40 to 130 ms, each light their tab. Before
 // anything was clicked, a right-click on a control or on a rack row, and the first right-click in
 // the preset browser's window, leave the keyboard focus where a left click does and open a menu
-// that stays, also under a window manager that takes the focus from windows it does not manage,
-// and a hover shows a tip; the floating windows carry their dialogs' names as titles.
+// that stays, also under a window manager that takes the focus from windows it does not manage
+// (for the browser's window the test itself plays that manager, on a display without twm, whose
+// focus follows the pointer), and a hover shows a tip; the floating windows carry their dialogs'
+// names as titles.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
@@ -617,7 +619,11 @@ class HostedEditorFirstRightClickOnARackRow : public HostedEditorFirstRightClick
 {
 };
 
-class HostedEditorFirstRightClickInThePresetBrowser : public HostedEditorFirstRightClick
+// Runs on a display without a window manager (the test command leaves twm out for a suite of
+// this name), where the steps of the right-click play the part of a manager whose focus follows
+// clicks. twm's focus follows the pointer: it gives the browser's window the focus as the pointer
+// comes in from the editor, so no press in that window would ever be the one that first focuses it.
+class HostedEditorFirstRightClickInThePresetBrowserWithoutWindowManager : public HostedEditorFirstRightClick
 {
 };
 
@@ -660,7 +666,7 @@ TEST_F (HostedEditorFirstRightClickOnARackRow, OpensTheRowMenuThatStaysAndOpensT
         << "the preset browser did not open";
 }
 
-TEST_F (HostedEditorFirstRightClickInThePresetBrowser, OpensTheDeleteMenuOfAUserRowThatStaysAndDeletesThePreset)
+TEST_F (HostedEditorFirstRightClickInThePresetBrowserWithoutWindowManager, OpensTheDeleteMenuOfAUserRowThatStaysAndDeletesThePreset)
 {
     // A user preset of the default sound's category, so that its row shows beside the one of the
     // sound that plays.

@@ -23,6 +23,21 @@ int ignoreXError (::Display*, XErrorEvent*)
 {
     return 0;
 }
+
+// A window manager sets WM_STATE on each window it manages, never on its own frames.
+bool isManagedWindow (::Display* display, ::Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool managed = XGetWindowProperty (display, window, XInternAtom (display, "WM_STATE", False), 0, 0, False,
+                                             AnyPropertyType, &type, &format, &count, &remaining, &data) == Success
+                      && type != None;
+    if (data != nullptr)
+        XFree (data);
+    return managed;
+}
 } // namespace
 
 XSession::XSession() : state (std::make_unique<State>())
@@ -52,7 +67,8 @@ unsigned long XSession::findDescendantOfSize (unsigned long ancestor, int w, int
 {
     if (state->display == nullptr)
         return 0;
-    std::function<::Window (::Window)> search = [&] (::Window window) -> ::Window {
+    const auto isManaged = [this] (::Window window) { return isManagedWindow (state->display, window); };
+    std::function<::Window (::Window, bool)> search = [&] (::Window window, bool managedOnly) -> ::Window {
         ::Window root = 0, parent = 0;
         ::Window* children = nullptr;
         unsigned int count = 0;
@@ -64,16 +80,22 @@ unsigned long XSession::findDescendantOfSize (unsigned long ancestor, int w, int
             XWindowAttributes attributes;
             if (XGetWindowAttributes (state->display, children[i], &attributes) != 0
                 && attributes.width == w && attributes.height == h && attributes.c_class == InputOutput
-                && attributes.map_state == IsViewable)
-                found = children[i];
+                && attributes.map_state == IsViewable && (! managedOnly || isManaged (children[i])))
+            {
+                // A window manager's frame of the size holds the program's window of that size.
+                if (! isManaged (children[i]))
+                    found = search (children[i], true);
+                if (found == 0)
+                    found = children[i];
+            }
             else
-                found = search (children[i]);
+                found = search (children[i], managedOnly);
         }
         if (children != nullptr)
             XFree (children);
         return found;
     };
-    return static_cast<unsigned long> (search (static_cast<::Window> (ancestor)));
+    return static_cast<unsigned long> (search (static_cast<::Window> (ancestor), false));
 }
 
 unsigned long XSession::topWindow() const
@@ -118,22 +140,10 @@ unsigned long XSession::frameOf (unsigned long window) const
     const auto root = rootWindow();
     if (root == 0)
         return 0;
-    // A window manager sets WM_STATE on each window it manages, never on its own frames.
-    const auto wmState = XInternAtom (state->display, "WM_STATE", False);
     unsigned long frame = root;
     for (; window != 0 && window != root; window = parentOf (window))
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty (state->display, static_cast<::Window> (window), wmState, 0, 0, False, AnyPropertyType, &type,
-                                &format, &count, &remaining, &data) == Success
-            && type != None)
+        if (isManagedWindow (state->display, static_cast<::Window> (window)))
             frame = parentOf (window);
-        if (data != nullptr)
-            XFree (data);
-    }
     return frame;
 }
 

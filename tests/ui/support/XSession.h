@@ -19,7 +19,8 @@ public:
 
     // The screen's root window (the ancestor of every top-level window); 0 without a display.
     unsigned long rootWindow() const;
-    // The first window below the ancestor (depth first) whose size is w x h; 0 when none.
+    // The first window below the ancestor (depth first) whose size is w x h; 0 when none. Where
+    // that is a window manager's frame, the window it manages inside, of the same size.
     unsigned long findDescendantOfSize (unsigned long ancestor, int w, int h) const;
     // The top-most viewable window directly below the root (a pop-up menu while one is open).
     unsigned long topWindow() const;
