@@ -60,7 +60,9 @@ public:
     }
 
 private:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ox4json", "", false);
+    // A name of its own: test programs run side by side, and a name merely free when it was chosen
+    // could be chosen by another program too, whose clean-up would then delete these files.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("ox4json-" + juce::Uuid().toString());
     juce::Array<juce::File> files;
     juce::StringArray names;
 };
