@@ -195,17 +195,6 @@ juce::File userPresetFile (const juce::String& root, const juce::String& name)
     return stem.isEmpty() ? juce::File() : OX4Platform::fileInFolder (userPresetsFolder (root), stem + ".json");
 }
 
-juce::File userPresetFileForFile (const juce::String& root, const juce::File& file)
-{
-    juce::String text;
-    if (! readPresetFileText (file, text))
-        return {};
-    const auto parsed = OX4Platform::parseJson (text);
-    if (parsed.getDynamicObject() == nullptr)
-        return {};
-    return userPresetFile (root, presetNameIn (parsed, file));
-}
-
 juce::String writePresetJson (const juce::String& name, const juce::String& prompt,
                               const std::map<juce::String, float>& values, const juce::StringArray& tags, int order,
                               bool favorite)

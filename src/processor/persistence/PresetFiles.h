@@ -53,10 +53,6 @@ juce::StringArray presetTagsIn (const juce::var& preset);
 
 // "User"/<stem>.json of the name; an empty File when the stem is empty.
 juce::File userPresetFile (const juce::String& root, const juce::String& name);
-// The "User" file under which an existing preset file belongs, by the name inside it; an empty
-// File when the file is missing, not a regular file of at most kMaxPresetFileBytes, not a JSON
-// object or its name gives no stem.
-juce::File userPresetFileForFile (const juce::String& root, const juce::File& file);
 
 // The JSON text of a preset (CR LF line ends are added when it is written).
 juce::String writePresetJson (const juce::String& name, const juce::String& prompt,

@@ -139,16 +139,18 @@ void PresetDialogs::confirmPresetOverwrite (const juce::File& chosen)
 {
     if (chosen == juce::File())
         return;
-    const auto target = actions.importTarget (chosen);
-    if (target != juce::File() && target.existsAsFile())
+    // The file is read once, now: the question names the preset of these bytes, and "Overwrite"
+    // writes these same bytes, whatever the file holds by the time the user answers.
+    auto read = std::make_shared<const PresetActions::ImportRead> (actions.readImport (chosen));
+    if (read->target != juce::File() && read->target.existsAsFile())
     {
         juce::WeakReference<PresetDialogs> weak (this);
-        askOverwrite (presetNameFromFileName (target.getFileNameWithoutExtension()), [weak, chosen]
+        askOverwrite (presetNameFromFileName (read->target.getFileNameWithoutExtension()), [weak, read]
         {
             if (auto* self = weak.get())
-                self->actions.importPresetFile (chosen);
+                self->actions.importPreset (*read);
         });
         return;
     }
-    actions.importPresetFile (chosen);
+    actions.importPreset (*read);
 }
