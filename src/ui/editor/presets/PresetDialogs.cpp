@@ -114,9 +114,9 @@ void PresetDialogs::askOverwrite (const juce::String& name, std::function<void()
 void PresetDialogs::openExportChooser()
 {
     const auto snapshot = actions.getProcessor().captureEditSnapshot ("Exported");
-    const auto documents = OX4Platform::documentsFolder();
-    const auto initial = documents == juce::File() ? juce::File ("OX-4_preset.ox4preset")
-                                                   : documents.getChildFile ("OX-4_preset.ox4preset");
+    const auto folder = OX4Platform::fileChooserFolder();
+    const auto initial = folder == juce::File() ? juce::File ("OX-4_preset.ox4preset")
+                                                : folder.getChildFile ("OX-4_preset.ox4preset");
     juce::WeakReference<PresetDialogs> weak (this);
     chooseFile ("Export preset...", initial, true, [weak, snapshot] (const juce::File& file)
     {
@@ -128,7 +128,7 @@ void PresetDialogs::openExportChooser()
 void PresetDialogs::openImportChooser()
 {
     juce::WeakReference<PresetDialogs> weak (this);
-    chooseFile ("Import preset...", OX4Platform::documentsFolder(), false, [weak] (const juce::File& file)
+    chooseFile ("Import preset...", OX4Platform::fileChooserFolder(), false, [weak] (const juce::File& file)
     {
         if (auto* self = weak.get())
             self->confirmPresetOverwrite (file);

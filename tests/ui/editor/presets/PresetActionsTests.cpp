@@ -378,6 +378,32 @@ TEST_F (Presets, ExportWritesTheSnapshotTakenWhenTheChooserOpened)
     EXPECT_TRUE (banners.isEmpty());
 }
 
+// Export and import start in the documents folder, and in the home folder where there is none yet
+// (never in the host's working folder).
+TEST_F (Presets, TheChoosersStartInTheDocumentsFolderElseInTheHomeFolder)
+{
+    const auto documents = home.getFolder().getChildFile ("Documents");
+    for (const bool hasDocuments : { true, false })
+    {
+        SCOPED_TRACE (hasDocuments ? "with a documents folder" : "without one");
+        if (hasDocuments)
+            ASSERT_TRUE (documents.createDirectory());
+        else
+            ASSERT_TRUE (documents.deleteRecursively());
+        const auto expected = hasDocuments ? documents : home.getFolder();
+        juce::Array<juce::File> initials;
+        dialogs.chooseFile = [&] (const juce::String&, const juce::File& initial, bool, PresetDialogs::FileAnswer)
+        {
+            initials.add (initial);
+        };
+        dialogs.openExportChooser();
+        dialogs.openImportChooser();
+        ASSERT_EQ (initials.size(), 2);
+        EXPECT_EQ (initials[0].getFullPathName(), expected.getChildFile ("OX-4_preset.ox4preset").getFullPathName());
+        EXPECT_EQ (initials[1].getFullPathName(), expected.getFullPathName());
+    }
+}
+
 TEST_F (Presets, SteppingWrapsAndTrackingPrefersTheUserFile)
 {
     const auto root = processor.getPresetsRoot();
