@@ -24,6 +24,14 @@ juce::File documentsFolder()
     return folder.isDirectory() ? folder : juce::File();
 }
 
+juce::File fileChooserFolder()
+{
+    if (const auto documents = documentsFolder(); documents != juce::File())
+        return documents;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return home.isDirectory() ? home : juce::File();
+}
+
 juce::File lockFolder()
 {
     return makerFolder().getChildFile ("Locks");

@@ -31,6 +31,48 @@ TEST (HostName, IsTheSystemsHostName)
     EXPECT_EQ (getComputerHostName(), juce::String (expected));
 }
 
+// The file choosers start in the documents folder, else in the home folder (a new account has no
+// documents folder yet), never in the process's working folder.
+TEST (FileChooserFolder, IsTheDocumentsFolderElseTheHomeFolder)
+{
+    struct Case
+    {
+        const char* what;
+        const char* userDirs;   // the XDG user-dirs file's text, if any
+        const char* folder;     // a folder made below the home, if any
+        const char* file;       // a plain file made below the home, if any
+        const char* expected;   // below the home; "" the home itself; nullptr none
+        bool homeExists = true;
+    };
+    const char* const dokumente = "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+    const Case cases[] = {
+        { "Documents exists", nullptr, "Documents", nullptr, "Documents" },
+        { "a new account without it", nullptr, nullptr, nullptr, "" },
+        { "the user-dirs file names an existing folder", dokumente, "Dokumente", nullptr, "Dokumente" },
+        { "the user-dirs file names a missing folder", dokumente, nullptr, nullptr, "" },
+        { "Documents is a plain file", nullptr, nullptr, "Documents", "" },
+        { "no home folder either", nullptr, nullptr, nullptr, nullptr, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const TemporaryHome home;
+        const auto& folder = home.getFolder();
+        if (const auto dirs = folder.getChildFile (".config/user-dirs.dirs"); c.userDirs != nullptr)
+            ASSERT_TRUE (dirs.create() && dirs.replaceWithText (c.userDirs));
+        if (c.folder != nullptr)
+            ASSERT_TRUE (folder.getChildFile (c.folder).createDirectory());
+        if (c.file != nullptr)
+            ASSERT_TRUE (folder.getChildFile (c.file).replaceWithText ("x"));
+        if (! c.homeExists)
+            ASSERT_TRUE (folder.deleteRecursively());
+        const auto expected = c.expected == nullptr ? juce::File()
+                              : juce::String (c.expected).isEmpty() ? folder
+                                                                    : folder.getChildFile (c.expected);
+        EXPECT_EQ (fileChooserFolder().getFullPathName(), expected.getFullPathName());
+    }
+}
+
 class NamedLockTest : public ::testing::Test
 {
 protected:

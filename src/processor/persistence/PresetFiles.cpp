@@ -56,22 +56,35 @@ juce::String withCrLf (const juce::String& text)
 
 bool isLineBreak (juce::juce_wchar c) { return c == '\n' || c == '\r'; }
 
-// The text without the characters for which drop is true.
-template <typename Drop>
-juce::String withoutCharacters (const juce::String& text, Drop drop)
+// What a character of a text becomes: itself, another character, or nothing (0).
+constexpr juce::juce_wchar kDropped = 0;
+
+// The text with each character replaced as replacement (previous character, character) says. One
+// pass into a stream: the text may be long (a name from the service, say).
+template <typename Replacement>
+juce::String withCharactersReplaced (const juce::String& text, Replacement replacement)
 {
     bool any = false;
+    juce::juce_wchar previous = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty() && ! any;)
-        any = drop (p.getAndAdvance());
+    {
+        const auto c = p.getAndAdvance();
+        any = replacement (previous, c) != c;
+        previous = c;
+    }
     if (! any)
         return text;   // the common case: shared, not copied
 
-    // One pass into a stream: the text may be long (a name from the service, say).
-    juce::MemoryOutputStream kept ((size_t) text.getNumBytesAsUTF8() + 1);
+    juce::MemoryOutputStream out ((size_t) text.getNumBytesAsUTF8() + 1);
+    previous = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (const auto c = p.getAndAdvance(); ! drop (c))
-            kept.appendUTF8Char (c);
-    return kept.toUTF8();
+    {
+        const auto c = p.getAndAdvance();
+        if (const auto k = replacement (previous, c); k != kDropped)
+            out.appendUTF8Char (k);
+        previous = c;
+    }
+    return out.toUTF8();
 }
 } // namespace
 
@@ -150,12 +163,30 @@ juce::String presetNameFromFileName (const juce::String& stem)
 
 juce::String withoutControlCharacters (const juce::String& text)
 {
-    return withoutCharacters (text, isControlCharacter);
+    return withCharactersReplaced (text, [] (juce::juce_wchar, juce::juce_wchar c)
+    {
+        return isControlCharacter (c) ? kDropped : c;
+    });
 }
 
 juce::String withoutControlCharactersButLineBreaks (const juce::String& text)
 {
-    return withoutCharacters (text, [] (juce::juce_wchar c) { return isControlCharacter (c) && ! isLineBreak (c); });
+    return withCharactersReplaced (text, [] (juce::juce_wchar, juce::juce_wchar c)
+    {
+        return isControlCharacter (c) && ! isLineBreak (c) ? kDropped : c;
+    });
+}
+
+juce::String withControlCharactersOnOneLine (const juce::String& text)
+{
+    return withCharactersReplaced (text, [] (juce::juce_wchar previous, juce::juce_wchar c)
+    {
+        if (c == '\n' && previous == '\r')
+            return kDropped;   // CR LF is one line break: its CR already gave the space
+        if (isLineBreak (c) || c == '\t')
+            return (juce::juce_wchar) ' ';
+        return isControlCharacter (c) ? kDropped : c;
+    });
 }
 
 std::optional<juce::String> presetTextOf (const juce::var& value)
@@ -193,17 +224,6 @@ juce::File userPresetFile (const juce::String& root, const juce::String& name)
 {
     const auto stem = presetFileNameFor (name);
     return stem.isEmpty() ? juce::File() : OX4Platform::fileInFolder (userPresetsFolder (root), stem + ".json");
-}
-
-juce::File userPresetFileForFile (const juce::String& root, const juce::File& file)
-{
-    juce::String text;
-    if (! readPresetFileText (file, text))
-        return {};
-    const auto parsed = OX4Platform::parseJson (text);
-    if (parsed.getDynamicObject() == nullptr)
-        return {};
-    return userPresetFile (root, presetNameIn (parsed, file));
 }
 
 juce::String writePresetJson (const juce::String& name, const juce::String& prompt,

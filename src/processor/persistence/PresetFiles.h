@@ -35,6 +35,10 @@ juce::String formatPercentEscape (juce::juce_wchar codePoint);
 juce::String withoutControlCharacters (const juce::String& text);
 // The same, keeping the line breaks (U+000A and U+000D): for a text drawn on several lines.
 juce::String withoutControlCharactersButLineBreaks (const juce::String& text);
+// The text for a single line: every line break (CR, LF, or CR LF together) and every tab becomes
+// one space, so that the words on either side stay apart; the other control characters go. Runs
+// of them are not folded: two line breaks give two spaces.
+juce::String withControlCharactersOnOneLine (const juce::String& text);
 
 // The text of a value read from a preset file: a string as it is, a number in decimal ("808",
 // "-2.5"), true and false as those words. Null, an object and an array have no text of their own
@@ -53,10 +57,6 @@ juce::StringArray presetTagsIn (const juce::var& preset);
 
 // "User"/<stem>.json of the name; an empty File when the stem is empty.
 juce::File userPresetFile (const juce::String& root, const juce::String& name);
-// The "User" file under which an existing preset file belongs, by the name inside it; an empty
-// File when the file is missing, not a regular file of at most kMaxPresetFileBytes, not a JSON
-// object or its name gives no stem.
-juce::File userPresetFileForFile (const juce::String& root, const juce::File& file);
 
 // The JSON text of a preset (CR LF line ends are added when it is written).
 juce::String writePresetJson (const juce::String& name, const juce::String& prompt,

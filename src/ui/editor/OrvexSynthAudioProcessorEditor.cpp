@@ -61,6 +61,8 @@ OrvexSynthAudioProcessorEditor::~OrvexSynthAudioProcessorEditor()
     stopTimer();
     if (settingsCallOut != nullptr)
         settingsCallOut->exitModalState (0);
+    // A browser still open when the window closes is closed as its own Close button would.
+    storeLoadPresetViewState();
     closeLoadPresetDialog();
     closeFeedbackDialog();
     closeAccountDialog();

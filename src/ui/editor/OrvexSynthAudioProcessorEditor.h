@@ -204,6 +204,9 @@ private:
 
     // Presets, part rack and MENU.
     void setUpPresetPieces();
+    // Stores what the open browser shows (search, chip, favourites, scroll, selection); every way
+    // of closing it does this first.
+    void storeLoadPresetViewState();
     void closeLoadPresetDialogSoon();
     PresetActions presetActions { processor };
     PresetDialogs presetDialogs { *this, presetActions };

@@ -44,7 +44,7 @@ void OrvexSynthAudioProcessorEditor::openLoadPresetDialog()
     {
         if (editor == nullptr || editor->loadPresetDialog == nullptr)
             return;
-        editor->processor.getPresetDialogViewState() = editor->loadPresetDialog->captureViewState();
+        editor->storeLoadPresetViewState();
         editor->presetActions.readPresetFile (file);
         editor->closeLoadPresetDialogSoon();
     };
@@ -52,7 +52,7 @@ void OrvexSynthAudioProcessorEditor::openLoadPresetDialog()
     {
         if (editor == nullptr || editor->loadPresetDialog == nullptr)
             return;
-        editor->processor.getPresetDialogViewState() = editor->loadPresetDialog->captureViewState();
+        editor->storeLoadPresetViewState();
         editor->closeLoadPresetDialogSoon();
     };
     dialog->onFavouriteChanged = [editor] (const juce::File& file, bool favourite)
@@ -71,6 +71,14 @@ void OrvexSynthAudioProcessorEditor::openLoadPresetDialog()
     const auto name = processor.getPartPresetName (processor.getEditedPart());
     presetActions.trackPresetName (name);
     loadPresetDialog->setLoadedPreset (presetActions.getTrackedFile(), name);
+}
+
+void OrvexSynthAudioProcessorEditor::storeLoadPresetViewState()
+{
+    // Kept in the processor, so that the browser opens as the user left it, also in the next
+    // editor of this instance.
+    if (loadPresetDialog != nullptr)
+        processor.getPresetDialogViewState() = loadPresetDialog->captureViewState();
 }
 
 void OrvexSynthAudioProcessorEditor::closeLoadPresetDialog()

@@ -88,7 +88,6 @@ TEST_F (OddPresetFiles, TheLibraryAndThePresetOperationsSkipWhatIsNoRegularFile)
             juce::String text;
             EXPECT_FALSE (readPresetFileText (odd, text));
             EXPECT_TRUE (text.isEmpty());
-            EXPECT_EQ (userPresetFileForFile (root, odd), juce::File()) << "imported";
             EXPECT_FALSE (setPresetFileFavorite (odd, true));
             EXPECT_TRUE (OX4Test::isSpecialFile (odd, kind)) << "left as it was";
             EXPECT_FALSE (rescue.rescued()) << "a read waited on the FIFO";
@@ -207,8 +206,6 @@ TEST_F (OddPresetFiles, TagsAndPromptAreTextsOfScalarsOnlyAndNamesLoseControlCha
         ASSERT_EQ (entries.size(), 1);
         EXPECT_EQ (entries[0].prompt, row.prompt);
         EXPECT_EQ (entries[0].tags, row.tags);
-        // An import files it under the same clean name.
-        EXPECT_EQ (userPresetFileForFile (root, userPresetsFolder (root).getChildFile (row.file)), userPresetFile (root, row.name));
     }
 }
 

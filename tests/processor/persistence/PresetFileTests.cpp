@@ -137,8 +137,6 @@ TEST_F (PresetFolder, SavedFilesHaveTheFormatAndRoundTrip)
     ASSERT_TRUE (saveUserPreset (root, "Keys", "", values, {}, true, 7).wasOk());
     EXPECT_EQ ((int) juce::JSON::parse (factoryPresetsFolder (root).getChildFile ("Keys.json"))["order"], 7);
 
-    EXPECT_EQ (userPresetFileForFile (root, file), file);
-
     // Text beyond ASCII and line breaks inside a value survive the line-end conversion.
     const auto name = chars ({ 'B', 0x00e4, 's', 's', ' ', 0x6f22 });
     const auto prompt = "two\r\nlines\nand " + chars ({ 0x00e9 });
@@ -185,14 +183,6 @@ TEST_F (PresetFolder, NoNameLeadsOutsideItsFolder)
         EXPECT_TRUE (userPresetFile (root, name).existsAsFile());
     }
     EXPECT_EQ (home.getFolder().findChildFiles (juce::File::findFiles, true, "*").size(), 8);
-
-    // An imported file whose inner name points elsewhere still belongs in "User".
-    const auto imported = home.getFolder().getChildFile ("import.json");
-    imported.replaceWithText (R"({"formatVersion":2,"name":"../../outside"})");
-    EXPECT_EQ (userPresetFileForFile (root, imported).getParentDirectory(), userPresetsFolder (root));
-    imported.replaceWithText ("[1,2]");
-    EXPECT_EQ (userPresetFileForFile (root, imported), juce::File());
-    EXPECT_EQ (userPresetFileForFile (root, home.getFolder().getChildFile ("missing.json")), juce::File());
 }
 
 TEST_F (PresetFolder, LibraryOrder)
@@ -268,13 +258,12 @@ TEST_F (PresetFolder, FavouriteMarksRewriteTheWholeFileThroughATemporaryFile)
     EXPECT_FALSE (folder.getChildFile ("missing.json").exists());
 }
 
-TEST_F (PresetFolder, FilesAboveTheSizeLimitAreNeitherImportedNorRead)
+TEST_F (PresetFolder, FilesAboveTheSizeLimitAreNotRead)
 {
     const auto file = home.getFolder().getChildFile ("huge.json");
     juce::String text = "{\"formatVersion\":2,\"name\":\"Huge\",\"prompt\":\"";
     text << juce::String::repeatedString ("a", (int) kMaxPresetFileBytes) << "\",\"parameters\":{\"filterCutoff\":1}}";
     file.replaceWithText (text);
-    EXPECT_EQ (userPresetFileForFile (root, file), juce::File());
     juce::String read;
     EXPECT_FALSE (readPresetFileText (file, read));
     EXPECT_TRUE (read.isEmpty());

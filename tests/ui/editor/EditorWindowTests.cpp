@@ -7,6 +7,7 @@
 #include "common/TemporaryHome.h"
 #include "processor/PluginProcessor.h"
 #include "processor/persistence/UserSettings.h"
+#include "ui/editor/presets/LoadPresetDialog.h"
 #include "ui/editor/scale/UiScale.h"
 #include "ui/foundation/Shadows.h"
 #include "ui/support/EditorOnProcessor.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using juce::Rectangle;
 
@@ -298,4 +301,70 @@ TEST_F (EditorWindow, AfterTheWarmUpTicksTheFirstVisitToEachTabMakesNoNewShadow)
         EXPECT_EQ (shadowCacheSize(), made);
     }
     processor->soundDesignTab.store (SoundDesignTab::synth);
+}
+
+// What the user typed, ticked, selected and scrolled to in the preset browser comes back in the
+// next editor of the instance, also when the window was closed with the browser still open.
+TEST_F (EditorWindow, TheBrowserOpensAsLeftWhenTheWindowClosedWithItOpen)
+{
+    // No preset on show, so that opening does not scroll to it.
+    const auto shownName = processor->getPartPresetName (processor->getEditedPart());
+    processor->setEditedPartPresetName ({});
+    struct Case
+    {
+        const char* what;
+        std::function<void (LoadPresetDialog&)> leave;
+    };
+    const std::vector<Case> cases {
+        { "a search, a selection and a scroll", [] (LoadPresetDialog& dialog)
+          {
+              dialog.getSearchField().setText ("a", true);
+              runMessageLoop (30);
+              ASSERT_GT (dialog.getShownRows().size(), 40);
+              dialog.getList().selectRow (12);
+              dialog.getList().getViewport()->setViewPosition (0, 25 * LoadPresetDialog::kRowHeight);
+          } },
+        { "a chip, favourites only and a search", [] (LoadPresetDialog& dialog)
+          {
+              ASSERT_FALSE (dialog.getChips().empty());
+              auto& chip = *dialog.getChips()[1];
+              chip.setToggleState (true, juce::dontSendNotification);
+              chip.onClick();
+              dialog.getFavouritesToggle().setToggleState (true, juce::sendNotificationSync);
+              dialog.getSearchField().setText ("x", true);
+              runMessageLoop (30);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor->getPresetDialogViewState() = {};
+        editor->openLoadPresetDialog();
+        ASSERT_NE (editor->getLoadPresetDialog(), nullptr);
+        c.leave (*editor->getLoadPresetDialog());
+        const auto left = editor->getLoadPresetDialog()->captureViewState();
+        const auto rows = editor->getLoadPresetDialog()->getShownRows();
+
+        editor.reset();   // the host closes the window with the browser open
+        editor = std::make_unique<OrvexSynthAudioProcessorEditor> (*processor);
+        editor->openLoadPresetDialog();
+        auto* dialog = editor->getLoadPresetDialog();
+        ASSERT_NE (dialog, nullptr);
+        const auto shown = dialog->captureViewState();
+        EXPECT_EQ (shown.searchText, left.searchText);
+        EXPECT_EQ (shown.categoryChip, left.categoryChip);
+        EXPECT_EQ (shown.favouritesOnly, left.favouritesOnly);
+        EXPECT_EQ (shown.selectedRow, left.selectedRow);
+        EXPECT_EQ (dialog->getShownRows().size(), rows.size());
+        EXPECT_TRUE (dialog->getShownRows() == rows);
+        if (left.firstVisibleRow > 0)
+        {
+            const auto* viewport = dialog->getList().getViewport();
+            const int top = left.firstVisibleRow * LoadPresetDialog::kRowHeight;
+            EXPECT_LE (viewport->getViewPositionY(), top);
+            EXPECT_GT (viewport->getViewPositionY() + viewport->getViewHeight(), top) << "the row scrolled to is not on screen";
+        }
+        editor->closeLoadPresetDialog();
+    }
+    processor->setEditedPartPresetName (shownName);
 }

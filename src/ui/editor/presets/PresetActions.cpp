@@ -136,18 +136,28 @@ bool PresetActions::writeExportFile (const juce::File& file, const EditSnapshot&
     return true;
 }
 
-juce::File PresetActions::importTarget (const juce::File& file) const
+PresetActions::ImportRead PresetActions::readImport (const juce::File& file) const
 {
-    return userPresetFileForFile (processor.getPresetsRoot(), file);
+    ImportRead read;
+    read.file = file;
+    read.bytes = readImportedFile ? readImportedFile (file) : std::nullopt;
+    if (read.bytes.has_value())
+        read.data = presetFileDataFromText (userFileTextOf (*read.bytes), file);
+    read.target = userPresetFileFor (read.data.name);
+    return read;
 }
 
 bool PresetActions::importPresetFile (const juce::File& file)
 {
-    // One read: the name, the check and the copy all come from these bytes, so a file that
-    // changes on disk meanwhile cannot put anything unchecked into "User".
-    const auto bytes = readImportedFile ? readImportedFile (file) : std::nullopt;
-    const auto data = bytes.has_value() ? presetFileDataFromText (userFileTextOf (*bytes), file) : PresetFileData();
-    const auto target = userPresetFileFor (data.name);
+    return importPreset (readImport (file));
+}
+
+bool PresetActions::importPreset (const ImportRead& read)
+{
+    // Everything below comes from the one read, so a file that changes on disk meanwhile cannot
+    // put anything unchecked, or anything under another name, into "User".
+    const auto& data = read.data;
+    const auto& target = read.target;
     if (target == juce::File())
     {
         banner (kImportFailedText);
@@ -164,11 +174,11 @@ bool PresetActions::importPresetFile (const juce::File& file)
     const auto folder = userPresetsFolder (processor.getPresetsRoot());
     if (! folder.isDirectory())
         folder.createDirectory();
-    if (! target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
+    if (! target.getFullPathName().equalsIgnoreCase (read.file.getFullPathName()))
     {
         // The copy goes through a hidden temporary file, so a failed copy leaves the old target.
         juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-        if (! temporary.getFile().replaceWithData (bytes->getData(), bytes->getSize())
+        if (! temporary.getFile().replaceWithData (read.bytes->getData(), read.bytes->getSize())
             || ! temporary.overwriteTargetFileWithTemporary())
         {
             banner (kImportFailedText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/editing/EditSnapshot.h"
+#include "ui/editor/presets/PresetFileReader.h"
 
 #include <juce_core/juce_core.h>
 
@@ -47,11 +48,21 @@ public:
     juce::File userPresetFileFor (const juce::String& name) const;
     // Writes an export: the snapshot under the file's own name, the edited part's prompt, CR LF.
     bool writeExportFile (const juce::File& file, const EditSnapshot& snapshot);
-    // The "User" file an import of this file would write (empty when it is not a readable preset),
-    // for the question asked before an import replaces a file.
-    juce::File importTarget (const juce::File& file) const;
-    // Reads the file once and checks those bytes as a load would, then writes the same bytes into
-    // "User" under their preset name and loads the copy. A file that would not load is not copied.
+    // A file chosen for import, read once: its bytes, what they hold, and the "User" file they
+    // would be written to (empty when they are not a readable preset). The question asked before
+    // an import replaces a file, the check and the copy all use this one read.
+    struct ImportRead
+    {
+        juce::File file;
+        std::optional<juce::MemoryBlock> bytes;
+        PresetFileData data;
+        juce::File target;
+    };
+    ImportRead readImport (const juce::File& file) const;
+    // Checks the bytes read as a load would, then writes the same bytes into "User" under their
+    // preset name and loads the copy. Bytes that would not load are not copied.
+    bool importPreset (const ImportRead& read);
+    // Both of the above: reads the file once and imports what was read.
     bool importPresetFile (const juce::File& file);
     // Loads the previous (-1) or next (+1) preset of the library, wrapping around. It moves on from
     // the entry it tried last when that one was refused, so a preset that does not load is passed

@@ -160,10 +160,10 @@ PresetDialogLayout layoutPresetDialog (int width, int height, int chipAreaHeight
 
 juce::String presetRowDetailText (const PresetLibraryEntry& entry)
 {
-    // The prompt is kept in the entry as the file holds it; a single line shows no control
-    // character (the tags have none).
+    // The prompt is kept in the entry as the file holds it; on this single line its line breaks
+    // and tabs are gaps and its other control characters go (the tags have none).
     auto text = entry.tags.joinIntoString (" / ");
-    if (const auto prompt = withoutControlCharacters (entry.prompt); prompt.isNotEmpty())
+    if (const auto prompt = withControlCharactersOnOneLine (entry.prompt).trim(); prompt.isNotEmpty())
         text << (text.isNotEmpty() ? "  -  " : "") << prompt;
     return text;
 }

@@ -40,8 +40,8 @@ juce::Array<int> filterPresetEntries (const juce::Array<PresetLibraryEntry>& ent
 // exact name; nothing when the name is empty.
 bool isLoadedPresetEntry (const PresetLibraryEntry& entry, const juce::File& loadedFile, const juce::String& loadedName);
 
-// A row's second line: the tags joined with " / ", then "  -  " (after tags) and the prompt
-// without its control characters.
+// A row's second line: the tags joined with " / ", then "  -  " (after tags) and the prompt on one
+// line (line breaks and tabs as spaces, other control characters left out, trimmed).
 juce::String presetRowDetailText (const PresetLibraryEntry& entry);
 
 // The names that more than one entry carries (those rows get the "FACTORY" / "USER" badge).

@@ -114,9 +114,9 @@ void PresetDialogs::askOverwrite (const juce::String& name, std::function<void()
 void PresetDialogs::openExportChooser()
 {
     const auto snapshot = actions.getProcessor().captureEditSnapshot ("Exported");
-    const auto documents = OX4Platform::documentsFolder();
-    const auto initial = documents == juce::File() ? juce::File ("OX-4_preset.ox4preset")
-                                                   : documents.getChildFile ("OX-4_preset.ox4preset");
+    const auto folder = OX4Platform::fileChooserFolder();
+    const auto initial = folder == juce::File() ? juce::File ("OX-4_preset.ox4preset")
+                                                : folder.getChildFile ("OX-4_preset.ox4preset");
     juce::WeakReference<PresetDialogs> weak (this);
     chooseFile ("Export preset...", initial, true, [weak, snapshot] (const juce::File& file)
     {
@@ -128,7 +128,7 @@ void PresetDialogs::openExportChooser()
 void PresetDialogs::openImportChooser()
 {
     juce::WeakReference<PresetDialogs> weak (this);
-    chooseFile ("Import preset...", OX4Platform::documentsFolder(), false, [weak] (const juce::File& file)
+    chooseFile ("Import preset...", OX4Platform::fileChooserFolder(), false, [weak] (const juce::File& file)
     {
         if (auto* self = weak.get())
             self->confirmPresetOverwrite (file);
@@ -139,16 +139,18 @@ void PresetDialogs::confirmPresetOverwrite (const juce::File& chosen)
 {
     if (chosen == juce::File())
         return;
-    const auto target = actions.importTarget (chosen);
-    if (target != juce::File() && target.existsAsFile())
+    // The file is read once, now: the question names the preset of these bytes, and "Overwrite"
+    // writes these same bytes, whatever the file holds by the time the user answers.
+    auto read = std::make_shared<const PresetActions::ImportRead> (actions.readImport (chosen));
+    if (read->target != juce::File() && read->target.existsAsFile())
     {
         juce::WeakReference<PresetDialogs> weak (this);
-        askOverwrite (presetNameFromFileName (target.getFileNameWithoutExtension()), [weak, chosen]
+        askOverwrite (presetNameFromFileName (read->target.getFileNameWithoutExtension()), [weak, read]
         {
             if (auto* self = weak.get())
-                self->actions.importPresetFile (chosen);
+                self->actions.importPreset (*read);
         });
         return;
     }
-    actions.importPresetFile (chosen);
+    actions.importPreset (*read);
 }

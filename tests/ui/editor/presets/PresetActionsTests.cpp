@@ -378,6 +378,32 @@ TEST_F (Presets, ExportWritesTheSnapshotTakenWhenTheChooserOpened)
     EXPECT_TRUE (banners.isEmpty());
 }
 
+// Export and import start in the documents folder, and in the home folder where there is none yet
+// (never in the host's working folder).
+TEST_F (Presets, TheChoosersStartInTheDocumentsFolderElseInTheHomeFolder)
+{
+    const auto documents = home.getFolder().getChildFile ("Documents");
+    for (const bool hasDocuments : { true, false })
+    {
+        SCOPED_TRACE (hasDocuments ? "with a documents folder" : "without one");
+        if (hasDocuments)
+            ASSERT_TRUE (documents.createDirectory());
+        else
+            ASSERT_TRUE (documents.deleteRecursively());
+        const auto expected = hasDocuments ? documents : home.getFolder();
+        juce::Array<juce::File> initials;
+        dialogs.chooseFile = [&] (const juce::String&, const juce::File& initial, bool, PresetDialogs::FileAnswer)
+        {
+            initials.add (initial);
+        };
+        dialogs.openExportChooser();
+        dialogs.openImportChooser();
+        ASSERT_EQ (initials.size(), 2);
+        EXPECT_EQ (initials[0].getFullPathName(), expected.getChildFile ("OX-4_preset.ox4preset").getFullPathName());
+        EXPECT_EQ (initials[1].getFullPathName(), expected.getFullPathName());
+    }
+}
+
 TEST_F (Presets, SteppingWrapsAndTrackingPrefersTheUserFile)
 {
     const auto root = processor.getPresetsRoot();
@@ -657,5 +683,74 @@ TEST_F (Presets, AnImportCopiesTheBytesItChecked)
             EXPECT_FALSE (user().exists() && user().getNumberOfChildFiles (juce::File::findFiles) > 0);
             EXPECT_EQ (value ("filterCutoff"), 1000.0f);
         }
+    }
+}
+
+// The question before an import is asked about the preset of the one read, and "Overwrite" writes
+// the bytes of that read: a file rewritten while the question is open (or right after the read)
+// neither renames the question nor replaces another user preset.
+TEST_F (Presets, TheOverwriteQuestionAndTheCopyUseTheOneRead)
+{
+    const juce::String bass = R"({"formatVersion":2,"name":"Bass","parameters":{"filterCutoff":321}})";
+    const juce::String fresh = R"({"formatVersion":2,"name":"Fresh","parameters":{"filterCutoff":321}})";
+    const juce::String lead = R"({"formatVersion":2,"name":"Lead","parameters":{"filterCutoff":654}})";
+    const juce::String garbage = juce::String::fromUTF8 ("\x01\x02{");
+    const juce::String bassQuestion = "Overwrite Preset: A preset named \"Bass\" already exists in your saved presets. Overwrite it?";
+    struct Case
+    {
+        const char* what;
+        juce::String firstRead;   // what the one read sees
+        juce::String later;       // what the file holds afterwards, and what any later read sees
+        std::vector<int> answers;
+        juce::StringArray asked;
+        const char* written;      // the file of "User" that gets the first read's bytes, if any
+    };
+    const std::vector<Case> cases {
+        { "Bass, then Lead: Overwrite", bass, lead, { 1 }, juce::StringArray (bassQuestion), "Bass.json" },
+        { "Bass, then Lead: Cancel", bass, lead, { 0 }, juce::StringArray (bassQuestion), nullptr },
+        { "Bass, then garbage: Overwrite", bass, garbage, { 1 }, juce::StringArray (bassQuestion), "Bass.json" },
+        { "a new name, then Lead: not asked", fresh, lead, {}, {}, "Fresh.json" },
+    };
+    const auto source = outside.getChildFile ("b.ox4preset");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        user().deleteRecursively();
+        save ("Bass", "");
+        save ("Lead", "");
+        juce::StringArray before;
+        for (const auto& name : { "Bass.json", "Lead.json" })
+            before.add (user().getChildFile (name).loadFileAsString());
+        questions.clear();
+        banners.clear();
+        answers.clear();
+        ASSERT_TRUE (source.replaceWithText (c.later));
+        int reads = 0;
+        actions.readImportedFile = [&] (const juce::File& file) -> std::optional<juce::MemoryBlock>
+        {
+            EXPECT_EQ (file, source);
+            const auto& text = reads++ == 0 ? c.firstRead : c.later;
+            return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        };
+        chosenFiles.push_back (source);
+        for (const int a : c.answers)
+            answers.push_back ({ a, {} });
+        dialogs.openImportChooser();
+        EXPECT_TRUE (answers.empty());
+        EXPECT_EQ (reads, 1);
+        EXPECT_EQ (questions.joinIntoString ("\n"), c.asked.joinIntoString ("\n"));
+        EXPECT_TRUE (banners.isEmpty()) << banners.joinIntoString ("; ");
+        if (c.written != nullptr)
+        {
+            juce::MemoryBlock copied;
+            ASSERT_TRUE (user().getChildFile (c.written).loadFileAsData (copied));
+            EXPECT_EQ (copied.toString(), c.firstRead);
+            EXPECT_EQ (actions.getTrackedFile(), user().getChildFile (c.written));
+        }
+        EXPECT_EQ (user().getChildFile ("Lead.json").loadFileAsString(), before[1]) << "another user preset replaced";
+        if (c.written == nullptr)
+            EXPECT_EQ (user().getChildFile ("Bass.json").loadFileAsString(), before[0]);
+        const bool added = c.written != nullptr && juce::String (c.written) == "Fresh.json";
+        EXPECT_EQ (user().getNumberOfChildFiles (juce::File::findFiles), added ? 3 : 2);
     }
 }

@@ -107,23 +107,43 @@ TEST (PresetBrowserRules, ChipsFilterLoadedAndBadges)
     EXPECT_EQ (duplicatePresetNames (entries), juce::StringArray ("Deep"));
 }
 
-// The second line is a single line: a prompt shows none of its control characters, line breaks
-// included, and a prompt of nothing else adds no separator.
+// The second line is a single line: a prompt's line breaks and tabs show as one space each (CR LF
+// as one), its other control characters not at all, and a prompt of nothing else adds no
+// separator.
 TEST (PresetBrowserRules, TheDetailLineDrawsNoControlCharacter)
 {
     juce::String allOfThem;
     for (juce::juce_wchar c = 1; c <= 0x7f; ++c)   // a juce::String cannot hold U+0000
     {
         const bool control = c < 0x20 || c == 0x7f;
+        const bool gap = c == '\t' || c == '\n' || c == '\r';
         const auto prompt = "a" + juce::String::charToString (c) + "b";
         EXPECT_EQ (presetRowDetailText (entry ("P", { "pad" }, false, false, 0, 0, prompt)),
-                   "pad  -  " + (control ? juce::String ("ab") : prompt))
+                   "pad  -  " + (gap ? juce::String ("a b") : control ? juce::String ("ab") : prompt))
             << "U+" << (int) c;
         if (control)
             allOfThem << juce::String::charToString (c);
     }
     EXPECT_EQ (presetRowDetailText (entry ("P", { "pad" }, false, false, 0, 0, allOfThem)), "pad");
     EXPECT_EQ (presetRowDetailText (entry ("P", {}, false, false, 0, 0, "\r\n" + allOfThem + "x")), "x");
+
+    struct Case
+    {
+        const char* prompt;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "two\r\nlines", "two lines" },
+        { "two\nlines\rand\ta bell", "two lines and a bell" },
+        { "one\n\nblank line", "one  blank line" },
+        { "cr\r\rcr", "cr  cr" },
+        { "lf cr\n\rgap", "lf cr  gap" },
+        { "a\a\r\n\033b", "a b" },
+        { "\t indented \r\n", "indented" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (presetRowDetailText (entry ("P", {}, false, false, 0, 0, juce::String::fromUTF8 (c.prompt))), juce::String (c.shown))
+            << juce::String (c.prompt).replace ("\r", "\\r").replace ("\n", "\\n");
 }
 
 TEST (PresetBrowserRules, ChipRowsTable)
@@ -242,7 +262,7 @@ TEST_F (Browser, TheSecondLineShowsTheTextOfTagsAndPrompt)
         { R"({"name":"C","prompt":"soft","tags":[{"a":1},"keys"]})", "keys  -  soft" },
         { R"({"name":"D","prompt":7,"tags":[["x"]]})", "7" },
         { R"({"name":"E","prompt":"only the prompt","tags":[808]})", "808  -  only the prompt" },
-        { R"({"name":"F","prompt":"two\r\nlines\tand a\u0007bell","tags":["bell",false]})", "bell / false  -  twolinesand abell" },
+        { R"({"name":"F","prompt":"two\r\nlines\tand a\u0007bell","tags":["bell",false]})", "bell / false  -  two lines and abell" },
     };
     userPresetsFolder (root).createDirectory();
     for (const auto& row : rows)
