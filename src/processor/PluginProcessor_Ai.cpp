@@ -1,6 +1,7 @@
 // The processor's AI requests: GENERATE and REFINE start a client for the edited part; the
 // result, handled on the message thread, updates the account, and when it belongs to the newest
-// request applies its sound to the part that asked and extends that part's prompt history.
+// request applies its sound to the part that asked, names it, and extends that part's prompt
+// history; whether an editor is open to show it or not.
 
 #include "processor/PluginProcessor.h"
 
@@ -103,7 +104,8 @@ void OrvexSynthAudioProcessor::handleAiResult (const AiResultCapture& capture, b
                                       + " parameter values");
             // The sound goes to the part that asked, whichever part is edited now. The request
             // wrote its prompt into that part's slot when it started: the sound it replaces enters
-            // the undo history with the prompt it had, the new sound with the request's prompt.
+            // the undo history with the prompt and name it had, the new sound with the request's
+            // prompt and the suggested name.
             auto& prompts = processor->lastPromptSlots;
             const bool slotHoldsRequest = prompts.get (capture.part) == capture.prompt;
             if (slotHoldsRequest)
@@ -111,6 +113,10 @@ void OrvexSynthAudioProcessor::handleAiResult (const AiResultCapture& capture, b
             if (processor->applyPresetSnapshotToPart (capture.part, result.snapshot, ! refine))
             {
                 processor->setPartPrompt (capture.part, capture.prompt);
+                // The reply's name arrives without control characters and cut to a preset name's
+                // length; without one the part keeps the name it had.
+                if (result.snapshot.label.isNotEmpty())
+                    processor->setPartPresetName (capture.part, result.snapshot.label);
                 requests.appendPrompt (capture.part, capture.prompt);
                 outcome.presetName = result.snapshot.label;
             }

@@ -17,7 +17,8 @@ struct AiGenerationOutcome
     bool success = false;
     juce::String message;
     juce::String errorCode;
-    juce::String presetName;    // the suggested name, set only when the sound was applied
+    juce::String presetName;    // the suggested name, set only when the sound was applied (and the
+                                // part that asked named with it)
     juce::String topUpUrl;
     juce::String upgradeUrl;
     bool promptIssue = false;

@@ -90,14 +90,10 @@ void AssistantActions::handleGenerationOutcome (const OrvexSynthAudioProcessor::
 
     if (outcome.success)
     {
-        // The name goes to the part that asked, which holds the new sound, whichever part is
-        // edited now; the header shows it only when that part is the edited one.
-        if (outcome.presetName.isNotEmpty())
-        {
-            processor.setPartPresetName (outcome.part, outcome.presetName);
-            if (hooks.showPatchName && outcome.part == processor.getEditedPart())
-                hooks.showPatchName (processor.getPartPresetName (outcome.part));
-        }
+        // The processor has named the part that asked, which holds the new sound, whichever part
+        // is edited now; the header shows the name only when that part is the edited one.
+        if (outcome.presetName.isNotEmpty() && hooks.showPatchName && outcome.part == processor.getEditedPart())
+            hooks.showPatchName (processor.getPartPresetName (outcome.part));
         if (hooks.updateUndoRedo)
             hooks.updateUndoRedo();
         if (hooks.setTab)

@@ -9,7 +9,8 @@
 #include <functional>
 
 // The editor's side of the AI requests: GENERATE, REFINE and Random from the prompt panel go to
-// the processor; their outcome names the patch or explains the failure in the status banner.
+// the processor; their outcome shows the patch name the processor gave the sound or explains the
+// failure in the status banner.
 // Also the reports to the service (feedback and diagnostic log) with the editor's context.
 // Message thread only; results that arrive after this object is gone do nothing.
 class AssistantActions

@@ -1,6 +1,7 @@
 // Undo and redo after every way a sound gets its name: the header's "<" and ">", a load from the
 // browser, an import, a save and an AI result. After each step the header, the rack, the
-// browser's LOADED row, the part's prompt and the prompt panel agree with the sound.
+// browser's LOADED row, the part's prompt and the prompt panel agree with the sound. An AI result
+// that arrives after the window was closed names its sound as well.
 
 #include "ui/editor/OrvexSynthAudioProcessorEditor.h"
 
@@ -173,6 +174,55 @@ TEST_F (UndoOfNames, UndoAndRedoRestoreTheNameAndPromptOfEachSound)
             after.prompt = "glassy pad, airy";
         after.promptPanel = after.prompt;
 
+        EXPECT_TRUE (press (false));
+        {
+            SCOPED_TRACE ("undo");
+            expectAgrees (shown(), before);
+        }
+        EXPECT_TRUE (press (true));
+        {
+            SCOPED_TRACE ("redo");
+            expectAgrees (shown(), after);
+        }
+    }
+}
+
+TEST_F (UndoOfNames, AnAiResultNamesItsSoundWhenTheWindowClosedDuringTheRequest)
+{
+    struct Case
+    {
+        const char* request;
+        bool refine;
+        const char* prompt;
+    };
+    const Case cases[] = { { "GENERATE", false, "glassy pad, airy" }, { "REFINE", true, "glassier, more air" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.request);
+        SetUp();
+        if (HasFatalFailure())
+            return;
+        const auto before = shown();
+        service.routeJson (AICloudClient::kGeneratePath,
+                           jsonObject ({ { "status", "success" }, { "suggested_preset_name", "Cloud Glass Sound" },
+                                         { "parameters", jsonObject ({ { "filter", jsonObject ({ { "cutoff", 900.0 } }) } }) } }));
+        auto& actions = editor->getAssistantActions();
+        if (c.refine)
+            actions.refinePrompt (c.prompt);
+        else
+            actions.generatePrompt (c.prompt);
+        // Closed before any message runs, so before the result can arrive.
+        editor.reset();
+        ASSERT_TRUE (processor->isAiBusy());
+        ASSERT_TRUE (pumpMessagesUntil ([this] { return ! processor->isAiBusy() && ! processor->getParameterRamp().isRunning(); }, 15000));
+        EXPECT_EQ (processor->getPartPresetName (0), "Cloud Glass Sound");
+
+        // The reopened window shows the new sound, and undo and redo step between the two.
+        editor = std::make_unique<OrvexSynthAudioProcessorEditor> (*processor);
+        editor->setAssistantTab (AssistantActions::kAiTab);
+        const Shown after { "Cloud Glass Sound", {}, {}, {}, c.prompt, c.prompt, 900.0f };
+        expectAgrees (shown(), after);
         EXPECT_TRUE (press (false));
         {
             SCOPED_TRACE ("undo");
