@@ -2,9 +2,12 @@
 // up to the bound it is restored, deeper it is refused with the state's log line and the
 // instrument stays as it was.
 
-#include "processor/support/ProcessorFixture.h"
+#include "processor/PluginProcessor.h"
 
 #include "common/NestedXml.h"
+#include "common/TemporaryHome.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -20,8 +23,13 @@ juce::MemoryBlock envelopeOf (const juce::String& text)
     return block;
 }
 
-struct NestedState : ProcessorFixture
+// Built without the bundle-hosting helpers of the other processor tests, so that the
+// AddressSanitizer build, which has no bundle, compiles it too.
+struct NestedState : ::testing::Test
 {
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    OrvexSynthAudioProcessor processor;
     LogCapture log;
 };
 
