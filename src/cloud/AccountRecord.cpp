@@ -10,6 +10,7 @@
 #include "platform/NamedLock.h"
 #include "platform/PrivateFile.h"
 #include "platform/UserFolders.h"
+#include "platform/XmlParse.h"
 
 #include <sodium.h>
 
@@ -110,7 +111,9 @@ std::unique_ptr<juce::XmlElement> parseRecordFile (const juce::File& file)
     if (! content)
         return nullptr;
 
-    return juce::XmlDocument::parse (content->toString());
+    std::unique_ptr<juce::XmlElement> xml;
+    OX4Platform::parseXml (content->toString(), xml);
+    return xml;
 }
 } // namespace
 

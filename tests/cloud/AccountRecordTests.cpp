@@ -3,6 +3,7 @@
 #include "platform/DataProtection.h"
 #include "platform/NamedLock.h"
 #include "platform/PrivateFile.h"
+#include "common/NestedXml.h"
 #include "common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,23 @@ TEST_F (AccountRecordTest, LoadLeavesTheStateWithoutARecordAndSignsOutOnADamaged
     recordFile().replaceWithText ("not xml at all");
     state.load();
     EXPECT_FALSE (state.isSignedIn());
+}
+
+// A record nested absurdly deep, loaded on a thread with a small stack: up to the bound the
+// record loads, deeper the user is signed out.
+TEST_F (AccountRecordTest, ARecordLoadsUpToTheNestingBoundAndSignsOutDeeper)
+{
+    const auto dpapi = sealed (plainWith()).getStringAttribute ("Dpapi");
+    for (const auto& c : OX4Test::nestingCases())
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (recordFile().replaceWithText (OX4Test::nestedDocument (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<OX4ACCOUNT3 Dpapi=\"" + dpapi + "\">", "</OX4ACCOUNT3>\r\n", c)));
+        AccountState state (kService);
+        state.token = "kept";
+        OX4Test::runOnSmallStack ([&] { state.load(); });
+        EXPECT_EQ (state.token, juce::String (c.readable ? "tok" : ""));
+    }
 }
 
 TEST_F (AccountRecordTest, KeyFileThatOthersCanReadIsNeverUsedAndIsReplacedByTheNextSave)

@@ -1,5 +1,7 @@
 #include "processor/persistence/PluginState.h"
 
+#include "platform/XmlParse.h"
+
 namespace OX4State
 {
 const char* const kRootName = "OX4";
@@ -21,7 +23,9 @@ std::unique_ptr<juce::XmlElement> unwrapEnvelope (const void* data, int sizeInBy
     if (length <= 0)
         return {};
     // A length beyond the data takes the text up to its end.
-    return juce::parseXML (juce::String::fromUTF8 (bytes + 8, juce::jmin (length, sizeInBytes - 8)));
+    std::unique_ptr<juce::XmlElement> xml;
+    OX4Platform::parseXml (juce::String::fromUTF8 (bytes + 8, juce::jmin (length, sizeInBytes - 8)), xml);
+    return xml;
 }
 
 void migrateVersion1 (juce::XmlElement& root)

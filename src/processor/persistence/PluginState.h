@@ -16,7 +16,8 @@ constexpr int kDefaultMaxVoices = 32;
 extern const char* const kRootName;   // "OX4"
 
 // The XML document inside the framework's binary envelope (magic number, text length, text, zero
-// byte), or null when the bytes are not such an envelope or the text does not parse.
+// byte), or null when the bytes are not such an envelope or the text does not parse (text nested
+// deeper than OX4Platform::kMaxXmlNesting is refused unread).
 std::unique_ptr<juce::XmlElement> unwrapEnvelope (const void* data, int sizeInBytes);
 // The reason given when unwrapEnvelope finds no document.
 juce::String notAStateReason();

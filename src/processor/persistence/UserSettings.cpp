@@ -3,6 +3,7 @@
 #include "platform/NamedLock.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/UserFolders.h"
+#include "platform/XmlParse.h"
 #include "processor/persistence/UserFileText.h"
 
 namespace
@@ -19,8 +20,9 @@ void logSettingsProblem (const juce::File& file, const juce::String& reason)
                               + " -- using the defaults");
 }
 
-// The document of an existing settings file with the right root, or null with the reason. The text
-// read is kept in text (empty when the file was refused unread).
+// The document of an existing settings file with the right root, or null with the reason (also
+// for text nested too deep to parse safely). The text read is kept in text (empty when the file
+// was refused unread).
 std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file, juce::String& text, juce::String& reason)
 {
     if (const auto read = readUserFileText (file, text); read.failed())
@@ -28,10 +30,10 @@ std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& file, 
         reason = read.getErrorMessage();
         return nullptr;
     }
-    auto xml = juce::parseXML (text);
-    if (xml == nullptr)
+    std::unique_ptr<juce::XmlElement> xml;
+    if (const auto parsed = OX4Platform::parseXml (text, xml); parsed.failed())
     {
-        reason = "the file is not a well-formed XML document";
+        reason = parsed.getErrorMessage();
         return nullptr;
     }
     if (! xml->hasTagName (kSettingsRootTag))
