@@ -50,7 +50,7 @@ OX4FloatParameter::OX4FloatParameter (const juce::ParameterID& parameterID,
                                       float defaultValue,
                                       const juce::AudioParameterFloatAttributes& attributes,
                                       const juce::String& unit)
-    : juce::AudioParameterFloat (parameterID, name, range, defaultValue, withValueText (attributes, range, unit)),
+    : FiniteFloatParameter (parameterID, name, range, defaultValue, withValueText (attributes, range, unit)),
       OX4ParamText::HasDisplayUnit (unitTextOf (attributes, unit))
 {
 }

@@ -1,5 +1,6 @@
 #include "params/ParamDefinitions.h"
 
+#include "params/FiniteValueParameter.h"
 #include "params/OX4FloatParameter.h"
 #include "params/ParamIds.h"
 #include "params/QuickControlParameter.h"
@@ -40,13 +41,13 @@ std::unique_ptr<juce::RangedAudioParameter> makeFloatParam (const juce::Paramete
 std::unique_ptr<juce::RangedAudioParameter> makeChoiceParam (const juce::ParameterID& id, const juce::String& name,
                                                              const juce::StringArray& choices, int defaultIndex)
 {
-    return std::make_unique<juce::AudioParameterChoice> (id, name, choices, defaultIndex);
+    return std::make_unique<FiniteChoiceParameter> (id, name, choices, defaultIndex);
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeBoolParam (const juce::ParameterID& id, const juce::String& name,
                                                            bool defaultValue)
 {
-    return std::make_unique<juce::AudioParameterBool> (id, name, defaultValue);
+    return std::make_unique<FiniteBoolParameter> (id, name, defaultValue);
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeQuickControlParam (const juce::ParameterID& id, const juce::String& name,

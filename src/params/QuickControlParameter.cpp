@@ -65,7 +65,7 @@ QuickControlParameter::QuickControlParameter (const juce::ParameterID& parameter
                                               juce::NormalisableRange<float> range,
                                               float defaultValue,
                                               std::shared_ptr<TargetLink> newLink)
-    : juce::AudioParameterFloat (parameterID, name, range, defaultValue, textAttributes (newLink)),
+    : FiniteFloatParameter (parameterID, name, range, defaultValue, textAttributes (newLink)),
       baseName (name),
       link (std::move (newLink))
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "params/FiniteValueParameter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -9,7 +11,7 @@
 // sound parameter. Linked, it presents itself through its target: its name carries the
 // target's identifier ("P3 filterCutoff") and its value text is the target's own text for
 // the same normalised position. Unlinked, it is a plain 0-to-1 control with four decimals.
-class QuickControlParameter : public juce::AudioParameterFloat
+class QuickControlParameter : public FiniteFloatParameter
 {
 public:
     // The current target, shared by the parameter and its two text functions. The message

@@ -372,8 +372,9 @@ private:
     void raisePartPeak (int part, float peak) noexcept;
     void prepareVoices (double rate);
 
-    // Plug-in state reading (PluginProcessor_State.cpp): one part from its element, a part the
-    // state does not name, the MIDI-learn bindings and the quick-control links.
+    // Plug-in state reading (PluginProcessor_State.cpp): the host parameters, one part from its
+    // element, a part the state does not name, the MIDI-learn bindings and the quick-control links.
+    void restoreHostParameters (const juce::XmlElement& root);
     void restorePart (int part, const juce::XmlElement& element);
     void restoreAbsentPart (int part);
     void restoreBindings (const juce::XmlElement& root);

@@ -8,6 +8,7 @@
 #include "processor/persistence/PresetFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace
@@ -134,13 +135,7 @@ void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
     }
     const auto* parts = xml->getChildByName ("parts");
 
-    // The host parameters: only the root's PARAM children go into the parameter tree.
-    {
-        juce::ValueTree tree (xml->getTagName());
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-            tree.appendChild (juce::ValueTree::fromXml (*param), nullptr);
-        parameters.replaceState (tree);
-    }
+    restoreHostParameters (*xml);
 
     selectEditedPart (parts->getIntAttribute ("edited", 0));
 
@@ -200,6 +195,31 @@ void OrvexSynthAudioProcessor::setStateInformation (const void* data, int sizeIn
                 processor->clearUndoHistory();
         });
     }
+}
+
+void OrvexSynthAudioProcessor::restoreHostParameters (const juce::XmlElement& root)
+{
+    // Only the root's PARAM children go into the parameter tree. A value that is not a finite
+    // number, read the way the tree reads it, takes the parameter's default: a NaN would reach the
+    // parameter as it is (a part's level or pan at NaN makes every output sample NaN, and the
+    // next save writes it again), an infinity as an end of the range ("-inf" silences the master
+    // volume).
+    juce::ValueTree tree (root.getTagName());
+    for (auto* param : root.getChildWithTagNameIterator ("PARAM"))
+    {
+        auto child = juce::ValueTree::fromXml (*param);
+        const auto id = child.getProperty ("id").toString();
+        const auto* parameter = parameters.getParameter (id);
+        if (parameter != nullptr && child.hasProperty ("value") && ! std::isfinite ((float) child.getProperty ("value")))
+        {
+            const float fallback = defaultRealValue (*parameter);
+            juce::Logger::writeToLog ("OX4 state value of " + id + " not used: \"" + child.getProperty ("value").toString()
+                                      + "\" is not a finite number -- taking its default " + juce::String (fallback));
+            child.setProperty ("value", fallback, nullptr);
+        }
+        tree.appendChild (child, nullptr);
+    }
+    parameters.replaceState (tree);
 }
 
 void OrvexSynthAudioProcessor::restorePart (int part, const juce::XmlElement& element)
