@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/KernelSelection.h"
+#include "engine/core/NyquistFade.h"
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
@@ -15,7 +16,8 @@
 // detuned unison copies, an analogue-style pitch drift common to all copies, hard sync to
 // another oscillator's wraps and a stereo side signal that pans the copies across the field.
 // Saw, Pulse and Triangle are band-limited with two-sample polynomial steps; the Wavetable wave
-// reads the shared bank from the mip level of the playing frequency.
+// reads the shared bank from the mip level of the playing frequency. Every copy fades out as its
+// pitch nears the Nyquist frequency and is silent above it.
 
 constexpr int kOscillatorMaxUnison = 7;
 constexpr int kOscillatorMaxBlock = 256;
@@ -429,6 +431,30 @@ inline void renderPulse (int n, const BlockValues& b, const CopyValues& c, float
     }
 }
 
+// The fade of a pitch (Hz) near the oscillator's Nyquist frequency.
+inline float pitchFade (const Oscillator& osc, float pitch) noexcept
+{
+    return nyquistFade (static_cast<float> (static_cast<double> (pitch) / osc.sampleRate));
+}
+
+// Fades a copy's wave (and the corrections added to it) out as the pitch it plays nears the
+// Nyquist frequency, above which the wave would fold back into a tone below it. The pitch is the
+// copy's frequency; where the input was above the oscillator's limit (maxFreq), which holds the
+// phase walk down, the copy's frequency raised by the part of the input above that limit.
+inline void fadeNearNyquist (const Oscillator& osc, int n, const float* freqIn, bool perSample, float maxFreq,
+                             bool corrected, CopyValues& c) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        const float requested = freqIn[perSample ? k : 0];
+        const float over = requested > maxFreq ? requested / maxFreq : 1.0f;
+        const float g = pitchFade (osc, c.copyFreq[k] * over);
+        c.wave[k] *= g;
+        if (corrected)
+            c.correction[k] *= g;
+    }
+}
+
 // The copy's wave over the block, into c.wave.
 inline void renderWave (Oscillator& osc, int wave, int j, int n, const BlockValues& b, bool corrected, CopyValues& c) noexcept
 {
@@ -546,12 +572,14 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
 
     BlockValues b;
     const float maxFreq = 0.45f * static_cast<float> (osc.sampleRate);
+    float highestRequest = 0.0f;
     for (int k = 0; k < n; ++k)
     {
         const int s = perSample ? k : 0;
         // NaN-safe clamps (NaN gives the low bound), so that a non-finite input never reaches
         // the phases and the next finite value plays normally.
         b.freq[k] = clampOrLow (freqIn[s], 0.01f, maxFreq);
+        highestRequest = std::max (highestRequest, freqIn[s]);
         b.pw[k] = clampOrLow (pwIn[s], 0.05f, 0.95f);
         b.pos[k] = posIn != nullptr ? clampOrLow (posIn[s], 0.0f, 1.0f) : osc.position;
     }
@@ -577,6 +605,10 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
             b.freq[k] = static_cast<float> (static_cast<double> (b.freq[k]) * centsToRatio (cents));
         }
     }
+
+    // The block's highest frequency, against which each copy's fade is checked once: below 0.4 of
+    // the rate every gain is exactly 1 and nothing is faded.
+    const float highestFreq = *std::max_element (b.freq, b.freq + n);
 
     if (osc.unisonCount != osc.detuneCount || osc.spreadCents != osc.detuneSpread)
         osc.refreshDetune();
@@ -606,6 +638,9 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
         const bool corrected = syncCorrection (osc, wave, j, n, b, syncActive, c);
         renderWave (osc, wave, j, n, b, corrected, c);
         const bool addCorrection = corrected && wave != Oscillator::waveTriangle;
+        const float highestCopyFreq = static_cast<float> (static_cast<double> (highestFreq) * osc.detuneFactor[j]);
+        if (highestRequest > maxFreq || pitchFade (osc, highestCopyFreq) < 1.0f)
+            fadeNearNyquist (osc, n, freqIn, perSample, maxFreq, addCorrection, c);
         const float pan = sideOn ? 2.0f * static_cast<float> (j) / static_cast<float> (count - 1) - 1.0f : 0.0f;
         for (int k = 0; k < n; ++k)
         {
