@@ -5,6 +5,7 @@
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/core/SpanMax.h"
 #include "engine/oscillators/OscillatorKernels.h"
 #include "engine/oscillators/WavetableBank.h"
 
@@ -572,14 +573,12 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
 
     BlockValues b;
     const float maxFreq = 0.45f * static_cast<float> (osc.sampleRate);
-    float highestRequest = 0.0f;
     for (int k = 0; k < n; ++k)
     {
         const int s = perSample ? k : 0;
         // NaN-safe clamps (NaN gives the low bound), so that a non-finite input never reaches
         // the phases and the next finite value plays normally.
         b.freq[k] = clampOrLow (freqIn[s], 0.01f, maxFreq);
-        highestRequest = std::max (highestRequest, freqIn[s]);
         b.pw[k] = clampOrLow (pwIn[s], 0.05f, 0.95f);
         b.pos[k] = posIn != nullptr ? clampOrLow (posIn[s], 0.0f, 1.0f) : osc.position;
     }
@@ -606,13 +605,20 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
         }
     }
 
-    // The block's highest frequency, against which each copy's fade is checked once: below 0.4 of
-    // the rate every gain is exactly 1 and nothing is faded.
-    const float highestFreq = *std::max_element (b.freq, b.freq + n);
-
     if (osc.unisonCount != osc.detuneCount || osc.spreadCents != osc.detuneSpread)
         osc.refreshDetune();
     const int count = osc.unisonCount;
+
+    // Whether any copy may fade near Nyquist, checked once for the block at a bound of its copy
+    // frequencies: the highest input, held to the limit, raised by the most the drift can add and
+    // by the highest copy's detune. Below 0.4 of the rate every gain is exactly 1 and nothing is
+    // faded. An input above the limit always fades (0.45 of the rate less 15 cents of drift and
+    // 30 of detune is still above 0.43).
+    const float highestRequest = perSample ? highestOf (freqIn, n) : freqIn[0];
+    double highestFreq = static_cast<double> (std::min (highestRequest, maxFreq));
+    if (osc.driftAmount > 0.0f)
+        highestFreq = static_cast<float> (highestFreq * centsToRatio (osc.driftAmount * 15.0f));
+    const bool mayFade = pitchFade (osc, static_cast<float> (highestFreq * osc.detuneFactor[count - 1])) < 1.0f;
     const bool sideOn = osc.stereoWidth > 0.0f && count > 1;
     const int wave = std::clamp (osc.wave, 0, 3);
 
@@ -638,8 +644,7 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
         const bool corrected = syncCorrection (osc, wave, j, n, b, syncActive, c);
         renderWave (osc, wave, j, n, b, corrected, c);
         const bool addCorrection = corrected && wave != Oscillator::waveTriangle;
-        const float highestCopyFreq = static_cast<float> (static_cast<double> (highestFreq) * osc.detuneFactor[j]);
-        if (highestRequest > maxFreq || pitchFade (osc, highestCopyFreq) < 1.0f)
+        if (mayFade)
             fadeNearNyquist (osc, n, freqIn, perSample, maxFreq, addCorrection, c);
         const float pan = sideOn ? 2.0f * static_cast<float> (j) / static_cast<float> (count - 1) - 1.0f : 0.0f;
         for (int k = 0; k < n; ++k)

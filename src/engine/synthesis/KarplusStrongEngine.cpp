@@ -11,6 +11,7 @@
 #include "engine/core/NyquistFade.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/core/SpanMax.h"
 #include "engine/core/TanhSpan.h"
 
 namespace
@@ -877,10 +878,7 @@ void KarplusStrongEngine::fadeAboveHighestPitch (int count, const float* frequen
     if (count <= 0)
         return;
     // Checked at the span's highest pitch first: at or below kHighestPitch nothing changes.
-    float highest = frequencies[0];
-    for (int i = 1; frequencyMoves && i < count; ++i)
-        highest = std::max (highest, frequencies[i]);
-    if (pitchFade (highest) == 1.0f)
+    if (pitchFade (frequencyMoves ? highestOf (frequencies, count) : frequencies[0]) == 1.0f)
         return;
     for (int i = 0; i < count; ++i)
         out[i] *= pitchFade (frequencies[frequencyMoves ? i : 0]);

@@ -7,6 +7,7 @@
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/core/SpanMax.h"
 #include "engine/oscillators/WavetableBank.h"
 #include "params/ParamPointers.h"
 
@@ -234,7 +235,7 @@ inline void renderLayer (WavetableEngine& engine, const WavetableBank& bank, int
     const float jump = formantRatio - std::floor (formantRatio);
     const bool correctEdge = formantOn && jump >= 0.000001f && jump <= 0.999999f;
 
-    const float highest = *std::max_element (frequencies, frequencies + n);
+    const float highest = highestOf (frequencies, n);
     double base[kWavetableEngineMaxBlock], readPhase[kWavetableEngineMaxBlock];
     float copyFreq[kWavetableEngineMaxBlock], readFreq[kWavetableEngineMaxBlock], copy[kWavetableEngineMaxBlock];
     for (int i = 0; i < engine.unison; ++i)
