@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/core/KernelSelection.h"
+#include "engine/core/NyquistFade.h"
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/core/SpanMax.h"
 #include "engine/oscillators/OscillatorKernels.h"
 #include "engine/oscillators/WavetableBank.h"
 
@@ -15,7 +17,8 @@
 // detuned unison copies, an analogue-style pitch drift common to all copies, hard sync to
 // another oscillator's wraps and a stereo side signal that pans the copies across the field.
 // Saw, Pulse and Triangle are band-limited with two-sample polynomial steps; the Wavetable wave
-// reads the shared bank from the mip level of the playing frequency.
+// reads the shared bank from the mip level of the playing frequency. Every copy fades out as its
+// pitch nears the Nyquist frequency and is silent above it.
 
 constexpr int kOscillatorMaxUnison = 7;
 constexpr int kOscillatorMaxBlock = 256;
@@ -429,6 +432,30 @@ inline void renderPulse (int n, const BlockValues& b, const CopyValues& c, float
     }
 }
 
+// The fade of a pitch (Hz) near the oscillator's Nyquist frequency.
+inline float pitchFade (const Oscillator& osc, float pitch) noexcept
+{
+    return nyquistFade (static_cast<float> (static_cast<double> (pitch) / osc.sampleRate));
+}
+
+// Fades a copy's wave (and the corrections added to it) out as the pitch it plays nears the
+// Nyquist frequency, above which the wave would fold back into a tone below it. The pitch is the
+// copy's frequency; where the input was above the oscillator's limit (maxFreq), which holds the
+// phase walk down, the copy's frequency raised by the part of the input above that limit.
+inline void fadeNearNyquist (const Oscillator& osc, int n, const float* freqIn, bool perSample, float maxFreq,
+                             bool corrected, CopyValues& c) noexcept
+{
+    for (int k = 0; k < n; ++k)
+    {
+        const float requested = freqIn[perSample ? k : 0];
+        const float over = requested > maxFreq ? requested / maxFreq : 1.0f;
+        const float g = pitchFade (osc, c.copyFreq[k] * over);
+        c.wave[k] *= g;
+        if (corrected)
+            c.correction[k] *= g;
+    }
+}
+
 // The copy's wave over the block, into c.wave.
 inline void renderWave (Oscillator& osc, int wave, int j, int n, const BlockValues& b, bool corrected, CopyValues& c) noexcept
 {
@@ -581,6 +608,17 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
     if (osc.unisonCount != osc.detuneCount || osc.spreadCents != osc.detuneSpread)
         osc.refreshDetune();
     const int count = osc.unisonCount;
+
+    // Whether any copy may fade near Nyquist, checked once for the block at a bound of its copy
+    // frequencies: the highest input, held to the limit, raised by the most the drift can add and
+    // by the highest copy's detune. Below 0.4 of the rate every gain is exactly 1 and nothing is
+    // faded. An input above the limit always fades (0.45 of the rate less 15 cents of drift and
+    // 30 of detune is still above 0.43).
+    const float highestRequest = perSample ? highestOf (freqIn, n) : freqIn[0];
+    double highestFreq = static_cast<double> (std::min (highestRequest, maxFreq));
+    if (osc.driftAmount > 0.0f)
+        highestFreq = static_cast<float> (highestFreq * centsToRatio (osc.driftAmount * 15.0f));
+    const bool mayFade = pitchFade (osc, static_cast<float> (highestFreq * osc.detuneFactor[count - 1])) < 1.0f;
     const bool sideOn = osc.stereoWidth > 0.0f && count > 1;
     const int wave = std::clamp (osc.wave, 0, 3);
 
@@ -606,6 +644,8 @@ inline void renderOscillatorBlock (Oscillator& osc, int n, const float* freqIn, 
         const bool corrected = syncCorrection (osc, wave, j, n, b, syncActive, c);
         renderWave (osc, wave, j, n, b, corrected, c);
         const bool addCorrection = corrected && wave != Oscillator::waveTriangle;
+        if (mayFade)
+            fadeNearNyquist (osc, n, freqIn, perSample, maxFreq, addCorrection, c);
         const float pan = sideOn ? 2.0f * static_cast<float> (j) / static_cast<float> (count - 1) - 1.0f : 0.0f;
         for (int k = 0; k < n; ++k)
         {

@@ -14,7 +14,8 @@
 // The process-wide bank of twenty band-limited single-cycle wavetables and the routines that
 // read it. Each table has four frames (its recipe at morph values 0, 1/3, 2/3 and 1) and each
 // frame eleven mip levels: level L holds harmonics 1 .. 1024 >> L, so a level chosen from the
-// playing frequency never holds a harmonic above Nyquist.
+// playing frequency never holds a harmonic above Nyquist while the fundamental lies below it (a
+// fundamental near or above Nyquist is faded out by the readers, see nyquistFade).
 
 constexpr int kWavetableMipLevels = 11;
 constexpr int kWavetableSize = 2048;
@@ -47,7 +48,8 @@ const WavetableBank& getWavetableBank();
 // Releases a bank's buffers (the bank then holds none).
 void destroyWavetableBank (WavetableBank& bank) noexcept;
 
-// Mip level for a playing frequency: the lowest level whose harmonics all fit below Nyquist.
+// Mip level for a playing frequency: the lowest level whose harmonics all fit below Nyquist (the
+// highest, level 10, holds the fundamental alone, whatever the frequency).
 inline int32_t wavetableMipLevel (float frequency, double sampleRate) noexcept
 {
     const float ratio = static_cast<float> (sampleRate) * 0.5f / std::max (frequency, 1.0f);

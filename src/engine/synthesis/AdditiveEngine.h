@@ -7,6 +7,7 @@
 #include "engine/synthesis/AdditivePartialKernel.h"
 #include "engine/core/DspPrimitives.h"
 #include "engine/core/KernelSelection.h"
+#include "engine/core/NyquistFade.h"
 #include "engine/core/SafeClamp.h"
 #include "params/ParamPointers.h"
 
@@ -160,7 +161,7 @@ struct AdditiveEngine
         if (lowCutValue > 0.0f && nf < cutPartial)
         {
             const float x = clampOrLow (nf / std::max (cutPartial, 0.001f), 0.0f, 1.0f);
-            w.lowCut = smoothstep (x);
+            w.lowCut = smoothRise (x);
         }
         return w;
     }
@@ -283,17 +284,7 @@ struct AdditiveEngine
     void fadeNearNyquist (float normFreq) noexcept
     {
         for (int k = 0; k < kPartials; ++k)
-        {
-            const float r = normFreq * ratios[k];
-            if (r <= 0.4f)
-            {
-                finalLevels[k] = levelCopy[k];
-                continue;
-            }
-            // 0.099999994 is 0.5f - 0.4f in single precision.
-            const float t = clampOrLow ((r - 0.4f) / 0.099999994f, 0.0f, 1.0f);
-            finalLevels[k] = (1.0f - smoothstep (t)) * levelCopy[k];
-        }
+            finalLevels[k] = nyquistFade (normFreq * ratios[k]) * levelCopy[k];
     }
 
     float nextSample() noexcept
@@ -387,9 +378,6 @@ struct AdditiveEngine
     }
 
 private:
-    // (3 - 2x) x^2
-    static float smoothstep (float x) noexcept { return (3.0f - 2.0f * x) * (x * x); }
-
     static float weightedEnergy (const float* levelsIn, const float* w) noexcept
     {
         float e = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "engine/core/DspPrimitives.h"
 #include "engine/core/FastSinLanes.h"
+#include "engine/core/NyquistFade.h"
 #include "engine/core/SseLanes.h"
 
 namespace
@@ -95,6 +96,9 @@ void GranularEngine::spawnGrain() noexcept
                                    0.01f, 1003.52f);
     g.increment = reverse != 0 ? -step : step;
     g.phase = masterPhase;
+    // The grain fades out as its pitch nears the Nyquist frequency: above it the read would fold
+    // back into tones below it (the increment's limit of 0.49 of the rate only holds it there).
+    g.gain = nyquistFade (ratio * requestedFrequency / std::max (sampleRate, 1.0f));
 
     // Texture shortens grains as it raises the density.
     float lengthMs = sizeMs;
@@ -138,6 +142,7 @@ void GranularEngine::renderGrain (Grain& g, int slot, int begin, int end, float*
     const float* const a = g.tableA;
     const float* const b = g.tableB;
     const int32_t mask = g.tableMask;
+    const float gain = g.gain;
     float phase = g.phase;
     for (int i = 0; i < n; ++i)
     {
@@ -149,7 +154,9 @@ void GranularEngine::renderGrain (Grain& g, int slot, int begin, int end, float*
         const float t = A - static_cast<float> (whole);
         const float sA = a[i0] + (a[i1] - a[i0]) * t;
         const float sB = b[i0] + (b[i1] - b[i0]) * t;
-        const float s = sA + (sB - sA) * g.positionFrac;
+        // The fade scales the grain's sample but not its window weight, so a faded grain does
+        // not make the others louder.
+        const float s = (sA + (sB - sA) * g.positionFrac) * gain;
         const float w = window[i];
         sum[begin + i] += s * w;
         weight[begin + i] += w;
@@ -212,7 +219,10 @@ void GranularEngine::renderBlock (int count, const float* frequencies, bool freq
     for (int k = 0; k < count; ++k)
     {
         if (k == 0 || frequencyMoves)
+        {
             frequency = clampOrLow (frequencies[k], 20.0f, 20000.0f);
+            requestedFrequency = frequencies[k] > frequency ? frequencies[k] : frequency;
+        }
 
         // One wrap per sample suffices at every audio rate; below 20480 Hz a 20 kHz note could
         // step further, and fmod keeps the phase in its cycle.

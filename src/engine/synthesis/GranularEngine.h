@@ -24,6 +24,7 @@ struct Grain
     float tableLength = 2048.0f;
     int32_t tableMask = 2047;
     float positionFrac = 0.0f;
+    float gain = 1.0f;             // fade of the grain's pitch near the Nyquist frequency
 };
 
 // Engine 3 of a voice: a pitched grain cloud. Up to 64 grains play single-cycle waveforms of the
@@ -64,6 +65,8 @@ struct GranularEngine
     float texture = 0.5f;
     uint8_t gate = 0;
     float frequency = 220.0f;
+    // The note frequency as asked, also above the 20 kHz limit: the pitch the grains' fade follows.
+    float requestedFrequency = 220.0f;
     float spawnAccumulator = 0.0f;
     float masterPhase = 0.0f;
     int32_t noteKey = -1;

@@ -8,8 +8,10 @@
 #include <initializer_list>
 
 #include "engine/core/MemoryPrefault.h"
+#include "engine/core/NyquistFade.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/core/SpanMax.h"
 #include "engine/core/TanhSpan.h"
 
 namespace
@@ -276,7 +278,7 @@ KsTuning KarplusStrongEngine::tune (float frequency) noexcept
 
 KsTuning KarplusStrongEngine::tune (float frequency, bool fromLastAnswer) noexcept
 {
-    const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
+    const float f0 = clampOrLow (frequency, 20.0f, kHighestPitch);
     const float d = clampDelay (sampleRate / f0 - filterDelay);
     const LoopGains gains = cachedLoopGain (d, dampingCoef);
     if (gains.uncapped <= kGainCap)
@@ -670,7 +672,7 @@ KarplusStrongEngine::MovingTuning KarplusStrongEngine::movingTuning (float frequ
     const KsTuning t = tune (frequency, true);
     // A searched tuning puts the loop's delay at the fundamental on the played period (unless the
     // delay had to be clamped): the point the refinement converges to.
-    const float f0 = clampOrLow (frequency, 20.0f, 8000.0f);
+    const float f0 = clampOrLow (frequency, 20.0f, kHighestPitch);
     const bool onPeriod = t.allpassMode != 0 && t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2)
                           && kTwoPiF * f0 / sampleRate < 3.0f;
     const bool unclamped = t.delay > 2.0f && t.delay < static_cast<float> (lineLength - 2);
@@ -863,6 +865,23 @@ void KarplusStrongEngine::render (int count, const float* frequencies, bool freq
     for (int i = 0; i < count; ++i)
         out[i] = blocker.process (out[i] / 0.35f, true, c);
     outBlocker = blocker;
+    fadeAboveHighestPitch (count, frequencies, frequencyMoves, out);
+}
+
+float KarplusStrongEngine::pitchFade (float frequency) noexcept
+{
+    return fadeAbove (frequency, kHighestPitch, 0.25f * kHighestPitch);
+}
+
+void KarplusStrongEngine::fadeAboveHighestPitch (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept
+{
+    if (count <= 0)
+        return;
+    // Checked at the span's highest pitch first: at or below kHighestPitch nothing changes.
+    if (pitchFade (frequencyMoves ? highestOf (frequencies, count) : frequencies[0]) == 1.0f)
+        return;
+    for (int i = 0; i < count; ++i)
+        out[i] *= pitchFade (frequencies[frequencyMoves ? i : 0]);
 }
 
 float KarplusStrongEngine::peakLevel() noexcept

@@ -31,6 +31,9 @@ struct KarplusStrongEngine
     static constexpr float kGainCap = 0.9990234375f;    // exactly 1 - 1/1024
     static constexpr float kReferencePitch = 65.41f;
     static constexpr float kDefaultPitch = 261.63f;
+    // The highest pitch the string is tuned to; a note above it would play at this pitch, so the
+    // string fades out over the next quarter of it and is silent from there on.
+    static constexpr float kHighestPitch = 8000.0f;
     static constexpr int32_t kSnapshotLength = 515;     // 512 crossfade samples + 3 guard samples
     static constexpr uint64_t kSeed = 0x4F58342D4B53ULL;
 
@@ -187,7 +190,7 @@ struct KarplusStrongEngine
     // Derives the loop, body and DC coefficients from the parameters and the rate.
     void updateCoefficients() noexcept;
 
-    // Delay, loop coefficient, loop gain and read-out for a frequency (clamped to 20..8000 Hz).
+    // Delay, loop coefficient, loop gain and read-out for a frequency (clamped to 20..kHighestPitch Hz).
     KsTuning tune (float frequency) noexcept;
     // The same tuning, with the loop-filter search started from its last answer (for a moving
     // pitch, where that answer is a few steps away): a few probes instead of fourteen. Where
@@ -258,7 +261,7 @@ struct KarplusStrongEngine
         // The delay is mostly the period, which is not a straight line in the frequency: the
         // period is taken at every sample and only the rest follows the straight line.
         if (f.from.unclamped != 0 && f.to.unclamped != 0)
-            m.tuning.delay = clampDelay (sampleRate / clampOrLow (frequencies[i], 20.0f, 8000.0f) + f.from.delayBeyondPeriod
+            m.tuning.delay = clampDelay (sampleRate / clampOrLow (frequencies[i], 20.0f, kHighestPitch) + f.from.delayBeyondPeriod
                                          + (f.to.delayBeyondPeriod - f.from.delayBeyondPeriod) * u);
         else
             m.tuning.delay = a.delay + (b.delay - a.delay) * u;
@@ -299,6 +302,10 @@ private:
     void fillExcitation (int32_t n) noexcept;
     void writeStrike (int32_t key, bool wasSounding) noexcept;
     void runQueuedStrike() noexcept;
+    // The output's gain at a pitch: 1 up to kHighestPitch, 0 from 1.25 x kHighestPitch on.
+    static float pitchFade (float frequency) noexcept;
+    // Fades a rendered span out where its pitch lies above kHighestPitch.
+    static void fadeAboveHighestPitch (int count, const float* frequencies, bool frequencyMoves, float* out) noexcept;
     // Keeps a burst of n samples to the band below 22 kHz (rates above 48 kHz).
     void bandLimitBurst (float* e, int32_t n) const noexcept;
 };

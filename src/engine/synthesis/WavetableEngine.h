@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/core/DspPrimitives.h"
+#include "engine/core/NyquistFade.h"
 #include "engine/modulation/Envelope.h"
 #include "engine/core/PhaseWrap.h"
 #include "engine/core/PolyBlep.h"
 #include "engine/core/Random48.h"
 #include "engine/core/SafeClamp.h"
+#include "engine/core/SpanMax.h"
 #include "engine/oscillators/WavetableBank.h"
 #include "params/ParamPointers.h"
 
@@ -233,6 +235,7 @@ inline void renderLayer (WavetableEngine& engine, const WavetableBank& bank, int
     const float jump = formantRatio - std::floor (formantRatio);
     const bool correctEdge = formantOn && jump >= 0.000001f && jump <= 0.999999f;
 
+    const float highest = highestOf (frequencies, n);
     double base[kWavetableEngineMaxBlock], readPhase[kWavetableEngineMaxBlock];
     float copyFreq[kWavetableEngineMaxBlock], readFreq[kWavetableEngineMaxBlock], copy[kWavetableEngineMaxBlock];
     for (int i = 0; i < engine.unison; ++i)
@@ -273,6 +276,12 @@ inline void renderLayer (WavetableEngine& engine, const WavetableBank& bank, int
                 copy[k] += (atZero - atJump) * 0.5f * b;
             }
         }
+        // The copy fades out as the pitch it plays nears the Nyquist frequency, above which it
+        // would fold back into a tone below it. Checked at the block's highest pitch first: below
+        // 0.4 of the rate every gain is exactly 1.
+        if (nyquistFade (static_cast<float> (highest * engine.detuneFactor[i] / engine.sampleRate)) < 1.0f)
+            for (int k = 0; k < n; ++k)
+                copy[k] *= nyquistFade (static_cast<float> (copyFreq[k] / engine.sampleRate));
         for (int k = 0; k < n; ++k)
             out[k] += copy[k];
     }

@@ -278,6 +278,10 @@ struct SynthVoice
     float advancedLevels[3] {};
     uint8_t fmJobState = kFmJobNone;
     int32_t fmSpanBegin = 0, fmSpanEnd = 0;
+    // Set when a deferred-FM span of this segment has a note frequency above 0.4 of the rate,
+    // whose output fades out near the Nyquist frequency (see renderFmSpan); the pending run then
+    // takes the single-voice path.
+    uint8_t fmFades = 0;
     // Set while every span of the pending deferred-FM run wrote one and the same feedback offset
     // (fmFeedbackValue) to fmFeedback, so that a job over the run need not read it back.
     uint8_t fmFeedbackHeld = 0;
@@ -346,6 +350,8 @@ struct SynthVoice
     // while the amp envelope runs, the voice is not silent and params is bound.
     int32_t renderVoice (int32_t count, int32_t offset) noexcept;
     // Renders a deferred FM span [begin, end) now with the single-voice FM path and finishes it.
+    // With fmFades set, the output first fades out as the note frequency nears the Nyquist
+    // frequency, above which the voice would fold back into tones below it.
     void renderFmSpan (int32_t begin, int32_t end) noexcept;
     // The FM output stage over [begin, end) once fmOut holds the FM voice's output there.
     void finishFmOutput (int32_t begin, int32_t end) noexcept;

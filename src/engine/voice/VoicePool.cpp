@@ -619,6 +619,7 @@ void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t offset, int32_t count
         v.fmJobState = kFmJobNone;
         v.fmSpanBegin = 0;
         v.fmSpanEnd = 0;
+        v.fmFades = 0;
         v.filter1MidEvents.count = 0;
         v.filter2MidEvents.count = 0;
         v.filter1SideEvents.count = 0;
@@ -648,7 +649,8 @@ void VoicePool::renderVoiceSegment (SynthVoice& v, int32_t offset, int32_t count
     const int32_t end = offset + sum;
     v.renderedCount = end;
     if (v.fmSpanBegin < v.fmSpanEnd)
-        v.fmJobState = (v.fmSpanBegin == 0 && v.fmSpanEnd == end && sum == count) ? kFmJobBatchable : kFmJobRenderNow;
+        v.fmJobState = (v.fmSpanBegin == 0 && v.fmSpanEnd == end && sum == count && v.fmFades == 0) ? kFmJobBatchable
+                                                                                                     : kFmJobRenderNow;
 }
 
 void VoicePool::advanceWholeSpanControls (const int8_t* awake, int32_t awakeCount, int32_t offset, int32_t count) noexcept

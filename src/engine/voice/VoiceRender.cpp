@@ -2,6 +2,7 @@
 
 #include "engine/core/FloatBits.h"
 #include "engine/core/KernelSelection.h"
+#include "engine/core/NyquistFade.h"
 #include "engine/core/SafeClamp.h"
 #include "engine/core/SpanFill.h"
 #include "engine/fm/FmJobPlan.h"
@@ -571,6 +572,9 @@ int32_t SynthVoice::renderVoice (int32_t count, int32_t offset) noexcept
         fillSpan (fmChanged + offset, static_cast<uint8_t> (s.freqMoves ? 1 : 0), n);
         fmChanged[offset] = 1;
         fmSpanEnd = offset + n;
+        // The span's frequencies lie on a straight line between these two.
+        if (nyquistFade (static_cast<float> (std::max (previous.freq1, now.freq1) / sampleRate)) < 1.0f)
+            fmFades = 1;
     }
     else
     {
@@ -622,6 +626,9 @@ void SynthVoice::renderFmSpan (int32_t begin, int32_t end) noexcept
     job.out = fmOut + begin;
     job.count = end - begin;
     fm.renderJob (job);
+    if (fmFades != 0)
+        for (int32_t a = begin; a < end; ++a)
+            fmOut[a] *= nyquistFade (static_cast<float> (fmFreq[a] / sampleRate));
     finishFmOutput (begin, end);
 }
 

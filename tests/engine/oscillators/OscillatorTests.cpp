@@ -199,20 +199,28 @@ TEST (OscillatorUnison, ShrinkingTheCountDropsTheCarriedSyncState)
 // ---------------------------------------------------------------------------------------------
 // Inputs
 
+// The phases walk at most at 0.45 of the rate and at least at 0.01 Hz; a frequency above the
+// Nyquist frequency walks them at the top but is not heard (it would fold back below it).
 TEST (OscillatorInputs, FrequencyIsClampedToTheRenderableRange)
 {
     struct Case
     {
         float requested, rendered;
+        bool heard;
     };
     const float top = 0.45f * static_cast<float> (kRate);
-    for (const Case c : { Case { 30000.0f, top }, Case { 1.0e12f, top }, Case { 0.001f, 0.01f }, Case { -440.0f, 0.01f } })
+    for (const Case c : { Case { 30000.0f, top, false }, Case { 1.0e12f, top, false }, Case { 0.001f, 0.01f, true },
+                          Case { -440.0f, 0.01f, true } })
         for (int wave = 0; wave < 4; ++wave)
         {
             Oscillator a = makeOscillator (wave), b = makeOscillator (wave);
             const Output ra = render (a, 300, c.requested);
             const Output rb = render (b, 300, c.rendered);
-            EXPECT_EQ (ra.main, rb.main) << waveName (wave) << " at " << c.requested;
+            if (c.heard)
+                EXPECT_EQ (ra.main, rb.main) << waveName (wave) << " at " << c.requested;
+            else
+                EXPECT_EQ (ra.main, std::vector<float> (ra.main.size(), 0.0f)) << waveName (wave) << " at " << c.requested;
+            EXPECT_EQ (0, std::memcmp (a.phase, b.phase, sizeof (a.phase))) << waveName (wave) << " at " << c.requested;
             EXPECT_EQ (c.rendered, a.frequency);
         }
 }
