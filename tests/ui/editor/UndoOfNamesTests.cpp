@@ -94,6 +94,21 @@ protected:
         return editor->keyPressed (juce::KeyPress ('Z', modifiers, 0));
     }
 
+    // Ctrl+Z shows `before` again, then Ctrl+Shift+Z shows `after`.
+    void expectUndoAndRedo (const Shown& before, const Shown& after)
+    {
+        EXPECT_TRUE (press (false));
+        {
+            SCOPED_TRACE ("undo");
+            expectAgrees (shown(), before);
+        }
+        EXPECT_TRUE (press (true));
+        {
+            SCOPED_TRACE ("redo");
+            expectAgrees (shown(), after);
+        }
+    }
+
     void turnCutoff (float value)
     {
         processor->beginUndoableEdit();
@@ -174,16 +189,7 @@ TEST_F (UndoOfNames, UndoAndRedoRestoreTheNameAndPromptOfEachSound)
             after.prompt = "glassy pad, airy";
         after.promptPanel = after.prompt;
 
-        EXPECT_TRUE (press (false));
-        {
-            SCOPED_TRACE ("undo");
-            expectAgrees (shown(), before);
-        }
-        EXPECT_TRUE (press (true));
-        {
-            SCOPED_TRACE ("redo");
-            expectAgrees (shown(), after);
-        }
+        expectUndoAndRedo (before, after);
     }
 }
 
@@ -223,16 +229,7 @@ TEST_F (UndoOfNames, AnAiResultNamesItsSoundWhenTheWindowClosedDuringTheRequest)
         editor->setAssistantTab (AssistantActions::kAiTab);
         const Shown after { "Cloud Glass Sound", {}, {}, {}, c.prompt, c.prompt, 900.0f };
         expectAgrees (shown(), after);
-        EXPECT_TRUE (press (false));
-        {
-            SCOPED_TRACE ("undo");
-            expectAgrees (shown(), before);
-        }
-        EXPECT_TRUE (press (true));
-        {
-            SCOPED_TRACE ("redo");
-            expectAgrees (shown(), after);
-        }
+        expectUndoAndRedo (before, after);
     }
 }
 } // namespace
